@@ -1,0 +1,52 @@
+# Warnings for our own targets (not for the dependencies).
+function(fendrel_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /permissive-)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
+  endif()
+endfunction()
+
+# Common settings of every Fendrel library and program.
+function(fendrel_target target)
+  fendrel_warnings(${target})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(FENDREL_WIN)
+    target_compile_definitions(${target} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+  endif()
+endfunction()
+
+# A GoogleTest program, registered with ctest as one test. In the win build
+# ctest runs it through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+function(fendrel_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  fendrel_target(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} fendrel_gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300)
+endfunction()
+
+# A test that needs the simulated LAN: runs COMMAND inside fresh network
+# namespaces with the stand-in fleet started from FLEET.
+function(fendrel_netns_test name)
+  cmake_parse_arguments(ARG "WINE" "FLEET;TIMEOUT" "COMMAND" ${ARGN})
+  set(harness ${CMAKE_SOURCE_DIR}/scripts/netns-run)
+  if(TARGET fendrel-sim)
+    set(args --sim $<TARGET_FILE:fendrel-sim>)
+  else()
+    # The fleet is a native program; the win build takes it from the native build.
+    set(args --sim ${FENDREL_NATIVE_BUILD_DIR}/bin/fendrel-sim)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  if(ARG_FLEET)
+    list(APPEND args --fleet ${ARG_FLEET})
+  endif()
+  if(ARG_WINE)
+    list(APPEND args --wine)
+  endif()
+  add_test(NAME ${name} COMMAND ${harness} ${args} -- ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS netns TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE)
+endfunction()

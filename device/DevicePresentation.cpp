@@ -1,0 +1,85 @@
+#include "device/DevicePresentation.h"
+
+#include <cstdio>
+
+std::string deviceTypeName(const DeviceRecord& record) {
+    switch (deviceTypeOf(record)) {
+    case DdnsStick:
+        return "Nodrel";
+    case PowerStick:
+        return "Wakeq";
+    case Kvm:
+        return "QuorKVM";
+    case KvmHdmi:
+        return "KVM HDMI";
+    case DdnsBox:
+        return "Corvel盒子";
+    case VpnRouter: {
+        // The model is the second '#'-separated token of the version text.
+        const std::string_view v = record.version();
+        const std::size_t first = v.find('#');
+        if (first == std::string_view::npos) return "Tolvane(?)";
+        std::string_view model = v.substr(first + 1);
+        model = model.substr(0, model.find('#'));
+        return "Tolvane(" + std::string(model) + ")";
+    }
+    }
+    return "Nodrel";
+}
+
+bool snUnavailable(const DeviceRecord& record) {
+    return record.hasNoSn() || (deviceTypeOf(record) == DdnsBox && record.snLastFour() == "NoSN");
+}
+
+std::string maskedSn(const DeviceRecord& record) {
+    if (snUnavailable(record)) return "- -";
+    return "********" + std::string(record.snLastFour());
+}
+
+namespace {
+bool isKvm(const DeviceRecord& record) {
+    const DeviceType t = deviceTypeOf(record);
+    return t == Kvm || t == KvmHdmi;
+}
+}  // namespace
+
+std::string stateText(const DeviceRecord& record) {
+    if (isKvm(record)) return record.stateFlag() ? "已有密码" : "没有密码";
+    return record.stateFlag() ? "在线" : "离线";
+}
+
+const char* stateColor(const DeviceRecord& record) {
+    return record.stateFlag() ? "RGB(51,51,51)" : "RGB(192,12,0)";
+}
+
+std::string ipText(const DeviceRecord& record) {
+    const std::string_view ip = record.ip();
+    std::size_t dots = 0;
+    for (char c : ip) dots += c == '.';
+    return dots == 3 ? std::string(ip) : std::string();
+}
+
+std::string macText(const DeviceRecord& record) {
+    const MacAddress m = record.shownMac();
+    char text[18];
+    std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+    return text;
+}
+
+bool IsDuplicate(const DeviceRecord& reply, const std::vector<DeviceRecord>& records) {
+    if (reply.hasNoSn()) return false;
+    const std::string_view sn = reply.sn();
+    for (const DeviceRecord& r : records)
+        if (r.sn() == sn) return true;
+    return false;
+}
+
+std::vector<DeviceRecord> uniqueReplies(const std::uint8_t* area, int count) {
+    std::vector<DeviceRecord> records;
+    for (int i = 0; i < count; ++i) {
+        const DeviceRecord reply = DeviceRecord::fromBytes(area + static_cast<std::size_t>(i) * kDatagramSize,
+                                                           kDatagramSize);
+        if (!IsDuplicate(reply, records)) records.push_back(reply);
+    }
+    return records;
+}

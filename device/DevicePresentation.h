@@ -1,0 +1,33 @@
+// How an appliance's record is shown to a person: the cells of the device
+// list, shared by the main window and fendrelctl. Texts are UTF-8.
+#pragma once
+
+#include "device/DeviceRecord.h"
+
+#include <string>
+#include <vector>
+
+std::string deviceTypeName(const DeviceRecord& record);
+
+// "********" and characters 9-12 of the SN; "- -" when the appliance has no
+// SN yet (and for a dynamic-DNS box that reports "NoSN" there).
+std::string maskedSn(const DeviceRecord& record);
+bool snUnavailable(const DeviceRecord& record);
+inline constexpr const char* kNoSnTooltip = "联网后即可获得SN码";
+
+// "在线"/"离线", or for the KVM types "已有密码"/"没有密码".
+std::string stateText(const DeviceRecord& record);
+// The colour of the state text, as the skin writes colours.
+const char* stateColor(const DeviceRecord& record);
+
+// The IPv4 text when it has exactly three dots, else empty.
+std::string ipText(const DeviceRecord& record);
+// The shown MAC as "aa-bb-cc-dd-ee-ff".
+std::string macText(const DeviceRecord& record);
+
+// A reply duplicates a listed appliance when both carry the same SN; replies
+// without an SN are never duplicates.
+bool IsDuplicate(const DeviceRecord& reply, const std::vector<DeviceRecord>& records);
+
+// The replies of a discovery area, each appliance once, in arrival order.
+std::vector<DeviceRecord> uniqueReplies(const std::uint8_t* area, int count);

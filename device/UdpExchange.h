@@ -1,0 +1,30 @@
+// One broadcast exchange: send a request datagram to every appliance on the
+// LAN behind the local address, and collect the replies until the line has
+// been silent for the time-out or enough replies have arrived.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr std::uint16_t kLocalPort = 6063;     // bound on the chosen adapter
+inline constexpr std::uint16_t kAppliancePort = 6064;  // where requests are broadcast
+inline constexpr int kMaxDiscoveryReplies = 100;
+
+// Receives the set-up failure messages ("Error: bind\n" and the like).
+// The default writes them to standard output.
+using ExchangeMessageSink = void (*)(const char* message);
+void setExchangeMessageSink(ExchangeMessageSink sink);
+
+// Sends the 1331-byte `request` to 255.255.255.255:6064 from
+// `localAddress`:6063 and receives up to `maxReplies` datagrams into
+// `replyArea` (maxReplies x 1331 bytes, slot i at i x 1331), each receive
+// waiting at most `timeoutMs`. Returns the number received, or -1 when the
+// socket could not be set up or the request not sent. A datagram shorter
+// than a slot leaves the rest of that slot untouched.
+int udpExchange(const std::string& localAddress, const std::uint8_t* request, int timeoutMs, int maxReplies,
+                std::uint8_t* replyArea);
+
+// The signature of udpExchange, so that callers can be given another
+// transport (the command wrappers take one; tests use that).
+using ExchangeFunction = int (*)(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
+                                 int maxReplies, std::uint8_t* replyArea);

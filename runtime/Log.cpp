@@ -1,0 +1,305 @@
+#include "runtime/Log.h"
+
+#include "runtime/SysThread.h"
+
+#include <SimpleIni.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace {
+
+constexpr int kMiB = 1024 * 1024;
+// Files rotated within one second get "_1" ... "_<kMaxSuffix>".
+constexpr int kMaxSuffix = 999;
+
+const char* levelTag(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "- Info  -\t";
+        case LogLevel::Warning: return "+Warning+\t";
+        case LogLevel::Error: return "* Error *\t";
+        case LogLevel::Debug: return "= Debug =\t";
+    }
+    return "?unknown?\t";
+}
+
+// A whole decimal (optionally negative) or "0x"/"0X" hexadecimal number of
+// at most 63 characters; anything else is no number.
+std::optional<long long> parseInteger(std::string_view s) {
+    if (s.empty() || s.size() > 63) return std::nullopt;
+    int base = 10;
+    bool negative = false;
+    std::size_t i = 0;
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        i = 2;
+    } else if (s[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    if (i == s.size()) return std::nullopt;
+    long long v = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        int d = 0;
+        if (c >= '0' && c <= '9') {
+            d = c - '0';
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            d = c - 'a' + 10;
+        } else if (base == 16 && c >= 'A' && c <= 'F') {
+            d = c - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        if (v > (LLONG_MAX - d) / base) return std::nullopt;
+        v = v * base + d;
+    }
+    return negative ? -v : v;
+}
+
+std::string fileStamp(const sys::LocalTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, ".%d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return buf;
+}
+
+}  // namespace
+
+filelog::filelog() : markerPath(sys::debugMarkerPath()) {}
+
+filelog::~filelog() { Close(); }
+
+bool filelog::Configure(const std::string& path) {
+    const std::string iniPath = path.empty() ? sys::folderOf(sys::executablePath()) + "/config.ini" : path;
+    std::string data;
+    if (!sys::readFile(iniPath, data)) return false;
+    CSimpleIniA ini(/*isUtf8=*/true, /*multiKey=*/true, /*multiLine=*/true);
+    if (ini.LoadData(data) < 0) return false;
+
+    // An empty PATH keeps the folder: an empty folder would put the files at
+    // the root of the drive.
+    const char* dir = ini.GetValue("LOGGER", "PATH", "");
+    if (dir && *dir) SetDirectory(dir);
+
+    // Megabytes; only sizes that fit the 32-bit byte count are taken, and
+    // zero or less would start a new file after every line.
+    const auto size = parseInteger(ini.GetValue("LOGGER", "MAXSIZE", ""));
+    const int bytes = size && *size >= 1 && *size <= INT_MAX / kMiB ? static_cast<int>(*size) * kMiB
+                                                                    : kDefaultMaxFileSize;
+
+    // The mask is a bit set: both signed and unsigned 32-bit spellings count.
+    const auto m = parseInteger(ini.GetValue("LOGGER", "MASK", ""));
+    const int newMask = m && *m >= INT_MIN && *m <= static_cast<long long>(UINT_MAX)
+                            ? static_cast<int>(static_cast<std::uint32_t>(*m))
+                            : -1;
+    {
+        CAutoLock lock(fileLock);
+        maxFileSize = bytes;
+    }
+    mask.store(newMask);
+    return true;
+}
+
+void filelog::SetDirectory(const std::string& dir) {
+    CAutoLock lock(fileLock);
+    directory = dir;
+}
+
+std::string filelog::Directory() const {
+    CAutoLock lock(fileLock);
+    return directory;
+}
+
+int filelog::MaxFileSize() const {
+    CAutoLock lock(fileLock);
+    return maxFileSize;
+}
+
+bool filelog::IsOpen() const {
+    CAutoLock lock(fileLock);
+    return file.isOpen();
+}
+
+std::string filelog::CurrentPath() const {
+    CAutoLock lock(fileLock);
+    return file.isOpen() ? filePath : std::string();
+}
+
+void filelog::SetMarkerPath(const std::string& path) {
+    CAutoLock lock(fileLock);
+    markerPath = path;
+}
+
+bool filelog::Open(const std::string& base) {
+    CAutoLock lock(fileLock);
+    return OpenLocked(base);
+}
+
+bool filelog::OpenLocked(const std::string& base) {
+    if (file.isOpen()) return false;
+    idPrefix.store(sys::fileExists(markerPath));
+    written = 0;
+    const std::string dir = directory.empty() ? std::string(".") : directory;
+    sys::makeDirectory(dir);
+    baseName = base;
+
+    DeleteOldest(dir, base);
+
+    const std::string stem = dir + "/" + base + fileStamp(sys::localNow());
+    // Never reuse a name: a second file within the same second (rotation,
+    // reopening, another process) would otherwise overwrite the first.
+    for (int n = 0; n <= kMaxSuffix; ++n) {
+        const std::string name = n == 0 ? stem + ".log" : stem + "_" + std::to_string(n) + ".log";
+        switch (file.createNew(name)) {
+            case sys::OutFile::Result::Created: filePath = name; return true;
+            case sys::OutFile::Result::Exists: continue;
+            case sys::OutFile::Result::Failed: return false;
+        }
+    }
+    return false;
+}
+
+void filelog::DeleteOldest(const std::string& dir, const std::string& base) {
+    const std::string prefix = base + ".";
+    std::size_t count = 0;
+    const sys::DirEntry* oldest = nullptr;
+    const auto entries = sys::listFiles(dir);
+    for (const auto& e : entries) {
+        if (e.name.compare(0, prefix.size(), prefix) != 0) continue;
+        ++count;
+        // Strictly older only: on a tie the first listed stays the choice.
+        if (!oldest || e.stamp < oldest->stamp) oldest = &e;
+    }
+    // Only at exactly the limit: with more files than that (put there by
+    // hand) the folder is left alone.
+    if (count == kKeptFiles && oldest) sys::removeFile(dir + "/" + oldest->name);
+}
+
+void filelog::Close() {
+    CAutoLock lock(fileLock);
+    file.close();
+    filePath.clear();
+}
+
+bool filelog::WriteToFile(std::string_view data) { return file.write(data.data(), data.size()); }
+
+bool filelog::Print(LogLevel level, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const bool ok = PrintV(level, format, args);
+    va_end(args);
+    return ok;
+}
+
+bool filelog::PrintV(LogLevel level, const char* format, std::va_list args) {
+    if ((static_cast<std::uint32_t>(level) & static_cast<std::uint32_t>(mask.load())) == 0 || !enabled.load()) {
+        return true;
+    }
+    std::unique_ptr<char[]> message(new (std::nothrow) char[kMessageLimit + 1]);
+    if (!message) {
+        sys::standardOutput("not enought memory!\n");
+        return false;
+    }
+    const int n = std::vsnprintf(message.get(), kMessageLimit + 1, format, args);
+    // A format the C library rejects leaves an empty message, not garbage.
+    const std::size_t length = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), kMessageLimit);
+
+    std::string line;
+    line.reserve(length + 64);
+    char head[96];
+    if (idPrefix.load()) {
+        std::snprintf(head, sizeof head, "[%u][%u]", static_cast<unsigned>(sys::currentProcessId()),
+                      static_cast<unsigned>(sys::currentThreadId()));
+        line += head;
+    }
+    const sys::LocalTime t = sys::localNow();
+    std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d\t", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.millisecond);
+    line += head;
+    line += levelTag(level);
+    line.append(message.get(), length);
+    line += "\r\n";
+
+    {
+        CAutoLock lock(bufferLock);
+        std::string& pending = buffers[1 - current];
+        if (pending.size() + line.size() < static_cast<std::size_t>(maxPending)) pending += line;
+    }
+    if (failures.load() >= 2) return true;
+    Flush();
+    return true;
+}
+
+void filelog::Flush() {
+    for (;;) {
+        CAutoLock fileHeld(fileLock);
+        std::string* buffer = nullptr;
+        {
+            CAutoLock held(bufferLock);
+            if (buffers[current].empty()) current = 1 - current;
+            buffer = &buffers[current];
+        }
+        if (buffer->empty()) return;
+
+        if (file.isOpen()) {
+            if (!WriteToFile(*buffer)) {
+                // Try once more in a fresh file; the buffer stays for it.
+                const int failed = failures.fetch_add(1) + 1;
+                file.close();
+                OpenLocked(baseName);
+                if (failed >= 2) return;
+                continue;
+            }
+            failures.store(0);
+            written += static_cast<std::int64_t>(buffer->size());
+        } else {
+            sys::debugOutput(*buffer);
+            sys::standardOutput(*buffer);
+        }
+        buffer->clear();
+
+        // Rotation concerns files only: text sent to the console before the
+        // first Open must not conjure up a file.
+        if (file.isOpen() && written >= maxFileSize) {
+            file.close();
+            OpenLocked(baseName);
+        }
+        CAutoLock held(bufferLock);
+        current = 1 - current;
+    }
+}
+
+// The process-wide instance lives in storage that is constant-initialised,
+// so `theLogger` names it before any dynamic initialisation; the first
+// LoggerInit (one per including file) constructs it, the last destroys it.
+namespace {
+union LoggerStorage {
+    constexpr LoggerStorage() : unused() {}
+    ~LoggerStorage() {}
+    char unused;
+    flogger logger;
+};
+constinit LoggerStorage loggerStorage;
+int loggerUsers = 0;
+}  // namespace
+
+constinit flogger& theLogger = loggerStorage.logger;
+
+namespace logdetail {
+
+LoggerInit::LoggerInit() {
+    if (loggerUsers++ == 0) {
+        new (&loggerStorage.logger) flogger();
+        loggerStorage.logger.Configure();
+    }
+}
+
+LoggerInit::~LoggerInit() {
+    if (--loggerUsers == 0) loggerStorage.logger.~flogger();
+}
+
+}  // namespace logdetail

@@ -1,0 +1,116 @@
+#include "runtime/SysFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace sys {
+
+std::string executablePath() {
+    std::string buf(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return {};
+    buf.resize(static_cast<std::size_t>(n));
+    return buf;
+}
+
+std::string debugMarkerPath() {
+    // No fixed drive root here: the marker sits beside the executable.
+    return folderOf(executablePath()) + "/tarnwick.debug";
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool makeDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0777) == 0) return true;
+    struct stat st {};
+    return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool removeFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::vector<DirEntry> listFiles(const std::string& dir) {
+    std::vector<DirEntry> out;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        struct stat st {};
+        const std::string full = dir + "/" + e->d_name;
+        if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        out.push_back({e->d_name, static_cast<std::int64_t>(st.st_mtime) / 2});
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return out;
+}
+
+LocalTime localNow() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    const time_t secs = tv.tv_sec;
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1,  tm.tm_mday, tm.tm_hour,
+            tm.tm_min,         tm.tm_sec, static_cast<int>(tv.tv_usec / 1000)};
+}
+
+void debugOutput(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+void standardOutput(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+OutFile::Result OutFile::createNew(const std::string& path) {
+    close();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EEXIST ? Result::Exists : Result::Failed;
+    handle_ = fd;
+    return Result::Created;
+}
+
+bool OutFile::write(const char* data, std::size_t size) {
+    if (handle_ == kNone) return false;
+    while (size > 0) {
+        const ssize_t n = ::write(static_cast<int>(handle_), data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void OutFile::close() {
+    if (handle_ != kNone) {
+        ::close(static_cast<int>(handle_));
+        handle_ = kNone;
+    }
+}
+
+}  // namespace sys

@@ -1,0 +1,50 @@
+// A thin, owning wrapper of one IPv4 UDP socket: the only place where the
+// device exchange meets the platform's socket API (BSD sockets or WinSock 2).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sys {
+
+// Starts the socket library once per process (WinSock needs it; a no-op on
+// other platforms). Safe to call more than once.
+bool startSockets();
+void stopSockets();
+
+class UdpSocket {
+public:
+    UdpSocket() = default;
+    ~UdpSocket();
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    // Creates the socket. Fails when there is no socket, or when the handle
+    // is not greater than zero.
+    bool open();
+    bool isOpen() const { return handle_ > 0; }
+    void close();
+
+    // Binds to a dotted-decimal local address (as the standard parser reads
+    // it) and a port. An address that belongs to a local interface is bound
+    // so that broadcasts arriving on that interface are received too, as
+    // Windows does; "0.0.0.0" binds every interface. No address reuse.
+    bool bind(const char* dottedAddress, std::uint16_t port);
+    bool enableBroadcast();
+    bool setReceiveTimeout(int milliseconds);
+    // Asks for a larger kernel receive buffer; returns what the kernel gave.
+    int growReceiveBuffer(int bytes);
+
+    // Sends to an IPv4 address given in host byte order. Returns the byte
+    // count or a negative value on failure.
+    long sendTo(const void* data, std::size_t size, std::uint32_t address, std::uint16_t port);
+    // Receives one datagram; returns its size or a negative value on time-out
+    // or error.
+    long receive(void* buffer, std::size_t size);
+
+private:
+    // Wide enough for a POSIX descriptor and a WinSock SOCKET.
+    std::intptr_t handle_ = -1;
+};
+
+}  // namespace sys

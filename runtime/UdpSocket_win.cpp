@@ -1,0 +1,94 @@
+#include "runtime/UdpSocket.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <atomic>
+
+namespace sys {
+
+namespace {
+std::atomic<int> g_startCount{0};
+}
+
+bool startSockets() {
+    if (g_startCount.fetch_add(1) > 0) return true;
+    WSADATA data{};
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        g_startCount.fetch_sub(1);
+        return false;
+    }
+    return true;
+}
+
+void stopSockets() {
+    if (g_startCount.load() > 0 && g_startCount.fetch_sub(1) == 1) WSACleanup();
+}
+
+UdpSocket::~UdpSocket() { close(); }
+
+bool UdpSocket::open() {
+    close();
+    startSockets();
+    const SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (s == INVALID_SOCKET || s == 0) {
+        handle_ = -1;
+        return false;
+    }
+    handle_ = static_cast<std::intptr_t>(s);
+    return true;
+}
+
+void UdpSocket::close() {
+    if (handle_ > 0) ::closesocket(static_cast<SOCKET>(handle_));
+    handle_ = -1;
+}
+
+bool UdpSocket::bind(const char* dottedAddress, std::uint16_t port) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = inet_addr(dottedAddress);
+    // Exclusive use of the port: a second exchange at the same time must fail
+    // here rather than share the replies.
+    BOOL exclusive = TRUE;
+    setsockopt(static_cast<SOCKET>(handle_), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
+               sizeof exclusive);
+    return ::bind(static_cast<SOCKET>(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+}
+
+bool UdpSocket::enableBroadcast() {
+    BOOL on = TRUE;
+    return setsockopt(static_cast<SOCKET>(handle_), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
+                      sizeof on) == 0;
+}
+
+bool UdpSocket::setReceiveTimeout(int milliseconds) {
+    DWORD ms = static_cast<DWORD>(milliseconds);
+    return setsockopt(static_cast<SOCKET>(handle_), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms),
+                      sizeof ms) == 0;
+}
+
+int UdpSocket::growReceiveBuffer(int bytes) {
+    setsockopt(static_cast<SOCKET>(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    int granted = 0;
+    int len = sizeof granted;
+    if (getsockopt(static_cast<SOCKET>(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&granted), &len) != 0)
+        return 0;
+    return granted;
+}
+
+long UdpSocket::sendTo(const void* data, std::size_t size, std::uint32_t address, std::uint16_t port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(address);
+    return ::sendto(static_cast<SOCKET>(handle_), static_cast<const char*>(data), static_cast<int>(size), 0,
+                    reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+long UdpSocket::receive(void* buffer, std::size_t size) {
+    return ::recv(static_cast<SOCKET>(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
+}
+
+}  // namespace sys

@@ -1,0 +1,182 @@
+// Exchanges over real sockets with the stand-in fleet. Each suite expects the
+// fleet that its ctest entry starts (tests/fleets/).
+#include "device/DeviceCommands.h"
+#include "device/DevicePresentation.h"
+#include "tests/support/NetnsGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mutex g_messagesLock;
+std::string g_messages;
+
+void captureMessage(const char* message) {
+    std::lock_guard<std::mutex> guard(g_messagesLock);
+    g_messages += message;
+}
+
+class LanTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::insidePrivateNetwork()) << "run under scripts/netns-run";
+        local_ = testsupport::hostAddress();
+        ASSERT_FALSE(local_.empty());
+        {
+            std::lock_guard<std::mutex> guard(g_messagesLock);
+            g_messages.clear();
+        }
+        setExchangeMessageSink(captureMessage);
+    }
+    void TearDown() override { setExchangeMessageSink(nullptr); }
+
+    std::string messages() {
+        std::lock_guard<std::mutex> guard(g_messagesLock);
+        return g_messages;
+    }
+
+    std::vector<DeviceRecord> discover(int* countOut = nullptr) {
+        auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+        const int n = discoverDevices(local_, area.get());
+        if (countOut) *countOut = n;
+        return n > 0 ? uniqueReplies(area.get(), n) : std::vector<DeviceRecord>{};
+    }
+
+    static long msSince(Clock::time_point t) {
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+    }
+
+    std::string local_;
+};
+
+// ---- a LAN where nothing answers -------------------------------------------
+
+using EmptyLan = LanTest;
+
+TEST_F(EmptyLan, DiscoveryEndsAfterTwoSecondsOfSilence) {
+    const auto start = Clock::now();
+    int count = -5;
+    discover(&count);
+    const long elapsed = msSince(start);
+    EXPECT_EQ(count, 0);
+    EXPECT_GE(elapsed, 1900);
+    EXPECT_LT(elapsed, 3000);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(EmptyLan, SecondConcurrentExchangeFailsAtBind) {
+    std::atomic<int> first{-5};
+    std::thread t([&] {
+        auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+        first = discoverDevices(local_, area.get());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+    EXPECT_EQ(discoverDevices(local_, area.get()), -1);
+    EXPECT_EQ(messages(), "Error: bind\n");
+    t.join();
+    EXPECT_EQ(first.load(), 0);  // undisturbed by the failed one
+}
+
+TEST_F(EmptyLan, WrappersShowTheirPresets) {
+    DeviceRecord r;
+    std::memset(r.data() + 1, 0x42, 6);
+    std::uint8_t flag = 9, status = 0;
+    EXPECT_EQ(writeDeviceSnMac(local_, r, flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(restartDeviceNetwork(local_, r, status), 0);
+    EXPECT_EQ(status, 0xFF);
+    std::uint8_t info[kLocalControlInfoSize];
+    std::memset(info, 9, sizeof info);
+    EXPECT_EQ(queryLocalControlInfo(local_, r, info), 0);
+    EXPECT_EQ(readLocalControlInfo(info).port, 0);
+}
+
+// ---- three appliances --------------------------------------------------------
+
+using ThreeAppliances = LanTest;
+
+TEST_F(ThreeAppliances, DiscoveryListsEachOnce) {
+    int count = 0;
+    const auto records = discover(&count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(records.size(), 3u);
+}
+
+TEST_F(ThreeAppliances, SetNetworkShowsInTheNextDiscovery) {
+    auto records = discover();
+    ASSERT_FALSE(records.empty());
+    DeviceRecord request = records[0];
+    const std::string sn(request.sn());
+    writeWiredSettings(request, {false, "10.77.9.9", "255.255.0.0", "10.77.0.254", "10.77.0.254"});
+    std::uint8_t status = 0xEE;
+    ASSERT_EQ(setDeviceNetwork(local_, request, status), 1);
+    EXPECT_EQ(status, 0);
+
+    records = discover();
+    bool seen = false;
+    for (const DeviceRecord& r : records) {
+        if (r.sn() != sn) continue;
+        seen = true;
+        EXPECT_EQ(r.ip(), "10.77.9.9");
+        EXPECT_FALSE(r.isDhcp());
+        EXPECT_EQ(r.gateway(), "10.77.0.254");
+    }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ThreeAppliances, AddressedCommandsReachOnlyTheirAppliance) {
+    const auto records = discover();
+    ASSERT_EQ(records.size(), 3u);
+    std::uint8_t test[kNetworkTestResultSize] = {};
+    EXPECT_EQ(testDeviceNetwork(local_, records[1], test), 1);
+    std::uint8_t status = 0xEE;
+    EXPECT_EQ(restartDeviceNetwork(local_, records[2], status), 1);
+}
+
+// ---- more appliances than a discovery takes ----------------------------------
+
+using ManyAppliances = LanTest;
+
+TEST_F(ManyAppliances, DiscoveryStopsAtOneHundred) {
+    const auto start = Clock::now();
+    int count = 0;
+    const auto records = discover(&count);
+    EXPECT_EQ(count, 100);
+    EXPECT_EQ(records.size(), 100u);
+    // Ended by the hundredth reply, not by two seconds of silence.
+    EXPECT_LT(msSince(start), 1900);
+}
+
+// ---- replies shorter than a datagram -------------------------------------------
+
+using ShortReplies = LanTest;
+
+TEST_F(ShortReplies, MissingBytesKeepThePreset) {
+    auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+    ASSERT_EQ(discoverDevices(local_, area.get()), 1);
+    const DeviceRecord r = DeviceRecord::fromBytes(area.get(), kDatagramSize);
+    // The reply ended at byte 30: the version and everything after it stay zero.
+    for (std::size_t i = 30; i < kDatagramSize; ++i) ASSERT_EQ(r[i], 0) << i;
+    EXPECT_FALSE(r.sn().empty());
+
+    std::uint8_t flag = 9;
+    EXPECT_EQ(writeDeviceSnMac(local_, r, flag), 1);
+    EXPECT_EQ(flag, 0);  // byte 7 never came: still 0xFF, so not written
+    std::uint8_t info[kLocalControlInfoSize];
+    std::memset(info, 9, sizeof info);
+    EXPECT_EQ(queryLocalControlInfo(local_, r, info), 1);
+    EXPECT_EQ(readLocalControlInfo(info).port, 0);
+}
+
+}  // namespace
