@@ -22,6 +22,11 @@ endif()
 add_library(fendrel_headers INTERFACE)
 target_include_directories(fendrel_headers SYSTEM INTERFACE ${_hdr})
 add_library(CLI11::CLI11 ALIAS fendrel_headers)
+if(NOT WIN32)
+  # Debian's SimpleIni would otherwise want the ConvertUTF sources it does not
+  # ship; our ini files are read as narrow text anyway.
+  target_compile_definitions(fendrel_headers INTERFACE SI_NO_CONVERSION)
+endif()
 
 if(NOT FENDREL_WIN)
   find_package(tinyxml2 REQUIRED)
