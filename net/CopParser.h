@@ -36,7 +36,8 @@ public:
         const char* pos = data;
         const char* const end = data + length;
         while (!stop_) {
-            const void* found = pos < end ? std::memchr(pos, lineDelimiter_, static_cast<std::size_t>(end - pos)) : nullptr;
+            const void* found =
+                pos < end ? std::memchr(pos, lineDelimiter_, static_cast<std::size_t>(end - pos)) : nullptr;
             if (!found) {
                 line_.append(pos, end);
                 return end;

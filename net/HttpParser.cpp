@@ -44,6 +44,7 @@ void CHttpParser::ResetMessage() {
     chunkSize_ = -1;
     received_ = 0;
     lastChunk_ = false;
+    chunkDataEnded_ = false;
 }
 
 void CHttpParser::Reset() {
@@ -144,6 +145,16 @@ bool CHttpParser::OnLine(const std::string& line) {
         stop_ = true;
         return true;
     }
+    if (chunked_ && chunkDataEnded_) {
+        // The data of a chunk must be followed by its line end; anything
+        // else means the chunk size was wrong, and the framing is lost.
+        chunkDataEnded_ = false;
+        if (line != "\r" && !line.empty()) {
+            Fail();
+            return false;
+        }
+        return true;
+    }
     if (chunked_ && !blank) {
         received_ = 0;
         if (!ReadChunkSize(line)) {
@@ -152,7 +163,7 @@ bool CHttpParser::OnLine(const std::string& line) {
         }
         stop_ = true;
     }
-    // A blank line here is the line end after a chunk's data.
+    // A blank line before the first chunk size is skipped.
     return true;
 }
 
@@ -227,6 +238,7 @@ const char* CHttpParser::ChunkedBody(const char* pos, const char* end) {
         const std::int64_t take = remaining - excess;
         chunkSize_ = -1;
         received_ = 0;
+        chunkDataEnded_ = true;
         if (!handler_->OnBody(pos, static_cast<std::size_t>(take), stoppedAt)) return stoppedAt;
         pos += take;
         if (excess == 0) return pos;

@@ -83,6 +83,7 @@ private:
     int chunkSize_ = -1;  // -1 while a chunk-size line is expected
     int received_ = 0;    // body bytes of the current chunk or body so far
     bool lastChunk_ = false;
+    bool chunkDataEnded_ = false;  // a chunk's data is in; its line end is due
     bool failed_ = false;
 };
 

@@ -6,13 +6,17 @@
 
 namespace {
 
-void toStandardError(int /*level*/, const char* text) { std::fputs(text, stderr); }
+void toStandardError(int /*level*/, const char* text) {
+    std::fputs(text, stderr);
+}
 
 std::atomic<NetLogSink> g_sink{&toStandardError};
 
 }  // namespace
 
-void SetNetLogSink(NetLogSink sink) { g_sink.store(sink ? sink : &toStandardError); }
+void SetNetLogSink(NetLogSink sink) {
+    g_sink.store(sink ? sink : &toStandardError);
+}
 
 void NetLog(int level, const char* format, ...) {
     char text[512];

@@ -1,6 +1,8 @@
 #include "net/Reference.h"
 
-int CReference::AddReference() { return count_.fetch_add(1) + 1; }
+int CReference::AddReference() {
+    return count_.fetch_add(1) + 1;
+}
 
 int CReference::DropReference() {
     const int left = count_.fetch_sub(1) - 1;

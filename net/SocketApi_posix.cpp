@@ -16,13 +16,18 @@ namespace netsys {
 
 namespace {
 
-int fd(socket_t socket) { return static_cast<int>(socket); }
+int fd(socket_t socket) {
+    return static_cast<int>(socket);
+}
 
 int platformFamily(int family) {
     switch (family) {
-        case kFamilyInet: return AF_INET;
-        case kFamilyInet6: return AF_INET6;
-        default: return AF_UNSPEC;
+        case kFamilyInet:
+            return AF_INET;
+        case kFamilyInet6:
+            return AF_INET6;
+        default:
+            return AF_UNSPEC;
     }
 }
 
@@ -70,8 +75,7 @@ ConnectStart startConnect(socket_t socket, const SockEndpoint& endpoint) {
         errno = EAFNOSUPPORT;
         return ConnectStart::Failed;
     }
-    if (::connect(fd(socket), reinterpret_cast<const sockaddr*>(&storage), length) == 0)
-        return ConnectStart::Connected;
+    if (::connect(fd(socket), reinterpret_cast<const sockaddr*>(&storage), length) == 0) return ConnectStart::Connected;
     // A connect interrupted by a signal goes on in the background, as one
     // in progress does.
     if (errno == EINPROGRESS || errno == EWOULDBLOCK || errno == EINTR) return ConnectStart::InProgress;
@@ -117,8 +121,12 @@ long receiveBytes(socket_t socket, void* buffer, std::size_t size) {
     }
 }
 
-int lastError() { return errno; }
-void setLastError(int error) { errno = error; }
+int lastError() {
+    return errno;
+}
+void setLastError(int error) {
+    errno = error;
+}
 
 int lookupHost(const char* host, std::vector<ResolvedAddress>& out) {
     addrinfo hints{};

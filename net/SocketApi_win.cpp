@@ -10,13 +10,18 @@ namespace netsys {
 
 namespace {
 
-SOCKET handle(socket_t socket) { return static_cast<SOCKET>(socket); }
+SOCKET handle(socket_t socket) {
+    return static_cast<SOCKET>(socket);
+}
 
 int platformFamily(int family) {
     switch (family) {
-        case kFamilyInet: return AF_INET;
-        case kFamilyInet6: return AF_INET6;
-        default: return AF_UNSPEC;
+        case kFamilyInet:
+            return AF_INET;
+        case kFamilyInet6:
+            return AF_INET6;
+        default:
+            return AF_UNSPEC;
     }
 }
 
@@ -55,9 +60,12 @@ ConnectStart startConnect(socket_t socket, const SockEndpoint& endpoint) {
         std::memcpy(&in6->sin6_addr, endpoint.address.data(), 16);
         in6->sin6_scope_id = endpoint.scopeId;
         length = sizeof(sockaddr_in6);
+    } else {
+        // An unresolved endpoint converts to an empty address: a connect
+        // that fails at once.
+        WSASetLastError(WSAEAFNOSUPPORT);
+        return ConnectStart::Failed;
     }
-    // An unresolved endpoint converts to an empty address, which connect
-    // rejects at once.
     if (::connect(handle(socket), reinterpret_cast<const sockaddr*>(&storage), length) == 0)
         return ConnectStart::Connected;
     return WSAGetLastError() == WSAEWOULDBLOCK ? ConnectStart::InProgress : ConnectStart::Failed;
@@ -73,13 +81,24 @@ int selectOnce(socket_t socket, int kind, int timeoutMs) {
     fd_set set;
     FD_ZERO(&set);
     FD_SET(handle(socket), &set);
+    // WinSock reports a failed connect in the exception set, never as
+    // writable: a writability wait watches both, or a refused connect would
+    // look like one that never completes.
+    fd_set failed;
+    FD_ZERO(&failed);
+    FD_SET(handle(socket), &failed);
     timeval tv{};
     tv.tv_sec = timeoutMs / 1000;
     tv.tv_usec = (timeoutMs % 1000) * 1000;
     // The first argument is ignored by WinSock; kept as socket + 1 for form.
     const int nfds = static_cast<int>(socket & INT_MAX) + 1;
-    const int rc = ::select(nfds, kind == 0 ? &set : nullptr, kind == 1 ? &set : nullptr, kind == 2 ? &set : nullptr, &tv);
-    return rc == SOCKET_ERROR ? -1 : rc;
+    const int rc = ::select(nfds, kind == 0 ? &set : nullptr, kind == 1 ? &set : nullptr,
+                            kind == 2   ? &set
+                            : kind == 1 ? &failed
+                                        : nullptr,
+                            &tv);
+    if (rc == SOCKET_ERROR) return -1;
+    return rc > 0 ? 1 : 0;
 }
 
 long sendBytes(socket_t socket, const void* data, std::size_t length) {
@@ -92,8 +111,12 @@ long receiveBytes(socket_t socket, void* buffer, std::size_t size) {
     return ::recv(handle(socket), static_cast<char*>(buffer), n, 0);
 }
 
-int lastError() { return WSAGetLastError(); }
-void setLastError(int error) { WSASetLastError(error); }
+int lastError() {
+    return WSAGetLastError();
+}
+void setLastError(int error) {
+    WSASetLastError(error);
+}
 
 int lookupHost(const char* host, std::vector<ResolvedAddress>& out) {
     addrinfo hints{};

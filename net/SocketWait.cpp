@@ -22,8 +22,10 @@ int ConnectWithTimeout(netsys::socket_t socket, const SockEndpoint& endpoint, in
         return -1;
     }
     switch (netsys::startConnect(socket, endpoint)) {
-        case netsys::ConnectStart::Connected: break;
-        case netsys::ConnectStart::Failed: return -3;
+        case netsys::ConnectStart::Connected:
+            break;
+        case netsys::ConnectStart::Failed:
+            return -3;
         case netsys::ConnectStart::InProgress: {
             const int ready = WaitSocket(socket, timeoutMs, kWaitWritable);
             if (ready == 0) return -2;

@@ -13,7 +13,9 @@ inline constexpr int kWaitException = 2;
 // the total equals `timeoutMs` (a negative time counts as 0). Returns what
 // the last slice returned: > 0 ready, 0 timed out, -1 error.
 int WaitSocket(netsys::socket_t socket, int timeoutMs, int kind);
-inline int WaitSocket(netsys::socket_t socket, int timeoutMs) { return WaitSocket(socket, timeoutMs, kWaitReadable); }
+inline int WaitSocket(netsys::socket_t socket, int timeoutMs) {
+    return WaitSocket(socket, timeoutMs, kWaitReadable);
+}
 
 // The slicing with the single wait supplied by the caller (tests count the
 // slices with it).

@@ -1,6 +1,8 @@
 #include "runtime/BaseThread.h"
 
-bool CBaseThread::Start() { return Create(false); }
+bool CBaseThread::Start() {
+    return Create(false);
+}
 
 bool CBaseThread::StopTimed(std::uint32_t ms) {
     if (!running.load()) return true;
@@ -10,7 +12,9 @@ bool CBaseThread::StopTimed(std::uint32_t ms) {
     return ended;
 }
 
-bool CBaseThread::Stop() { return StopTimed(sys::kWaitForever); }
+bool CBaseThread::Stop() {
+    return StopTimed(sys::kWaitForever);
+}
 
 bool CBaseThread::Create(bool once) {
     if (running.load()) return true;
@@ -19,11 +23,15 @@ bool CBaseThread::Create(bool once) {
     running.store(true);
     stopRequested.store(false);
     finished.store(false);
+    const bool launchedBefore = launched_;
+    launched_ = true;
+    // Once the thread runs, a self-owning object may already be gone:
+    // nothing of it is touched after a successful start.
     if (!handle.start(&CBaseThread::ThreadProc, this, threadId)) {
+        launched_ = launchedBefore;
         running.store(false);
         return false;
     }
-    launched_ = true;
     return true;
 }
 

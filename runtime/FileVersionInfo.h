@@ -81,5 +81,4 @@ private:
         std::wstring CFileVersionInfo::*member;
     };
     static const Field kFields[12];
-
 };

@@ -6,9 +6,13 @@ struct CCrtSection::Impl {
     CRITICAL_SECTION cs;
 };
 
-CCrtSection::CCrtSection() : impl_(std::make_unique<Impl>()) { InitializeCriticalSection(&impl_->cs); }
+CCrtSection::CCrtSection() : impl_(std::make_unique<Impl>()) {
+    InitializeCriticalSection(&impl_->cs);
+}
 
-CCrtSection::~CCrtSection() { DeleteCriticalSection(&impl_->cs); }
+CCrtSection::~CCrtSection() {
+    DeleteCriticalSection(&impl_->cs);
+}
 
 bool CCrtSection::Lock() {
     EnterCriticalSection(&impl_->cs);
@@ -24,7 +28,9 @@ struct CMutexLock::Impl {
     HANDLE mutex = nullptr;
 };
 
-CMutexLock::CMutexLock() : impl_(std::make_unique<Impl>()) { impl_->mutex = CreateMutexW(nullptr, FALSE, nullptr); }
+CMutexLock::CMutexLock() : impl_(std::make_unique<Impl>()) {
+    impl_->mutex = CreateMutexW(nullptr, FALSE, nullptr);
+}
 
 CMutexLock::~CMutexLock() {
     if (impl_->mutex) CloseHandle(impl_->mutex);
@@ -38,4 +44,6 @@ bool CMutexLock::Lock() {
     return r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
 }
 
-bool CMutexLock::Unlock() { return impl_->mutex && ReleaseMutex(impl_->mutex) != FALSE; }
+bool CMutexLock::Unlock() {
+    return impl_->mutex && ReleaseMutex(impl_->mutex) != FALSE;
+}

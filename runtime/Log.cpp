@@ -2,6 +2,12 @@
 
 #include "runtime/SysThread.h"
 
+// Byte strings only (the file is read as UTF-8 and used as such); the
+// template bodies are instantiated here, the one user.
+#ifndef SI_NO_CONVERSION
+#define SI_NO_CONVERSION
+#endif
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <algorithm>
@@ -19,10 +25,14 @@ constexpr int kMaxSuffix = 999;
 
 const char* levelTag(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "- Info  -\t";
-        case LogLevel::Warning: return "+Warning+\t";
-        case LogLevel::Error: return "* Error *\t";
-        case LogLevel::Debug: return "= Debug =\t";
+        case LogLevel::Info:
+            return "- Info  -\t";
+        case LogLevel::Warning:
+            return "+Warning+\t";
+        case LogLevel::Error:
+            return "* Error *\t";
+        case LogLevel::Debug:
+            return "= Debug =\t";
     }
     return "?unknown?\t";
 }
@@ -71,7 +81,9 @@ std::string fileStamp(const sys::LocalTime& t) {
 
 filelog::filelog() : markerPath(sys::debugMarkerPath()) {}
 
-filelog::~filelog() { Close(); }
+filelog::~filelog() {
+    Close();
+}
 
 bool filelog::Configure(const std::string& path) {
     const std::string iniPath = path.empty() ? sys::folderOf(sys::executablePath()) + "/config.ini" : path;
@@ -88,8 +100,8 @@ bool filelog::Configure(const std::string& path) {
     // Megabytes; only sizes that fit the 32-bit byte count are taken, and
     // zero or less would start a new file after every line.
     const auto size = parseInteger(ini.GetValue("LOGGER", "MAXSIZE", ""));
-    const int bytes = size && *size >= 1 && *size <= INT_MAX / kMiB ? static_cast<int>(*size) * kMiB
-                                                                    : kDefaultMaxFileSize;
+    const int bytes =
+        size && *size >= 1 && *size <= INT_MAX / kMiB ? static_cast<int>(*size) * kMiB : kDefaultMaxFileSize;
 
     // The mask is a bit set: both signed and unsigned 32-bit spellings count.
     const auto m = parseInteger(ini.GetValue("LOGGER", "MASK", ""));
@@ -155,9 +167,13 @@ bool filelog::OpenLocked(const std::string& base) {
     for (int n = 0; n <= kMaxSuffix; ++n) {
         const std::string name = n == 0 ? stem + ".log" : stem + "_" + std::to_string(n) + ".log";
         switch (file.createNew(name)) {
-            case sys::OutFile::Result::Created: filePath = name; return true;
-            case sys::OutFile::Result::Exists: continue;
-            case sys::OutFile::Result::Failed: return false;
+            case sys::OutFile::Result::Created:
+                filePath = name;
+                return true;
+            case sys::OutFile::Result::Exists:
+                continue;
+            case sys::OutFile::Result::Failed:
+                return false;
         }
     }
     return false;
@@ -185,7 +201,9 @@ void filelog::Close() {
     filePath.clear();
 }
 
-bool filelog::WriteToFile(std::string_view data) { return file.write(data.data(), data.size()); }
+bool filelog::WriteToFile(std::string_view data) {
+    return file.write(data.data(), data.size());
+}
 
 bool filelog::Print(LogLevel level, const char* format, ...) {
     std::va_list args;
@@ -217,8 +235,8 @@ bool filelog::PrintV(LogLevel level, const char* format, std::va_list args) {
         line += head;
     }
     const sys::LocalTime t = sys::localNow();
-    std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d\t", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.millisecond);
+    std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d\t", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.millisecond);
     line += head;
     line += levelTag(level);
     line.append(message.get(), length);
@@ -275,7 +293,7 @@ void filelog::Flush() {
 
 // The process-wide instance lives in storage that is constant-initialised,
 // so `theLogger` names it before any dynamic initialisation; the first
-// LoggerInit (one per including file) constructs it, the last destroys it.
+// LoggerInit (one per including file) constructs it, the last closes it.
 namespace {
 union LoggerStorage {
     constexpr LoggerStorage() : unused() {}
@@ -299,7 +317,9 @@ LoggerInit::LoggerInit() {
 }
 
 LoggerInit::~LoggerInit() {
-    if (--loggerUsers == 0) loggerStorage.logger.~flogger();
+    // Closed, not destroyed: job threads are never joined and may still log
+    // while the process exits; their lines then go to the console.
+    if (--loggerUsers == 0) loggerStorage.logger.Close();
 }
 
 }  // namespace logdetail

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>  // defines the MinGW printf flavour used below
 #include <string>
 #include <string_view>
 

@@ -49,7 +49,9 @@ bool makeDirectory(const std::string& path) {
     return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool removeFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool removeFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
 
 std::vector<DirEntry> listFiles(const std::string& dir) {
     std::vector<DirEntry> out;
@@ -72,8 +74,13 @@ LocalTime localNow() {
     const time_t secs = tv.tv_sec;
     std::tm tm{};
     localtime_r(&secs, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1,  tm.tm_mday, tm.tm_hour,
-            tm.tm_min,         tm.tm_sec, static_cast<int>(tv.tv_usec / 1000)};
+    return {tm.tm_year + 1900,
+            tm.tm_mon + 1,
+            tm.tm_mday,
+            tm.tm_hour,
+            tm.tm_min,
+            tm.tm_sec,
+            static_cast<int>(tv.tv_usec / 1000)};
 }
 
 void debugOutput(std::string_view text) {

@@ -56,7 +56,9 @@ std::string executablePath() {
     }
 }
 
-std::string debugMarkerPath() { return "C:\\tarnwick.debug"; }
+std::string debugMarkerPath() {
+    return "C:\\tarnwick.debug";
+}
 
 bool fileExists(const std::string& path) {
     return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -83,7 +85,9 @@ bool makeDirectory(const std::string& path) {
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool removeFile(const std::string& path) { return DeleteFileW(widen(path).c_str()) != FALSE; }
+bool removeFile(const std::string& path) {
+    return DeleteFileW(widen(path).c_str()) != FALSE;
+}
 
 std::vector<DirEntry> listFiles(const std::string& dir) {
     std::vector<DirEntry> out;
@@ -106,7 +110,9 @@ LocalTime localNow() {
     return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
-void debugOutput(std::string_view text) { OutputDebugStringW(widen(text).c_str()); }
+void debugOutput(std::string_view text) {
+    OutputDebugStringW(widen(text).c_str());
+}
 
 void standardOutput(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -116,8 +122,8 @@ void standardOutput(std::string_view text) {
 OutFile::Result OutFile::createNew(const std::string& path) {
     close();
     // Others may read the log while it is written.
-    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD err = GetLastError();
         return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? Result::Exists : Result::Failed;

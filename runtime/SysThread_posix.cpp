@@ -17,7 +17,9 @@ namespace {
 std::atomic<std::uint32_t> nextThreadId{1};
 thread_local std::uint32_t myThreadId = 0;
 
-std::uint32_t newThreadId() { return nextThreadId.fetch_add(1, std::memory_order_relaxed); }
+std::uint32_t newThreadId() {
+    return nextThreadId.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Shared by the controller and the thread: the thread may outlive the
 // handle (released after a timed-out wait, or deleted by its own thread).
@@ -37,7 +39,9 @@ struct ThreadHandle::Impl {
 
 ThreadHandle::ThreadHandle() : impl_(std::make_unique<Impl>()) {}
 
-ThreadHandle::~ThreadHandle() { release(); }
+ThreadHandle::~ThreadHandle() {
+    release();
+}
 
 bool ThreadHandle::start(Proc proc, void* arg, std::uint32_t& threadId) {
     release();
@@ -94,13 +98,17 @@ void ThreadHandle::release() {
     impl_->shared.reset();
 }
 
-bool ThreadHandle::valid() const { return impl_->thread.joinable(); }
+bool ThreadHandle::valid() const {
+    return impl_->thread.joinable();
+}
 
 std::uint32_t currentThreadId() {
     if (myThreadId == 0) myThreadId = newThreadId();
     return myThreadId;
 }
 
-std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }
+std::uint32_t currentProcessId() {
+    return static_cast<std::uint32_t>(getpid());
+}
 
 }  // namespace sys

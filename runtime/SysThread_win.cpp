@@ -1,7 +1,7 @@
 #include "runtime/SysThread.h"
 
-#include <windows.h>
 #include <process.h>
+#include <windows.h>
 
 namespace sys {
 
@@ -27,7 +27,9 @@ struct ThreadHandle::Impl {
 
 ThreadHandle::ThreadHandle() : impl_(std::make_unique<Impl>()) {}
 
-ThreadHandle::~ThreadHandle() { release(); }
+ThreadHandle::~ThreadHandle() {
+    release();
+}
 
 bool ThreadHandle::start(Proc proc, void* arg, std::uint32_t& threadId) {
     release();
@@ -58,10 +60,16 @@ void ThreadHandle::release() {
     }
 }
 
-bool ThreadHandle::valid() const { return impl_->thread != nullptr; }
+bool ThreadHandle::valid() const {
+    return impl_->thread != nullptr;
+}
 
-std::uint32_t currentThreadId() { return GetCurrentThreadId(); }
+std::uint32_t currentThreadId() {
+    return GetCurrentThreadId();
+}
 
-std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
+std::uint32_t currentProcessId() {
+    return GetCurrentProcessId();
+}
 
 }  // namespace sys

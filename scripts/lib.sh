@@ -27,3 +27,22 @@ fendrel_wine_prefix() {
         for f in "$dest"/*.reg; do cp --remove-destination "$FENDREL_WINE_TEMPLATE/$(basename "$f")" "$f"; done
     fi
 }
+
+# Windows programs that create windows need an X display. Uses $DISPLAY when
+# set; otherwise a shared Xvfb (with a compositor, so that layered windows
+# blend as on Windows) that is started once, in the machine's own network
+# namespace so that removing a test namespace does not take it along.
+fendrel_display() {
+    if [ -n "${DISPLAY:-}" ]; then return 0; fi
+    local num="${FENDREL_DISPLAY_NUM:-87}"
+    export DISPLAY=":$num"
+    if xdpyinfo >/dev/null 2>&1; then return 0; fi
+    (
+        flock 9
+        if ! xdpyinfo >/dev/null 2>&1; then
+            setsid Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 < /dev/null &
+            for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+            setsid xcompmgr -n >/dev/null 2>&1 < /dev/null &
+        fi
+    ) 9>"/tmp/fendrel-xvfb-$num.lock"
+}

@@ -9,7 +9,14 @@
 
 namespace fendrel::sim {
 
-void EventLoop::watch(int fd, std::function<void()> onReadable) { watches_.push_back({fd, std::move(onReadable)}); }
+void EventLoop::watch(int fd, std::function<void()> onReadable) {
+    watches_.push_back({fd, std::move(onReadable), {}});
+}
+
+void EventLoop::watchWritable(int fd, std::function<void()> onWritable) {
+    for (auto& w : watches_)
+        if (w.fd == fd) w.onWritable = std::move(onWritable);
+}
 
 void EventLoop::unwatch(int fd) {
     std::erase_if(watches_, [fd](const Watch& w) { return w.fd == fd; });
@@ -36,7 +43,8 @@ bool EventLoop::run(std::string& error) {
         if (!running_) break;
 
         fds.clear();
-        for (const auto& w : watches_) fds.push_back({w.fd, POLLIN, 0});
+        for (const auto& w : watches_)
+            fds.push_back({w.fd, static_cast<short>(POLLIN | (w.onWritable ? POLLOUT : 0)), 0});
 
         // Sub-millisecond waits matter: a staggered fleet spaces replies a
         // fraction of a millisecond apart.
@@ -56,12 +64,24 @@ bool EventLoop::run(std::string& error) {
             return false;
         }
         // Handlers may change the watch list; dispatch from the poll snapshot.
+        // A handler may close its descriptor: look the watch up again each time.
+        auto find = [&](int fd) {
+            return std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.fd == fd; });
+        };
         for (const auto& p : fds) {
-            if (!(p.revents & (POLLIN | POLLERR | POLLHUP))) continue;
-            auto it = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.fd == p.fd; });
-            if (it != watches_.end()) {
-                auto handler = it->onReadable;
-                handler();
+            if (p.revents & POLLOUT) {
+                auto it = find(p.fd);
+                if (it != watches_.end() && it->onWritable) {
+                    auto handler = it->onWritable;
+                    handler();
+                }
+            }
+            if (p.revents & (POLLIN | POLLERR | POLLHUP)) {
+                auto it = find(p.fd);
+                if (it != watches_.end()) {
+                    auto handler = it->onReadable;
+                    handler();
+                }
             }
             if (!running_) break;
         }

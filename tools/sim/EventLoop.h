@@ -1,6 +1,6 @@
 // Single-threaded event loop of the fleet: file descriptors to watch for
 // input and a queue of timed callbacks (delayed replies). Services (the UDP
-// responder, later the RPC service) register with it; nothing here blocks
+// responder, the RPC service) register with it; nothing here blocks
 // except the one poll.
 #pragma once
 
@@ -18,8 +18,11 @@ class EventLoop {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Calls `onReadable` whenever `fd` has input.
+    // Calls `onReadable` whenever `fd` has input (or an error or hang-up).
     void watch(int fd, std::function<void()> onReadable);
+    // Calls `onWritable` whenever the watched `fd` can take output; an empty
+    // function stops asking. For sockets with queued output only.
+    void watchWritable(int fd, std::function<void()> onWritable);
     void unwatch(int fd);
 
     // Runs `fn` once at `due` (or as soon after as the loop gets to it).
@@ -36,6 +39,7 @@ private:
     struct Watch {
         int fd;
         std::function<void()> onReadable;
+        std::function<void()> onWritable;
     };
     void runDueTimers();
 

@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kMaxClones = 10000;
 
-bool isCommentKey(const std::string& key) { return key == "comment" || (!key.empty() && key[0] == '_'); }
+bool isCommentKey(const std::string& key) {
+    return key == "comment" || (!key.empty() && key[0] == '_');
+}
 
 // Reads one JSON object of the fleet file. The first mistake found is kept in
 // `error` with the path of the entry and key; later reads go on with defaults
@@ -218,7 +220,9 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
     b.restartPolls = static_cast<int>(r.integer("restart_polls", 0, 0, 1000));
 }
 
-std::string diagnosisText(const ObjectReader& r) {
+// A list of findings becomes the compact JSON text the appliance reports; a
+// text stands as it is. `maxBytes` 0: no cap.
+std::string diagnosisText(const ObjectReader& r, std::size_t maxBytes = layout::kDiagTextSize - 1) {
     const auto& d = r.raw("diagnosis");
     std::string text;
     if (d.isString()) {
@@ -231,8 +235,54 @@ std::string diagnosisText(const ObjectReader& r) {
     } else {
         r.fail("diagnosis", "expected a list of findings or a text");
     }
-    if (text.size() >= layout::kDiagTextSize) r.fail("diagnosis", "longer than 1251 bytes");
+    if (maxBytes && text.size() > maxBytes) r.fail("diagnosis", "longer than " + std::to_string(maxBytes) + " bytes");
     return text;
+}
+
+void readRpc(const ObjectReader& r, RpcBehaviour& b) {
+    r.allowOnly({"refuse", "fault", "fault_on", "close_after", "chunked", "pieces", "delay_ms", "diagnosis", "result",
+                 "services"});
+    b.refuse = r.boolean("refuse", false);
+    if (r.has("fault")) {
+        const auto fault = r.text("fault", "", 32);
+        if (fault == "silent")
+            b.fault = RpcFault::Silent;
+        else if (fault == "close_early")
+            b.fault = RpcFault::CloseEarly;
+        else if (fault == "invalid_json")
+            b.fault = RpcFault::InvalidJson;
+        else if (fault == "no_data")
+            b.fault = RpcFault::NoData;
+        else if (!fault.empty() || r.raw("fault").isString())
+            r.fail("fault", "expected silent, close_early, invalid_json or no_data");
+    }
+    if (r.has("fault_on")) {
+        const auto on = r.text("fault_on", "", 32);
+        if (on == "call")
+            b.faultOn = RpcFaultOn::Call;
+        else if (on == "services")
+            b.faultOn = RpcFaultOn::Services;
+        else if (on == "all")
+            b.faultOn = RpcFaultOn::All;
+        else
+            r.fail("fault_on", "expected call, services or all");
+    }
+    b.closeAfter = static_cast<std::size_t>(r.integer("close_after", 0, 0, 1 << 20));
+    if (r.has("chunked")) {
+        const auto& c = r.raw("chunked");
+        if (c.isBool())
+            b.chunkBytes = c.asBool() ? 64 : 0;
+        else
+            b.chunkBytes = static_cast<std::size_t>(r.checkedInteger(c, "chunked", 0, 1, 1 << 20));
+    }
+    auto pieces = r.sub("pieces");
+    pieces.allowOnly({"bytes", "delay_ms"});
+    b.pieceBytes = static_cast<std::size_t>(pieces.integer("bytes", r.has("pieces") ? 1 : 0, 1, 1 << 20));
+    if (pieces.has("delay_ms")) b.pieceDelayMs = pieces.number(pieces.raw("delay_ms"), "delay_ms", 0, 0, 60000);
+    if (r.has("delay_ms")) b.delayMs = r.number(r.raw("delay_ms"), "delay_ms", 0, 0, 600000);
+    if (r.has("diagnosis")) b.diagnosis = diagnosisText(r, 0);
+    if (r.has("result")) b.result = r.raw("result");
+    if (r.has("services")) b.services = r.raw("services");
 }
 
 // Adds `step` to the run of decimal digits at the end of `text`, keeping its
@@ -344,7 +394,8 @@ Appliance readAppliance(const ObjectReader& r) {
                  "restart_polls",
                  "truncate",
                  "clones",
-                 "clone_delay_step_ms"});
+                 "clone_delay_step_ms",
+                 "rpc"});
     Appliance a;
     if (!r.has("mac")) r.fail("mac", "missing");
     a.mac = r.mac("mac", {});
@@ -407,6 +458,7 @@ Appliance readAppliance(const ObjectReader& r) {
 
     a.diagnosis = diagnosisText(r);
     readBehaviour(r, a.behaviour);
+    readRpc(r.sub("rpc"), a.rpc);
     a.factory = a.settings;
     return a;
 }

@@ -79,6 +79,37 @@ struct Behaviour {
     double delayFor(int command) const;
 };
 
+// How an appliance's RPC diagnosis service (TCP 16062 at its own address)
+// misbehaves for tests. The defaults answer every request properly.
+enum class RpcFault {
+    None,
+    Silent,       // reads the request, never replies
+    CloseEarly,   // sends part of the reply, then closes
+    InvalidJson,  // the reply envelope is not JSON
+    NoData,       // the call result has no "data" member
+};
+
+enum class RpcFaultOn { Call, Services, All };
+
+struct RpcBehaviour {
+    bool refuse = false;  // nothing listens at the appliance's address
+    RpcFault fault = RpcFault::None;
+    RpcFaultOn faultOn = RpcFaultOn::Call;
+    std::size_t closeAfter = 0;            // bytes sent before a close-early cut; 0: the middle of the body
+    std::size_t chunkBytes = 0;            // chunked body in chunks of this size; 0: Content-Length
+    std::size_t pieceBytes = 0;            // slow replies: bytes per piece; 0: all at once
+    double pieceDelayMs = 0;               // pause between two pieces
+    double delayMs = 0;                    // pause before the first byte
+    std::optional<std::string> diagnosis;  // replaces the appliance's findings; no datagram size cap
+    std::optional<Json::Value> result;     // replaces the whole call result
+    std::optional<Json::Value> services;   // replaces the service table
+
+    bool faultApplies(bool serviceTable) const {
+        return fault != RpcFault::None &&
+               (faultOn == RpcFaultOn::All || (faultOn == RpcFaultOn::Services) == serviceTable);
+    }
+};
+
 struct Appliance {
     std::string name;
     Mac mac{};
@@ -93,6 +124,7 @@ struct Appliance {
     std::string diagnosis;  // text of the diagnosis reply
     std::vector<WifiNetwork> networks;
     Behaviour behaviour;
+    RpcBehaviour rpc;
 
     Settings settings;
     Settings factory;  // the fleet file's settings

@@ -1,10 +1,13 @@
 // fendrel-sim: plays a LAN of appliances from a fleet file.
 //
 //   fendrel-sim --fleet FILE [--log FILE] [--ready-file FILE]
-//               [--port 6064] [--reply-port 6063]
+//               [--port 6064] [--reply-port 6063] [--rpc-port 16062]
+//   fendrel-sim --fleet FILE --list-addresses
 
 #include "tools/sim/EventLoop.h"
 #include "tools/sim/Fleet.h"
+#include "tools/sim/Rpc.h"
+#include "tools/sim/RpcServer.h"
 #include "tools/sim/UdpResponder.h"
 
 #include <sys/signalfd.h>
@@ -22,11 +25,14 @@ namespace {
 using namespace fendrel::sim;
 
 constexpr const char* kUsage =
-    "usage: fendrel-sim --fleet FILE [--log FILE] [--ready-file FILE] [--port 6064] [--reply-port 6063]\n";
+    "usage: fendrel-sim --fleet FILE [--log FILE] [--ready-file FILE] [--port 6064] [--reply-port 6063]\n"
+    "                   [--rpc-port 16062]\n"
+    "       fendrel-sim --fleet FILE --list-addresses\n";
 
 struct Arguments {
     std::string fleet, log, readyFile;
-    std::uint16_t port = 6064, replyPort = 6063;
+    std::uint16_t port = 6064, replyPort = 6063, rpcPort = kRpcPort;
+    bool listAddresses = false;
 };
 
 std::optional<std::uint16_t> parsePort(const char* text) {
@@ -44,6 +50,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             std::exit(0);
         }
+        if (opt == "--list-addresses") {
+            a.listAddresses = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "fendrel-sim: %s needs a value\n%s", opt.c_str(), kUsage);
             return std::nullopt;
@@ -55,13 +65,13 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
             a.log = value;
         else if (opt == "--ready-file")
             a.readyFile = value;
-        else if (opt == "--port" || opt == "--reply-port") {
+        else if (opt == "--port" || opt == "--reply-port" || opt == "--rpc-port") {
             auto port = parsePort(value);
             if (!port) {
                 std::fprintf(stderr, "fendrel-sim: bad port \"%s\"\n", value);
                 return std::nullopt;
             }
-            (opt == "--port" ? a.port : a.replyPort) = *port;
+            (opt == "--port" ? a.port : opt == "--reply-port" ? a.replyPort : a.rpcPort) = *port;
         } else {
             std::fprintf(stderr, "fendrel-sim: unknown option %s\n%s", opt.c_str(), kUsage);
             return std::nullopt;
@@ -98,6 +108,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fendrel-sim: %s\n", error.c_str());
         return 1;
     }
+    if (args->listAddresses) {
+        // For the harness, which puts these addresses on the LAN interface.
+        for (const auto& entry : rpcAddresses(*fleet)) std::printf("%s\n", entry.address.c_str());
+        return 0;
+    }
 
     std::FILE* log = nullptr;
     if (!args->log.empty() && !(log = std::fopen(args->log.c_str(), "a"))) {
@@ -124,15 +139,18 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         UdpResponder udp(*fleet, loop, log, start);
-        if (!udp.open({args->port, args->replyPort}, error)) {
+        RpcServer rpc(*fleet, loop, log, start);
+        if (!udp.open({args->port, args->replyPort}, error) || !rpc.open(args->rpcPort, error)) {
             std::fprintf(stderr, "fendrel-sim: %s\n", error.c_str());
             rc = 1;
         } else if (!args->readyFile.empty() && !writeReadyFile(args->readyFile)) {
             std::fprintf(stderr, "fendrel-sim: cannot write %s: %s\n", args->readyFile.c_str(), std::strerror(errno));
             rc = 1;
         } else {
-            std::fprintf(stderr, "fendrel-sim: %zu appliances on 0.0.0.0:%u, replies to port %u\n", fleet->size(),
-                         args->port, args->replyPort);
+            std::fprintf(stderr,
+                         "fendrel-sim: %zu appliances on 0.0.0.0:%u, replies to port %u; RPC on port %u at %zu "
+                         "addresses\n",
+                         fleet->size(), args->port, args->replyPort, args->rpcPort, rpc.listening());
             if (!loop.run(error)) {
                 std::fprintf(stderr, "fendrel-sim: %s\n", error.c_str());
                 rc = 1;

@@ -39,6 +39,7 @@ TEST(FleetFiles, ShippedFleetsLoad) {
     const ShippedFleet fleets[] = {
         {"tools/sim/fleets/sample.json", 9}, {"tests/fleets/empty.json", 0},  {"tests/fleets/silent.json", 1},
         {"tests/fleets/three.json", 3},      {"tests/fleets/many.json", 150}, {"tests/fleets/short.json", 1},
+        {"tests/fleets/rpc.json", 14},
     };
     for (const auto& f : fleets) {
         std::string error;

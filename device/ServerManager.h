@@ -1,0 +1,69 @@
+// Runs one device job on a thread of its own and reports its result to the
+// window (or sink) that asked, then deletes itself. A window creates one,
+// posts one job with a copy of the record and goes back to its loop:
+//
+//     (new CServerManager(JobTarget{hwnd}))->PostDiscover();
+//
+// The result arrives as WM_DEVICE_JOB_DONE, sent synchronously from the job
+// thread; pointers in it point into that thread's stack and are valid only
+// while the message is handled.
+#pragma once
+
+#include "device/DeviceJobs.h"
+#include "device/DeviceRecord.h"
+#include "runtime/BaseThread.h"
+
+#include <cstdint>
+
+class CServerManager : public OldBaseThreadProxy {
+public:
+    explicit CServerManager(JobTarget target);
+
+    // Each stores the job and a copy of the record and starts the thread.
+    // On false no thread runs, nothing is reported and the object is gone.
+    bool PostJob(int job, const DeviceRecord& record);
+    bool PostDiscover() { return PostJob(JobDiscover, DeviceRecord{}); }
+    bool PostDiagnose(const DeviceRecord& r) { return PostJob(JobDiagnose, r); }
+    bool PostSetNetwork(const DeviceRecord& r) { return PostJob(JobSetNetwork, r); }
+    bool PostFactoryReset(const DeviceRecord& r) { return PostJob(JobFactoryReset, r); }
+    bool PostRestartNetwork(const DeviceRecord& r) { return PostJob(JobRestartNetwork, r); }
+    bool PostNetworkTest(const DeviceRecord& r) { return PostJob(JobNetworkTest, r); }
+    bool PostLocalControlInfo(const DeviceRecord& r) { return PostJob(JobLocalControlInfo, r); }
+    bool PostWifiScan(const DeviceRecord& r) { return PostJob(JobWifiScan, r); }
+    bool PostSetWifi(const DeviceRecord& r) { return PostJob(JobSetWifi, r); }
+    bool PostWriteSnMac(const DeviceRecord& r) { return PostJob(JobWriteSnMac, r); }
+    bool PostSetMode(const DeviceRecord& r) { return PostJob(JobSetMode, r); }
+    bool PostWifiScanExt(const DeviceRecord& r) { return PostJob(JobWifiScanExt, r); }
+
+    // How long an answered factory reset waits for the appliance to reboot
+    // before reporting (50,000 ms). Tests shorten it; nothing else should.
+    static void SetResetSettleMs(std::uint32_t ms);
+    static std::uint32_t ResetSettleMs();
+    // The wait before each restart poll (3,000 ms); likewise for tests only.
+    static void SetRestartPollDelayMs(std::uint32_t ms);
+
+protected:
+    bool Run() override;
+    void OnExit() override { delete this; }
+
+private:
+    ~CServerManager() override = default;
+
+    void Discover();
+    void Diagnose();
+    void SetNetwork();
+    void FactoryReset();
+    void RestartNetwork();
+    void NetworkTest();
+    void LocalControlInfo();
+    void WifiScan();
+    void WifiScanExt();
+    void SetWifi();
+    void WriteSnMac();
+    void SetMode();
+    void Report(std::intptr_t result);
+
+    DeviceRecord record_;
+    std::int32_t job_ = -1;
+    JobTarget target_;
+};

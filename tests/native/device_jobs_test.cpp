@@ -1,0 +1,181 @@
+// Every device job against the sample fleet, reported the way the program
+// receives it: a real window in the Windows build, a result sink natively.
+#include "device/DeviceCommands.h"
+#include "device/DevicePayloads.h"
+#include "device/DevicePresentation.h"
+#include "device/LocalAddress.h"
+#include "device/ServerManager.h"
+#include "runtime/Log.h"
+#include "tests/support/JobWaiter.h"
+#include "tests/support/NetnsGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using testsupport::JobOutcome;
+using testsupport::JobWaiter;
+
+class Jobs : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        theLogger.SetDirectory("job-logs");
+        theLogger.Open("Fendrel");
+        CServerManager::SetResetSettleMs(200);
+        CServerManager::SetRestartPollDelayMs(100);
+    }
+    static void TearDownTestSuite() { theLogger.Close(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::insidePrivateNetwork()) << "run under scripts/netns-run";
+        setLocalAddress(testsupport::hostAddress());
+    }
+
+    static JobOutcome run(int job, const DeviceRecord& record, int timeoutMs = 20000) {
+        JobWaiter waiter;
+        EXPECT_TRUE((new CServerManager(waiter.target()))->PostJob(job, record));
+        EXPECT_TRUE(waiter.wait(timeoutMs)) << "job " << job;
+        return waiter.outcome();
+    }
+
+    // The listed appliances, found through the discovery job itself.
+    static std::vector<DeviceRecord> discover() {
+        const JobOutcome o = run(JobDiscover, DeviceRecord{});
+        EXPECT_EQ(o.job, JobDiscover);
+        EXPECT_FALSE(o.null);
+        return uniqueReplies(o.bytes.data(), o.count);
+    }
+
+    static DeviceRecord find(const std::vector<DeviceRecord>& list, DeviceType type) {
+        for (const DeviceRecord& r : list)
+            if (deviceTypeOf(r) == type && !r.hasNoSn()) return r;
+        ADD_FAILURE() << "no appliance of type " << type;
+        return {};
+    }
+
+    static std::string logText() {
+        std::ifstream in(theLogger.CurrentPath(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(Jobs, DiscoveryReportsEveryAppliance) {
+    const JobOutcome o = run(JobDiscover, DeviceRecord{});
+    EXPECT_EQ(o.job, JobDiscover);
+    EXPECT_GE(o.count, 6);
+    EXPECT_EQ(o.bytes.size(), static_cast<std::size_t>(o.count) * kDatagramSize);
+    EXPECT_NE(logText().find("discovery " + std::to_string(o.count)), std::string::npos);
+}
+
+TEST_F(Jobs, RouterDiagnosisAndWifiLists) {
+    const auto list = discover();
+    const DeviceRecord router = find(list, VpnRouter);
+    const JobOutcome diag = run(JobDiagnose, router);
+    ASSERT_FALSE(diag.null);
+    EXPECT_NE(diag.bytes[0], 0);  // the text starts at the status byte
+    EXPECT_NE(logText().find("lc_diag "), std::string::npos);
+
+    const JobOutcome ext = run(JobWifiScanExt, router);
+    ASSERT_EQ(ext.bytes.size(), kWifiListExtSize);
+    const WifiList routerWifi = readWifiList(ext.bytes.data(), ext.bytes.size(), WifiListForm::Long);
+    EXPECT_FALSE(routerWifi.entries.empty());
+
+    const DeviceRecord box = find(list, DdnsBox);
+    const JobOutcome scan = run(JobWifiScan, box);
+    ASSERT_EQ(scan.bytes.size(), kWifiListSize);
+    const WifiList boxWifi = readWifiList(scan.bytes.data(), scan.bytes.size(), WifiListForm::Short);
+    ASSERT_FALSE(boxWifi.entries.empty());
+
+    // Join the first listed network, then ask whether the box is connected.
+    DeviceRecord join = box;
+    writeWifiChoice(join, boxWifi.entries[0], "password1");
+    const JobOutcome set = run(JobSetWifi, join);
+    EXPECT_EQ(set.raw, 0);
+}
+
+TEST_F(Jobs, KvmJobs) {
+    const auto list = discover();
+    const DeviceRecord kvm = find(list, Kvm);
+
+    const JobOutcome test = run(JobNetworkTest, kvm);
+    ASSERT_EQ(test.bytes.size(), kNetworkTestResultSize);
+
+    const JobOutcome lc = run(JobLocalControlInfo, kvm);
+    ASSERT_EQ(lc.bytes.size(), kLocalControlInfoSize);
+    std::uint8_t info[kLocalControlInfoSize];
+    std::memcpy(info, lc.bytes.data(), sizeof info);
+    EXPECT_TRUE(readLocalControlInfo(info).available());
+
+    DeviceRecord mode = kvm;
+    writeModeSettings(mode, {DeviceMode::Sdk, 9000, "sdk.example.net", "10.77.0.1"});
+    EXPECT_EQ(run(JobSetMode, mode).raw, 1);
+
+    DeviceRecord write = kvm;
+    ASSERT_TRUE(writeSnMac(write, "02:7a:21:00:30:77", "202612150077"));
+    EXPECT_EQ(run(JobWriteSnMac, write).raw, 1);
+    bool moved = false;
+    for (const DeviceRecord& r : discover()) moved |= r.sn() == "202612150077";
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(Jobs, NetworkChangeRestartAndReset) {
+    const DeviceRecord stick = find(discover(), DdnsStick);
+    DeviceRecord request = stick;
+    writeWiredSettings(request, {false, "10.77.11.11", "255.255.0.0", "10.77.0.1", "10.77.0.1"});
+    const JobOutcome set = run(JobSetNetwork, request);
+    ASSERT_FALSE(set.null);
+    EXPECT_EQ(set.bytes[0], 0);
+
+    // Polled until the appliance reports its network up.
+    int polls = 0;
+    std::uint8_t status = 0xFF;
+    while (status != 0 && polls < 21) {
+        const JobOutcome poll = run(JobRestartNetwork, stick);
+        ASSERT_FALSE(poll.null);  // never null, even unanswered
+        status = poll.bytes[0];
+        ++polls;
+    }
+    EXPECT_EQ(status, 0);
+
+    const JobOutcome reset = run(JobFactoryReset, stick);
+    ASSERT_FALSE(reset.null);
+    const std::string log = logText();
+    EXPECT_NE(log.find("lc_ip 1"), std::string::npos);
+    EXPECT_NE(log.find("lc_rsnet "), std::string::npos);
+    EXPECT_NE(log.find("lc_reset 1"), std::string::npos);
+}
+
+TEST_F(Jobs, UnansweredJobsReportTheirPresets) {
+    DeviceRecord nobody;
+    std::memset(nobody.data() + 1, 0x42, 6);
+    EXPECT_TRUE(run(JobFactoryReset, nobody).null);  // at once, without the reboot wait
+    EXPECT_EQ(run(JobSetWifi, nobody).raw, -1);
+    EXPECT_EQ(run(JobWriteSnMac, nobody).raw, 0);
+    const JobOutcome poll = run(JobRestartNetwork, nobody);
+    ASSERT_FALSE(poll.null);
+    EXPECT_EQ(poll.bytes[0], 0xFF);
+    EXPECT_NE(logText().find("lc_reset\r\n"), std::string::npos);  // the unanswered form
+}
+
+TEST_F(Jobs, ClosedTargetHearsNothing) {
+    JobWaiter waiter;
+    ASSERT_TRUE((new CServerManager(waiter.target()))->PostDiscover());
+    waiter.close();
+    EXPECT_FALSE(waiter.wait(2600));
+    // The next discovery can bind again: the closed one's job ended and let go.
+    EXPECT_GE(run(JobDiscover, DeviceRecord{}).count, 1);
+}
+
+TEST_F(Jobs, UnknownJobEndsWithoutReport) {
+    JobWaiter waiter;
+    ASSERT_TRUE((new CServerManager(waiter.target()))->PostJob(7, DeviceRecord{}));
+    EXPECT_FALSE(waiter.wait(300));
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+// Carrier of test version resources; never run.
+int main() {
+    return 0;
+}

@@ -1,0 +1,42 @@
+// Receives one device job's result the way the programs do: in the Windows
+// build a real window gets WM_DEVICE_JOB_DONE and its handler copies the
+// result; natively a result sink does the same.
+#pragma once
+
+#include "device/DeviceJobs.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+// A copy of what the job handed over, made while its pointers were valid.
+struct JobOutcome {
+    int job = -1;
+    std::intptr_t raw = 0;           // lParam as sent
+    bool null = true;                // lParam was null
+    std::int32_t count = 0;          // discovery: reply count
+    std::vector<std::uint8_t> bytes; // the pointed-to data
+};
+
+JobOutcome copyJobOutcome(int job, std::intptr_t result);
+
+class JobWaiter {
+public:
+    JobWaiter();
+    ~JobWaiter();
+    JobTarget target() const;
+    // Waits (pumping messages where there is a window) for the result.
+    bool wait(int timeoutMs);
+    const JobOutcome& outcome() const;
+    // Destroys the window (or detaches the sink) before the job reports.
+    void close();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testsupport
