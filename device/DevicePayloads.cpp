@@ -37,7 +37,9 @@ void writeWiredSettings(DeviceRecord& r, const WiredSettings& s) {
 namespace {
 void writeWifiPassword(DeviceRecord& r, std::string_view password) {
     using namespace wifi_request;
-    if (r[Secured] == 1) putText(r, Password, PasswordSize, password);
+    // All twenty bytes may carry the password; a longer one is cut there.
+    std::memset(r.data() + Password, 0, PasswordSize);
+    if (r[Secured] == 1) std::memcpy(r.data() + Password, password.data(), std::min(password.size(), PasswordSize));
 }
 }  // namespace
 

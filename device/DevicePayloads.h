@@ -24,7 +24,9 @@ struct WifiEntry;
 
 // WiFi settings (command 12), bytes 7-59: either a network from a scan list,
 // or a name typed by hand. The password travels in the system code page and
-// only for a secured network.
+// only for a secured network, in a 20-byte field (a longer one is cut).
+inline constexpr std::size_t kWifiPasswordField = 20;
+inline constexpr std::size_t kWifiPasswordMin = 8;
 void writeWifiChoice(DeviceRecord& request, const WifiEntry& chosen, std::string_view password);
 void writeWifiTyped(DeviceRecord& request, std::string_view ssidUtf8, std::string_view password);
 

@@ -2,8 +2,11 @@
 
 #include "net/TextUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -12,6 +15,16 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// TrimText without the copy: the parser looks at every line several times
+// and keeps only what it hands on.
+std::string_view trimView(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && kBlankSet.find(text[begin]) != std::string_view::npos) ++begin;
+    while (end > begin && kBlankSet.find(text[end - 1]) != std::string_view::npos) --end;
+    return text.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -84,7 +97,7 @@ bool CHttpParser::OnTransferEncoding(const char* value, std::size_t length) {
     return true;
 }
 
-bool CHttpParser::ReadChunkSize(const std::string& line) {
+bool CHttpParser::ReadChunkSize(std::string_view line) {
     // Hex digits, then optionally extensions (";..."), blanks or the CR. A
     // line without digits, with a sign, or with anything else after the
     // digits is not a chunk size: taking it as 0 would end the body early
@@ -103,14 +116,47 @@ bool CHttpParser::ReadChunkSize(const std::string& line) {
     return true;
 }
 
+const char* CHttpParser::Feed(const char* data, std::size_t length) {
+    // As the template splits lines, but a line that lies whole in `data`
+    // is looked at where it is instead of being copied first; only a line
+    // cut by the end of the data waits in the line buffer.
+    const char* pos = data;
+    const char* const end = data + length;
+    while (!stop_) {
+        const void* found =
+            pos < end ? std::memchr(pos, lineDelimiter_, static_cast<std::size_t>(end - pos)) : nullptr;
+        if (!found) {
+            line_.append(pos, end);
+            return end;
+        }
+        const char* delimiter = static_cast<const char*>(found);
+        if (line_.empty()) {
+            const std::string_view line(pos, static_cast<std::size_t>(delimiter - pos));
+            pos = delimiter + 1;
+            TakeLine(line);
+        } else {
+            line_.append(pos, delimiter);
+            pos = delimiter + 1;
+            const std::string line = std::move(line_);
+            line_.clear();
+            TakeLine(line);
+        }
+    }
+    return pos;
+}
+
 bool CHttpParser::OnLine(const std::string& line) {
+    return TakeLine(line);
+}
+
+bool CHttpParser::TakeLine(std::string_view line) {
     if (!startLineSeen_) {
         // Blank lines before a start line (a peer's stray CRLF after the
         // previous message) are skipped.
-        if (TrimText(line).empty()) return true;
+        const std::string_view text = trimView(line);
+        if (text.empty()) return true;
         state_ = kHttpStartLine;
         startLineSeen_ = true;
-        const std::string text = TrimText(line);
         const char* end = nullptr;
         const bool ok = handler_->OnStartLine(text.data(), text.size(), end);
         state_ = kHttpHeaders;
@@ -127,15 +173,21 @@ bool CHttpParser::OnLine(const std::string& line) {
             stop_ = true;
             return false;
         }
-        const std::string trimmed = TrimText(line);
+        const std::string_view trimmed = trimView(line);
         const std::size_t separator = trimmed.find(keySeparator_);
-        const std::string name = TrimText(std::string_view(trimmed).substr(0, separator));
-        const std::string value =
-            separator == std::string::npos ? name : TrimText(std::string_view(trimmed).substr(separator + 1));
-        if (!name.empty()) handler_->OnHeader(name, value);
+        const std::string_view name = trimView(trimmed.substr(0, separator));
+        const std::string_view value =
+            separator == std::string_view::npos ? name : trimView(trimmed.substr(separator + 1));
+        if (!name.empty()) handler_->OnHeader(std::string(name), std::string(value));
         // Only header lines are dispatched: a trailer after the last chunk
-        // must not change how the next message is delimited.
-        return CCOPParser_T<1>::OnLine(line);
+        // must not change how the next message is delimited. The key is the
+        // name just found (the line's first separator lies after any
+        // leading blanks); the key handler gets the untrimmed text after
+        // the separator, or the whole line without one.
+        const std::size_t rawSeparator = separator == std::string_view::npos
+                                             ? std::string_view::npos
+                                             : static_cast<std::size_t>(trimmed.data() - line.data()) + separator;
+        return DispatchKey(name, line, rawSeparator);
     }
     if (lastChunk_) {
         // The first line after the zero-size chunk (the final blank line, or
@@ -165,6 +217,17 @@ bool CHttpParser::OnLine(const std::string& line) {
     }
     // A blank line before the first chunk size is skipped.
     return true;
+}
+
+bool CHttpParser::DispatchKey(std::string_view key, std::string_view line, std::size_t separator) {
+    const KeyEntry* table = KeyTable();
+    if (!table) return false;
+    const char* value = separator == std::string_view::npos ? line.data() : line.data() + separator + 1;
+    const std::size_t valueLength = static_cast<std::size_t>(line.data() + line.size() - value);
+    for (int i = 0; table[i].levels != 0; ++i) {
+        if (table[i].levels == 1 && EqualsNoCase(key, table[i].keys[0])) return OnKey(i, value, valueLength);
+    }
+    return false;
 }
 
 const char* CHttpParser::Write(const char* data, std::size_t length) {
@@ -220,6 +283,12 @@ const char* CHttpParser::ChunkedBody(const char* pos, const char* end) {
     for (;;) {
         stop_ = false;
         if (chunkSize_ == -1) {
+            // The CRLF after a chunk's data, when it is all here, needs no
+            // trip through the line splitter.
+            if (chunkDataEnded_ && line_.empty() && end - pos >= 2 && pos[0] == '\r' && pos[1] == '\n') {
+                chunkDataEnded_ = false;
+                pos += 2;
+            }
             pos = Feed(pos, static_cast<std::size_t>(end - pos));
             if (failed_ || chunkSize_ == -1) return pos;
         }
@@ -265,11 +334,23 @@ const std::string* CHttpHandler::Header(const std::string& name, std::size_t n) 
 }
 
 bool CRespondHandler::OnStartLine(const char* text, std::size_t length, const char*& end) {
-    const auto pieces = SplitText(std::string_view(text, length), " ");
-    if (pieces.size() < 3) return false;
-    version_ = pieces[0];
+    // The first three pieces between spaces (runs of spaces count as one),
+    // as SplitText on " " gives them.
+    std::string_view rest(text, length);
+    std::string_view pieces[3];
+    int count = 0;
+    while (count < 3) {
+        const std::size_t begin = rest.find_first_not_of(' ');
+        if (begin == std::string_view::npos) break;
+        rest.remove_prefix(begin);
+        const std::size_t stop = std::min(rest.find(' '), rest.size());
+        pieces[count++] = rest.substr(0, stop);
+        rest.remove_prefix(stop);
+    }
+    if (count < 3) return false;
+    version_.assign(pieces[0]);
     status_ = static_cast<int>(ReadDecimal(pieces[1]));
-    reason_ = pieces[2];
+    reason_.assign(pieces[2]);
     end = text + length;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 
 class IHttpHandler {
 public:
@@ -49,7 +50,10 @@ public:
     // message with the same handler. Bytes after the end of a message in the
     // same call are not taken: the returned position points at them.
     const char* Write(const char* data, std::size_t length) override;
-    bool OnLine(const std::string& line) override;
+    // Lines are split as the template splits them; every line goes to the
+    // parser's own line handling (OnLine cannot be replaced further down).
+    const char* Feed(const char* data, std::size_t length) override;
+    bool OnLine(const std::string& line) final;
     // Back to the initial state, the partial line and a failure included;
     // the handler stays.
     virtual void Reset();
@@ -69,7 +73,10 @@ private:
     bool OnTransferEncoding(const char* value, std::size_t length);
     void ResetMessage();
     void Fail();
-    bool ReadChunkSize(const std::string& line);
+    bool TakeLine(std::string_view line);
+    bool ReadChunkSize(std::string_view line);
+    // The key dispatch of a header line whose key is already known.
+    bool DispatchKey(std::string_view key, std::string_view line, std::size_t separator);
     const char* Body(const char* pos, const char* end);
     const char* ChunkedBody(const char* pos, const char* end);
     const char* FinishChunked(const char* pos, const char* end);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -213,34 +214,82 @@ bool filelog::Print(LogLevel level, const char* format, ...) {
     return ok;
 }
 
+namespace {
+
+// Room for the id prefix, the time stamp and the level tag before the
+// message: "[4294967295][4294967295]" (24), the time (24 characters, at
+// most 84 with absurd field values) and a tag (10).
+constexpr std::size_t kIdRoom = 32;
+constexpr std::size_t kTimeRoom = 85;
+constexpr std::size_t kHeadRoom = kIdRoom + kTimeRoom + 11;
+
+char* putDigits(char* p, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return p + width;
+}
+
+// "%04d-%02d-%02d %02d:%02d:%02d.%03d\t" without the printf machinery, which
+// costs more per line than the rest of the line's assembly.
+char* putTime(char* p, const sys::LocalTime& t) {
+    const auto fits = [](int v, int limit) { return v >= 0 && v < limit; };
+    if (!fits(t.year, 10000) || !fits(t.month, 100) || !fits(t.day, 100) || !fits(t.hour, 100) ||
+        !fits(t.minute, 100) || !fits(t.second, 100) || !fits(t.millisecond, 1000)) {
+        const int n = std::snprintf(p, kTimeRoom, "%04d-%02d-%02d %02d:%02d:%02d.%03d\t", t.year, t.month, t.day,
+                                    t.hour, t.minute, t.second, t.millisecond);
+        return p + std::clamp(n, 0, static_cast<int>(kTimeRoom) - 1);
+    }
+    p = putDigits(p, t.year, 4);
+    *p++ = '-';
+    p = putDigits(p, t.month, 2);
+    *p++ = '-';
+    p = putDigits(p, t.day, 2);
+    *p++ = ' ';
+    p = putDigits(p, t.hour, 2);
+    *p++ = ':';
+    p = putDigits(p, t.minute, 2);
+    *p++ = ':';
+    p = putDigits(p, t.second, 2);
+    *p++ = '.';
+    p = putDigits(p, t.millisecond, 3);
+    *p++ = '\t';
+    return p;
+}
+
+}  // namespace
+
 bool filelog::PrintV(LogLevel level, const char* format, std::va_list args) {
     if ((static_cast<std::uint32_t>(level) & static_cast<std::uint32_t>(mask.load())) == 0 || !enabled.load()) {
         return true;
     }
-    std::unique_ptr<char[]> message(new (std::nothrow) char[kMessageLimit + 1]);
-    if (!message) {
+    // The whole line is assembled in the one buffer that also takes the
+    // message: head, then up to kMessageLimit characters and a terminator,
+    // whose place the CR LF takes.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kHeadRoom + kMessageLimit + 2]);
+    if (!buffer) {
         sys::standardOutput("not enought memory!\n");
         return false;
     }
-    const int n = std::vsnprintf(message.get(), kMessageLimit + 1, format, args);
-    // A format the C library rejects leaves an empty message, not garbage.
-    const std::size_t length = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), kMessageLimit);
-
-    std::string line;
-    line.reserve(length + 64);
-    char head[96];
+    char* p = buffer.get();
     if (idPrefix.load()) {
-        std::snprintf(head, sizeof head, "[%u][%u]", static_cast<unsigned>(sys::currentProcessId()),
-                      static_cast<unsigned>(sys::currentThreadId()));
-        line += head;
+        const int n = std::snprintf(p, kIdRoom, "[%u][%u]", static_cast<unsigned>(sys::currentProcessId()),
+                                    static_cast<unsigned>(sys::currentThreadId()));
+        p += std::clamp(n, 0, static_cast<int>(kIdRoom) - 1);
     }
-    const sys::LocalTime t = sys::localNow();
-    std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d\t", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second, t.millisecond);
-    line += head;
-    line += levelTag(level);
-    line.append(message.get(), length);
-    line += "\r\n";
+    p = putTime(p, sys::localNow());
+    const char* tag = levelTag(level);
+    const std::size_t tagLength = std::strlen(tag);
+    std::memcpy(p, tag, tagLength);
+    p += tagLength;
+
+    const int n = std::vsnprintf(p, kMessageLimit + 1, format, args);
+    // A format the C library rejects leaves an empty message, not garbage.
+    p += n < 0 ? 0 : std::min(static_cast<std::size_t>(n), kMessageLimit);
+    *p++ = '\r';
+    *p++ = '\n';
+    const std::string_view line(buffer.get(), static_cast<std::size_t>(p - buffer.get()));
 
     {
         CAutoLock lock(bufferLock);
@@ -288,6 +337,13 @@ void filelog::Flush() {
         }
         CAutoLock held(bufferLock);
         current = 1 - current;
+        // Nothing came in while this buffer was written: the pass that would
+        // find both buffers empty is settled here, under the same lock, and
+        // leaves `current` where that pass would (on the emptied buffer).
+        if (buffers[current].empty()) {
+            current = 1 - current;
+            return;
+        }
     }
 }
 

@@ -166,7 +166,11 @@ void rpcclient_default::ReadMessage(RpcMessage& message, int timeoutMs) {
         if (left <= 0) throw exception("[rpcclient]recv response timeout");
         waitMs = static_cast<int>(left);
     }
-    const std::string decoded = FormDecode(handler.Body());
+    DecodeEnvelope(handler.Body(), message);
+}
+
+void DecodeEnvelope(const std::string& body, RpcMessage& message) {
+    const std::string decoded = FormDecode(body);
     if (decoded.empty()) return;
     Json::Value envelope;
     if (!parseJson(decoded, envelope)) throw exception("serialize error");

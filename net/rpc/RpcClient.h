@@ -87,6 +87,13 @@ private:
     std::map<std::string, std::unique_ptr<iservice_proxy>> services_;
 };
 
+// Takes the envelope from a reply body as received: form-decodes it, and
+// when that gives any text, parses it and sets type, channel and body. A
+// body that decodes to nothing leaves `message` unchanged. Throws "serialize
+// error" when the decoded text is not JSON; JsonCpp's exceptions (a member
+// of the wrong type) pass through.
+void DecodeEnvelope(const std::string& body, RpcMessage& message);
+
 // Limits on reading one reply. The peer is an appliance on the LAN, not a
 // trusted party: a reply must finish within the read's time-out and stay
 // within a size, or the reading thread could wait or grow without end.

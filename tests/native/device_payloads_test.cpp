@@ -70,6 +70,11 @@ TEST(WifiSettings, ChosenNetworkAndTypedName) {
     EXPECT_EQ(r[38], 0);
     EXPECT_TRUE(allZero(r, 40, 60));
 
+    // A password fills all twenty bytes of its field; a longer one is cut.
+    writeWifiTyped(r, "Cafe", std::string(25, 'p'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + 40), 20), std::string(20, 'p'));
+    EXPECT_EQ(r[60], 0x5A);
+
     // A name longer than its 25 bytes is cut there.
     writeWifiTyped(r, std::string(40, 'x'), "");
     EXPECT_EQ(r[37], 'x');

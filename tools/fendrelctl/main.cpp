@@ -1,17 +1,17 @@
-// fendrelctl: the command-line front end of Fendrel.
-#include "device/DeviceCommands.h"
-#include "device/DevicePresentation.h"
+// fendrelctl: the command-line front end of Fendrel. It runs the same device
+// jobs as the program's windows, through the same worker.
+#include "device/LocalAddress.h"
+#include "device/ServerManager.h"
+#include "device/UdpExchange.h"
 #include "runtime/Console.h"
+#include "runtime/Log.h"
 #include "runtime/UdpSocket.h"
-#include "tools/fendrelctl/TextTable.h"
+#include "tools/fendrelctl/Commands.h"
 
 #include <CLI/CLI.hpp>
-#include <json/json.h>
 
 #include <cstdio>
-#include <iostream>
-#include <memory>
-#include <sstream>
+#include <cstdlib>
 
 namespace {
 
@@ -20,49 +20,9 @@ void printToStderr(const char* message) {
     std::fflush(stderr);
 }
 
-Json::Value deviceJson(const DeviceRecord& r) {
-    Json::Value d;
-    d["type"] = deviceTypeName(r);
-    d["typeCode"] = static_cast<int>(deviceTypeOf(r));
-    d["sn"] = maskedSn(r);
-    d["state"] = stateText(r);
-    d["online"] = r.stateFlag();
-    d["ip"] = ipText(r);
-    d["mac"] = macText(r);
-    d["version"] = sys::systemTextToUtf8(r.version());
-    d["dhcp"] = r.isDhcp();
-    return d;
-}
-
-std::string deviceTable(const std::vector<DeviceRecord>& records) {
-    TextTable table({"TYPE", "SN", "STATE", "IP", "MAC", "VERSION"});
-    for (const DeviceRecord& r : records)
-        table.addRow({deviceTypeName(r), maskedSn(r), stateText(r), ipText(r), macText(r),
-                      sys::systemTextToUtf8(r.version())});
-    return table.render();
-}
-
-int runDiscover(const std::string& adapter, bool json) {
-    // The message of a failed exchange must not end up inside the JSON.
-    if (json) setExchangeMessageSink(printToStderr);
-    auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-    const int count = discoverDevices(adapter, area.get());
-    if (count < 0) return 2;
-    const std::vector<DeviceRecord> records = uniqueReplies(area.get(), count);
-    if (json) {
-        Json::Value list(Json::arrayValue);
-        for (const DeviceRecord& r : records) list.append(deviceJson(r));
-        Json::StreamWriterBuilder writer;
-        writer["indentation"] = "  ";
-        writer["emitUTF8"] = true;
-        std::cout << Json::writeString(writer, list) << "\n";
-    } else if (records.empty()) {
-        std::cout << "No appliance answered.\n";
-    } else {
-        std::cout << deviceTable(records);
-    }
-    std::cout.flush();
-    return records.empty() ? 1 : 0;
+void addTarget(CLI::App* cmd, CommonOptions& o) {
+    cmd->add_option("--mac", o.mac, "the appliance's MAC address (aa:bb:cc:dd:ee:ff or aa-bb-...)");
+    cmd->add_option("--sn", o.sn, "the appliance's full serial number");
 }
 
 }  // namespace
@@ -73,13 +33,59 @@ int main(int argc, char** argv) {
 
     CLI::App app{"fendrelctl: find and service Fendrel appliances on the LAN"};
     app.require_subcommand(1);
+    app.fallthrough();
 
-    std::string adapter = "0.0.0.0";
-    bool json = false;
-    CLI::App* discover = app.add_subcommand("discover", "List the appliances that answer a discovery broadcast");
-    discover->add_option("--adapter", adapter, "IPv4 address of the local network adapter to use")
-        ->capture_default_str();
-    discover->add_flag("--json", json, "Print JSON instead of a table");
+    CommonOptions o;
+    std::string logDir;
+    app.add_option("--adapter", o.adapter, "IPv4 address of the local network adapter to use")->capture_default_str();
+    app.add_flag("--json", o.json, "print JSON instead of text");
+    app.add_option("--log", logDir, "write the log into this folder");
+
+    auto* discover = app.add_subcommand("discover", "list the appliances that answer a discovery broadcast");
+
+    auto* diagnose = app.add_subcommand("diagnose", "ask a dynamic-DNS appliance or router to diagnose its network");
+    addTarget(diagnose, o);
+
+    WiredOptions wired;
+    auto* setNetwork = app.add_subcommand("set-network", "set the wired network: --dhcp, or --ip --mask --gateway --dns");
+    addTarget(setNetwork, o);
+    setNetwork->add_flag("--dhcp", wired.dhcp, "take the address by DHCP");
+    setNetwork->add_option("--ip", wired.ip, "static IPv4 address");
+    setNetwork->add_option("--mask", wired.mask, "subnet mask");
+    setNetwork->add_option("--gateway", wired.gateway, "default gateway");
+    setNetwork->add_option("--dns", wired.dns, "DNS server");
+
+    std::string confirmSn;
+    auto* reset = app.add_subcommand("reset", "reset the appliance to its factory settings");
+    addTarget(reset, o);
+    reset->add_option("--confirm-sn", confirmSn, "the appliance's full SN, to confirm")->required();
+
+    auto* nettest = app.add_subcommand("nettest", "run a KVM box's network test");
+    addTarget(nettest, o);
+    auto* localControl = app.add_subcommand("local-control", "show a KVM box's local-control information");
+    addTarget(localControl, o);
+    auto* wifiScan = app.add_subcommand("wifi-scan", "list the WiFi networks the appliance sees");
+    addTarget(wifiScan, o);
+
+    WifiOptions wifi;
+    auto* setWifi = app.add_subcommand("set-wifi", "join the appliance to a WiFi network");
+    addTarget(setWifi, o);
+    setWifi->add_option("--ssid", wifi.ssid, "network name")->required();
+    setWifi->add_option("--password", wifi.password, "network password (8 to 20 bytes)");
+
+    std::string newMac, newSn;
+    auto* writeSnMac = app.add_subcommand("write-sn-mac", "write a KVM box's MAC address and SN");
+    addTarget(writeSnMac, o);
+    writeSnMac->add_option("--new-mac", newMac, "the MAC to write, aa:bb:cc:dd:ee:ff")->required();
+    writeSnMac->add_option("--new-sn", newSn, "the SN to write, twelve digits")->required();
+
+    ModeOptions mode;
+    auto* setMode = app.add_subcommand("set-mode", "set a KVM box's mode: standard | sdk HOST PORT [DNS] | lan");
+    addTarget(setMode, o);
+    setMode->add_option("mode", mode.mode, "standard, sdk or lan")->required();
+    setMode->add_option("host", mode.host, "sdk: server domain name or IPv4 address");
+    setMode->add_option("port", mode.port, "sdk: server port");
+    setMode->add_option("dns", mode.dns, "sdk: DNS server (optional)");
 
     try {
         app.parse(argc, argv);
@@ -87,8 +93,36 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    // The log writes to standard output until it has a file: only with --log.
+    if (logDir.empty()) {
+        theLogger.SetEnabled(false);
+    } else {
+        theLogger.SetDirectory(logDir);
+        if (!theLogger.Open("fendrelctl")) {
+            std::fprintf(stderr, "fendrelctl: cannot write the log in %s\n", logDir.c_str());
+            return 2;
+        }
+    }
+    // Tests shorten the wait after a factory reset; users never need to.
+    if (const char* settle = std::getenv("FENDREL_RESET_SETTLE_MS"))
+        CServerManager::SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
+    // With JSON on standard output, exchange failures go to standard error.
+    if (o.json) setExchangeMessageSink(printToStderr);
+    setLocalAddress(o.adapter);
+
     int rc = 2;
-    if (app.got_subcommand(discover)) rc = runDiscover(adapter, json);
+    if (*discover) rc = cmdDiscover(o);
+    else if (*diagnose) rc = cmdDiagnose(o);
+    else if (*setNetwork) rc = cmdSetNetwork(o, wired);
+    else if (*reset) rc = cmdReset(o, confirmSn);
+    else if (*nettest) rc = cmdNetTest(o);
+    else if (*localControl) rc = cmdLocalControl(o);
+    else if (*wifiScan) rc = cmdWifiScan(o);
+    else if (*setWifi) rc = cmdSetWifi(o, wifi);
+    else if (*writeSnMac) rc = cmdWriteSnMac(o, newMac, newSn);
+    else if (*setMode) rc = cmdSetMode(o, mode);
+
+    theLogger.Close();
     sys::stopSockets();
     return rc;
 }

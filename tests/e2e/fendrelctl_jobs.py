@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Every fendrelctl device command against the sample fleet, checked by what
+the fleet received (its request log) and by what a following discovery shows.
+
+Run by scripts/netns-run with the sample fleet:
+    fendrelctl_jobs.py FENDRELCTL [PREFIX...]     e.g. fendrelctl_jobs.py x.exe wine
+"""
+import json
+import os
+import subprocess
+import sys
+
+ctl = sys.argv[2:] + [sys.argv[1]]
+adapter = os.environ["FENDREL_HOST_ADDR"]
+log_path = os.environ["FENDREL_SIM_LOG"]
+env = dict(os.environ, FENDREL_RESET_SETTLE_MS="200")
+failures = []
+
+
+def requests_since(mark):
+    with open(log_path, encoding="utf-8") as f:
+        lines = f.read().splitlines()[mark:]
+    return [json.loads(l) for l in lines]
+
+
+def log_mark():
+    with open(log_path, encoding="utf-8") as f:
+        return len(f.read().splitlines())
+
+
+def run(*args, expect=0):
+    mark = log_mark()
+    p = subprocess.run(ctl + ["--adapter", adapter] + list(args), capture_output=True, env=env, timeout=300)
+    out = p.stdout.decode("utf-8", "replace")
+    if p.returncode != expect:
+        failures.append(f"{' '.join(args)}: exit {p.returncode}, expected {expect}\n{out}{p.stderr.decode('utf-8', 'replace')}")
+    return out, requests_since(mark)
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def sent(reqs, cmd, mac=None):
+    return [r for r in reqs if r.get("cmd") == cmd and (mac is None or r.get("mac") == mac)]
+
+
+def no_stray(reqs, what):
+    check(all("stray" not in r for r in reqs), f"{what}: bytes sent outside the command's fields: {reqs}")
+
+
+def discover():
+    out, _ = run("--json", "discover")
+    return json.loads(out)
+
+
+STICK, ROUTER = "02:7a:31:00:10:01", "02:7a:61:00:50:01"
+KVM, KVM_HDMI, BOX = "02:7a:21:00:30:01", "02:7a:22:00:30:02", "02:7a:51:00:40:01"
+
+# diagnose: RPC for a dynamic-DNS stick, UDP for the router
+out, reqs = run("diagnose", "--sn", "301900001234")
+check("域名解析服务器无响应" in out, f"stick diagnosis shows its finding: {out}")
+check(any(r.get("rpc") == "basic_diagnosis" and r.get("to") == "10.77.10.21" for r in reqs), "stick diagnosed over RPC")
+out, reqs = run("diagnose", "--mac", ROUTER)
+check(len(sent(reqs, 2, ROUTER)) == 1, "router diagnosed over UDP")
+check("正在进行网络诊断" in out, out)
+_, reqs = run("diagnose", "--mac", KVM, expect=2)
+check(not sent(reqs, 2), "no diagnosis sent to a KVM box")
+
+# set-network: static, the restart poll, and the change visible afterwards
+out, reqs = run("set-network", "--sn", "301900001234", "--ip", "10.77.12.34", "--mask", "255.255.0.0",
+                "--gateway", "10.77.0.1", "--dns", "10.77.0.1")
+s = sent(reqs, 3, STICK)
+check(len(s) == 1 and s[0]["fields"] == {"dhcp": 0, "ip": "10.77.12.34", "mask": "255.255.0.0",
+                                         "gateway": "10.77.0.1", "dns": "10.77.0.1"}, f"set-network fields: {s}")
+check(len(sent(reqs, 6, STICK)) == 2, f"restart polled until up (1 'not yet'): {[r['cmd'] for r in reqs]}")
+no_stray(reqs, "set-network")
+check(any(d["ip"] == "10.77.12.34" and d["mac"] == "02-7a-31-00-10-01" for d in discover()), "new address discovered")
+_, reqs = run("set-network", "--sn", "301900001234", "--ip", "10.77.12.300", "--mask", "255.255.0.0",
+              "--gateway", "10.77.0.1", "--dns", "10.77.0.1", expect=2)
+check(reqs == [], "a bad address is refused before anything is sent")
+out, reqs = run("set-network", "--sn", "301900001234", "--dhcp")
+s = sent(reqs, 3, STICK)
+check(len(s) == 1 and s[0]["fields"]["dhcp"] == 1, f"DHCP request: {s}")
+no_stray(reqs, "set-network --dhcp")
+
+# reset: only with the full SN confirmed
+_, reqs = run("reset", "--sn", "301900005678", "--confirm-sn", "301900005679", expect=2)
+check(not sent(reqs, 4), "no reset with a wrong SN")
+out, reqs = run("reset", "--sn", "301900005678", "--confirm-sn", "301900005678")
+check(len(sent(reqs, 4, "02:7a:31:00:10:02")) == 1, "reset sent")
+check("重置成功" in out, out)
+
+# nettest and local-control on a KVM box
+out, reqs = run("nettest", "--mac", KVM)
+s = sent(reqs, 9, KVM)
+check(len(s) == 1 and s[0]["fields"]["selector"] == ord("2"), f"nettest sends the SN's first character: {s}")
+out, reqs = run("local-control", "--mac", KVM)
+check(len(sent(reqs, 13, KVM)) == 1 and "port 5555" in out, out)
+
+# WiFi: the short list for a box, the long one for the router; join a network
+out, reqs = run("wifi-scan", "--mac", BOX)
+check(len(sent(reqs, 11, BOX)) == 1 and "Guest" in out, out)
+out, reqs = run("wifi-scan", "--mac", ROUTER)
+check(len(sent(reqs, 19, ROUTER)) == 1 and "Tarnwick-Backhaul" in out, out)
+_, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", "--password", "short", expect=2)
+check(reqs == [], "a short WiFi password is refused before anything is sent")
+out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", "--password", "office2024")
+s = sent(reqs, 12, KVM_HDMI)
+check(len(s) == 1 and s[0]["fields"]["ssid"] == "Tarnwick-Office" and s[0]["fields"]["secured"] == 1
+      and s[0]["fields"]["bssid"] == "a4:3e:51:0c:22:10", f"set-wifi fields: {s}")
+checks = sent(reqs, 9, KVM_HDMI)
+check(len(checks) >= 1 and all(r["fields"]["selector"] == 2 for r in checks), f"connection checks: {checks}")
+check("连接成功" in out, out)
+no_stray(reqs, "set-wifi")
+
+# provisioning a KVM box: mode, then MAC and SN
+out, reqs = run("set-mode", "--mac", KVM, "sdk", "sdk.example.net", "9000", "10.77.0.1")
+s = sent(reqs, 15, KVM)
+check(len(s) == 1 and s[0]["fields"] == {"mode": 2, "port": 9000, "server": "sdk.example.net", "dns": "10.77.0.1"},
+      f"set-mode fields: {s}")
+no_stray(reqs, "set-mode")
+_, reqs = run("set-mode", "--mac", KVM, "sdk", "sdk.example.net", "70000", expect=2)
+check(reqs == [], "a bad port is refused before anything is sent")
+_, reqs = run("write-sn-mac", "--mac", KVM, "--new-mac", "02:7a:21:00:30:99", "--new-sn", "2017000036", expect=2)
+check(reqs == [], "a short SN is refused before anything is sent")
+out, reqs = run("write-sn-mac", "--mac", KVM, "--new-mac", "02:7a:21:00:30:99", "--new-sn", "201700009999")
+s = sent(reqs, 5, KVM)
+check(len(s) == 1 and s[0]["fields"] == {"mac": "02:7a:21:00:30:99", "sn": "201700009999"}, f"write fields: {s}")
+check(any(d["mac"] == "02-7a-21-00-30-99" and d["sn"] == "********9999" for d in discover()), "new MAC and SN discovered")
+
+# naming an appliance that is not there
+_, reqs = run("nettest", "--sn", "999999999999", expect=1)
+check(sent(reqs, 9) == [], "nothing sent to an appliance that did not answer")
+
+for f in failures:
+    print("FAIL:", f)
+print(f"fendrelctl commands: {'all passed' if not failures else f'{len(failures)} failed'}")
+sys.exit(1 if failures else 0)

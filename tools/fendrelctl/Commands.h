@@ -1,0 +1,38 @@
+// The subcommands of fendrelctl. Each returns the process exit code:
+// 0 done, 1 the appliance said no (or none answered), 2 bad arguments or a
+// failed exchange.
+#pragma once
+
+#include <string>
+
+struct CommonOptions {
+    std::string adapter = "0.0.0.0";
+    bool json = false;
+    std::string mac;  // the appliance, by MAC ...
+    std::string sn;   // ... or by SN
+};
+
+struct WiredOptions {
+    bool dhcp = false;
+    std::string ip, mask, gateway, dns;
+};
+
+struct WifiOptions {
+    std::string ssid, password;
+};
+
+struct ModeOptions {
+    std::string mode;  // standard | sdk | lan
+    std::string host, port, dns;
+};
+
+int cmdDiscover(const CommonOptions& o);
+int cmdDiagnose(const CommonOptions& o);
+int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w);
+int cmdReset(const CommonOptions& o, const std::string& confirmSn);
+int cmdNetTest(const CommonOptions& o);
+int cmdLocalControl(const CommonOptions& o);
+int cmdWifiScan(const CommonOptions& o);
+int cmdSetWifi(const CommonOptions& o, const WifiOptions& w);
+int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::string& newSn);
+int cmdSetMode(const CommonOptions& o, const ModeOptions& m);

@@ -1,0 +1,63 @@
+#include "tools/fendrelctl/JobRunner.h"
+
+#include "device/DeviceCommands.h"
+#include "device/ServerManager.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::size_t resultSize(int job) {
+    switch (job) {
+    case JobDiagnose: return kDiagnosisTextSize;
+    case JobSetNetwork:
+    case JobFactoryReset:
+    case JobRestartNetwork: return 1;
+    case JobNetworkTest: return kNetworkTestResultSize;
+    case JobLocalControlInfo: return kLocalControlInfoSize;
+    case JobWifiScan: return kWifiListSize;
+    case JobWifiScanExt: return kWifiListExtSize;
+    default: return 0;  // the value itself is the result
+    }
+}
+
+// Shared with the job thread, which may outlive a wait that timed out.
+struct Waiter : JobResultSink {
+    std::mutex lock;
+    std::condition_variable done;
+    JobResult result;
+
+    void OnDeviceJobDone(int job, std::intptr_t value) override {
+        std::lock_guard<std::mutex> guard(lock);
+        result.reported = true;
+        result.value = value;
+        if (value && job == JobDiscover) {
+            const auto* d = reinterpret_cast<const DiscoveryResult*>(value);
+            result.count = d->count;
+            result.bytes.assign(d->replies, d->replies + static_cast<std::size_t>(d->count) * kDatagramSize);
+        } else if (value && resultSize(job)) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(value);
+            result.bytes.assign(p, p + resultSize(job));
+        }
+        done.notify_all();
+    }
+};
+
+}  // namespace
+
+JobResult runDeviceJob(int job, const DeviceRecord& record, int timeoutMs) {
+    // The program exits right after a timed-out wait, so the waiter may be
+    // left to the job thread.
+    auto* waiter = new Waiter;
+    if (!(new CServerManager(JobTarget{nullptr, waiter}))->PostJob(job, record)) return {};
+    std::unique_lock<std::mutex> guard(waiter->lock);
+    if (!waiter->done.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return waiter->result.reported; }))
+        return {};
+    JobResult result = waiter->result;
+    guard.unlock();
+    delete waiter;
+    return result;
+}
