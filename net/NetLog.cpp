@@ -1,21 +1,23 @@
 #include "net/NetLog.h"
 
+#include "runtime/Log.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 namespace {
 
-void toStandardError(int /*level*/, const char* text) {
-    std::fputs(text, stderr);
+void toTheLog(int level, const char* text) {
+    theLogger.Print(static_cast<LogLevel>(level), "%s", text);
 }
 
-std::atomic<NetLogSink> g_sink{&toStandardError};
+std::atomic<NetLogSink> g_sink{&toTheLog};
 
 }  // namespace
 
 void SetNetLogSink(NetLogSink sink) {
-    g_sink.store(sink ? sink : &toStandardError);
+    g_sink.store(sink ? sink : &toTheLog);
 }
 
 void NetLog(int level, const char* format, ...) {

@@ -1,13 +1,12 @@
-// The networking layer's only way to the log. For now it writes to standard
-// error; the application points it at the runtime log once that exists
-// (SetNetLogSink), so nothing in net/ depends on the logger itself.
+// The networking layer's way to the log: the process's log by default; tests
+// may catch the lines with their own sink.
 #pragma once
 
 // Level bits as the runtime log numbers them.
 inline constexpr int kNetLogError = 4;
 
 using NetLogSink = void (*)(int level, const char* text);
-// Replaces the sink; null restores the standard-error default.
+// Replaces the sink; null restores the default, the process's log.
 void SetNetLogSink(NetLogSink sink);
 
 // printf-style; the text is formatted into a bounded buffer.
