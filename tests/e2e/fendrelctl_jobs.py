@@ -130,6 +130,19 @@ s = sent(reqs, 5, KVM)
 check(len(s) == 1 and s[0]["fields"] == {"mac": "02:7a:21:00:30:99", "sn": "201700009999"}, f"write fields: {s}")
 check(any(d["mac"] == "02-7a-21-00-30-99" and d["sn"] == "********9999" for d in discover()), "new MAC and SN discovered")
 
+# --log writes the program's log lines into a folder of their own
+logdir = os.path.join(os.environ["FENDREL_RUN_DIR"], "ctl-logs")
+os.makedirs(logdir, exist_ok=True)
+mark = log_mark()
+p = subprocess.run(ctl + ["--adapter", adapter, "--log", os.path.relpath(logdir), "discover"], capture_output=True,
+                   env=env, timeout=120)
+files = os.listdir(logdir)
+check(p.returncode == 0 and len(files) == 1 and files[0].startswith("fendrelctl."), f"log files: {files}")
+if files:
+    with open(os.path.join(logdir, files[0]), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    check("- Info  -\tdiscovery 9" in text, f"log text: {text!r}")
+
 # naming an appliance that is not there
 _, reqs = run("nettest", "--sn", "999999999999", expect=1)
 check(sent(reqs, 9) == [], "nothing sent to an appliance that did not answer")

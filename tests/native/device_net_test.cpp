@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -142,6 +143,31 @@ TEST_F(ThreeAppliances, AddressedCommandsReachOnlyTheirAppliance) {
     EXPECT_EQ(testDeviceNetwork(local_, records[1], test), 1);
     std::uint8_t status = 0xEE;
     EXPECT_EQ(restartDeviceNetwork(local_, records[2], status), 1);
+}
+
+// ---- a PC with two network adapters ------------------------------------------
+
+using TwoAdapters = LanTest;
+
+TEST_F(TwoAdapters, EachAdapterHearsTheFleetThroughItself) {
+    const char* second = std::getenv("FENDREL_HOST_ADDR2");
+    ASSERT_NE(second, nullptr);
+    auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+    EXPECT_EQ(discoverDevices(local_, area.get()), 3);
+    EXPECT_EQ(discoverDevices(second, area.get()), 3);
+    // Both adapters at once: the same port, but different local addresses, so
+    // neither bind collides, and each hears only the replies on its own link.
+    std::atomic<int> first{-5};
+    std::thread t([&] {
+        auto a = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+        first = discoverDevices(local_, a.get());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int other = discoverDevices(second, area.get());
+    t.join();
+    EXPECT_EQ(first.load(), 3);
+    EXPECT_EQ(other, 3);
+    EXPECT_EQ(messages(), "");
 }
 
 // ---- more appliances than a discovery takes ----------------------------------

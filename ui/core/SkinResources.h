@@ -1,0 +1,28 @@
+// What drawing needs from the skin: images, fonts, colours and texts by name.
+// The skin manager implements it; tests and the gallery use small fakes.
+#pragma once
+
+#include <string>
+
+#include "ui/core/UITypes.h"
+
+namespace QuorUI {
+
+class CImage_UI;
+// A platform font (HFONT in the win build), owned by whoever hands it out.
+using FontHandle = void*;
+
+class ISkinResources {
+ public:
+  virtual ~ISkinResources() = default;
+  // Null when the id names no image.
+  virtual CImage_UI* FindImage(const std::wstring& id) = 0;
+  // Null when the id names no font: the target keeps its current font.
+  virtual FontHandle FindFont(const std::wstring& id) = 0;
+  // "RGB(r,g,b)", "#COLOR_xxx" or a colour id; 0xFFFFFFFF for unknown ids.
+  virtual UIColor ParseColor(const std::wstring& text) = 0;
+  // "@id" references into the current language; other texts unchanged.
+  virtual std::wstring ResolveText(const std::wstring& text) = 0;
+};
+
+}  // namespace QuorUI
