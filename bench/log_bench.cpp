@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A typical job line: "2026-12-15 10:00:00.123<TAB>- Info  -<TAB>job 17:
-// set-network on AC:23:3F:01:02:03 finished, code 0<CR><LF>" (84 bytes).
+// set-network on AC:23:3F:01:02:03 finished, code 0<CR><LF>" (about 93 bytes).
 constexpr const char* kMac = "AC:23:3F:01:02:03";
 
 flogger* ours = nullptr;

@@ -85,6 +85,7 @@ class UISurface {
   // Draw into a DC owned by someone else (HDC in the win build).
   void Attach(void* dc, int width, int height);
   void Reset();
+  void Swap(UISurface& other) noexcept;
 
   bool IsValid() const { return dc_ != nullptr; }
   void* NativeDC() const { return dc_; }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ui/core/GdiScoped.h"
@@ -142,6 +143,16 @@ void UISurface::Reset() {
   bits_ = nullptr;
   width_ = height_ = 0;
   owned_ = false;
+}
+
+void UISurface::Swap(UISurface& other) noexcept {
+  std::swap(dc_, other.dc_);
+  std::swap(bitmap_, other.bitmap_);
+  std::swap(previousBitmap_, other.previousBitmap_);
+  std::swap(bits_, other.bits_);
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  std::swap(owned_, other.owned_);
 }
 
 bool UISurface::Create(int width, int height) {

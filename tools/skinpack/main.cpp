@@ -1,0 +1,132 @@
+// skinpack: packs a skin folder into the skin package that the executable
+// carries as resource "SKIN" 219.
+//
+//   skinpack --xml quorskin.xml --images DIR [--images DIR ...] --out FILE
+//
+// The package holds the XML first, then one entry per image of the XML's
+// "quorimage" section, named by the image's id and read from the file its
+// "value" attribute names (looked up in the image folders in order), then
+// every GIF animation of the image folders, named by its file name without
+// ".gif", in name order. Ids must be ASCII: entry names are matched in the
+// ANSI code page at run time.
+#include "ui/skin/SkinPackage.h"
+#include "ui/skin/Utf.h"
+#include "ui/skin/XMLAttribute.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace QuorUI;
+
+namespace {
+
+bool ReadAll(const fs::path& path, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool StartsWith(const std::vector<std::uint8_t>& data, const char* magic, std::size_t n) {
+    return data.size() >= n && std::memcmp(data.data(), magic, n) == 0;
+}
+
+bool IsAscii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "skinpack: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path xmlPath, outPath;
+    std::vector<fs::path> imageDirs;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc) return Fail("missing value after " + arg);
+        if (arg == "--xml") {
+            xmlPath = argv[++i];
+        } else if (arg == "--images") {
+            imageDirs.emplace_back(argv[++i]);
+        } else if (arg == "--out") {
+            outPath = argv[++i];
+        } else {
+            return Fail("unknown option " + arg);
+        }
+    }
+    if (xmlPath.empty() || outPath.empty()) {
+        return Fail("usage: skinpack --xml FILE --images DIR [--images DIR ...] --out FILE");
+    }
+
+    std::vector<std::uint8_t> xml;
+    if (!ReadAll(xmlPath, xml)) return Fail("cannot read " + xmlPath.string());
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(reinterpret_cast<const char*>(xml.data()), xml.size()) != tinyxml2::XML_SUCCESS) {
+        return Fail(xmlPath.string() + ": " + doc.ErrorStr());
+    }
+
+    CSkinPackageWriter writer;
+    writer.Add("!@#123quorskin.xml", xml);
+
+    tinyxml2::XMLElement* res = doc.RootElement() ? doc.RootElement()->FirstChildElement("quorres") : nullptr;
+    tinyxml2::XMLElement* images = res ? res->FirstChildElement("quorimage") : nullptr;
+    std::set<std::string> ids;
+    std::size_t pngs = 0;
+    for (tinyxml2::XMLElement* e = images ? images->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+        CXMLAttribute reader(e);
+        std::string id = WideToUtf8(reader.GetString(L"id"));
+        std::string file = WideToUtf8(reader.GetString(L"value"));
+        if (id.empty() || !IsAscii(id)) return Fail("image id \"" + id + "\" must be non-empty ASCII");
+        if (!ids.insert(id).second) return Fail("image id \"" + id + "\" appears twice");
+        std::vector<std::uint8_t> data;
+        bool found = false;
+        for (const fs::path& dir : imageDirs) {
+            if (ReadAll(dir / file, data)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return Fail("image \"" + id + "\": file \"" + file + "\" not found");
+        if (!StartsWith(data, "\x89PNG\r\n\x1a\n", 8)) return Fail("image \"" + id + "\": " + file + " is not a PNG");
+        if (!writer.Add(id, data)) return Fail("image id \"" + id + "\" is too long");
+        ++pngs;
+    }
+
+    std::vector<fs::path> gifs;
+    for (const fs::path& dir : imageDirs) {
+        std::error_code ec;
+        for (const fs::directory_entry& f : fs::directory_iterator(dir, ec)) {
+            if (f.is_regular_file() && f.path().extension() == ".gif") gifs.push_back(f.path());
+        }
+    }
+    std::sort(gifs.begin(), gifs.end(), [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    for (const fs::path& gif : gifs) {
+        std::string name = gif.stem().string();
+        if (!ids.insert(name).second) return Fail("animation \"" + name + "\" clashes with another entry");
+        std::vector<std::uint8_t> data;
+        if (!ReadAll(gif, data) || !StartsWith(data, "GIF8", 4)) return Fail(gif.string() + " is not a GIF");
+        if (!IsAscii(name) || !writer.Add(name, data)) return Fail("bad animation name \"" + name + "\"");
+    }
+
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    const std::vector<std::uint8_t>& bytes = writer.Bytes();
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return Fail("cannot write " + outPath.string());
+    std::printf("skinpack: %zu entries (%zu images, %zu animations), %zu bytes\n", writer.EntryCount(), pngs,
+                gifs.size(), bytes.size());
+    return 0;
+}
