@@ -14,9 +14,10 @@
 # including this file; the target it depends on is defined later, which CMake
 # resolves at generation time.
 
-set(FENDREL_SKIN_PACKAGE ${CMAKE_BINARY_DIR}/skin/fendrel.skin)
-set(FENDREL_SKIN_IMAGES ${CMAKE_BINARY_DIR}/skin/images)
-set(_fendrel_skin_dir ${CMAKE_SOURCE_DIR}/skin)
+# Cache entries, not plain variables: the functions run in other directories' scopes.
+set(FENDREL_SKIN_PACKAGE ${CMAKE_BINARY_DIR}/skin/fendrel.skin CACHE INTERNAL "The packed skin")
+set(FENDREL_SKIN_IMAGES ${CMAKE_BINARY_DIR}/skin/images CACHE INTERNAL "The generated skin images")
+set(_fendrel_skin_dir ${CMAKE_SOURCE_DIR}/skin CACHE INTERNAL "The skin's sources")
 
 # The packer this build can run, or empty when there is none yet.
 function(_fendrel_skinpack_tool out)
@@ -63,6 +64,11 @@ endfunction()
 
 function(fendrel_embed_skin target)
   if(NOT FENDREL_WIN)
+    return()
+  endif()
+  _fendrel_skinpack_tool(tool)
+  if(NOT tool)
+    message(WARNING "skin: ${target} gets no skin resource: no native skinpack under ${FENDREL_NATIVE_BUILD_DIR}/bin")
     return()
   endif()
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_skin.rc)

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> xml;
     if (!ReadAll(xmlPath, xml)) return Fail("cannot read " + xmlPath.string());
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(reinterpret_cast<const char*>(xml.data()), xml.size()) != tinyxml2::XML_SUCCESS) {
+    if (!ParseSkinXml(doc, std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()))) {
         return Fail(xmlPath.string() + ": " + doc.ErrorStr());
     }
 
@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
             if (f.is_regular_file() && f.path().extension() == ".gif") gifs.push_back(f.path());
         }
     }
-    std::sort(gifs.begin(), gifs.end(), [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    std::sort(gifs.begin(), gifs.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
     for (const fs::path& gif : gifs) {
         std::string name = gif.stem().string();
         if (!ids.insert(name).second) return Fail("animation \"" + name + "\" clashes with another entry");

@@ -12,168 +12,179 @@ namespace {
 
 int DrawInMode(const CImage_UI& image, UISurface& target, const UIRect& dst, const UIRect& src, PaintMode mode,
                bool transparent, std::uint8_t alpha) {
-  switch (mode) {
-    case PaintMode::Normal: return image.DrawNormal(target, dst, src, transparent, alpha);
-    case PaintMode::Tiles: return image.DrawTiles(target, dst, src, transparent, alpha);
-    default: return image.DrawStretch(target, dst, src, transparent, alpha);
-  }
+    switch (mode) {
+        case PaintMode::Normal:
+            return image.DrawNormal(target, dst, src, transparent, alpha);
+        case PaintMode::Tiles:
+            return image.DrawTiles(target, dst, src, transparent, alpha);
+        default:
+            return image.DrawStretch(target, dst, src, transparent, alpha);
+    }
 }
 
 CImage_UI* ResolveImage(ISkinResources& resources, const ImageAttribute& attribute) {
-  CImage_UI* image = resources.FindImage(resources.ResolveText(attribute.picfile));
-  return image != nullptr && !image->IsEmpty() ? image : nullptr;
+    CImage_UI* image = resources.FindImage(resources.ResolveText(attribute.picfile));
+    return image != nullptr && !image->IsEmpty() ? image : nullptr;
 }
 
 void FillWholeSource(ImageAttribute& attribute, const CImage_UI& image) {
-  if (attribute.rectpos.IsNull()) attribute.rectpos = {0, 0, image.GetWidth(), image.GetHeight()};
+    if (attribute.rectpos.IsNull()) attribute.rectpos = {0, 0, image.GetWidth(), image.GetHeight()};
 }
 
 TextFormat FormatOf(const TextAttribute& a) {
-  TextFormat f;
-  f.horz = a.horzAlign;
-  f.vert = a.vertAlign;
-  f.singleLine = a.singleLine;
-  f.ellipsis = a.ellipsis;
-  return f;
+    TextFormat f;
+    f.horz = a.horzAlign;
+    f.vert = a.vertAlign;
+    f.singleLine = a.singleLine;
+    f.ellipsis = a.ellipsis;
+    return f;
 }
 
 // Character by character with extra space between rows.
 void DrawSpacedRows(UISurface& target, const UIRect& r, std::wstring_view text, FontHandle font, UIColor color,
                     int rowSpace) {
-  std::vector<int> widths;
-  widths.reserve(text.size());
-  for (wchar_t c : text) widths.push_back(c == L'\n' ? 0 : target.TextExtent(std::wstring_view(&c, 1), font).cx);
-  const int charHeight = target.Metrics(font).height;
-  const auto cells = CharacterCells(widths, text, r, charHeight, rowSpace);
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (text[i] != L'\n') target.TextAt(cells[i].left, cells[i].top, text.substr(i, 1), font, color);
-  }
+    std::vector<int> widths;
+    widths.reserve(text.size());
+    for (wchar_t c : text) widths.push_back(c == L'\n' ? 0 : target.TextExtent(std::wstring_view(&c, 1), font).cx);
+    const int charHeight = target.Metrics(font).height;
+    const auto cells = CharacterCells(widths, text, r, charHeight, rowSpace);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (text[i] != L'\n') target.TextAt(cells[i].left, cells[i].top, text.substr(i, 1), font, color);
+    }
 }
 
 }  // namespace
 
 bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRect& dst, ImageAttribute& attribute,
                         bool transparent, int alphaPercent) {
-  CImage_UI* image = ResolveImage(resources, attribute);
-  if (image == nullptr) return false;
-  FillWholeSource(attribute, *image);
-  const std::uint8_t alpha = ImageAlphaByte(alphaPercent);
-  for (const auto& piece : NinePartCut(attribute.rectpos, dst, attribute.margins, attribute.onlyBorder)) {
-    DrawInMode(*image, target, piece.dst, piece.src, piece.corner ? PaintMode::Normal : attribute.paintMode,
-               transparent, alpha);
-  }
-  return true;
+    CImage_UI* image = ResolveImage(resources, attribute);
+    if (image == nullptr) return false;
+    FillWholeSource(attribute, *image);
+    const std::uint8_t alpha = ImageAlphaByte(alphaPercent);
+    for (const auto& piece : NinePartCut(attribute.rectpos, dst, attribute.margins, attribute.onlyBorder)) {
+        DrawInMode(*image, target, piece.dst, piece.src, piece.corner ? PaintMode::Normal : attribute.paintMode,
+                   transparent, alpha);
+    }
+    return true;
 }
 
 bool DrawImage(const PaintContext& ctx, ImageAttribute& attribute) {
-  const UIRect placement =
-      PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
-  if (attribute.stateMask != StateMoving) {
-    return DrawImageAttribute(ctx.target, ctx.resources, placement, attribute, attribute.transparent,
-                              ctx.controlAlpha);
-  }
-  CImage_UI* image = ResolveImage(ctx.resources, attribute);
-  if (image == nullptr) return false;
-  FillWholeSource(attribute, *image);
-  if (const auto piece = CursorFollowPiece(attribute.rectpos, placement, ctx.cursor.x)) {
-    image->DrawStretch(ctx.target, piece->dst, piece->src, attribute.transparent, ImageAlphaByte(attribute.alpha));
-  }
-  return true;
+    const UIRect placement =
+        PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
+    if (attribute.stateMask != StateMoving) {
+        return DrawImageAttribute(ctx.target, ctx.resources, placement, attribute, attribute.transparent,
+                                  ctx.controlAlpha);
+    }
+    CImage_UI* image = ResolveImage(ctx.resources, attribute);
+    if (image == nullptr) return false;
+    FillWholeSource(attribute, *image);
+    if (const auto piece = CursorFollowPiece(attribute.rectpos, placement, ctx.cursor.x)) {
+        image->DrawStretch(ctx.target, piece->dst, piece->src, attribute.transparent, ImageAlphaByte(attribute.alpha));
+    }
+    return true;
 }
 
 UIPoint DrawTextRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX) {
-  UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
-  r.left += startX;
-  FontHandle font = ctx.resources.FindFont(attribute.font);
-  const UIColor color = ctx.resources.ParseColor(attribute.textColor);
-  const TextFormat format = FormatOf(attribute);
-  const bool glowed = attribute.light && ctx.target.GlowText(r, text, format, font, color, attribute.glowSize);
-  if (!glowed) {
-    if (attribute.rowSpace > 0 && !attribute.singleLine) {
-      DrawSpacedRows(ctx.target, r, text, font, color, attribute.rowSpace);
-    } else {
-      ctx.target.Text(r, text, format, font, color);
+    UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
+    r.left += startX;
+    FontHandle font = ctx.resources.FindFont(attribute.font);
+    const UIColor color = ctx.resources.ParseColor(attribute.textColor);
+    const TextFormat format = FormatOf(attribute);
+    const auto glow = attribute.light ? ctx.target.GlowText(r, text, format, font, color, attribute.glowSize)
+                                      : UISurface::GlowResult::Unavailable;
+    if (glow == UISurface::GlowResult::Failed) return {0, 0};
+    if (glow == UISurface::GlowResult::Unavailable) {
+        if (attribute.rowSpace > 0 && !attribute.singleLine) {
+            DrawSpacedRows(ctx.target, r, text, font, color, attribute.rowSpace);
+        } else {
+            ctx.target.Text(r, text, format, font, color);
+        }
     }
-  }
-  const UISize extent = ctx.target.TextExtent(text, font);
-  return {startX + attribute.left + extent.cx, attribute.top + extent.cy};
+    const UISize extent = ctx.target.TextExtent(text, font);
+    return {startX + attribute.left + extent.cx, attribute.top + extent.cy};
 }
 
 void DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text) {
-  if (!attribute.richText) {
-    DrawTextRun(ctx, attribute, text, 0);
-    return;
-  }
-  const MarkupResult markup = ParseMarkup(text);
-  if (markup.kind == MarkupResult::Kind::Invalid) return;
-  if (markup.kind == MarkupResult::Kind::Plain) {
-    DrawTextRun(ctx, attribute, text, 0);
-    return;
-  }
-  int x = 0;
-  for (const auto& piece : markup.pieces) {
-    if (piece.kind == MarkupPiece::Kind::Font) {
-      const TextAttribute* named = ctx.findTextAttribute ? ctx.findTextAttribute(piece.fontAttribute) : nullptr;
-      if (named != nullptr) x = DrawTextRun(ctx, *named, piece.text, x).x;
-    } else {
-      x = DrawTextRun(ctx, attribute, piece.text, x).x;
+    if (!attribute.richText) {
+        DrawTextRun(ctx, attribute, text, 0);
+        return;
     }
-  }
+    const MarkupResult markup = ParseMarkup(text);
+    if (markup.kind == MarkupResult::Kind::Invalid) return;
+    if (markup.kind == MarkupResult::Kind::Plain) {
+        DrawTextRun(ctx, attribute, text, 0);
+        return;
+    }
+    int x = 0;
+    for (const auto& piece : markup.pieces) {
+        if (piece.kind == MarkupPiece::Kind::Font) {
+            const TextAttribute* named = ctx.findTextAttribute ? ctx.findTextAttribute(piece.fontAttribute) : nullptr;
+            if (named != nullptr) x = DrawTextRun(ctx, *named, piece.text, x).x;
+        } else {
+            x = DrawTextRun(ctx, attribute, piece.text, x).x;
+        }
+    }
 }
 
 void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute) {
-  const UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
-  const PenDesc pen{attribute.lineType, attribute.lineWidth, ctx.resources.ParseColor(attribute.borderColor)};
-  const UIColor fill = ctx.resources.ParseColor(attribute.bkColor);
-  const UIColor* fillPtr = attribute.transparent ? nullptr : &fill;
-  if (attribute.alpha < 1) {
-    ctx.target.RoundRect(r, attribute.roundWidth, attribute.roundHeight, pen, fillPtr);
-    return;
-  }
-  const int factor = RoundrectBlendFactor(attribute.alpha);
-  if (factor <= 0 || r.IsEmpty()) return;
-  // Drawn over a copy of the pixels beneath, then blended back.
-  UISurface temp;
-  if (!temp.Create(r.Width(), r.Height())) return;
-  temp.Copy({0, 0, r.Width(), r.Height()}, ctx.target, {r.left, r.top});
-  temp.RoundRect({0, 0, r.Width(), r.Height()}, attribute.roundWidth, attribute.roundHeight, pen, fillPtr);
-  PixelBlend blend;
-  blend.alpha = static_cast<std::uint8_t>(factor);
-  ctx.target.DrawPixels(r, temp, {0, 0, r.Width(), r.Height()}, blend);
+    const UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
+    const PenDesc pen{attribute.lineType, attribute.lineWidth, ctx.resources.ParseColor(attribute.borderColor)};
+    const UIColor fill = ctx.resources.ParseColor(attribute.bkColor);
+    const UIColor* fillPtr = attribute.transparent ? nullptr : &fill;
+    if (attribute.alpha < 1) {
+        ctx.target.RoundRect(r, attribute.roundWidth, attribute.roundHeight, pen, fillPtr);
+        return;
+    }
+    const int factor = RoundrectBlendFactor(attribute.alpha);
+    if (factor <= 0 || r.IsEmpty()) return;
+    // Drawn over a copy of the pixels beneath, then blended back.
+    UISurface temp;
+    if (!temp.Create(r.Width(), r.Height())) return;
+    temp.Copy({0, 0, r.Width(), r.Height()}, ctx.target, {r.left, r.top});
+    temp.RoundRect({0, 0, r.Width(), r.Height()}, attribute.roundWidth, attribute.roundHeight, pen, fillPtr);
+    PixelBlend blend;
+    blend.alpha = static_cast<std::uint8_t>(factor);
+    ctx.target.DrawPixels(r, temp, {0, 0, r.Width(), r.Height()}, blend);
 }
 
 void DrawLine(const PaintContext& ctx, const LineAttribute& attribute) {
-  ctx.target.Line(attribute.x1, attribute.y1, attribute.x2, attribute.y2,
-                  PenDesc{attribute.lineType, attribute.lineWidth, ctx.resources.ParseColor(attribute.color)});
+    ctx.target.Line(attribute.x1, attribute.y1, attribute.x2, attribute.y2,
+                    PenDesc{attribute.lineType, attribute.lineWidth, ctx.resources.ParseColor(attribute.color)});
 }
 
 void DrawAttributeOfKind(const PaintContext& ctx, DrawAttribute& attribute, std::wstring_view controlText) {
-  switch (attribute.kind) {
-    case DrawKind::Image: DrawImage(ctx, static_cast<ImageAttribute&>(attribute)); break;
-    case DrawKind::Text: {
-      const auto& text = static_cast<const TextAttribute&>(attribute);
-      if (text.ownerText) {
-        const std::wstring own = ctx.resources.ResolveText(text.text);
-        DrawTextAttribute(ctx, text, own.empty() ? controlText : std::wstring_view(own));
-      } else {
-        DrawTextAttribute(ctx, text, controlText);
-      }
-      break;
+    switch (attribute.kind) {
+        case DrawKind::Image:
+            DrawImage(ctx, static_cast<ImageAttribute&>(attribute));
+            break;
+        case DrawKind::Text: {
+            const auto& text = static_cast<const TextAttribute&>(attribute);
+            if (text.ownerText) {
+                const std::wstring own = ctx.resources.ResolveText(text.text);
+                DrawTextAttribute(ctx, text, own.empty() ? controlText : std::wstring_view(own));
+            } else {
+                DrawTextAttribute(ctx, text, controlText);
+            }
+            break;
+        }
+        case DrawKind::Roundrect:
+            DrawRoundrect(ctx, static_cast<const RoundrectAttribute&>(attribute));
+            break;
+        case DrawKind::Line:
+            DrawLine(ctx, static_cast<const LineAttribute&>(attribute));
+            break;
     }
-    case DrawKind::Roundrect: DrawRoundrect(ctx, static_cast<const RoundrectAttribute&>(attribute)); break;
-    case DrawKind::Line: DrawLine(ctx, static_cast<const LineAttribute&>(attribute)); break;
-  }
 }
 
 void DrawSkinText(UISurface& target, ISkinResources& resources, const TextAttribute& attribute, const UIRect& rect,
                   std::wstring_view text) {
-  const UIRect moved{rect.left + attribute.left, rect.top + attribute.top, rect.right, rect.bottom};
-  TextFormat format;
-  format.horz = attribute.horzAlign;
-  format.vert = attribute.vertAlign;
-  format.singleLine = attribute.singleLine;
-  format.prefix = true;
-  target.Text(moved, text, format, resources.FindFont(attribute.font), resources.ParseColor(attribute.textColor));
+    const UIRect moved{rect.left + attribute.left, rect.top + attribute.top, rect.right, rect.bottom};
+    TextFormat format;
+    format.horz = attribute.horzAlign;
+    format.vert = attribute.vertAlign;
+    format.singleLine = attribute.singleLine;
+    format.prefix = true;
+    target.Text(moved, text, format, resources.FindFont(attribute.font), resources.ParseColor(attribute.textColor));
 }
 
 }  // namespace QuorUI

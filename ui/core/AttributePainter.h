@@ -17,13 +17,13 @@ class CImage_UI;
 
 // What an attribute needs to know about the control it belongs to.
 struct PaintContext {
-  UISurface& target;
-  ISkinResources& resources;
-  UISize controlSize;
-  int controlAlpha = 0;  // percent, the control's "alpha"
-  UIPoint cursor;        // control coordinates; for the cursor-following image
-  // The control's text attribute of a name (mark-up "font" pieces); may be empty.
-  std::function<const TextAttribute*(const std::wstring&)> findTextAttribute;
+    UISurface& target;
+    ISkinResources& resources;
+    UISize controlSize;
+    int controlAlpha = 0;  // percent, the control's "alpha"
+    UIPoint cursor;        // control coordinates; for the cursor-following image
+    // The control's text attribute of a name (mark-up "font" pieces); may be empty.
+    std::function<const TextAttribute*(const std::wstring&)> findTextAttribute;
 };
 
 // An image attribute in its placement. Fills an empty "rectpos" with the
@@ -32,8 +32,8 @@ bool DrawImage(const PaintContext& ctx, ImageAttribute& attribute);
 
 // The nine-part cut of an attribute's image into dst (the skin manager's
 // DrawImageAttribute). False when the image id does not resolve.
-bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRect& dst,
-                        ImageAttribute& attribute, bool transparent, int alphaPercent);
+bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRect& dst, ImageAttribute& attribute,
+                        bool transparent, int alphaPercent);
 
 // One run of text with the attribute, its left edge moved right by startX.
 // Returns the end point: startX + left + text width, top + text height.

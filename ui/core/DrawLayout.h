@@ -14,16 +14,16 @@ namespace QuorUI {
 
 // Control state bits, also the "state" vocabulary of draw attributes.
 enum StateFlag : std::uint32_t {
-  StateNormal = 0x001,
-  StateHot = 0x002,
-  StateDown = 0x004,
-  StateDisable = 0x008,
-  StateChecked = 0x010,
-  StateUnchecked = 0x020,
-  StateMoving = 0x040,
-  StateActive = 0x080,
-  StateUnactive = 0x100,
-  StateAll = 0x1FF,
+    StateNormal = 0x001,
+    StateHot = 0x002,
+    StateDown = 0x004,
+    StateDisable = 0x008,
+    StateChecked = 0x010,
+    StateUnchecked = 0x020,
+    StateMoving = 0x040,
+    StateActive = 0x080,
+    StateUnactive = 0x100,
+    StateAll = 0x1FF,
 };
 
 // Names joined by "|"; "all" is every state; unknown names are ignored.
@@ -50,28 +50,27 @@ std::uint8_t ImageAlphaByte(int percent);
 int RoundrectBlendFactor(int percent);
 
 struct Margins {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
 };
 
 // One piece of a nine-part cut: drawn 1:1 (corners) or in the paint mode.
 struct ImagePiece {
-  UIRect src;
-  UIRect dst;
-  bool corner = false;
+    UIRect src;
+    UIRect dst;
+    bool corner = false;
 };
 
 // The pieces of source s cut by the margins and laid into destination d, in
 // drawing order; pieces whose source has no area are left out.
-std::vector<ImagePiece> NinePartCut(const UIRect& s, const UIRect& d, const Margins& m,
-                                    bool onlyBorder);
+std::vector<ImagePiece> NinePartCut(const UIRect& s, const UIRect& d, const Margins& m, bool onlyBorder);
 
 struct BlitPiece {
-  UIRect src;
-  UIRect dst;
-  friend bool operator==(const BlitPiece&, const BlitPiece&) = default;
+    UIRect src;
+    UIRect dst;
+    friend bool operator==(const BlitPiece&, const BlitPiece&) = default;
 };
 
 // Normal mode: the overlap of both sizes from their top-left corners.
@@ -85,8 +84,8 @@ std::optional<BlitPiece> CursorFollowPiece(const UIRect& s, const UIRect& d, int
 // Cells of a text laid out character by character with extra space between
 // rows; one cell per character (a line feed gets an empty cell and breaks the
 // row). Characters that no longer fit below the rectangle get no cell.
-std::vector<UIRect> CharacterCells(const std::vector<int>& charWidths, std::wstring_view text,
-                                   const UIRect& rect, int charHeight, int rowSpace);
+std::vector<UIRect> CharacterCells(const std::vector<int>& charWidths, std::wstring_view text, const UIRect& rect,
+                                   int charHeight, int rowSpace);
 
 // Where aligned content of the given size starts inside a rectangle.
 int AlignedLeft(const UIRect& r, int width, HAlign h);

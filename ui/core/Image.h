@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+// IStream; not in windows.h with WIN32_LEAN_AND_MEAN
 #include <objidl.h>
 
 #include <cstdint>
@@ -15,71 +16,71 @@ namespace QuorUI {
 
 // The image interface of the toolkit.
 class CUIBitmap {
- public:
-  virtual ~CUIBitmap() = default;
-  virtual bool IsEmpty() const = 0;
-  virtual void Reserved() = 0;
-  virtual bool LoadFromFile(const std::wstring& path) = 0;
-  virtual bool LoadFromResource(HMODULE module, const wchar_t* name, const wchar_t* type) = 0;
-  virtual bool LoadFromStream(IStream* stream) = 0;
-  // PNG when the image's file name ends in ".png", otherwise BMP.
-  virtual bool SaveToStream(IStream* stream) const = 0;
-  virtual void Release() = 0;
-  virtual int GetWidth() const = 0;
-  virtual int GetHeight() const = 0;
-  // Each returns 0 and draws nothing when the image is empty or either
-  // rectangle has no area; alpha is a byte (255 opaque).
-  virtual int DrawNormal(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
-                         std::uint8_t alpha) const = 0;
-  virtual int DrawTiles(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
-                        std::uint8_t alpha) const = 0;
-  virtual int DrawStretch(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
+public:
+    virtual ~CUIBitmap() = default;
+    virtual bool IsEmpty() const = 0;
+    virtual void Reserved() = 0;
+    virtual bool LoadFromFile(const std::wstring& path) = 0;
+    virtual bool LoadFromResource(HMODULE module, const wchar_t* name, const wchar_t* type) = 0;
+    virtual bool LoadFromStream(IStream* stream) = 0;
+    // PNG when the image's file name ends in ".png", otherwise BMP.
+    virtual bool SaveToStream(IStream* stream) const = 0;
+    virtual void Release() = 0;
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+    // Each returns 0 and draws nothing when the image is empty or either
+    // rectangle has no area; alpha is a byte (255 opaque).
+    virtual int DrawNormal(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
+                           std::uint8_t alpha) const = 0;
+    virtual int DrawTiles(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                           std::uint8_t alpha) const = 0;
-  virtual HBITMAP GetBitmap() const = 0;
+    virtual int DrawStretch(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
+                            std::uint8_t alpha) const = 0;
+    virtual HBITMAP GetBitmap() const = 0;
 };
 
 class CImage_UI final : public CUIBitmap {
- public:
-  CImage_UI() = default;
-  CImage_UI(std::wstring id, std::wstring fileName, bool canAdjust, UIColor transparentColor);
+public:
+    CImage_UI() = default;
+    CImage_UI(std::wstring id, std::wstring fileName, bool canAdjust, UIColor transparentColor);
 
-  bool IsEmpty() const override { return !surface_.IsValid(); }
-  void Reserved() override {}
-  bool LoadFromFile(const std::wstring& path) override;
-  bool LoadFromResource(HMODULE module, const wchar_t* name, const wchar_t* type) override;
-  bool LoadFromStream(IStream* stream) override;
-  bool SaveToStream(IStream* stream) const override;
-  void Release() override;
-  int GetWidth() const override { return surface_.Width(); }
-  int GetHeight() const override { return surface_.Height(); }
-  int DrawNormal(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
-                 std::uint8_t alpha) const override;
-  int DrawTiles(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
-                std::uint8_t alpha) const override;
-  int DrawStretch(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
+    bool IsEmpty() const override { return !surface_.IsValid(); }
+    void Reserved() override {}
+    bool LoadFromFile(const std::wstring& path) override;
+    bool LoadFromResource(HMODULE module, const wchar_t* name, const wchar_t* type) override;
+    bool LoadFromStream(IStream* stream) override;
+    bool SaveToStream(IStream* stream) const override;
+    void Release() override;
+    int GetWidth() const override { return surface_.Width(); }
+    int GetHeight() const override { return surface_.Height(); }
+    int DrawNormal(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
+                   std::uint8_t alpha) const override;
+    int DrawTiles(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                   std::uint8_t alpha) const override;
-  HBITMAP GetBitmap() const override { return static_cast<HBITMAP>(surface_.NativeBitmap()); }
+    int DrawStretch(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
+                    std::uint8_t alpha) const override;
+    HBITMAP GetBitmap() const override { return static_cast<HBITMAP>(surface_.NativeBitmap()); }
 
-  // Decodes bytes held in memory (a skin package entry).
-  bool LoadFromMemory(const void* data, size_t size);
+    // Decodes bytes held in memory (a skin package entry).
+    bool LoadFromMemory(const void* data, size_t size);
 
-  const std::wstring& Id() const { return id_; }
-  const std::wstring& FileName() const { return fileName_; }
-  bool CanAdjust() const { return canAdjust_; }
-  UIColor TransparentColor() const { return transparentColor_; }
-  bool HasAlpha() const { return hasAlpha_; }
-  int Pitch() const { return surface_.Width() * 4; }
-  const UISurface& Surface() const { return surface_; }
+    const std::wstring& Id() const { return id_; }
+    const std::wstring& FileName() const { return fileName_; }
+    bool CanAdjust() const { return canAdjust_; }
+    UIColor TransparentColor() const { return transparentColor_; }
+    bool HasAlpha() const { return hasAlpha_; }
+    int Pitch() const { return surface_.Width() * 4; }
+    const UISurface& Surface() const { return surface_; }
 
- private:
-  PixelBlend BlendFor(bool transparent, std::uint8_t alpha) const;
+private:
+    PixelBlend BlendFor(bool transparent, std::uint8_t alpha) const;
 
-  std::wstring id_;
-  std::wstring fileName_;
-  bool canAdjust_ = false;
-  UIColor transparentColor_ = 0;
-  bool hasAlpha_ = false;
-  UISurface surface_;
+    std::wstring id_;
+    std::wstring fileName_;
+    bool canAdjust_ = false;
+    UIColor transparentColor_ = 0;
+    bool hasAlpha_ = false;
+    UISurface surface_;
 };
 
 // Writes a surface's pixels (opaque) to a PNG file.

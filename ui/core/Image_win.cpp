@@ -14,31 +14,30 @@
 
 extern "C" {
 struct FendrelGdiplusStartupInput {
-  UINT32 GdiplusVersion;
-  void* DebugEventCallback;
-  BOOL SuppressBackgroundThread;
-  BOOL SuppressExternalCodecs;
+    UINT32 GdiplusVersion;
+    void* DebugEventCallback;
+    BOOL SuppressBackgroundThread;
+    BOOL SuppressExternalCodecs;
 };
 struct FendrelGpRect {
-  INT X;
-  INT Y;
-  INT Width;
-  INT Height;
+    INT X;
+    INT Y;
+    INT Width;
+    INT Height;
 };
 struct FendrelGpBitmapData {
-  UINT Width;
-  UINT Height;
-  INT Stride;
-  INT PixelFormat;
-  void* Scan0;
-  UINT_PTR Reserved;
+    UINT Width;
+    UINT Height;
+    INT Stride;
+    INT PixelFormat;
+    void* Scan0;
+    UINT_PTR Reserved;
 };
 int WINAPI GdiplusStartup(ULONG_PTR* token, const FendrelGdiplusStartupInput* input, void* output);
 void WINAPI GdiplusShutdown(ULONG_PTR token);
 int WINAPI GdipCreateBitmapFromStream(IStream* stream, void** bitmap);
 int WINAPI GdipCreateBitmapFromFile(const WCHAR* file, void** bitmap);
-int WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, INT format, BYTE* scan0,
-                                     void** bitmap);
+int WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, INT format, BYTE* scan0, void** bitmap);
 int WINAPI GdipDisposeImage(void* image);
 int WINAPI GdipGetImageWidth(void* image, UINT* width);
 int WINAPI GdipGetImageHeight(void* image, UINT* height);
@@ -46,10 +45,8 @@ int WINAPI GdipGetImagePixelFormat(void* image, INT* format);
 int WINAPI GdipBitmapLockBits(void* bitmap, const FendrelGpRect* rect, UINT flags, INT format,
                               FendrelGpBitmapData* data);
 int WINAPI GdipBitmapUnlockBits(void* bitmap, FendrelGpBitmapData* data);
-int WINAPI GdipSaveImageToStream(void* image, IStream* stream, const CLSID* encoder,
-                                 const void* params);
-int WINAPI GdipSaveImageToFile(void* image, const WCHAR* file, const CLSID* encoder,
-                               const void* params);
+int WINAPI GdipSaveImageToStream(void* image, IStream* stream, const CLSID* encoder, const void* params);
+int WINAPI GdipSaveImageToFile(void* image, const WCHAR* file, const CLSID* encoder, const void* params);
 }
 
 namespace QuorUI {
@@ -68,60 +65,60 @@ constexpr unsigned char kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 // GDI+ is started once, on first use, and shut down at exit.
 class GdiplusSession {
- public:
-  GdiplusSession() {
-    FendrelGdiplusStartupInput input{1, nullptr, FALSE, FALSE};
-    ok_ = GdiplusStartup(&token_, &input, nullptr) == 0;
-  }
-  ~GdiplusSession() {
-    if (ok_) GdiplusShutdown(token_);
-  }
-  GdiplusSession(const GdiplusSession&) = delete;
-  GdiplusSession& operator=(const GdiplusSession&) = delete;
-  bool Ok() const { return ok_; }
+public:
+    GdiplusSession() {
+        FendrelGdiplusStartupInput input{1, nullptr, FALSE, FALSE};
+        ok_ = GdiplusStartup(&token_, &input, nullptr) == 0;
+    }
+    ~GdiplusSession() {
+        if (ok_) GdiplusShutdown(token_);
+    }
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+    bool Ok() const { return ok_; }
 
- private:
-  ULONG_PTR token_ = 0;
-  bool ok_ = false;
+private:
+    ULONG_PTR token_ = 0;
+    bool ok_ = false;
 };
 
 bool EnsureGdiplus() {
-  static GdiplusSession session;
-  return session.Ok();
+    static GdiplusSession session;
+    return session.Ok();
 }
 
 struct GpImageDeleter {
-  void operator()(void* image) const { GdipDisposeImage(image); }
+    void operator()(void* image) const { GdipDisposeImage(image); }
 };
 using GpImage = std::unique_ptr<void, GpImageDeleter>;
 
 struct ComRelease {
-  void operator()(IUnknown* p) const { p->Release(); }
+    void operator()(IUnknown* p) const { p->Release(); }
 };
 using StreamPtr = std::unique_ptr<IStream, ComRelease>;
 
 // A stream over a private copy of the bytes.
 StreamPtr MemoryStream(const void* data, size_t size) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (block == nullptr) return nullptr;
-  if (void* p = GlobalLock(block)) {
-    std::memcpy(p, data, size);
-    GlobalUnlock(block);
-  }
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return StreamPtr(stream);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (block == nullptr) return nullptr;
+    if (void* p = GlobalLock(block)) {
+        std::memcpy(p, data, size);
+        GlobalUnlock(block);
+    }
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    return StreamPtr(stream);
 }
 
 bool EndsWithPng(const std::wstring& name) {
-  if (name.size() < 4) return false;
-  std::wstring tail = name.substr(name.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-  return tail == L".png";
+    if (name.size() < 4) return false;
+    std::wstring tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return tail == L".png";
 }
 
 }  // namespace
@@ -133,126 +130,126 @@ namespace {
 
 // Copies a decoded GDI+ bitmap into a fresh 32-bit surface.
 bool CopyDecoded(void* bitmap, bool premultiply, UISurface& surface, bool& hasAlpha) {
-  UINT width = 0;
-  UINT height = 0;
-  INT format = 0;
-  GdipGetImageWidth(bitmap, &width);
-  GdipGetImageHeight(bitmap, &height);
-  GdipGetImagePixelFormat(bitmap, &format);
-  if (width == 0 || height == 0) return false;
-  UISurface decoded;
-  if (!decoded.Create(static_cast<int>(width), static_cast<int>(height))) return false;
-  FendrelGpRect rect{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
-  FendrelGpBitmapData data{width, height, static_cast<INT>(width * 4), kFormat32bppARGB, decoded.Pixels(), 0};
-  if (GdipBitmapLockBits(bitmap, &rect, kLockRead | kLockUserBuffer, kFormat32bppARGB, &data) != 0) return false;
-  GdipBitmapUnlockBits(bitmap, &data);
-  std::span<std::uint32_t> pixels(decoded.Pixels(), static_cast<size_t>(width) * height);
-  if (premultiply) Premultiply(pixels);
-  hasAlpha = (format & (kFormatAlphaFlag | kFormatPremultipliedFlag)) != 0;
-  surface.Swap(decoded);
-  return true;
+    UINT width = 0;
+    UINT height = 0;
+    INT format = 0;
+    GdipGetImageWidth(bitmap, &width);
+    GdipGetImageHeight(bitmap, &height);
+    GdipGetImagePixelFormat(bitmap, &format);
+    if (width == 0 || height == 0) return false;
+    UISurface decoded;
+    if (!decoded.Create(static_cast<int>(width), static_cast<int>(height))) return false;
+    FendrelGpRect rect{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+    FendrelGpBitmapData data{width, height, static_cast<INT>(width * 4), kFormat32bppARGB, decoded.Pixels(), 0};
+    if (GdipBitmapLockBits(bitmap, &rect, kLockRead | kLockUserBuffer, kFormat32bppARGB, &data) != 0) return false;
+    GdipBitmapUnlockBits(bitmap, &data);
+    std::span<std::uint32_t> pixels(decoded.Pixels(), static_cast<size_t>(width) * height);
+    if (premultiply) Premultiply(pixels);
+    hasAlpha = (format & (kFormatAlphaFlag | kFormatPremultipliedFlag)) != 0;
+    surface.Swap(decoded);
+    return true;
 }
 
 }  // namespace
 
 bool CImage_UI::LoadFromStream(IStream* stream) {
-  if (stream == nullptr || !EnsureGdiplus()) return false;
-  unsigned char head[8] = {};
-  ULONG read = 0;
-  stream->Read(head, sizeof(head), &read);
-  const bool png = read == sizeof(head) && std::memcmp(head, kPngSignature, sizeof(head)) == 0;
-  LARGE_INTEGER zero{};
-  stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-  void* raw = nullptr;
-  if (GdipCreateBitmapFromStream(stream, &raw) != 0 || raw == nullptr) return false;
-  GpImage bitmap(raw);
-  return CopyDecoded(bitmap.get(), png, surface_, hasAlpha_);
+    if (stream == nullptr || !EnsureGdiplus()) return false;
+    unsigned char head[8] = {};
+    ULONG read = 0;
+    stream->Read(head, sizeof(head), &read);
+    const bool png = read == sizeof(head) && std::memcmp(head, kPngSignature, sizeof(head)) == 0;
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    void* raw = nullptr;
+    if (GdipCreateBitmapFromStream(stream, &raw) != 0 || raw == nullptr) return false;
+    GpImage bitmap(raw);
+    return CopyDecoded(bitmap.get(), png, surface_, hasAlpha_);
 }
 
 bool CImage_UI::LoadFromMemory(const void* data, size_t size) {
-  if (data == nullptr || size == 0) return false;
-  StreamPtr stream = MemoryStream(data, size);
-  return stream && LoadFromStream(stream.get());
+    if (data == nullptr || size == 0) return false;
+    StreamPtr stream = MemoryStream(data, size);
+    return stream && LoadFromStream(stream.get());
 }
 
 bool CImage_UI::LoadFromFile(const std::wstring& path) {
-  if (!EnsureGdiplus()) return false;
-  void* raw = nullptr;
-  if (GdipCreateBitmapFromFile(path.c_str(), &raw) != 0 || raw == nullptr) return false;
-  GpImage bitmap(raw);
-  return CopyDecoded(bitmap.get(), EndsWithPng(path), surface_, hasAlpha_);
+    if (!EnsureGdiplus()) return false;
+    void* raw = nullptr;
+    if (GdipCreateBitmapFromFile(path.c_str(), &raw) != 0 || raw == nullptr) return false;
+    GpImage bitmap(raw);
+    return CopyDecoded(bitmap.get(), EndsWithPng(path), surface_, hasAlpha_);
 }
 
 bool CImage_UI::LoadFromResource(HMODULE module, const wchar_t* name, const wchar_t* type) {
-  HRSRC res = FindResourceW(module, name, type);
-  if (res == nullptr) return false;
-  HGLOBAL loaded = LoadResource(module, res);
-  const DWORD size = SizeofResource(module, res);
-  const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-  return data != nullptr && LoadFromMemory(data, size);
+    HRSRC res = FindResourceW(module, name, type);
+    if (res == nullptr) return false;
+    HGLOBAL loaded = LoadResource(module, res);
+    const DWORD size = SizeofResource(module, res);
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    return data != nullptr && LoadFromMemory(data, size);
 }
 
 bool CImage_UI::SaveToStream(IStream* stream) const {
-  if (IsEmpty() || stream == nullptr || !EnsureGdiplus()) return false;
-  void* raw = nullptr;
-  auto* bits = reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(surface_.Pixels()));
-  if (GdipCreateBitmapFromScan0(GetWidth(), GetHeight(), Pitch(), hasAlpha_ ? kFormat32bppARGB : kFormat32bppRGB,
-                                bits, &raw) != 0) {
-    return false;
-  }
-  GpImage bitmap(raw);
-  const CLSID& encoder = EndsWithPng(fileName_) ? kPngEncoder : kBmpEncoder;
-  return GdipSaveImageToStream(bitmap.get(), stream, &encoder, nullptr) == 0;
+    if (IsEmpty() || stream == nullptr || !EnsureGdiplus()) return false;
+    void* raw = nullptr;
+    auto* bits = reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(surface_.Pixels()));
+    if (GdipCreateBitmapFromScan0(GetWidth(), GetHeight(), Pitch(), hasAlpha_ ? kFormat32bppARGB : kFormat32bppRGB,
+                                  bits, &raw) != 0) {
+        return false;
+    }
+    GpImage bitmap(raw);
+    const CLSID& encoder = EndsWithPng(fileName_) ? kPngEncoder : kBmpEncoder;
+    return GdipSaveImageToStream(bitmap.get(), stream, &encoder, nullptr) == 0;
 }
 
 void CImage_UI::Release() {
-  surface_.Reset();
-  hasAlpha_ = false;
+    surface_.Reset();
+    hasAlpha_ = false;
 }
 
 PixelBlend CImage_UI::BlendFor(bool transparent, std::uint8_t alpha) const {
-  PixelBlend blend;
-  blend.alpha = alpha;
-  blend.perPixel = hasAlpha_;
-  blend.colorKey = transparent && alpha == 255;
-  blend.keyColor = transparentColor_;
-  return blend;
+    PixelBlend blend;
+    blend.alpha = alpha;
+    blend.perPixel = hasAlpha_;
+    blend.colorKey = transparent && alpha == 255;
+    blend.keyColor = transparentColor_;
+    return blend;
 }
 
 int CImage_UI::DrawNormal(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                           std::uint8_t alpha) const {
-  if (IsEmpty() || dst.IsEmpty() || src.IsEmpty()) return 0;
-  const auto piece = NormalPiece(src, dst);
-  if (!piece) return 0;
-  target.DrawPixels(piece->dst, surface_, piece->src, BlendFor(transparent, alpha));
-  return 1;
+    if (IsEmpty() || dst.IsEmpty() || src.IsEmpty()) return 0;
+    const auto piece = NormalPiece(src, dst);
+    if (!piece) return 0;
+    target.DrawPixels(piece->dst, surface_, piece->src, BlendFor(transparent, alpha));
+    return 1;
 }
 
 int CImage_UI::DrawTiles(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                          std::uint8_t alpha) const {
-  if (IsEmpty() || dst.IsEmpty() || src.IsEmpty()) return 0;
-  const PixelBlend blend = BlendFor(transparent, alpha);
-  for (const auto& piece : TilePieces(src, dst)) target.DrawPixels(piece.dst, surface_, piece.src, blend);
-  return 1;
+    if (IsEmpty() || dst.IsEmpty() || src.IsEmpty()) return 0;
+    const PixelBlend blend = BlendFor(transparent, alpha);
+    for (const auto& piece : TilePieces(src, dst)) target.DrawPixels(piece.dst, surface_, piece.src, blend);
+    return 1;
 }
 
 int CImage_UI::DrawStretch(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                            std::uint8_t alpha) const {
-  if (IsEmpty() || dst.IsEmpty() || src.IsEmpty()) return 0;
-  target.DrawPixels(dst, surface_, src, BlendFor(transparent, alpha));
-  return 1;
+    if (IsEmpty() || dst.IsEmpty() || src.IsEmpty()) return 0;
+    target.DrawPixels(dst, surface_, src, BlendFor(transparent, alpha));
+    return 1;
 }
 
 bool SaveSurfacePng(const UISurface& surface, const std::wstring& path) {
-  if (surface.Pixels() == nullptr || !EnsureGdiplus()) return false;
-  void* raw = nullptr;
-  auto* bits = reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(surface.Pixels()));
-  if (GdipCreateBitmapFromScan0(surface.Width(), surface.Height(), surface.Width() * 4, kFormat32bppRGB, bits,
-                                &raw) != 0) {
-    return false;
-  }
-  GpImage bitmap(raw);
-  return GdipSaveImageToFile(bitmap.get(), path.c_str(), &kPngEncoder, nullptr) == 0;
+    if (surface.Pixels() == nullptr || !EnsureGdiplus()) return false;
+    void* raw = nullptr;
+    auto* bits = reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(surface.Pixels()));
+    if (GdipCreateBitmapFromScan0(surface.Width(), surface.Height(), surface.Width() * 4, kFormat32bppRGB, bits,
+                                  &raw) != 0) {
+        return false;
+    }
+    GpImage bitmap(raw);
+    return GdipSaveImageToFile(bitmap.get(), path.c_str(), &kPngEncoder, nullptr) == 0;
 }
 
 }  // namespace QuorUI

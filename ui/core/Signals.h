@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <type_traits>
 
 namespace sigslot {
 
@@ -125,21 +126,23 @@ class _connection : public _connection_base<Args...> {
 public:
     using member_fn = void (dest_type::*)(Args...);
 
-    _connection(dest_type* receiver, member_fn fn) : receiver_(receiver), fn_(fn) {}
+    _connection(has_slots_interface* receiver, member_fn fn) : receiver_(receiver), fn_(fn) {}
 
     has_slots_interface* Receiver() const override { return receiver_; }
-    void Invoke(Args... args) override { (receiver_->*fn_)(args...); }
+    void Invoke(Args... args) override {
+        // Cast at the call, not at connection: a receiver being copy-constructed
+        // asks for its connections before it is of its final type.
+        (static_cast<dest_type*>(receiver_)->*fn_)(args...);
+    }
     std::unique_ptr<_connection_base<Args...>> Copy() const override {
         return std::make_unique<_connection>(receiver_, fn_);
     }
     std::unique_ptr<_connection_base<Args...>> Rebind(has_slots_interface* newReceiver) const override {
-        // static_cast, not dynamic_cast: a receiver being copy-constructed is
-        // not yet of its final type when it asks for its connections.
-        return std::make_unique<_connection>(static_cast<dest_type*>(newReceiver), fn_);
+        return std::make_unique<_connection>(newReceiver, fn_);
     }
 
 private:
-    dest_type* receiver_;
+    has_slots_interface* receiver_;
     member_fn fn_;
 };
 
@@ -159,8 +162,9 @@ public:
     }
 
     // Appends a connection; the same pair connected twice is called twice.
+    // The member function may be declared in a base class of the receiver.
     template <class dest_type>
-    void Connect(dest_type* receiver, void (dest_type::*fn)(Args...)) {
+    void Connect(dest_type* receiver, void (std::type_identity_t<dest_type>::*fn)(Args...)) {
         lock_block<mt_policy> lock(this);
         connections_.push_back(Slot{std::make_unique<_connection<dest_type, Args...>>(receiver, fn), true});
         receiver->AddSender(this);
@@ -209,19 +213,15 @@ public:
     // Calls every connection in connection order.
     void Emit(Args... args) {
         this->Lock();
-        Emission frame{emissions_, false};
-        emissions_ = &frame;
+        EmissionScope scope(*this);
         // Connections appended during the emission are reached as well; dead
         // ones stay linked (and alive in memory) until the outermost emission
         // ends, so neither `it` nor a running Invoke is pulled away.
         for (auto it = connections_.begin(); it != connections_.end(); ++it) {
             if (!it->alive) continue;
             it->conn->Invoke(args...);
-            if (frame.signalGone) return;  // a receiver destroyed the signal: touch nothing
+            if (scope.frame.signalGone) return;  // a receiver destroyed the signal: touch nothing
         }
-        emissions_ = frame.outer;
-        Sweep();
-        this->Unlock();
     }
 
 private:
@@ -233,6 +233,20 @@ private:
         Emission* outer;
         bool signalGone;
     };
+    // One running emission on the stack; ends it even when a receiver throws.
+    struct EmissionScope {
+        explicit EmissionScope(_signal_base_n& s) : signal(s), frame{s.emissions_, false} { s.emissions_ = &frame; }
+        ~EmissionScope() {
+            if (frame.signalGone) return;
+            signal.emissions_ = frame.outer;
+            signal.Sweep();
+            signal.Unlock();
+        }
+        EmissionScope(const EmissionScope&) = delete;
+        EmissionScope& operator=(const EmissionScope&) = delete;
+        _signal_base_n& signal;
+        Emission frame;
+    };
 
     // Unlinks dead connections, but never under a running emission.
     void Sweep() {
@@ -240,7 +254,7 @@ private:
         connections_.remove_if([](const Slot& slot) { return !slot.alive; });
     }
 
-    std::list<Slot> connections_;  // in connection order
+    std::list<Slot> connections_;    // in connection order
     Emission* emissions_ = nullptr;  // innermost running emission
 };
 
@@ -262,7 +276,33 @@ class signal5 : public _signal_base_n<mt_policy, A1, A2, A3, A4, A5> {};
 template <class A1, class A2, class A3, class A4, class A5, class A6, class mt_policy = single_threaded>
 class signal6 : public _signal_base_n<mt_policy, A1, A2, A3, A4, A5, A6> {};
 
-// The per-arity names of the connection classes.
+// The per-arity names of the shared classes.
+template <class A1, class mt_policy = single_threaded>
+using _signal_base1 = _signal_base_n<mt_policy, A1>;
+template <class A1, class A2, class mt_policy = single_threaded>
+using _signal_base2 = _signal_base_n<mt_policy, A1, A2>;
+template <class A1, class A2, class A3, class mt_policy = single_threaded>
+using _signal_base3 = _signal_base_n<mt_policy, A1, A2, A3>;
+template <class A1, class A2, class A3, class A4, class mt_policy = single_threaded>
+using _signal_base4 = _signal_base_n<mt_policy, A1, A2, A3, A4>;
+template <class A1, class A2, class A3, class A4, class A5, class mt_policy = single_threaded>
+using _signal_base5 = _signal_base_n<mt_policy, A1, A2, A3, A4, A5>;
+template <class A1, class A2, class A3, class A4, class A5, class A6, class mt_policy = single_threaded>
+using _signal_base6 = _signal_base_n<mt_policy, A1, A2, A3, A4, A5, A6>;
+
+template <class dest_type, class A1>
+using _connection1 = _connection<dest_type, A1>;
+template <class dest_type, class A1, class A2>
+using _connection2 = _connection<dest_type, A1, A2>;
+template <class dest_type, class A1, class A2, class A3>
+using _connection3 = _connection<dest_type, A1, A2, A3>;
+template <class dest_type, class A1, class A2, class A3, class A4>
+using _connection4 = _connection<dest_type, A1, A2, A3, A4>;
+template <class dest_type, class A1, class A2, class A3, class A4, class A5>
+using _connection5 = _connection<dest_type, A1, A2, A3, A4, A5>;
+template <class dest_type, class A1, class A2, class A3, class A4, class A5, class A6>
+using _connection6 = _connection<dest_type, A1, A2, A3, A4, A5, A6>;
+
 template <class A1>
 using _connection_base1 = _connection_base<A1>;
 template <class A1, class A2>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ui/core/UITypes.h"
 
@@ -13,16 +14,16 @@ class CImage_UI;
 using FontHandle = void*;
 
 class ISkinResources {
- public:
-  virtual ~ISkinResources() = default;
-  // Null when the id names no image.
-  virtual CImage_UI* FindImage(const std::wstring& id) = 0;
-  // Null when the id names no font: the target keeps its current font.
-  virtual FontHandle FindFont(const std::wstring& id) = 0;
-  // "RGB(r,g,b)", "#COLOR_xxx" or a colour id; 0xFFFFFFFF for unknown ids.
-  virtual UIColor ParseColor(const std::wstring& text) = 0;
-  // "@id" references into the current language; other texts unchanged.
-  virtual std::wstring ResolveText(const std::wstring& text) = 0;
+public:
+    virtual ~ISkinResources() = default;
+    // Null when the id names no image.
+    virtual CImage_UI* FindImage(std::wstring_view id) = 0;
+    // Null when the id names no font: the target keeps its current font.
+    virtual FontHandle FindFont(std::wstring_view id) = 0;
+    // "RGB(r,g,b)", "#COLOR_xxx" or a colour id; 0xFFFFFFFF for unknown ids.
+    virtual UIColor ParseColor(std::wstring_view text) = 0;
+    // "@id" references into the current language; other texts unchanged.
+    virtual std::wstring ResolveText(std::wstring_view text) = 0;
 };
 
 }  // namespace QuorUI

@@ -12,8 +12,9 @@ namespace QuorUI {
 namespace {
 
 // Language names that stand for simplified Chinese and for English.
-constexpr std::wstring_view kChineseNames[] = {L"简体中文", L"chinese", L"chs", L"ch"};
-constexpr std::wstring_view kEnglishNames[] = {L"英文", L"English", L"eng", L"en"};
+// (Escaped: "简体中文" and "英文", whatever the compiler takes the source encoding to be.)
+constexpr std::wstring_view kChineseNames[] = {L"\u7B80\u4F53\u4E2D\u6587", L"chinese", L"chs", L"ch"};
+constexpr std::wstring_view kEnglishNames[] = {L"\u82F1\u6587", L"English", L"eng", L"en"};
 constexpr unsigned kLangChineseSimplified = 2052;
 constexpr unsigned kLangChineseTraditional = 1028;
 
@@ -63,8 +64,7 @@ CSkinManager::~CSkinManager() {
 }
 
 bool CSkinManager::LoadFromResource(ModuleHandle module, const wchar_t* type, int id) {
-    std::vector<std::uint8_t> bytes;
-    if (skinplat::LoadResourceBytes(module, type, id, bytes) && package_.LoadFromMemory(bytes.data(), bytes.size())) {
+    if (package_.LoadFromResource(module, type, id)) {
         std::vector<std::uint8_t> xml;
         if (package_.OpenEntry(kSkinXmlEntry, xml)) ParseDocument(xml);
     }
@@ -94,7 +94,7 @@ bool CSkinManager::FinishLoad(ModuleHandle module) {
 
 void CSkinManager::ParseDocument(const std::vector<std::uint8_t>& xml) {
     auto doc = std::make_unique<tinyxml2::XMLDocument>();
-    if (doc->Parse(reinterpret_cast<const char*>(xml.data()), xml.size()) != tinyxml2::XML_SUCCESS) return;
+    if (!ParseSkinXml(*doc, std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()))) return;
     tinyxml2::XMLElement* root = doc->RootElement();
     if (!root) return;
     document_ = std::move(doc);
@@ -271,7 +271,8 @@ const SkinFontEntry* CSkinManager::FindFontEntry(std::wstring_view id) {
 
 const SkinFontDesc* CSkinManager::AddFont(const SkinFontDesc& desc) {
     CAutoLock hold(lock_);
-    if (FindFirst(fonts_, std::wstring_view(desc.id), [](const SkinFontEntry& e) -> std::wstring_view { return e.desc.id; })) {
+    if (FindFirst(fonts_, std::wstring_view(desc.id),
+                  [](const SkinFontEntry& e) -> std::wstring_view { return e.desc.id; })) {
         return nullptr;
     }
     return AppendFont(desc);
@@ -293,7 +294,8 @@ ColorRef CSkinManager::ParseColor(std::wstring_view text) {
         return index ? skinplat::SystemColor(*index) : 0;
     }
     CAutoLock hold(lock_);
-    const SkinColorEntry* entry = FindFirst(colors_, text, [](const SkinColorEntry& e) -> std::wstring_view { return e.id; });
+    const SkinColorEntry* entry =
+        FindFirst(colors_, text, [](const SkinColorEntry& e) -> std::wstring_view { return e.id; });
     return entry ? entry->color : kUnknownColor;
 }
 

@@ -44,7 +44,7 @@ using UniqueThemeLibrary = std::unique_ptr<void, ThemeLibraryDeleter>;
 struct SkinImageEntry {
     SkinImageInfo info;
     std::shared_ptr<CImage_UI> image;  // null while no factory is registered
-    bool inPackage = false;           // the package had an entry of this id
+    bool inPackage = false;            // the package had an entry of this id
 };
 
 struct SkinFontEntry {

@@ -56,8 +56,7 @@ public:
     // Frame, menu skin and scrollbar templates, built at load in document order.
     virtual std::shared_ptr<CQuorFrame> CreateFrame(CSkinManager& manager, const CXMLAttribute& element) = 0;
     virtual std::shared_ptr<CQuorMenuSkin> CreateMenuSkin(CSkinManager& manager, const CXMLAttribute& element) = 0;
-    virtual std::shared_ptr<CQuorScrollbar> CreateScrollbar(CSkinManager& manager,
-                                                            const CXMLAttribute& element) = 0;
+    virtual std::shared_ptr<CQuorScrollbar> CreateScrollbar(CSkinManager& manager, const CXMLAttribute& element) = 0;
 
     // The one drop-down window shared by all combo boxes; whether it could be
     // created (non-null) is the result of the skin load.

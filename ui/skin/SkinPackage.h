@@ -24,7 +24,7 @@ inline constexpr char kSkinMagic[] = "quorskin";
 inline constexpr wchar_t kSkinXmlEntry[] = L"!@#123quorskin.xml";
 
 struct SkinEntryHeader {
-    std::string name;          // up to the first NUL of the 100 name bytes
+    std::string name;  // up to the first NUL of the 100 name bytes
     std::uint32_t reserved = 0;
     std::uint64_t size = 0;
 };

@@ -6,6 +6,7 @@
 #include "ui/skin/Utf.h"
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
 namespace QuorUI::skinplat {
@@ -36,23 +37,32 @@ unsigned SystemLanguageId() {
     return 1033;
 }
 
-std::string ToAnsi(std::wstring_view text) { return WideToUtf8(text); }
+std::string ToAnsi(std::wstring_view text) {
+    return WideToUtf8(text);
+}
 
-std::wstring SystemGuiFontFace() { return L"Tahoma"; }
+std::wstring SystemGuiFontFace() {
+    return L"Tahoma";
+}
 
-NativeHandle CreateSkinFont(const SkinFontDesc& desc) { return new SkinFontDesc(desc); }
+NativeHandle CreateSkinFont(const SkinFontDesc& desc) {
+    return new SkinFontDesc(desc);
+}
 
-void DeleteSkinFont(NativeHandle font) { delete static_cast<SkinFontDesc*>(font); }
+void DeleteSkinFont(NativeHandle font) {
+    delete static_cast<SkinFontDesc*>(font);
+}
 
-NativeHandle LoadCursorFile(const std::wstring&) { return nullptr; }
+NativeHandle LoadCursorFile(const std::wstring&) {
+    return nullptr;
+}
 
 void DestroyCursorFile(NativeHandle) {}
 
 NativeHandle SystemCursor(int idcNumber) {
     // A distinct stable address per cursor number stands in for the shared handle.
-    static char cursors[32];
-    int slot = idcNumber & 31;
-    return &cursors[slot];
+    static std::map<int, char> cursors;
+    return &cursors[idcNumber];
 }
 
 bool LoadResourceBytes(ModuleHandle, const wchar_t*, int, std::vector<std::uint8_t>& out) {
@@ -60,7 +70,9 @@ bool LoadResourceBytes(ModuleHandle, const wchar_t*, int, std::vector<std::uint8
     return false;
 }
 
-NativeHandle LoadThemeLibrary() { return nullptr; }
+NativeHandle LoadThemeLibrary() {
+    return nullptr;
+}
 
 void FreeThemeLibrary(NativeHandle) {}
 

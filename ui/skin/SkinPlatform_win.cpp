@@ -2,17 +2,19 @@
 
 #include <windows.h>
 
-
 namespace QuorUI::skinplat {
 
-ColorRef SystemColor(int index) { return static_cast<ColorRef>(GetSysColor(index)); }
+ColorRef SystemColor(int index) {
+    return static_cast<ColorRef>(GetSysColor(index));
+}
 
-unsigned SystemLanguageId() { return GetSystemDefaultLangID(); }
+unsigned SystemLanguageId() {
+    return GetSystemDefaultLangID();
+}
 
 std::string ToAnsi(std::wstring_view text) {
     if (text.empty()) return std::string();
-    int len = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                  nullptr);
+    int len = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(len > 0 ? len : 0), '\0');
     if (len > 0) {
         WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), len, nullptr, nullptr);
@@ -72,7 +74,9 @@ bool LoadResourceBytes(ModuleHandle module, const wchar_t* type, int id, std::ve
     return true;
 }
 
-NativeHandle LoadThemeLibrary() { return LoadLibraryW(L"uxtheme.dll"); }
+NativeHandle LoadThemeLibrary() {
+    return LoadLibraryW(L"uxtheme.dll");
+}
 
 void FreeThemeLibrary(NativeHandle library) {
     if (library) FreeLibrary(static_cast<HMODULE>(library));

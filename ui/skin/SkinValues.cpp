@@ -75,10 +75,10 @@ constexpr NamedValue kSystemColors[] = {
 
 // The standard cursors by their IDC_ resource numbers.
 constexpr NamedValue kSystemCursors[] = {
-    {L"arrow", 32512},    {L"ibeam", 32513},    {L"wait", 32514},        {L"cross", 32515},
-    {L"uparrow", 32516},  {L"size", 32640},     {L"icon", 32641},        {L"sizenwse", 32642},
-    {L"sizenesw", 32643}, {L"sizewe", 32644},   {L"sizens", 32645},      {L"sizeall", 32646},
-    {L"no", 32648},       {L"hand", 32649},     {L"appstarting", 32650}, {L"help", 32651},
+    {L"arrow", 32512},    {L"ibeam", 32513},  {L"wait", 32514},        {L"cross", 32515},
+    {L"uparrow", 32516},  {L"size", 32640},   {L"icon", 32641},        {L"sizenwse", 32642},
+    {L"sizenesw", 32643}, {L"sizewe", 32644}, {L"sizens", 32645},      {L"sizeall", 32646},
+    {L"no", 32648},       {L"hand", 32649},   {L"appstarting", 32650}, {L"help", 32651},
 };
 
 template <std::size_t N>
@@ -97,7 +97,9 @@ int ParseSkinInt(std::wstring_view text) {
     return ReadInt(text, pos, value) ? value : 0;
 }
 
-bool ParseSkinBool(std::wstring_view text) { return text == L"true"; }
+bool ParseSkinBool(std::wstring_view text) {
+    return text == L"true";
+}
 
 int ScanSeparatedInts(std::wstring_view text, int* out, int count) {
     std::size_t pos = 0;
@@ -127,8 +129,12 @@ SkinRect ParseRectText(std::wstring_view text) {
     return SkinRect{v[0], v[1], v[2], v[3]};
 }
 
-std::optional<int> SystemColorIndexByName(std::wstring_view name) { return Lookup(kSystemColors, name); }
+std::optional<int> SystemColorIndexByName(std::wstring_view name) {
+    return Lookup(kSystemColors, name);
+}
 
-std::optional<int> SystemCursorIdByName(std::wstring_view name) { return Lookup(kSystemCursors, name); }
+std::optional<int> SystemCursorIdByName(std::wstring_view name) {
+    return Lookup(kSystemCursors, name);
+}
 
 }  // namespace QuorUI

@@ -77,7 +77,9 @@ std::wstring Utf8ToWide(std::string_view text) {
             }
             cp = (cp << 6) | (c & 0x3F);
         }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        // Overlong forms (a shorter encoding exists) are malformed too.
+        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(static_cast<wchar_t>(kReplacement));
             ++i;
             continue;

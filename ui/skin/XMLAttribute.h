@@ -6,10 +6,12 @@
 #include "ui/skin/SkinTypes.h"
 
 #include <string>
+#include <string_view>
 
 namespace tinyxml2 {
+class XMLDocument;
 class XMLElement;
-}
+}  // namespace tinyxml2
 
 namespace QuorUI {
 
@@ -54,5 +56,9 @@ private:
 
     tinyxml2::XMLElement* element_ = nullptr;
 };
+
+// Parses skin XML (UTF-8). Unlike TinyXML-2 alone, accepts comments before
+// the XML declaration, as skins have always had them.
+bool ParseSkinXml(tinyxml2::XMLDocument& doc, std::string_view bytes);
 
 }  // namespace QuorUI

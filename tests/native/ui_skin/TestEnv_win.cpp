@@ -2,4 +2,6 @@
 
 #include <cstdlib>
 
-void SetTestEnv(const char* name, const char* value) { _putenv_s(name, value ? value : ""); }
+void SetTestEnv(const char* name, const char* value) {
+    _putenv_s(name, value ? value : "");
+}

@@ -126,6 +126,24 @@ TEST(Signals, CopiedReceiverGetsItsOwnConnections) {
     EXPECT_EQ(log, (Log{"o:2"}));
 }
 
+// A handler declared in a base class, connected through the derived receiver.
+class DerivedReceiver : public Receiver {
+public:
+    using Receiver::Receiver;
+};
+
+TEST(Signals, HandlerOfABaseClassConnectsThroughTheDerivedReceiver) {
+    Log log;
+    sigslot::signal1<int> sig;
+    {
+        DerivedReceiver d("d", log);
+        sig.Connect(&d, &Receiver::OnValue);
+        sig(1);
+    }
+    sig(2);  // d is gone
+    EXPECT_EQ(log, (Log{"d:1"}));
+}
+
 TEST(Signals, DisconnectAllOfSignalAndReentrantEmission) {
     Log log;
     Receiver a("a", log);

@@ -53,7 +53,7 @@ private:
     bool had_ = false;
 };
 
-const char* kSkinXml = R"(<!-- the skin -->
+const char* kSkinXml = R"xml(<!-- the skin -->
 <?xml version="1.0" encoding="utf-8"?>
 <quorskin version="1">
   <quorwnd id="1" name="before_res_is_ignored"/>
@@ -102,9 +102,11 @@ const char* kSkinXml = R"(<!-- the skin -->
   <quorscrollbar id="30000"/>
   <somethingelse id="5"/>
 </quorskin>
-)";
+)xml";
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<std::uint8_t> MakePackage(const std::string& xml) {
     CSkinPackageWriter w;
@@ -327,7 +329,7 @@ TEST(SkinManagerLanguage, CurrentLanguageFollowsTheSystemLanguageId) {
         ScopedLocale lang(c.locale);
         if (skinplat::SystemLanguageId() != (std::string(c.locale).rfind("zh_CN", 0) == 0   ? 2052u
                                              : std::string(c.locale).rfind("zh_TW", 0) == 0 ? 1028u
-                                                                                             : 1033u)) {
+                                                                                            : 1033u)) {
             continue;  // this platform does not take its language from the locale variables
         }
         CSkinManager m;
@@ -349,8 +351,8 @@ TEST(SkinManagerLoad, BrokenPackagesLeaveEveryTableEmptyButStillLoad) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
-    } cases[] = {{"version 2", v2}, {"no XML entry", noXml.Bytes()}, {"XML does not parse", badXml},
-                 {"no quorres", noRes}};
+    } cases[] = {
+        {"version 2", v2}, {"no XML entry", noXml.Bytes()}, {"XML does not parse", badXml}, {"no quorres", noRes}};
     for (const Case& c : cases) {
         FakeFactory factory;
         CSkinManager m;

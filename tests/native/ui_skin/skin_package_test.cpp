@@ -10,7 +10,9 @@ using namespace QuorUI;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 // Writes one raw entry header with any size, for packages the writer refuses to make.
 void AppendRawEntry(std::vector<std::uint8_t>& pkg, const std::string& name, std::uint64_t size,
@@ -19,7 +21,8 @@ void AppendRawEntry(std::vector<std::uint8_t>& pkg, const std::string& name, std
     pkg.resize(start + kSkinEntryHeaderSize, 0xCD);  // reserved bytes are arbitrary
     std::memset(pkg.data() + start, 0, kSkinEntryNameSize);
     std::memcpy(pkg.data() + start, name.data(), name.size());
-    for (int i = 0; i < 8; ++i) pkg[start + 104 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        pkg[start + 104 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
     pkg.insert(pkg.end(), data.begin(), data.end());
 }
 

@@ -14,8 +14,16 @@ TEST(SkinValues, IntegersReadLikeAtoi) {
         const wchar_t* text;
         int value;
     } cases[] = {
-        {L"42", 42},   {L"  -7", -7},        {L"+3", 3},   {L"12px", 12},           {L"px", 0},
-        {L"", 0},      {L"- 1", 0},          {L"0x10", 0}, {L"99999999999", INT_MAX}, {L"-99999999999", INT_MIN},
+        {L"42", 42},
+        {L"  -7", -7},
+        {L"+3", 3},
+        {L"12px", 12},
+        {L"px", 0},
+        {L"", 0},
+        {L"- 1", 0},
+        {L"0x10", 0},
+        {L"99999999999", INT_MAX},
+        {L"-99999999999", INT_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseSkinInt(c.text), c.value) << std::string(WideToUtf8(c.text));
 }
@@ -27,7 +35,7 @@ TEST(SkinValues, RgbTextAndRectangles) {
     } cases[] = {
         {L"RGB(38,133,227)", MakeRgb(38, 133, 227)},
         {L"RGB(38, 133, 227)", MakeRgb(38, 133, 227)},  // blanks after commas are fine
-        {L"RGB(38 ,133,227)", MakeRgb(38, 0, 0)},        // blanks before a comma stop the reading
+        {L"RGB(38 ,133,227)", MakeRgb(38, 0, 0)},       // blanks before a comma stop the reading
         {L"RGB(300,256,-1)", MakeRgb(300 & 0xFF, 0, 0xFF)},
         {L"RGB(1;2;3)", MakeRgb(1, 2, 3)},  // any one separator
         {L"RGB(1,2)", MakeRgb(1, 2, 0)},    // a missing number reads as 0
@@ -55,15 +63,19 @@ TEST(SkinValues, Utf8RoundTripWithCharactersBeyondTheBasicPlane) {
     std::wstring wide = Utf8ToWide(utf8);
     EXPECT_EQ(wide.size(), sizeof(wchar_t) == 2 ? 9u : 8u);  // a surrogate pair where wchar_t is 16 bits
     EXPECT_EQ(WideToUtf8(wide), utf8);
-    EXPECT_EQ(Utf8ToWide("a\xFF" "b"), L"a\xFFFD" L"b");
+    EXPECT_EQ(Utf8ToWide("a\xFF"
+                         "b"),
+              L"a\xFFFD"
+              L"b");
     EXPECT_EQ(Utf8ToWide("a\xE4\xB8"), L"a\xFFFD");  // truncated sequence
+    EXPECT_EQ(Utf8ToWide("\xC0\xAF"), L"\xFFFD\xFFFD");  // overlong "/"
 }
 
 class XmlReader : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(doc.Parse(R"(<w id="12" name="主窗口" visible="true" enable="TRUE" color="RGB(1, 2,3)"
-                                 rect="1,2,3,4" n="  -5x"><!-- c -->text<a/><b/></w>)"),
+        ASSERT_EQ(doc.Parse(R"xml(<w id="12" name="主窗口" visible="true" enable="TRUE" color="RGB(1, 2,3)"
+                                 rect="1,2,3,4" n="  -5x"><!-- c -->text<a/><b/></w>)xml"),
                   tinyxml2::XML_SUCCESS);
         reader.Bind(doc.RootElement());
     }
