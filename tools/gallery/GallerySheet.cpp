@@ -9,7 +9,7 @@
 #include "ui/core/AttributePainter.h"
 #include "ui/core/DrawAttribute.h"
 #include "ui/core/DrawLayout.h"
-#include "ui/core/Utf.h"
+#include "ui/skin/Utf.h"
 
 namespace QuorUI::gallery {
 
@@ -139,7 +139,7 @@ const wchar_t kSheet[] =
 
 std::wstring Attr(const tinyxml2::XMLElement& e, const char* name) {
     const char* v = e.Attribute(name);
-    return v != nullptr ? core_utf::Utf8ToWide(v) : std::wstring();
+    return v != nullptr ? Utf8ToWide(v) : std::wstring();
 }
 
 void PaintCell(UISurface& target, GalleryResources& resources, const tinyxml2::XMLElement& cell) {
@@ -240,7 +240,7 @@ UIColor GalleryResources::ParseColor(std::wstring_view text) {
 void PaintSheet(UISurface& target, GalleryResources& resources) {
     target.Fill({0, 0, kSheetWidth, kSheetHeight}, MakeColor(255, 255, 255));
     tinyxml2::XMLDocument doc;
-    const std::string xml = core_utf::WideToUtf8(kSheet);
+    const std::string xml = WideToUtf8(kSheet);
     if (doc.Parse(xml.c_str(), xml.size()) != tinyxml2::XML_SUCCESS) {
         TextFormat f;
         target.Text({16, 16, kSheetWidth, 40}, L"sheet XML does not parse", f, nullptr, MakeColor(192, 12, 0));

@@ -2,7 +2,7 @@
 
 #include <tinyxml2.h>
 
-#include "ui/core/Utf.h"
+#include "ui/skin/Utf.h"
 
 namespace QuorUI {
 
@@ -20,7 +20,7 @@ CBaseSkin& CBaseSkin::operator=(const CBaseSkin& other) {
 }
 
 void CBaseSkin::ParseAttributes(const tinyxml2::XMLElement& element) {
-    if (const char* n = element.Attribute("name")) name_ = core_utf::Utf8ToWide(n);
+    if (const char* n = element.Attribute("name")) name_ = Utf8ToWide(n);
     for (auto* child = element.FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         if (auto a = ParseDrawAttribute(*child, DrawAttributeDialect::BaseSkin)) attributes_.push_back(std::move(a));
     }

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ui/core/Utf.h"
+#include "ui/skin/Utf.h"
 
 namespace QuorUI {
 
@@ -19,7 +19,7 @@ public:
 
     std::wstring String(const char* name, const wchar_t* def = L"") const {
         const char* v = element_.Attribute(name);
-        return v != nullptr ? core_utf::Utf8ToWide(v) : std::wstring(def);
+        return v != nullptr ? Utf8ToWide(v) : std::wstring(def);
     }
     int Int(const char* name, int def = 0) const {
         const char* v = element_.Attribute(name);

@@ -2,13 +2,13 @@
 
 #include <tinyxml2.h>
 
-#include "ui/core/Utf.h"
+#include "ui/skin/Utf.h"
 
 namespace QuorUI {
 
 MarkupResult ParseMarkup(std::wstring_view text) {
     MarkupResult result;
-    const std::string xml = "<text>" + core_utf::WideToUtf8(text) + "</text>";
+    const std::string xml = "<text>" + WideToUtf8(text) + "</text>";
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.c_str(), xml.size()) != tinyxml2::XML_SUCCESS) return result;
     const tinyxml2::XMLElement* root = doc.RootElement();
@@ -26,11 +26,11 @@ MarkupResult ParseMarkup(std::wstring_view text) {
         if (tag == "font") {
             piece.kind = MarkupPiece::Kind::Font;
             const char* name = child->Attribute("name");
-            piece.fontAttribute = name != nullptr ? core_utf::Utf8ToWide(name) : std::wstring();
-            piece.text = inner != nullptr ? core_utf::Utf8ToWide(inner) : std::wstring();
+            piece.fontAttribute = name != nullptr ? Utf8ToWide(name) : std::wstring();
+            piece.text = inner != nullptr ? Utf8ToWide(inner) : std::wstring();
         } else if (tag == "normal") {
             piece.kind = MarkupPiece::Kind::Normal;
-            piece.text = inner != nullptr ? core_utf::Utf8ToWide(inner) : std::wstring();
+            piece.text = inner != nullptr ? Utf8ToWide(inner) : std::wstring();
         } else if (tag == "blank") {
             piece.kind = MarkupPiece::Kind::Blank;
             piece.text = L" ";
