@@ -8,8 +8,10 @@ FENDREL_BUILD="${FENDREL_BUILD:-$FENDREL_ROOT/build}"
 # Wine as our users' machines look: Chinese locale (language 2052, code page
 # 936), quiet, no prompts for the .NET and HTML engines. LANG alone is not
 # enough: Wine reads LC_ALL first, and a machine-wide LC_ALL would win.
+# FENDREL_WINE_LOCALE picks another locale (a test of the English fallback).
 fendrel_wine_env() {
-    export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+    local loc="${FENDREL_WINE_LOCALE:-zh_CN.UTF-8}"
+    export LANG="$loc" LC_ALL="$loc"
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     export WINEARCH=win64
