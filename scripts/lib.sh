@@ -17,18 +17,24 @@ fendrel_wine_env() {
     export WINEARCH=win64
 }
 
-# Makes a private copy of the template prefix at $1 (once).
+# Makes a private copy of the template prefix at $1 (once). Test programs
+# start in parallel, so the first copy is made under a lock.
 fendrel_wine_prefix() {
     local dest="$1"
-    if [ ! -f "$dest/system.reg" ]; then
-        mkdir -p "$(dirname "$dest")"
-        rm -rf "$dest"
-        # Hard links keep the copy cheap (the prefix holds ~700 MB of DLLs that
-        # are only read); the registry files, which Wine rewrites, are copied.
-        cp -al "$FENDREL_WINE_TEMPLATE" "$dest"
-        local f
-        for f in "$dest"/*.reg; do cp --remove-destination "$FENDREL_WINE_TEMPLATE/$(basename "$f")" "$f"; done
-    fi
+    [ -f "$dest/.fendrel-copied" ] && return 0
+    mkdir -p "$(dirname "$dest")"
+    (
+        flock 9
+        if [ ! -f "$dest/.fendrel-copied" ]; then
+            rm -rf "$dest"
+            # Hard links keep the copy cheap (the prefix holds ~700 MB of DLLs that
+            # are only read); the registry files, which Wine rewrites, are copied.
+            cp -al "$FENDREL_WINE_TEMPLATE" "$dest"
+            local f
+            for f in "$dest"/*.reg; do cp --remove-destination "$FENDREL_WINE_TEMPLATE/$(basename "$f")" "$f"; done
+            touch "$dest/.fendrel-copied"
+        fi
+    ) 9>"$dest.lock"
 }
 
 # Windows programs that create windows need an X display. Uses $DISPLAY when
