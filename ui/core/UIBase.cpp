@@ -1,0 +1,618 @@
+#include "ui/core/UIBase.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <tuple>
+#include <utility>
+
+#include "runtime/Log.h"
+#include "ui/skin/SkinManager.h"
+#include "ui/skin/SkinValues.h"
+#include "ui/skin/Utf.h"
+
+namespace QuorUI {
+
+// The platform's bridge (UIBase_win.cpp / UIBase_posix.cpp).
+IHostBridge& PlatformHostBridge();
+
+namespace {
+
+IHostBridge* g_bridge = nullptr;
+
+struct AlignName {
+    const wchar_t* name;
+    int flag;
+};
+constexpr AlignName kAlignNames[] = {
+    {L"LEFT", AlignLeft},     {L"TOP", AlignTop},         {L"RIGHT", AlignRight},
+    {L"BOTTOM", AlignBottom}, {L"HCENTER", AlignHCenter}, {L"VCENTER", AlignVCenter},
+};
+
+void NoteBadValue(const wchar_t* attribute, std::wstring_view value, const char* expected) {
+    theLogger.Print(LogLevel::Warning, "skin: attribute \"%s\" value \"%s\" is not %s; read as far as it goes",
+                    WideToUtf8(attribute).c_str(), WideToUtf8(value).c_str(), expected);
+}
+
+// Whether the text reads completely as an int (blanks and a sign allowed).
+bool IsCleanInt(std::wstring_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::iswspace(text[i])) ++i;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) ++i;
+    std::size_t digits = i;
+    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i;
+    return i > digits && i == text.size();
+}
+
+int ReadInt(const wchar_t* attribute, std::wstring_view value) {
+    if (!IsCleanInt(value)) NoteBadValue(attribute, value, "an integer");
+    return ParseSkinInt(value);
+}
+
+bool ReadBool(const wchar_t* attribute, std::wstring_view value) {
+    if (value != L"true" && value != L"false") NoteBadValue(attribute, value, "\"true\" or \"false\"");
+    return ParseSkinBool(value);
+}
+
+// (left, top, width, height) along one axis: where a child edge pair goes.
+struct Axis {
+    int designStart, designEnd;    // parent design
+    int childStart, childEnd;      // child design (parent-relative)
+    int actualStart, actualEnd;    // parent actual
+    int currentStart, currentEnd;  // child now
+};
+
+std::pair<int, int> PlaceOnAxis(const Axis& a, bool nearEdge, bool farEdge, bool center) {
+    int start = a.currentStart;
+    int end = a.currentEnd;
+    const int childSize = a.childEnd - a.childStart;
+    if (nearEdge) {
+        start = a.actualStart + a.childStart;
+        end = a.actualStart + a.childEnd;
+    }
+    if (farEdge) {
+        end = a.actualEnd - (a.designEnd - a.designStart - a.childEnd);
+        if (!nearEdge) start = end - childSize;
+    }
+    if (center) {
+        const int designSize = a.designEnd - a.designStart;
+        const int actualSize = a.actualEnd - a.actualStart;
+        const int centre = a.childStart + childSize / 2;
+        if (designSize != 0) {
+            const float pos = static_cast<float>(centre) / static_cast<float>(designSize) *
+                                  static_cast<float>(actualSize) -
+                              static_cast<float>(childSize / 2);
+            start = a.actualStart + static_cast<int>(pos);
+        } else {
+            // No design size to scale by: keep the design offset.
+            start = a.actualStart + a.childStart;
+        }
+        end = start + childSize;
+    }
+    return {start, end};
+}
+
+}  // namespace
+
+void SetHostBridge(IHostBridge* bridge) {
+    g_bridge = bridge;
+}
+
+IHostBridge& HostBridge() {
+    return g_bridge ? *g_bridge : PlatformHostBridge();
+}
+
+int ParseAlignFlags(std::wstring_view text) {
+    int flags = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t bar = text.find(L'|', pos);
+        if (bar == std::wstring_view::npos) bar = text.size();
+        const std::wstring_view token = text.substr(pos, bar - pos);
+        for (const AlignName& n : kAlignNames) {
+            if (token == n.name) flags |= n.flag;
+        }
+        pos = bar + 1;
+    }
+    return flags ? flags : (AlignLeft | AlignTop);
+}
+
+std::wstring FormatAlignFlags(int flags) {
+    std::wstring out;
+    for (const AlignName& n : kAlignNames) {
+        if (!(flags & n.flag)) continue;
+        if (!out.empty()) out += L'|';
+        out += n.name;
+    }
+    return out;
+}
+
+UIRect ComputeChildRect(const UIRect& p, const UIRect& c, const UIRect& a, int align, const UIRect& r) {
+    UIRect out = r;
+    std::tie(out.left, out.right) =
+        PlaceOnAxis({p.left, p.right, c.left, c.right, a.left, a.right, r.left, r.right}, (align & AlignLeft) != 0,
+                    (align & AlignRight) != 0, (align & AlignHCenter) != 0);
+    std::tie(out.top, out.bottom) =
+        PlaceOnAxis({p.top, p.bottom, c.top, c.bottom, a.top, a.bottom, r.top, r.bottom}, (align & AlignTop) != 0,
+                    (align & AlignBottom) != 0, (align & AlignVCenter) != 0);
+    return out;
+}
+
+// --- the common attributes: one row each ---
+
+struct CommonAttributeTable {
+    struct Row {
+        const wchar_t* name;
+        const wchar_t* fallback;  // used when the element lacks the attribute
+        void (*read)(CQuorUIBase&, const wchar_t* name, std::wstring_view value);
+        void (*write)(const CQuorUIBase&, CXMLAttribute&, const wchar_t* name);
+    };
+
+    static const Row* Rows(std::size_t& count) {
+        using B = CQuorUIBase;
+        using W = CXMLAttribute;
+        static const Row rows[] = {
+            {L"id", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.SetId(ReadInt(n, v)); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.id_); }},
+            {L"name", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.SetName(std::wstring(v)); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.name_); }},
+            {L"text", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.text_ = v; },
+             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.text_); }},
+            {L"tooltip", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.SetToolTip(std::wstring(v)); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.tooltip_); }},
+            {L"visible", L"true", [](B& b, const wchar_t* n, std::wstring_view v) { b.visible_ = ReadBool(n, v); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.visible_); }},
+            {L"enable", L"true", [](B& b, const wchar_t* n, std::wstring_view v) { b.SetEnabled(ReadBool(n, v)); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.enabled_); }},
+            {L"align", L"",
+             [](B& b, const wchar_t* n, std::wstring_view v) {
+                 b.align_ = ParseAlignFlags(v);
+                 if (!v.empty() && FormatAlignFlags(b.align_) != v) NoteBadValue(n, v, "a set of known anchor names");
+             },
+             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, FormatAlignFlags(b.align_)); }},
+            {L"cursor", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.cursor_ = v; },
+             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.cursor_); }},
+            {L"tab", L"-1", [](B& b, const wchar_t* n, std::wstring_view v) { b.tab_ = ReadInt(n, v); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.tab_); }},
+            {L"focusable", L"false",
+             [](B& b, const wchar_t* n, std::wstring_view v) { b.focusable_ = ReadBool(n, v); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.focusable_); }},
+            {L"keydown", L"false", [](B& b, const wchar_t* n, std::wstring_view v) { b.keydown_ = ReadBool(n, v); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.keydown_); }},
+            {L"alpha", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.SetAlpha(ReadInt(n, v)); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.alpha_); }},
+            {L"bkcolor", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.SetBkColor(std::wstring(v)); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.bkColor_); }},
+            {L"transparentbk", L"false",
+             [](B& b, const wchar_t* n, std::wstring_view v) { b.SetTransparentBk(ReadBool(n, v)); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.transparentBk_); }},
+            // The design rectangle: left and top before width and height.
+            {L"left", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.left = ReadInt(n, v); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.design_.left); }},
+            {L"top", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.top = ReadInt(n, v); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.design_.top); }},
+            {L"width", L"0",
+             [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.right = b.design_.left + ReadInt(n, v); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.design_.Width()); }},
+            {L"height", L"0",
+             [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.bottom = b.design_.top + ReadInt(n, v); },
+             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.design_.Height()); }},
+        };
+        count = std::size(rows);
+        return rows;
+    }
+};
+
+// --- CQuorUIBase ---
+
+CQuorUIBase::CQuorUIBase() {
+    const UIColor menu = HostBridge().SystemMenuColor();
+    bkColor_ = L"RGB(" + std::to_wstring(ColorR(menu)) + L"," + std::to_wstring(ColorG(menu)) + L"," +
+               std::to_wstring(ColorB(menu)) + L")";
+}
+
+CQuorUIBase::~CQuorUIBase() {
+    if (host_) HostBridge().ForgetControl(host_, this);
+    if (manager_) {
+        for (unsigned id : timers_) manager_->RemoveTimer(this, id);
+    }
+    children_.clear();
+    drawAttributes_.clear();
+}
+
+void CQuorUIBase::ParseAttributes(const CXMLAttribute& reader) {
+    element_ = reader;
+    std::size_t count = 0;
+    const CommonAttributeTable::Row* rows = CommonAttributeTable::Rows(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CommonAttributeTable::Row& row = rows[i];
+        const std::wstring value =
+            reader.HasAttribute(row.name) ? reader.GetString(row.name) : std::wstring(row.fallback);
+        row.read(*this, row.name, value);
+    }
+    if (tinyxml2::XMLElement* e = reader.Element()) {
+        for (tinyxml2::XMLElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            if (auto attribute = ParseDrawAttribute(*child)) drawAttributes_.push_back(std::move(attribute));
+        }
+    }
+}
+
+void CQuorUIBase::SaveAttributes(CXMLAttribute& writer) const {
+    std::size_t count = 0;
+    const CommonAttributeTable::Row* rows = CommonAttributeTable::Rows(count);
+    for (std::size_t i = 0; i < count; ++i) rows[i].write(*this, writer, rows[i].name);
+}
+
+std::wstring CQuorUIBase::GetText() const {
+    return manager_ ? manager_->ResolveText(text_) : text_;
+}
+
+void CQuorUIBase::SetText(std::wstring raw) {
+    text_ = std::move(raw);
+    Invalidate();
+}
+
+std::wstring CQuorUIBase::GetToolTip() const {
+    return manager_ ? manager_->ResolveText(tooltip_) : tooltip_;
+}
+
+const std::wstring& CQuorUIBase::GetToolTipCached() {
+    resolvedTooltip_ = GetToolTip();
+    return resolvedTooltip_;
+}
+
+void CQuorUIBase::SetToolTip(std::wstring raw) {
+    if (raw == tooltip_) return;
+    tooltip_ = std::move(raw);
+    if (host_) HostBridge().RegisterToolTip(host_, this);
+}
+
+bool CQuorUIBase::HasFocus() const {
+    return host_ && HostBridge().FocusControl(host_) == this;
+}
+
+void CQuorUIBase::SetFocus() {
+    if (host_) HostBridge().SetFocusControl(host_, this);
+}
+
+bool CQuorUIBase::IsPressed() const {
+    return host_ && HostBridge().PressedControl(host_) == this;
+}
+
+void CQuorUIBase::SetAlpha(int alpha) {
+    alpha_ = alpha;
+    Invalidate();
+}
+
+void CQuorUIBase::SetTransparentBk(bool on) {
+    transparentBk_ = on;
+    Invalidate();
+}
+
+std::unique_ptr<CQuorUIBase> CQuorUIBase::Detach(CQuorUIBase* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    if (it == children_.end()) return nullptr;
+    std::unique_ptr<CQuorUIBase> owned = std::move(*it);
+    children_.erase(it);
+    owned->parent_ = nullptr;
+    return owned;
+}
+
+void CQuorUIBase::SetParent(CQuorUIBase* parent) {
+    if (parent == parent_ || !parent) return;
+    parent->AddChild(this);
+}
+
+void CQuorUIBase::AddChild(CQuorUIBase* child) {
+    if (!child || child == this) return;
+    std::unique_ptr<CQuorUIBase> owned = child->parent_ ? child->parent_->Detach(child)
+                                                        : std::unique_ptr<CQuorUIBase>(child);
+    AddChild(std::move(owned));
+}
+
+void CQuorUIBase::AddChild(std::unique_ptr<CQuorUIBase> child) {
+    if (!child) return;
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+}
+
+std::unique_ptr<CQuorUIBase> CQuorUIBase::RemoveChild(CQuorUIBase* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    if (it == children_.end()) return nullptr;
+    if (child->host_) HostBridge().ForgetControl(child->host_, child);
+    std::unique_ptr<CQuorUIBase> owned = Detach(child);
+    Invalidate();
+    return owned;
+}
+
+void CQuorUIBase::RemoveAllChildren() {
+    for (auto& child : children_) child->RemoveAllChildren();
+    children_.clear();
+    Invalidate();
+}
+
+void CQuorUIBase::BringToFront() {
+    if (parent_) parent_->AddChild(this);
+}
+
+void CQuorUIBase::SetVisible(bool visible) {
+    visible_ = visible;
+    if (host_) HostBridge().RegisterToolTip(host_, this);
+    Invalidate();
+}
+
+void CQuorUIBase::SetEnabledTree(bool enabled) {
+    enabled_ = enabled;
+    SetStateFlag(enabled ? StateNormal : StateDisable);
+    for (auto& child : children_) child->SetEnabledTree(enabled);
+}
+
+void CQuorUIBase::SetEnabled(bool enabled) {
+    SetEnabledTree(enabled);
+    Invalidate();
+}
+
+void CQuorUIBase::SetRect(const UIRect& rect) {
+    if (rect.Width() != rect_.Width() || rect.Height() != rect_.Height()) resized_ = true;
+    rect_ = rect;
+    LayoutChildren();
+}
+
+void CQuorUIBase::SetBkColor(std::wstring text) {
+    bkColor_ = std::move(text);
+}
+
+UIColor CQuorUIBase::GetBkColor() const {
+    if (manager_) return manager_->ParseColor(bkColor_);
+    // Without a manager only the literal form can be read.
+    return bkColor_.empty() ? 0 : ParseRgbText(bkColor_);
+}
+
+void CQuorUIBase::Redraw(bool now) {
+    const CQuorUIBase* top = this;
+    while (top->parent_) top = top->parent_;
+    if (top->kind_ == KindFrame) {
+        if (host_) HostBridge().InvalidateHost(host_, rect_, true, now);
+        return;
+    }
+    if (!host_) return;
+    UIRect area = rect_;
+    if (parent_) {
+        area = Intersect(rect_, parent_->rect_);
+        if (area.IsEmpty()) return;
+    }
+    HostBridge().InvalidateHost(host_, area, false, now);
+}
+
+void CQuorUIBase::Invalidate() {
+    Redraw(false);
+}
+
+void CQuorUIBase::Update() {
+    Redraw(true);
+}
+
+void CQuorUIBase::ModifyState(std::uint32_t add, std::uint32_t remove) {
+    state_ = (state_ | add) & ~remove;
+    Invalidate();
+}
+
+void CQuorUIBase::SetStateFlag(std::uint32_t flag) {
+    std::uint32_t clear = 0;
+    switch (flag) {
+        case StateNormal: clear = StateHot | StateDown | StateDisable | StateMoving; break;
+        case StateHot:
+        case StateMoving: clear = StateNormal | StateDown | StateDisable; break;
+        case StateDown: clear = StateNormal | StateHot | StateDisable; break;
+        case StateDisable: clear = StateNormal | StateHot | StateDown | StateMoving; break;
+        case StateChecked: clear = StateUnchecked; break;
+        case StateUnchecked: clear = StateChecked; break;
+        default: break;
+    }
+    state_ = (state_ & ~clear) | flag;
+}
+
+void CQuorUIBase::Notify(MouseSignal& signal, unsigned message, bool post, unsigned keys, UIPoint point) {
+    if (!enabled_) return;
+    signal.Emit(this, keys, point);
+    if (!host_) return;
+    const auto lparam = static_cast<std::intptr_t>((static_cast<std::uint32_t>(point.x) & 0xFFFFu) |
+                                                   ((static_cast<std::uint32_t>(point.y) & 0xFFFFu) << 16));
+    const auto wparam = static_cast<std::uintptr_t>(static_cast<unsigned>(id_));
+    if (post) {
+        HostBridge().PostHostMessage(host_, message, wparam, lparam);
+    } else {
+        HostBridge().SendHostMessage(host_, message, wparam, lparam);
+    }
+}
+
+void CQuorUIBase::OnMouseMove(unsigned k, UIPoint p) { Notify(sigMouseMove, MsgMouseMove, false, k, p); }
+void CQuorUIBase::OnMouseLeave(unsigned k, UIPoint p) { Notify(sigMouseLeave, MsgMouseLeave, false, k, p); }
+void CQuorUIBase::OnMouseNotify(unsigned k, UIPoint p) { Notify(sigMouseNotify, MsgMouseNotify, false, k, p); }
+void CQuorUIBase::OnLButtonDown(unsigned k, UIPoint p) { Notify(sigLButtonDown, MsgLButtonDown, true, k, p); }
+void CQuorUIBase::OnLButtonUp(unsigned k, UIPoint p) { Notify(sigLButtonUp, MsgLButtonUp, true, k, p); }
+void CQuorUIBase::OnLButtonDblClk(unsigned k, UIPoint p) { Notify(sigLButtonDblClk, MsgLButtonDblClk, true, k, p); }
+void CQuorUIBase::OnRButtonDown(unsigned k, UIPoint p) { Notify(sigRButtonDown, MsgRButtonDown, true, k, p); }
+void CQuorUIBase::OnRButtonUp(unsigned k, UIPoint p) { Notify(sigRButtonUp, MsgRButtonUp, true, k, p); }
+void CQuorUIBase::OnRButtonDblClk(unsigned k, UIPoint p) { Notify(sigRButtonDblClk, MsgRButtonDblClk, true, k, p); }
+
+bool CQuorUIBase::OnMouseWheel(unsigned keys, short delta, UIPoint point) {
+    if (enabled_) sigMouseWheel.Emit(this, keys, delta, point);
+    return false;
+}
+
+bool CQuorUIBase::OnSetCursor() {
+    NativeHandle cursor = nullptr;
+    if (!cursor_.empty() && manager_) cursor = manager_->FindCursor(cursor_);
+    HostBridge().SetCursor(cursor);
+    return true;
+}
+
+void CQuorUIBase::LayoutChildren(unsigned /*type*/, unsigned cx, unsigned cy) {
+    UIRect bounds = rect_;
+    for (auto& child : children_) {
+        const UIRect r = ComputeChildRect(design_, child->design_, rect_, child->align_, child->rect_);
+        child->SetRect(r);
+        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+    }
+    contentWidth_ = bounds.Width();
+    contentHeight_ = bounds.Height();
+    if (host_) HostBridge().RegisterToolTip(host_, this);
+    sigLayout.Emit(this, cx, cy);
+}
+
+void CQuorUIBase::SetDesignRect(const UIRect& design) {
+    const UIRect frame{0, 0, design.Width(), design.Height()};
+    for (auto& child : children_) {
+        child->SetDesignRect(ComputeChildRect(design_, child->design_, frame, child->align_, child->design_));
+    }
+    design_ = design;
+    Invalidate();
+}
+
+void CQuorUIBase::ResetAlign() {
+    align_ = AlignLeft | AlignTop;
+    LayoutChildren();
+    Invalidate();
+}
+
+void CQuorUIBase::SetHost(WindowHandle host) {
+    host_ = host;
+    for (auto& child : children_) child->SetHost(host);
+}
+
+void CQuorUIBase::CopyBaseTo(CQuorUIBase& copy) const {
+    copy.element_ = element_;
+    copy.manager_ = manager_;
+    copy.parent_ = parent_;
+    copy.host_ = host_;
+    copy.id_ = id_;
+    copy.name_ = name_;
+    copy.text_ = text_;
+    copy.tooltip_ = tooltip_;
+    copy.visible_ = visible_;
+    copy.enabled_ = enabled_;
+    copy.rect_ = rect_;
+    copy.design_ = design_;
+    copy.align_ = align_;
+    copy.state_ = state_;
+    copy.alpha_ = alpha_;
+    copy.bkColor_ = bkColor_;
+    copy.cursor_ = cursor_;
+    copy.transparentBk_ = transparentBk_;
+    copy.kind_ = kind_;
+    copy.tab_ = tab_;
+    copy.focusable_ = focusable_;
+    copy.keydown_ = keydown_;
+    copy.resized_ = resized_;
+    for (const auto& child : children_) copy.AddChild(child->Clone());
+    for (const auto& attribute : drawAttributes_) copy.drawAttributes_.push_back(CloneDrawAttribute(*attribute));
+}
+
+std::unique_ptr<CQuorUIBase> CQuorUIBase::Clone() const {
+    auto copy = std::make_unique<CQuorUIBase>();
+    CopyBaseTo(*copy);
+    return copy;
+}
+
+std::size_t CQuorUIBase::IndexInParent() const {
+    const auto& siblings = parent_->children_;
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this) return i;
+    }
+    return siblings.size();
+}
+
+CQuorUIBase* CQuorUIBase::FindChild(std::wstring_view name) const {
+    for (const auto& child : children_) {
+        if (child->GetName() == name) return child.get();
+    }
+    return nullptr;
+}
+
+CQuorUIBase* CQuorUIBase::FirstChild() const {
+    return children_.empty() ? nullptr : children_.front().get();
+}
+
+CQuorUIBase* CQuorUIBase::NextSibling() const {
+    if (!parent_) return nullptr;
+    const std::size_t i = IndexInParent();
+    return i + 1 < parent_->children_.size() ? parent_->children_[i + 1].get() : nullptr;
+}
+
+CQuorUIBase* CQuorUIBase::PreviousSibling() const {
+    if (!parent_) return nullptr;
+    const std::size_t i = IndexInParent();
+    return i > 0 && i < parent_->children_.size() ? parent_->children_[i - 1].get() : nullptr;
+}
+
+DrawAttribute* CQuorUIBase::DrawAttributeAt(std::size_t n) const {
+    return n < drawAttributes_.size() ? drawAttributes_[n].get() : nullptr;
+}
+
+DrawAttribute* CQuorUIBase::FindDrawAttribute(std::size_t n) const {
+    for (const auto& attribute : drawAttributes_) {
+        if (!AttributeMatchesState(*attribute, state_)) continue;
+        if (n == 0) return attribute.get();
+        --n;
+    }
+    return nullptr;
+}
+
+TextAttribute* CQuorUIBase::FindTextAttribute(std::wstring_view name) const {
+    for (const auto& attribute : drawAttributes_) {
+        if (attribute->kind == DrawKind::Text && attribute->name == name) {
+            return static_cast<TextAttribute*>(attribute.get());
+        }
+    }
+    return nullptr;
+}
+
+void CQuorUIBase::AddDrawAttribute(const DrawAttribute& attribute) {
+    drawAttributes_.push_back(CloneDrawAttribute(attribute));
+}
+
+bool CQuorUIBase::RemoveDrawAttribute(const DrawAttribute* attribute) {
+    auto it = std::find_if(drawAttributes_.begin(), drawAttributes_.end(),
+                           [&](const auto& a) { return a.get() == attribute; });
+    if (it == drawAttributes_.end()) return false;
+    drawAttributes_.erase(it);
+    Invalidate();
+    return true;
+}
+
+void CQuorUIBase::StartTimer(unsigned id, unsigned milliseconds) {
+    if (host_) HostBridge().StartHostTimer(host_, id, milliseconds);
+    if (manager_) manager_->AddTimer(this, id);
+    timers_.insert(id);
+}
+
+void CQuorUIBase::StopTimer(unsigned id) {
+    if (host_) HostBridge().StopHostTimer(host_, id);
+    if (manager_) manager_->RemoveTimer(this, id);
+    timers_.erase(id);
+}
+
+CQuorUIBase* CQuorUIBase::HitTest(CQuorUIBase* root, UIPoint point, bool visibleOnly) {
+    if (!root || !root->rect_.Contains(point)) return nullptr;
+    for (auto it = root->children_.rbegin(); it != root->children_.rend(); ++it) {
+        CQuorUIBase* child = it->get();
+        if (visibleOnly && !child->IsVisible()) continue;
+        if (child->rect_.Contains(point)) return HitTest(child, point, visibleOnly);
+    }
+    return root;
+}
+
+CQuorUIBase* CQuorUIBase::FindFirstFocus(const CQuorUIBase* root) {
+    if (!root) return nullptr;
+    for (const auto& child : root->children_) {
+        if (!child->IsFocusable() || !child->IsVisible() || !child->IsEnabled()) continue;
+        if (child->tab_ == 0) return child.get();
+        if (CQuorUIBase* inner = FindFirstFocus(child.get())) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace QuorUI

@@ -1,0 +1,302 @@
+// CQuorUIBase: the base of every skinned control. A control is a node in a
+// tree that lives inside one OS window (its host); it is not an OS window
+// itself. This unit holds the control's data, the common skin attributes, the
+// anchor layout of children, hit testing, invalidation bookkeeping, focus
+// order, timers and cloning. Everything that touches the OS goes through the
+// host bridge below, so the logic is portable and tested natively.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/core/DrawAttribute.h"
+#include "ui/core/DrawLayout.h"
+#include "ui/core/Signals.h"
+#include "ui/core/UITypes.h"
+#include "ui/skin/SkinTypes.h"
+#include "ui/skin/XMLAttribute.h"
+
+namespace QuorUI {
+
+class CSkinManager;
+class CQuorUIBase;
+
+// Anchor flags of the "align" attribute.
+enum AlignFlag : int {
+    AlignLeft = 0x01,
+    AlignTop = 0x02,
+    AlignRight = 0x04,
+    AlignBottom = 0x08,
+    AlignHCenter = 0x10,
+    AlignVCenter = 0x20,
+};
+
+// Control kind codes; classes that set none keep KindWindow (0).
+enum ControlKind : int {
+    KindWindow = 0,
+    KindFrame = 1,
+    KindButton = 2,
+    KindProgress = 3,
+    KindStatic = 4,
+    KindPanel = 5,
+    KindGroupBox = 6,
+    KindWinCtrl = 7,
+    KindListCtrl = 8,
+    KindScrollbar = 9,
+    KindHeadCtrl = 13,
+    KindListView = 14,
+    KindItemPart = 15,
+    KindItemPartEx = 16,
+    KindEdit = 17,
+    KindAnchor = 18,
+    KindComboBox = 19,
+    KindGif = 20,
+    KindShadowRoot = 21,
+};
+
+// Messages a control sends or posts to its host; the first parameter is the
+// control id, the second packs x (low 16 bits) and y (high 16 bits).
+enum HostMessage : unsigned {
+    MsgLButtonDown = 7894,
+    MsgLButtonUp = 7895,
+    MsgLButtonDblClk = 7896,
+    MsgRButtonDown = 7897,
+    MsgRButtonUp = 7898,
+    MsgRButtonDblClk = 7899,
+    MsgMouseMove = 7900,
+    MsgMouseNotify = 7901,
+    MsgMouseLeave = 7902,
+};
+
+// "LEFT|TOP|..." -> flags; unknown tokens are ignored; nothing recognised
+// gives LEFT|TOP.
+int ParseAlignFlags(std::wstring_view text);
+// The inverse: the set flags' names joined by "|".
+std::wstring FormatAlignFlags(int flags);
+
+// Where a child goes. `parentDesign` and `childDesign` are the design
+// rectangles (the child's relative to its parent), `parentActual` is where
+// the parent is now and `current` is the child's present rectangle, whose
+// edges are kept on an axis the flags do not anchor.
+UIRect ComputeChildRect(const UIRect& parentDesign, const UIRect& childDesign, const UIRect& parentActual, int align,
+                        const UIRect& current);
+
+// Everything a control asks of its OS window and of the window layer. The
+// platform default sends real messages (win build) or does nothing (native);
+// the window layer and tests install their own.
+class IHostBridge {
+public:
+    virtual ~IHostBridge() = default;
+    virtual void SendHostMessage(WindowHandle host, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+    virtual void PostHostMessage(WindowHandle host, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+    // Marks (or, with `now`, redraws at once) part of the client area, or of
+    // the non-client area when `frame` is set. Never erases.
+    virtual void InvalidateHost(WindowHandle host, const UIRect& rect, bool frame, bool now) = 0;
+    virtual void StartHostTimer(WindowHandle host, unsigned id, unsigned milliseconds) = 0;
+    virtual void StopHostTimer(WindowHandle host, unsigned id) = 0;
+    // Null sets the standard arrow.
+    virtual void SetCursor(NativeHandle cursor) = 0;
+    virtual UIColor SystemMenuColor() = 0;
+
+    // The window layer's references into the tree.
+    virtual CQuorUIBase* FocusControl(WindowHandle host) = 0;
+    virtual CQuorUIBase* PressedControl(WindowHandle host) = 0;
+    virtual void SetFocusControl(WindowHandle host, CQuorUIBase* control) = 0;
+    // Drops hot, pressed and focus references to the control.
+    virtual void ForgetControl(WindowHandle host, CQuorUIBase* control) = 0;
+    virtual void RegisterToolTip(WindowHandle host, CQuorUIBase* control) = 0;
+};
+
+// The bridge in use; null restores the platform default.
+void SetHostBridge(IHostBridge* bridge);
+IHostBridge& HostBridge();
+
+using MouseSignal = sigslot::signal3<CQuorUIBase*, unsigned, UIPoint>;
+using WheelSignal = sigslot::signal4<CQuorUIBase*, unsigned, short, UIPoint>;
+using LayoutSignal = sigslot::signal3<CQuorUIBase*, unsigned, unsigned>;
+
+class CQuorUIBase : public sigslot::has_slots<> {
+public:
+    CQuorUIBase();
+    ~CQuorUIBase() override;
+    CQuorUIBase(const CQuorUIBase&) = delete;
+    CQuorUIBase& operator=(const CQuorUIBase&) = delete;
+
+    // --- virtual operations ---
+    virtual void ParseAttributes(const CXMLAttribute& reader);
+    virtual int GetId() const { return id_; }
+    virtual void SetId(int id) { id_ = id; }
+    virtual const std::wstring& GetName() const { return name_; }
+    virtual void SetName(std::wstring name) { name_ = std::move(name); }
+    virtual std::wstring GetText() const;
+    virtual void SetText(std::wstring raw);
+    virtual std::wstring GetToolTip() const;
+    virtual const std::wstring& GetToolTipCached();
+    virtual void SetToolTip(std::wstring raw);
+    virtual bool IsVisible() const { return visible_; }
+    virtual bool IsEnabled() const { return enabled_; }
+    virtual bool HasFocus() const;
+    virtual bool IsFocusable() const { return focusable_; }
+    virtual void SetFocus();
+    virtual void SetCursorName(std::wstring name) { cursor_ = std::move(name); }
+    virtual const std::wstring& GetCursorName() const { return cursor_; }
+    virtual void SetAlpha(int alpha);
+    virtual int GetAlpha() const { return alpha_; }
+    virtual void SetTransparentBk(bool on);
+    virtual bool GetTransparentBk() const { return transparentBk_; }
+    virtual bool IsPressed() const;
+    virtual CQuorUIBase* GetParent() const { return parent_; }
+    virtual void SetParent(CQuorUIBase* parent);
+    virtual void AddChild(CQuorUIBase* child);
+    // Unlinks a direct child and hands it back; null when it is not a child.
+    virtual std::unique_ptr<CQuorUIBase> RemoveChild(CQuorUIBase* child);
+    virtual void RemoveAllChildren();
+    virtual void BringToFront();
+    virtual void SetVisible(bool visible);
+    virtual void SetEnabled(bool enabled);
+    virtual const UIRect& GetRect() const { return rect_; }
+    virtual void SetRect(const UIRect& rect);
+    virtual void SetBkColor(std::wstring text);
+    virtual UIColor GetBkColor() const;
+    virtual void Invalidate();
+    virtual void Update();
+    virtual void ApplyAlpha(int percent) { SetAlpha(percent); }
+    virtual void ModifyState(std::uint32_t add, std::uint32_t remove);
+    virtual void OnMouseMove(unsigned keys, UIPoint point);
+    virtual void OnMouseLeave(unsigned keys, UIPoint point);
+    virtual void OnMouseNotify(unsigned keys, UIPoint point);
+    virtual bool OnMouseWheel(unsigned keys, short delta, UIPoint point);
+    virtual void OnLButtonDown(unsigned keys, UIPoint point);
+    virtual void OnLButtonUp(unsigned keys, UIPoint point);
+    virtual void OnLButtonDblClk(unsigned keys, UIPoint point);
+    virtual void OnRButtonDown(unsigned keys, UIPoint point);
+    virtual void OnRButtonUp(unsigned keys, UIPoint point);
+    virtual void OnRButtonDblClk(unsigned keys, UIPoint point);
+    virtual void OnKeyDown(unsigned /*key*/, unsigned /*flags*/) {}
+    virtual void OnKillFocus() {}
+    virtual void OnSetFocus() {}
+    // Always handled: the named cursor when it exists, else the arrow.
+    virtual bool OnSetCursor();
+    // Places every child, then emits the layout signal with (this, cx, cy);
+    // `type`, `cx` and `cy` are what the host's size notification carried.
+    virtual void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0);
+    virtual void OnTimer(unsigned /*id*/) {}
+    virtual void SetDesignRect(const UIRect& design);
+    // A deep, independent copy; signals and their connections are not copied.
+    virtual std::unique_ptr<CQuorUIBase> Clone() const;
+    virtual void SaveAttributes(CXMLAttribute& writer) const;
+    virtual void SetHost(WindowHandle host);
+    virtual bool PassesKeys() const { return keydown_; }
+
+    // --- tree, state and lookup ---
+    // Takes ownership of a control that has no parent yet.
+    void AddChild(std::unique_ptr<CQuorUIBase> child);
+    const std::vector<std::unique_ptr<CQuorUIBase>>& Children() const { return children_; }
+    CQuorUIBase* FindChild(std::wstring_view name) const;
+    CQuorUIBase* FirstChild() const;
+    CQuorUIBase* NextSibling() const;
+    CQuorUIBase* PreviousSibling() const;
+
+    const UIRect& GetDesignRect() const { return design_; }
+    int GetAlign() const { return align_; }
+    void SetAlign(int align) { align_ = align; }
+    void ResetAlign();
+    UISize GetContentSize() const { return {contentWidth_, contentHeight_}; }
+
+    std::uint32_t GetState() const { return state_; }
+    // Sets one flag and clears the flags it excludes.
+    void SetStateFlag(std::uint32_t flag);
+
+    int GetKind() const { return kind_; }
+    int GetTab() const { return tab_; }
+    void SetTab(int tab) { tab_ = tab; }
+    const std::wstring& GetBkColorText() const { return bkColor_; }
+    const std::wstring& GetRawText() const { return text_; }
+    const std::wstring& GetRawToolTip() const { return tooltip_; }
+    bool IsResized() const { return resized_; }
+    void ClearResized() { resized_ = false; }
+    WindowHandle GetHost() const { return host_; }
+    CSkinManager* GetManager() const { return manager_; }
+    void SetManager(CSkinManager* manager) { manager_ = manager; }
+    const CXMLAttribute& GetElement() const { return element_; }
+
+    // Draw attributes, in document order.
+    std::size_t DrawAttributeCount() const { return drawAttributes_.size(); }
+    DrawAttribute* DrawAttributeAt(std::size_t n) const;
+    // The n-th attribute (from 0) that applies to the current state.
+    DrawAttribute* FindDrawAttribute(std::size_t n) const;
+    TextAttribute* FindTextAttribute(std::wstring_view name) const;
+    void AddDrawAttribute(const DrawAttribute& attribute);
+    bool RemoveDrawAttribute(const DrawAttribute* attribute);
+
+    void StartTimer(unsigned id, unsigned milliseconds);
+    void StopTimer(unsigned id);
+
+    // The deepest, topmost control under the point; null when the point is
+    // outside `root`. Ignores the enabled flag.
+    static CQuorUIBase* HitTest(CQuorUIBase* root, UIPoint point, bool visibleOnly);
+    // The control that takes the keyboard focus first in a tree; null if none.
+    static CQuorUIBase* FindFirstFocus(const CQuorUIBase* root);
+
+    MouseSignal sigMouseMove;
+    MouseSignal sigMouseLeave;
+    MouseSignal sigMouseNotify;
+    MouseSignal sigLButtonDown;
+    MouseSignal sigLButtonUp;
+    MouseSignal sigLButtonDblClk;
+    MouseSignal sigRButtonDown;
+    MouseSignal sigRButtonUp;
+    MouseSignal sigRButtonDblClk;
+    WheelSignal sigMouseWheel;
+    LayoutSignal sigLayout;
+
+protected:
+    void SetKind(int kind) { kind_ = kind; }
+    // Copies the base fields, the children and the draw attributes into a
+    // freshly constructed object; each class's Clone calls this first.
+    void CopyBaseTo(CQuorUIBase& copy) const;
+
+private:
+    friend struct CommonAttributeTable;
+    void Notify(MouseSignal& signal, unsigned message, bool post, unsigned keys, UIPoint point);
+    void SetEnabledTree(bool enabled);
+    void Redraw(bool now);
+    std::unique_ptr<CQuorUIBase> Detach(CQuorUIBase* child);
+    std::size_t IndexInParent() const;
+
+    UIRect rect_;
+    int align_ = AlignLeft | AlignTop;
+    CQuorUIBase* parent_ = nullptr;
+    std::vector<std::unique_ptr<CQuorUIBase>> children_;  // z-order: last is topmost
+    CXMLAttribute element_;
+    WindowHandle host_ = nullptr;
+    int id_ = 0;
+    std::wstring name_;
+    std::wstring text_;
+    std::wstring tooltip_;
+    std::wstring resolvedTooltip_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    int contentWidth_ = 0;
+    int contentHeight_ = 0;
+    UIRect design_{0, 0, 400, 250};
+    std::uint32_t state_ = StateNormal | StateUnchecked;
+    int alpha_ = 0;
+    int kind_ = KindWindow;
+    int tab_ = -1;
+    bool focusable_ = false;
+    std::wstring bkColor_;
+    std::wstring cursor_;
+    bool transparentBk_ = false;
+    bool resized_ = false;
+    std::vector<std::unique_ptr<DrawAttribute>> drawAttributes_;
+    CSkinManager* manager_ = nullptr;
+    bool keydown_ = false;
+    std::set<unsigned> timers_;  // ids this control registered with the manager
+};
+
+}  // namespace QuorUI

@@ -1,0 +1,33 @@
+// Without an OS window system the controls' host requests go nowhere; the
+// window layer or a test installs a bridge that records or routes them.
+#include "ui/core/UIBase.h"
+
+namespace QuorUI {
+
+namespace {
+
+class NullHostBridge final : public IHostBridge {
+public:
+    void SendHostMessage(WindowHandle, unsigned, std::uintptr_t, std::intptr_t) override {}
+    void PostHostMessage(WindowHandle, unsigned, std::uintptr_t, std::intptr_t) override {}
+    void InvalidateHost(WindowHandle, const UIRect&, bool, bool) override {}
+    void StartHostTimer(WindowHandle, unsigned, unsigned) override {}
+    void StopHostTimer(WindowHandle, unsigned) override {}
+    void SetCursor(NativeHandle) override {}
+    // The classic menu grey.
+    UIColor SystemMenuColor() override { return MakeColor(240, 240, 240); }
+    CQuorUIBase* FocusControl(WindowHandle) override { return nullptr; }
+    CQuorUIBase* PressedControl(WindowHandle) override { return nullptr; }
+    void SetFocusControl(WindowHandle, CQuorUIBase*) override {}
+    void ForgetControl(WindowHandle, CQuorUIBase*) override {}
+    void RegisterToolTip(WindowHandle, CQuorUIBase*) override {}
+};
+
+}  // namespace
+
+IHostBridge& PlatformHostBridge() {
+    static NullHostBridge bridge;
+    return bridge;
+}
+
+}  // namespace QuorUI
