@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -80,9 +82,9 @@ std::pair<int, int> PlaceOnAxis(const Axis& a, bool nearEdge, bool farEdge, bool
         const int actualSize = a.actualEnd - a.actualStart;
         const int centre = a.childStart + childSize / 2;
         if (designSize != 0) {
-            const float pos = static_cast<float>(centre) / static_cast<float>(designSize) *
-                                  static_cast<float>(actualSize) -
-                              static_cast<float>(childSize / 2);
+            const float pos =
+                static_cast<float>(centre) / static_cast<float>(designSize) * static_cast<float>(actualSize) -
+                static_cast<float>(childSize / 2);
             start = a.actualStart + static_cast<int>(pos);
         } else {
             // No design size to scale by: keep the design offset.
@@ -104,15 +106,25 @@ IHostBridge& HostBridge() {
 }
 
 int ParseAlignFlags(std::wstring_view text) {
+    return ParseAlignFlags(text, nullptr);
+}
+
+int ParseAlignFlags(std::wstring_view text, bool* allKnown) {
+    if (allKnown) *allKnown = true;
     int flags = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t bar = text.find(L'|', pos);
         if (bar == std::wstring_view::npos) bar = text.size();
         const std::wstring_view token = text.substr(pos, bar - pos);
+        bool known = false;
         for (const AlignName& n : kAlignNames) {
-            if (token == n.name) flags |= n.flag;
+            if (token == n.name) {
+                flags |= n.flag;
+                known = true;
+            }
         }
+        if (!known && !token.empty() && allKnown) *allKnown = false;
         pos = bar + 1;
     }
     return flags ? flags : (AlignLeft | AlignTop);
@@ -167,16 +179,16 @@ struct CommonAttributeTable {
              [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.enabled_); }},
             {L"align", L"",
              [](B& b, const wchar_t* n, std::wstring_view v) {
-                 b.align_ = ParseAlignFlags(v);
-                 if (!v.empty() && FormatAlignFlags(b.align_) != v) NoteBadValue(n, v, "a set of known anchor names");
+                 bool allKnown = true;
+                 b.align_ = ParseAlignFlags(v, &allKnown);
+                 if (!allKnown) NoteBadValue(n, v, "a set of known anchor names");
              },
              [](const B& b, W& w, const wchar_t* n) { w.SetString(n, FormatAlignFlags(b.align_)); }},
             {L"cursor", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.cursor_ = v; },
              [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.cursor_); }},
             {L"tab", L"-1", [](B& b, const wchar_t* n, std::wstring_view v) { b.tab_ = ReadInt(n, v); },
              [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.tab_); }},
-            {L"focusable", L"false",
-             [](B& b, const wchar_t* n, std::wstring_view v) { b.focusable_ = ReadBool(n, v); },
+            {L"focusable", L"false", [](B& b, const wchar_t* n, std::wstring_view v) { b.focusable_ = ReadBool(n, v); },
              [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.focusable_); }},
             {L"keydown", L"false", [](B& b, const wchar_t* n, std::wstring_view v) { b.keydown_ = ReadBool(n, v); },
              [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.keydown_); }},
@@ -306,8 +318,8 @@ void CQuorUIBase::SetParent(CQuorUIBase* parent) {
 
 void CQuorUIBase::AddChild(CQuorUIBase* child) {
     if (!child || child == this) return;
-    std::unique_ptr<CQuorUIBase> owned = child->parent_ ? child->parent_->Detach(child)
-                                                        : std::unique_ptr<CQuorUIBase>(child);
+    std::unique_ptr<CQuorUIBase> owned =
+        child->parent_ ? child->parent_->Detach(child) : std::unique_ptr<CQuorUIBase>(child);
     AddChild(std::move(owned));
 }
 
@@ -401,14 +413,27 @@ void CQuorUIBase::ModifyState(std::uint32_t add, std::uint32_t remove) {
 void CQuorUIBase::SetStateFlag(std::uint32_t flag) {
     std::uint32_t clear = 0;
     switch (flag) {
-        case StateNormal: clear = StateHot | StateDown | StateDisable | StateMoving; break;
+        case StateNormal:
+            clear = StateHot | StateDown | StateDisable | StateMoving;
+            break;
         case StateHot:
-        case StateMoving: clear = StateNormal | StateDown | StateDisable; break;
-        case StateDown: clear = StateNormal | StateHot | StateDisable; break;
-        case StateDisable: clear = StateNormal | StateHot | StateDown | StateMoving; break;
-        case StateChecked: clear = StateUnchecked; break;
-        case StateUnchecked: clear = StateChecked; break;
-        default: break;
+        case StateMoving:
+            clear = StateNormal | StateDown | StateDisable;
+            break;
+        case StateDown:
+            clear = StateNormal | StateHot | StateDisable;
+            break;
+        case StateDisable:
+            clear = StateNormal | StateHot | StateDown | StateMoving;
+            break;
+        case StateChecked:
+            clear = StateUnchecked;
+            break;
+        case StateUnchecked:
+            clear = StateChecked;
+            break;
+        default:
+            break;
     }
     state_ = (state_ & ~clear) | flag;
 }
@@ -427,15 +452,33 @@ void CQuorUIBase::Notify(MouseSignal& signal, unsigned message, bool post, unsig
     }
 }
 
-void CQuorUIBase::OnMouseMove(unsigned k, UIPoint p) { Notify(sigMouseMove, MsgMouseMove, false, k, p); }
-void CQuorUIBase::OnMouseLeave(unsigned k, UIPoint p) { Notify(sigMouseLeave, MsgMouseLeave, false, k, p); }
-void CQuorUIBase::OnMouseNotify(unsigned k, UIPoint p) { Notify(sigMouseNotify, MsgMouseNotify, false, k, p); }
-void CQuorUIBase::OnLButtonDown(unsigned k, UIPoint p) { Notify(sigLButtonDown, MsgLButtonDown, true, k, p); }
-void CQuorUIBase::OnLButtonUp(unsigned k, UIPoint p) { Notify(sigLButtonUp, MsgLButtonUp, true, k, p); }
-void CQuorUIBase::OnLButtonDblClk(unsigned k, UIPoint p) { Notify(sigLButtonDblClk, MsgLButtonDblClk, true, k, p); }
-void CQuorUIBase::OnRButtonDown(unsigned k, UIPoint p) { Notify(sigRButtonDown, MsgRButtonDown, true, k, p); }
-void CQuorUIBase::OnRButtonUp(unsigned k, UIPoint p) { Notify(sigRButtonUp, MsgRButtonUp, true, k, p); }
-void CQuorUIBase::OnRButtonDblClk(unsigned k, UIPoint p) { Notify(sigRButtonDblClk, MsgRButtonDblClk, true, k, p); }
+void CQuorUIBase::OnMouseMove(unsigned k, UIPoint p) {
+    Notify(sigMouseMove, MsgMouseMove, false, k, p);
+}
+void CQuorUIBase::OnMouseLeave(unsigned k, UIPoint p) {
+    Notify(sigMouseLeave, MsgMouseLeave, false, k, p);
+}
+void CQuorUIBase::OnMouseNotify(unsigned k, UIPoint p) {
+    Notify(sigMouseNotify, MsgMouseNotify, false, k, p);
+}
+void CQuorUIBase::OnLButtonDown(unsigned k, UIPoint p) {
+    Notify(sigLButtonDown, MsgLButtonDown, true, k, p);
+}
+void CQuorUIBase::OnLButtonUp(unsigned k, UIPoint p) {
+    Notify(sigLButtonUp, MsgLButtonUp, true, k, p);
+}
+void CQuorUIBase::OnLButtonDblClk(unsigned k, UIPoint p) {
+    Notify(sigLButtonDblClk, MsgLButtonDblClk, true, k, p);
+}
+void CQuorUIBase::OnRButtonDown(unsigned k, UIPoint p) {
+    Notify(sigRButtonDown, MsgRButtonDown, true, k, p);
+}
+void CQuorUIBase::OnRButtonUp(unsigned k, UIPoint p) {
+    Notify(sigRButtonUp, MsgRButtonUp, true, k, p);
+}
+void CQuorUIBase::OnRButtonDblClk(unsigned k, UIPoint p) {
+    Notify(sigRButtonDblClk, MsgRButtonDblClk, true, k, p);
+}
 
 bool CQuorUIBase::OnMouseWheel(unsigned keys, short delta, UIPoint point) {
     if (enabled_) sigMouseWheel.Emit(this, keys, delta, point);
@@ -486,7 +529,8 @@ void CQuorUIBase::SetHost(WindowHandle host) {
 void CQuorUIBase::CopyBaseTo(CQuorUIBase& copy) const {
     copy.element_ = element_;
     copy.manager_ = manager_;
-    copy.parent_ = parent_;
+    // The copy is not in the original's parent's child list, so it starts
+    // without a parent: AddChild or SetParent joins it to a tree.
     copy.host_ = host_;
     copy.id_ = id_;
     copy.name_ = name_;

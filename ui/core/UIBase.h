@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/core/DrawAttribute.h"
@@ -24,6 +25,7 @@ namespace QuorUI {
 
 class CSkinManager;
 class CQuorUIBase;
+class UISurface;
 
 // Anchor flags of the "align" attribute.
 enum AlignFlag : int {
@@ -75,6 +77,8 @@ enum HostMessage : unsigned {
 // "LEFT|TOP|..." -> flags; unknown tokens are ignored; nothing recognised
 // gives LEFT|TOP.
 int ParseAlignFlags(std::wstring_view text);
+// The same, also telling whether every non-empty token was a known name.
+int ParseAlignFlags(std::wstring_view text, bool* allKnown);
 // The inverse: the set flags' names joined by "|".
 std::wstring FormatAlignFlags(int flags);
 
@@ -150,6 +154,9 @@ public:
     virtual bool GetTransparentBk() const { return transparentBk_; }
     virtual bool IsPressed() const;
     virtual CQuorUIBase* GetParent() const { return parent_; }
+    // Both move the control into the new parent's children (the parent owns
+    // its children). A control that has no parent yet must be heap-allocated:
+    // the new parent takes ownership of it.
     virtual void SetParent(CQuorUIBase* parent);
     virtual void AddChild(CQuorUIBase* child);
     // Unlinks a direct child and hands it back; null when it is not a child.
@@ -186,11 +193,22 @@ public:
     virtual void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0);
     virtual void OnTimer(unsigned /*id*/) {}
     virtual void SetDesignRect(const UIRect& design);
-    // A deep, independent copy; signals and their connections are not copied.
+    // A deep, independent copy without a parent; signals and their
+    // connections are not copied.
     virtual std::unique_ptr<CQuorUIBase> Clone() const;
     virtual void SaveAttributes(CXMLAttribute& writer) const;
     virtual void SetHost(WindowHandle host);
     virtual bool PassesKeys() const { return keydown_; }
+
+    // --- painting: the win build composites; the native build draws nothing ---
+    // Draws the control into its own surface and copies the part under
+    // `update` into `target`, its parent's surface (or the window's back
+    // buffer for children of the root).
+    virtual void Paint(UISurface& target, const UIRect& update);
+    // Paints every visible child that meets the update rectangle into `surface`.
+    virtual void PaintChildren(UISurface& surface, const UIRect& update);
+    // Windows and frames render their background here; nothing in the base.
+    virtual int PrepareBackground(UISurface& /*target*/) { return 0; }
 
     // --- tree, state and lookup ---
     // Takes ownership of a control that has no parent yet.
@@ -297,6 +315,8 @@ private:
     CSkinManager* manager_ = nullptr;
     bool keydown_ = false;
     std::set<unsigned> timers_;  // ids this control registered with the manager
+    // Created at the first paint (so only the win build ever makes one).
+    std::shared_ptr<UISurface> surface_;
 };
 
 }  // namespace QuorUI

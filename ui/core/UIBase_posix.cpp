@@ -31,3 +31,11 @@ IHostBridge& PlatformHostBridge() {
 }
 
 }  // namespace QuorUI
+
+namespace QuorUI {
+
+// The native build has no surface layer: nothing is drawn.
+void CQuorUIBase::Paint(UISurface&, const UIRect&) {}
+void CQuorUIBase::PaintChildren(UISurface&, const UIRect&) {}
+
+}  // namespace QuorUI

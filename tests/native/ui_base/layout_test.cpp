@@ -28,6 +28,12 @@ TEST(AlignFlags, ParsesKnownTokensAndFallsBackToLeftTop) {
     }
     EXPECT_EQ(FormatAlignFlags(AlignRight | AlignBottom), L"RIGHT|BOTTOM");
     EXPECT_EQ(ParseAlignFlags(FormatAlignFlags(0x3F)), 0x3F);
+
+    bool allKnown = false;
+    ParseAlignFlags(L"TOP|LEFT", &allKnown);
+    EXPECT_TRUE(allKnown) << "order does not matter";
+    ParseAlignFlags(L"RIGHT|NOPE", &allKnown);
+    EXPECT_FALSE(allKnown);
 }
 
 TEST(ComputeChildRect, PlacesByAnchor) {
@@ -37,24 +43,69 @@ TEST(ComputeChildRect, PlacesByAnchor) {
         int align;
         UIRect current, expected;
     } cases[] = {
-        {"left|right stretches keeping both margins", {0, 0, 500, 300}, {10, 0, 490, 20}, {0, 0, 600, 300},
-         AlignLeft | AlignRight | AlignTop, {}, {10, 0, 590, 20}},
-        {"hcenter keeps size and proportional centre", {0, 0, 300, 100}, {100, 0, 150, 20}, {0, 0, 600, 100},
-         AlignHCenter | AlignTop, {}, {225, 0, 275, 20}},
-        {"right alone keeps width and right margin", {0, 0, 500, 300}, {400, 10, 480, 30}, {0, 0, 600, 300},
-         AlignRight | AlignTop, {}, {500, 10, 580, 30}},
-        {"bottom alone keeps height and bottom margin", {0, 0, 500, 300}, {0, 250, 50, 290}, {0, 0, 500, 400},
-         AlignLeft | AlignBottom, {}, {0, 350, 50, 390}},
-        {"left|top follows a moved parent", {0, 0, 100, 100}, {5, 6, 15, 26}, {50, 60, 150, 160},
-         AlignLeft | AlignTop, {}, {55, 66, 65, 86}},
-        {"vcenter in a moved parent", {0, 0, 100, 200}, {0, 90, 10, 110}, {0, 100, 100, 500},
-         AlignLeft | AlignVCenter, {}, {0, 290, 10, 310}},
-        {"unanchored axis keeps the current edges", {0, 0, 100, 100}, {5, 5, 15, 15}, {0, 0, 200, 200}, AlignTop,
-         {70, 0, 90, 0}, {70, 5, 90, 15}},
-        {"negative design offsets are allowed", {0, 0, 100, 100}, {-10, -5, 20, 5}, {10, 10, 110, 110},
-         AlignLeft | AlignTop, {}, {0, 5, 30, 15}},
-        {"zero design width keeps the design offset", {0, 0, 0, 100}, {30, 0, 50, 10}, {0, 0, 400, 100},
-         AlignHCenter | AlignTop, {}, {30, 0, 50, 10}},
+        {"left|right stretches keeping both margins",
+         {0, 0, 500, 300},
+         {10, 0, 490, 20},
+         {0, 0, 600, 300},
+         AlignLeft | AlignRight | AlignTop,
+         {},
+         {10, 0, 590, 20}},
+        {"hcenter keeps size and proportional centre",
+         {0, 0, 300, 100},
+         {100, 0, 150, 20},
+         {0, 0, 600, 100},
+         AlignHCenter | AlignTop,
+         {},
+         {225, 0, 275, 20}},
+        {"right alone keeps width and right margin",
+         {0, 0, 500, 300},
+         {400, 10, 480, 30},
+         {0, 0, 600, 300},
+         AlignRight | AlignTop,
+         {},
+         {500, 10, 580, 30}},
+        {"bottom alone keeps height and bottom margin",
+         {0, 0, 500, 300},
+         {0, 250, 50, 290},
+         {0, 0, 500, 400},
+         AlignLeft | AlignBottom,
+         {},
+         {0, 350, 50, 390}},
+        {"left|top follows a moved parent",
+         {0, 0, 100, 100},
+         {5, 6, 15, 26},
+         {50, 60, 150, 160},
+         AlignLeft | AlignTop,
+         {},
+         {55, 66, 65, 86}},
+        {"vcenter in a moved parent",
+         {0, 0, 100, 200},
+         {0, 90, 10, 110},
+         {0, 100, 100, 500},
+         AlignLeft | AlignVCenter,
+         {},
+         {0, 290, 10, 310}},
+        {"unanchored axis keeps the current edges",
+         {0, 0, 100, 100},
+         {5, 5, 15, 15},
+         {0, 0, 200, 200},
+         AlignTop,
+         {70, 0, 90, 0},
+         {70, 5, 90, 15}},
+        {"negative design offsets are allowed",
+         {0, 0, 100, 100},
+         {-10, -5, 20, 5},
+         {10, 10, 110, 110},
+         AlignLeft | AlignTop,
+         {},
+         {0, 5, 30, 15}},
+        {"zero design width keeps the design offset",
+         {0, 0, 0, 100},
+         {30, 0, 50, 10},
+         {0, 0, 400, 100},
+         AlignHCenter | AlignTop,
+         {},
+         {30, 0, 50, 10}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ComputeChildRect(c.parentDesign, c.childDesign, c.parentActual, c.align, c.current), c.expected)
@@ -156,16 +207,15 @@ TEST(HitTest, FindsTheDeepestTopmostControl) {
         bool visibleOnly;
         CQuorUIBase* expected;
     } cases[] = {
-        {{75, 75}, true, above},     // overlap: the later sibling wins
-        {{65, 65}, true, inner},     // the deepest control
-        {{25, 25}, true, below},     // only the earlier sibling there
-        {{5, 5}, true, below},       // an invisible control is skipped...
-        {{5, 5}, false, hidden},     // ...unless every control counts
-        {{160, 10}, true, &root},    // no child there
-        {{200, 10}, true, nullptr},  // right edge is outside
-        {{-1, 10}, true, nullptr},
-        {{185, 185}, true, disabledLeaf},  // the enabled flag is the window's business
-        {{150, 150}, true, &root},          // half-open: the corner belongs to no child
+        {{75, 75}, true, above},                                       // overlap: the later sibling wins
+        {{65, 65}, true, inner},                                       // the deepest control
+        {{25, 25}, true, below},                                       // only the earlier sibling there
+        {{5, 5}, true, below},                                         // an invisible control is skipped...
+        {{5, 5}, false, hidden},                                       // ...unless every control counts
+        {{160, 10}, true, &root},                                      // no child there
+        {{200, 10}, true, nullptr},                                    // right edge is outside
+        {{-1, 10}, true, nullptr},  {{185, 185}, true, disabledLeaf},  // the enabled flag is the window's business
+        {{150, 150}, true, &root},                                     // half-open: the corner belongs to no child
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CQuorUIBase::HitTest(&root, c.point, c.visibleOnly), c.expected)

@@ -87,6 +87,17 @@ TEST(CommonAttributes, ReadEveryAttributeAndWriteThemBack) {
     EXPECT_EQ(again.IsEnabled(), c.IsEnabled());
 }
 
+TEST(CommonAttributes, UnreadableValuesAreReadAsFarAsTheyGo) {
+    // Each of these also leaves a warning in the log.
+    XmlElement xml(R"(<c width="12px" alpha="abc" visible="yes" align="TOP|LEFT|MIDDLE"/>)");
+    CQuorUIBase c;
+    c.ParseAttributes(xml.Reader());
+    EXPECT_EQ(c.GetDesignRect().Width(), 12);
+    EXPECT_EQ(c.GetAlpha(), 0);
+    EXPECT_FALSE(c.IsVisible());
+    EXPECT_EQ(c.GetAlign(), AlignLeft | AlignTop);
+}
+
 TEST(StateFlags, SettingAFlagClearsTheFlagsItExcludes) {
     struct Case {
         std::uint32_t before, flag, after;
@@ -297,7 +308,8 @@ struct ClickCounter : sigslot::has_slots<> {
 
 TEST(Clone, TwoClonesAreIndependentTrees) {
     RecordingBridge bridge;
-    XmlElement xml(R"xml(<p name="proto" bkcolor="RGB(9,9,9)" align="RIGHT" tab="3" left="1" top="2" width="30" height="40">
+    XmlElement xml(
+        R"xml(<p name="proto" bkcolor="RGB(9,9,9)" align="RIGHT" tab="3" left="1" top="2" width="30" height="40">
                         <text name="caption" state="all"/>
                       </p>)xml");
     CQuorUIBase proto;
@@ -359,7 +371,7 @@ TEST(FocusOrder, FirstFocusIsFoundDepthFirst) {
         return c;
     };
     CQuorUIBase root;
-    make(root, false, 0);                      // not focusable: ignored despite tab 0
+    make(root, false, 0);                       // not focusable: ignored despite tab 0
     CQuorUIBase* hidden = make(root, true, 0);  // invisible
     hidden->SetVisible(false);
     CQuorUIBase* disabled = make(root, true, 0);

@@ -1,0 +1,62 @@
+// Compositing of a control tree into memory surfaces (win build, Wine).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/native/ui_base/TestSupport.h"
+#include "ui/core/Surface.h"
+#include "ui/core/UIBase.h"
+
+using namespace QuorUI;
+
+namespace {
+
+CQuorUIBase* AddFilled(CQuorUIBase& parent, UIRect rect, const wchar_t* color) {
+    auto owned = std::make_unique<CQuorUIBase>();
+    CQuorUIBase* c = owned.get();
+    if (color) {
+        c->SetBkColor(color);
+    } else {
+        c->SetTransparentBk(true);
+    }
+    parent.AddChild(std::move(owned));
+    c->SetRect(rect);
+    return c;
+}
+
+TEST(Paint, CompositesNestedSurfacesAndRepaintsOnlyTheUpdate) {
+    fendrel_test::RecordingBridge bridge;
+    CQuorUIBase root;
+    root.SetBkColor(L"RGB(10,20,30)");
+    root.SetRect({0, 0, 100, 60});
+    CQuorUIBase* panel = AddFilled(root, {20, 10, 80, 50}, L"RGB(200,0,0)");
+    AddFilled(*panel, {30, 20, 40, 30}, L"RGB(0,200,0)");
+    AddFilled(root, {0, 0, 10, 10}, nullptr);  // draws over its parent's pixels
+    CQuorUIBase* hidden = AddFilled(root, {85, 0, 100, 10}, L"RGB(255,255,255)");
+    hidden->SetVisible(false);
+
+    UISurface back;
+    ASSERT_TRUE(back.Create(100, 60));
+    root.Paint(back, {0, 0, 100, 60});
+
+    struct Case {
+        int x, y;
+        UIColor color;
+    } first[] = {
+        {5, 5, MakeColor(10, 20, 30)},   // transparent child shows the root
+        {25, 15, MakeColor(200, 0, 0)},  // panel
+        {35, 25, MakeColor(0, 200, 0)},  // grandchild, placed through the panel's surface
+        {79, 49, MakeColor(200, 0, 0)}, {80, 50, MakeColor(10, 20, 30)},
+        {90, 5, MakeColor(10, 20, 30)},  // the hidden control is not drawn
+    };
+    for (const Case& c : first) EXPECT_EQ(back.ColorAt(c.x, c.y), c.color) << c.x << "," << c.y;
+
+    // Only the update rectangle is redrawn and copied.
+    panel->SetBkColor(L"RGB(0,0,255)");
+    root.Paint(back, {20, 10, 50, 50});
+    EXPECT_EQ(back.ColorAt(25, 15), MakeColor(0, 0, 255));
+    EXPECT_EQ(back.ColorAt(35, 25), MakeColor(0, 200, 0));
+    EXPECT_EQ(back.ColorAt(70, 15), MakeColor(200, 0, 0));
+}
+
+}  // namespace
