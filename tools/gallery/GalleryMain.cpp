@@ -1,6 +1,13 @@
-// fendrel-gallery [--save FILE]: shows the drawing sheet in a plain window;
-// with --save, paints it once, writes the pixels to FILE as PNG and exits.
-// A path starting with "/" is taken as a host path under Wine's Z: drive.
+// fendrel-gallery: looks at the toolkit's drawing.
+//
+//   fendrel-gallery [--sheet] [--save FILE]    the draw-attribute sheet
+//   fendrel-gallery --window ID [--save FILE]  a window template of the
+//                                              shipped skin, by id or name
+//   fendrel-gallery --list                     the skin's window templates
+//
+// Shows the picture in a plain window; with --save, paints it once, writes
+// the pixels to FILE as PNG and exits. A path starting with "/" is taken as
+// a host path under Wine's Z: drive.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -9,6 +16,7 @@
 #include <string>
 
 #include "GallerySheet.h"
+#include "tools/gallery/GallerySkin.h"
 #include "ui/core/Image.h"
 #include "ui/core/Surface.h"
 
@@ -16,13 +24,8 @@ namespace {
 
 using namespace QuorUI;
 
-struct Gallery {
-    gallery::GalleryResources resources;
-    UISurface back;
-};
-
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* g = reinterpret_cast<Gallery*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* back = reinterpret_cast<UISurface*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (msg) {
         case WM_NCCREATE:
             SetWindowLongPtrW(hwnd, GWLP_USERDATA,
@@ -33,10 +36,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            if (g != nullptr && g->back.IsValid()) {
+            if (back != nullptr && back->IsValid()) {
                 UISurface screen;
-                screen.Attach(dc, gallery::kSheetWidth, gallery::kSheetHeight);
-                screen.Copy({0, 0, gallery::kSheetWidth, gallery::kSheetHeight}, g->back, {0, 0});
+                screen.Attach(dc, back->Width(), back->Height());
+                screen.Copy({0, 0, back->Width(), back->Height()}, *back, {0, 0});
             }
             EndPaint(hwnd, &ps);
             return 0;
@@ -60,24 +63,8 @@ std::wstring HostPath(std::wstring path) {
     return path;
 }
 
-}  // namespace
-
-int main() {
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::wstring savePath;
-    for (int i = 1; i < argc; ++i) {
-        if (std::wstring(argv[i]) == L"--save" && i + 1 < argc) savePath = HostPath(argv[++i]);
-    }
-    LocalFree(argv);
-
-    Gallery g;
-    if (!g.back.Create(gallery::kSheetWidth, gallery::kSheetHeight)) {
-        std::fprintf(stderr, "fendrel-gallery: cannot create the drawing surface\n");
-        return 1;
-    }
-    gallery::PaintSheet(g.back, g.resources);
-
+// Shows the picture until the window is closed.
+int Show(UISurface& back, const std::wstring& title) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
     wc.lpfnWndProc = WindowProc;
@@ -85,28 +72,91 @@ int main() {
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     wc.lpszClassName = L"FendrelGallery";
     RegisterClassW(&wc);
-    RECT frame{0, 0, gallery::kSheetWidth, gallery::kSheetHeight};
+    RECT frame{0, 0, back.Width(), back.Height()};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     AdjustWindowRect(&frame, style, FALSE);
-    HWND hwnd = CreateWindowW(L"FendrelGallery", L"Fendrel gallery", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, &g);
+    HWND hwnd = CreateWindowW(L"FendrelGallery", title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, &back);
     if (hwnd == nullptr) {
         std::fprintf(stderr, "fendrel-gallery: cannot create the window\n");
         return 1;
     }
-    ShowWindow(hwnd, savePath.empty() ? SW_SHOW : SW_SHOWNOACTIVATE);
+    ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
-
-    if (!savePath.empty()) {
-        const bool ok = SaveSurfacePng(g.back, savePath);
-        DestroyWindow(hwnd);
-        if (!ok) std::fprintf(stderr, "fendrel-gallery: cannot write %ls\n", savePath.c_str());
-        return ok ? 0 : 1;
-    }
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return 0;
+}
+
+}  // namespace
+
+int main() {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::wstring savePath;
+    std::wstring window;
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        if (arg == L"--save" && i + 1 < argc) {
+            savePath = HostPath(argv[++i]);
+        } else if (arg == L"--window" && i + 1 < argc) {
+            window = argv[++i];
+        } else if (arg == L"--sheet") {
+            window.clear();
+        } else if (arg == L"--list") {
+            list = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: fendrel-gallery [--sheet | --window ID | --list] [--save FILE]\n");
+            LocalFree(argv);
+            return 2;
+        }
+    }
+    LocalFree(argv);
+
+    UISurface back;
+    std::wstring title = L"Fendrel gallery";
+    gallery::GalleryResources sheetResources;
+    gallery::GallerySkin skin;
+    if (list || !window.empty()) {
+        if (!skin.Load()) {
+            std::fprintf(stderr, "fendrel-gallery: the embedded skin does not load\n");
+            return 1;
+        }
+    }
+    if (list) {
+        for (const SkinWindowEntry& e : skin.Manager().WindowTemplates()) {
+            std::printf("%ls\t%ls\n", e.id.c_str(), e.name.c_str());
+        }
+        return 0;
+    }
+    if (window.empty()) {
+        if (!back.Create(gallery::kSheetWidth, gallery::kSheetHeight)) {
+            std::fprintf(stderr, "fendrel-gallery: cannot create the drawing surface\n");
+            return 1;
+        }
+        gallery::PaintSheet(back, sheetResources);
+    } else {
+        WindowPtr wnd = skin.MakeWindow(window);
+        if (!wnd) {
+            std::fprintf(stderr, "fendrel-gallery: no window template %ls (see --list)\n", window.c_str());
+            return 1;
+        }
+        if (!gallery::PaintWindow(*wnd, back)) {
+            std::fprintf(stderr, "fendrel-gallery: window %ls has no size\n", window.c_str());
+            return 1;
+        }
+        title += L": " + window;
+    }
+
+    if (!savePath.empty()) {
+        const bool ok = SaveSurfacePng(back, savePath);
+        if (!ok) std::fprintf(stderr, "fendrel-gallery: cannot write %ls\n", savePath.c_str());
+        return ok ? 0 : 1;
+    }
+    return Show(back, title);
 }

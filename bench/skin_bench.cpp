@@ -1,0 +1,120 @@
+// The shipped skin under Wine: the whole load (package check, XML parse,
+// fonts, every image decoded) and full paints of the gallery's sample window
+// (552 x 302, twenty-odd controls). Prints medians of N runs.
+//
+//   skin-bench [N]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "tools/gallery/GallerySkin.h"
+#include "ui/core/Image.h"
+
+using namespace QuorUI;
+
+namespace {
+
+double Now() {
+    static const double period = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return 1000.0 / static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * period;
+}
+
+struct Figures {
+    double median = 0, min = 0, max = 0;
+};
+
+Figures Measure(int runs, const std::function<void()>& run) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const double start = Now();
+        run();
+        ms.push_back(Now() - start);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
+void Print(const char* what, const Figures& f) {
+    std::printf("%-52s median %7.2f ms  (min %.2f, max %.2f)\n", what, f.median, f.min, f.max);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 50);
+    const HMODULE self = GetModuleHandleW(nullptr);
+
+    // The first load of the process also starts GDI+.
+    double first = 0;
+    {
+        const double start = Now();
+        gallery::GallerySkin skin;
+        if (!skin.Load(self)) {
+            std::fprintf(stderr, "skin-bench: the embedded skin does not load\n");
+            return 1;
+        }
+        first = Now() - start;
+        std::printf("skin: %zu images, %zu fonts, %zu colours, %zu window templates\n",
+                    skin.Manager().Images().size(), skin.Manager().Fonts().size(), skin.Manager().Colors().size(),
+                    skin.Manager().WindowTemplates().size());
+    }
+    std::printf("%-52s %7.2f ms\n", "first load of the process (GDI+ start-up included)", first);
+
+    Print("whole skin load", Measure(runs, [&] {
+              gallery::GallerySkin skin;
+              skin.Load(self);
+          }));
+    // Without a control factory the manager decodes no image: the rest is
+    // the package check, the XML parse, fonts, colours and languages.
+    Print("  of which without image decoding", Measure(runs, [&] {
+              CSkinManager manager;
+              manager.LoadFromResource(self, L"SKIN", 219);
+          }));
+
+    gallery::GallerySkin skin;
+    skin.Load(self);
+    Print("  image decoding alone (every image of the skin)", Measure(runs, [&] {
+              for (const SkinImageEntry& e : skin.Manager().Images()) {
+                  std::vector<std::uint8_t> data;
+                  skin.Manager().OpenEntry(e.info.id, data);
+                  CImage_UI image;
+                  image.LoadFromMemory(data.data(), data.size());
+              }
+          }));
+
+    Print("sample window: build from the template", Measure(runs, [&] { skin.MakeWindow(L"900"); }));
+    Print("sample window: first full paint (surfaces created)", Measure(runs, [&] {
+              WindowPtr wnd = skin.MakeWindow(L"900");
+              UISurface back;
+              gallery::PaintWindow(*wnd, back);
+          }));
+    WindowPtr wnd = skin.MakeWindow(L"900");
+    std::printf("sample window: %zu controls\n", gallery::Root(*wnd).Children().size());
+    UISurface back;
+    gallery::PaintWindow(*wnd, back);
+    Print("sample window: full repaint", Measure(runs, [&] { gallery::PaintWindow(*wnd, back); }));
+
+    // Where a repaint goes: the window alone (every control hidden), then
+    // each control on its own above that.
+    auto& children = gallery::Root(*wnd).Children();
+    for (auto& c : children) c->SetVisible(false);
+    const Figures bare = Measure(runs, [&] { gallery::PaintWindow(*wnd, back); });
+    Print("  window alone (controls hidden)", bare);
+    for (auto& c : children) {
+        c->SetVisible(true);
+        const Figures one = Measure(runs, [&] { gallery::PaintWindow(*wnd, back); });
+        std::printf("    + %-20ls %6.3f ms\n", c->GetName().c_str(), one.median - bare.median);
+        c->SetVisible(false);
+    }
+    return 0;
+}

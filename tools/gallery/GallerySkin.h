@@ -1,0 +1,56 @@
+// The shipped skin as the gallery, its benchmark and the pixel tests load it:
+// the skin manager with the control factory registered, window templates
+// built from the base control and painted into a memory surface.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "ui/core/ControlFactory.h"
+#include "ui/core/Surface.h"
+#include "ui/core/UIBase.h"
+#include "ui/skin/SkinManager.h"
+
+namespace QuorUI::gallery {
+
+// The tag of the base control, the only control class that paints today.
+inline constexpr wchar_t kBaseControlTag[] = L"quorpanel";
+
+class GallerySkin {
+public:
+    GallerySkin();
+    GallerySkin(const GallerySkin&) = delete;
+    GallerySkin& operator=(const GallerySkin&) = delete;
+
+    // The package of resource "SKIN" 219 of `module` (the running program
+    // when null). False when the package is missing or invalid.
+    bool Load(HMODULE module = nullptr);
+    // The same from package bytes.
+    bool LoadFromMemory(const void* data, std::size_t size);
+
+    CSkinManager& Manager() { return manager_; }
+    CControlFactory& Factory() { return factory_; }
+
+    // The template's id for an id or a name; empty when there is none.
+    std::wstring FindTemplate(std::wstring_view idOrName) const;
+    // A new window of that template (id or name), laid out at its design
+    // size; null when there is no such template.
+    WindowPtr MakeWindow(std::wstring_view idOrName, WindowHandle host = nullptr);
+
+private:
+    CControlFactory factory_;
+    CSkinManager manager_;
+};
+
+// The window's root control (the window class is private to the gallery
+// until the window layer arrives).
+CQuorUIBase& Root(CQuorWnd& window);
+// The window's size as laid out.
+UISize WindowSize(const CQuorWnd& window);
+// Paints the whole window into `target` (created at the window's size when
+// it has another size).
+bool PaintWindow(CQuorWnd& window, UISurface& target);
+
+}  // namespace QuorUI::gallery
