@@ -17,6 +17,20 @@ std::atomic<std::uint32_t> g_restartPollDelayMs{3000};
 void sleepMs(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 }  // namespace
 
+std::size_t jobResultSize(int job) {
+    switch (job) {
+    case JobDiagnose: return kDiagnosisTextSize;
+    case JobSetNetwork:
+    case JobFactoryReset:
+    case JobRestartNetwork: return 1;
+    case JobNetworkTest: return kNetworkTestResultSize;
+    case JobLocalControlInfo: return kLocalControlInfoSize;
+    case JobWifiScan: return kWifiListSize;
+    case JobWifiScanExt: return kWifiListExtSize;
+    default: return 0;
+    }
+}
+
 CServerManager::CServerManager(JobTarget target) : target_(target) {}
 
 void CServerManager::SetResetSettleMs(std::uint32_t ms) { g_resetSettleMs.store(ms); }

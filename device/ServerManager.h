@@ -15,6 +15,11 @@
 
 #include <cstdint>
 
+// Bytes that a job's result points to while it is handled: 0 when the
+// result is a value (set WiFi, write SN and MAC, set mode) or a discovery
+// (which points to a DiscoveryResult).
+std::size_t jobResultSize(int job);
+
 class CServerManager : public OldBaseThreadProxy {
 public:
     explicit CServerManager(JobTarget target);

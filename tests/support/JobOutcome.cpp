@@ -1,4 +1,5 @@
 #include "device/DeviceCommands.h"
+#include "device/ServerManager.h"
 #include "tests/support/JobWaiter.h"
 
 #include <cstring>
@@ -15,23 +16,14 @@ JobOutcome copyJobOutcome(int job, std::intptr_t result) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(result);
         o.bytes.assign(p, p + n);
     };
-    switch (job) {
-    case JobDiscover:
+    if (job == JobDiscover) {
         if (result) {
             const auto* d = reinterpret_cast<const DiscoveryResult*>(result);
             o.count = d->count;
             o.bytes.assign(d->replies, d->replies + static_cast<std::size_t>(d->count) * kDatagramSize);
         }
-        break;
-    case JobDiagnose: copy(kDiagnosisTextSize); break;
-    case JobSetNetwork:
-    case JobFactoryReset:
-    case JobRestartNetwork: copy(1); break;
-    case JobNetworkTest: copy(kNetworkTestResultSize); break;
-    case JobLocalControlInfo: copy(kLocalControlInfoSize); break;
-    case JobWifiScan: copy(kWifiListSize); break;
-    case JobWifiScanExt: copy(kWifiListExtSize); break;
-    default: break;  // the result is the value itself
+    } else {
+        copy(jobResultSize(job));  // nothing for jobs whose result is the value itself
     }
     return o;
 }

@@ -40,6 +40,17 @@ int usage(const std::string& message) {
     return kExitUsage;
 }
 
+// How a command ended: {"result": ...} for scripts, a line of text for people.
+void printOutcome(const CommonOptions& o, const char* result, const std::string& text) {
+    if (o.json) {
+        Json::Value v;
+        v["result"] = result;
+        printJson(v);
+    } else {
+        std::cout << text << "\n" << std::flush;
+    }
+}
+
 void say(const CommonOptions& o, const std::string& line) {
     if (!o.json) std::cout << line << "\n" << std::flush;
 }
@@ -224,25 +235,14 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
     const bool sameMode = (job[7] != 0) == target->isDhcp();
     if (sameMode && job.textAt(8, 20) == target->ip() && job.textAt(28, 20) == target->mask() &&
         job.textAt(48, 20) == target->gateway() && job.textAt(68, 20) == target->dns()) {
-        say(o, "No change: the appliance already has these settings.");
-        if (o.json) {
-            Json::Value v;
-            v["result"] = "unchanged";
-            printJson(v);
-        }
+        printOutcome(o, "unchanged", "No change: the appliance already has these settings.");
         return kExitDone;
     }
 
     say(o, "正在保存...");
     const JobResult set = runDeviceJob(JobSetNetwork, job, kJobTimeoutMs);
     if (!set.reported || !set.value || set.bytes.empty() || set.bytes[0] != 0) {
-        if (o.json) {
-            Json::Value v;
-            v["result"] = "failed";
-            printJson(v);
-        } else {
-            std::cout << "保存失败！\n";
-        }
+        printOutcome(o, "failed", "保存失败！");
         return kExitRefused;
     }
     say(o, "正在重启...");
@@ -280,13 +280,9 @@ int cmdReset(const CommonOptions& o, const std::string& confirmSn) {
     say(o, "Resetting; the appliance restarts, which takes about a minute...");
     const JobResult r = runDeviceJob(JobFactoryReset, *target, kJobTimeoutMs);
     const bool ok = r.reported && r.value;
-    if (o.json) {
-        Json::Value v;
-        v["result"] = ok ? "done" : "failed";
-        printJson(v);
-    } else {
-        std::cout << (ok ? "设备" + std::string(target->sn()) + "重置成功！" : std::string("重置失败！")) << "\n";
-    }
+    std::string text = "重置失败！";
+    if (ok) text = std::string("设备").append(target->sn()).append("重置成功！");
+    printOutcome(o, ok ? "done" : "failed", text);
     return ok ? kExitDone : kExitRefused;
 }
 
@@ -443,13 +439,7 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     say(o, "正在设置WiFi信息...");
     const JobResult set = runDeviceJob(JobSetWifi, job, kJobTimeoutMs);
     if (!set.reported || set.value != 0) {
-        if (o.json) {
-            Json::Value v;
-            v["result"] = "failed";
-            printJson(v);
-        } else {
-            std::cout << "WiFi设置失败\n";
-        }
+        printOutcome(o, "failed", "WiFi设置失败");
         return kExitRefused;
     }
     say(o, "等待连接完成...");
@@ -462,13 +452,7 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
         if (connected || polls > 20) break;
         sleepMs(2000);
     }
-    if (o.json) {
-        Json::Value v;
-        v["result"] = connected ? "connected" : "not-connected";
-        printJson(v);
-    } else {
-        std::cout << (connected ? "连接成功！" : "连接失败，请重试") << "\n";
-    }
+    printOutcome(o, connected ? "connected" : "not-connected", connected ? "连接成功！" : "连接失败，请重试");
     return connected ? kExitDone : kExitRefused;
 }
 
@@ -488,14 +472,9 @@ int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::
     writeSnMac(job, newMac, newSn);
     const JobResult r = runDeviceJob(JobWriteSnMac, job, kJobTimeoutMs);
     const bool ok = r.reported && r.value == 1;
-    if (o.json) {
-        Json::Value v;
-        v["result"] = ok ? "written" : "failed";
-        printJson(v);
-    } else {
-        std::cout << (ok ? "Written: MAC " + newMac + ", SN " + newSn : std::string("The appliance did not write them."))
-                  << "\n";
-    }
+    std::string text = "The appliance did not write them.";
+    if (ok) text = std::string("Written: MAC ").append(newMac).append(", SN ").append(newSn);
+    printOutcome(o, ok ? "written" : "failed", text);
     return ok ? kExitDone : kExitRefused;
 }
 
@@ -530,12 +509,8 @@ int cmdSetMode(const CommonOptions& o, const ModeOptions& m) {
     writeModeSettings(job, settings);
     const JobResult r = runDeviceJob(JobSetMode, job, kJobTimeoutMs);
     const bool ok = r.reported && r.value == 1;
-    if (o.json) {
-        Json::Value v;
-        v["result"] = ok ? "accepted" : "failed";
-        printJson(v);
-    } else {
-        std::cout << (ok ? "Mode set: " + m.mode : std::string("The appliance did not accept the mode.")) << "\n";
-    }
+    std::string text = "The appliance did not accept the mode.";
+    if (ok) text = std::string("Mode set: ").append(m.mode);
+    printOutcome(o, ok ? "accepted" : "failed", text);
     return ok ? kExitDone : kExitRefused;
 }

@@ -10,20 +10,6 @@
 
 namespace {
 
-std::size_t resultSize(int job) {
-    switch (job) {
-    case JobDiagnose: return kDiagnosisTextSize;
-    case JobSetNetwork:
-    case JobFactoryReset:
-    case JobRestartNetwork: return 1;
-    case JobNetworkTest: return kNetworkTestResultSize;
-    case JobLocalControlInfo: return kLocalControlInfoSize;
-    case JobWifiScan: return kWifiListSize;
-    case JobWifiScanExt: return kWifiListExtSize;
-    default: return 0;  // the value itself is the result
-    }
-}
-
 // Shared with the job thread, which may outlive a wait that timed out.
 struct Waiter : JobResultSink {
     std::mutex lock;
@@ -38,9 +24,9 @@ struct Waiter : JobResultSink {
             const auto* d = reinterpret_cast<const DiscoveryResult*>(value);
             result.count = d->count;
             result.bytes.assign(d->replies, d->replies + static_cast<std::size_t>(d->count) * kDatagramSize);
-        } else if (value && resultSize(job)) {
+        } else if (value && jobResultSize(job)) {
             const auto* p = reinterpret_cast<const std::uint8_t*>(value);
-            result.bytes.assign(p, p + resultSize(job));
+            result.bytes.assign(p, p + jobResultSize(job));
         }
         done.notify_all();
     }
