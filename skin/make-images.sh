@@ -5,6 +5,7 @@
 # comments, fixed sizes.
 set -euo pipefail
 out="${1:?usage: make-images.sh OUTDIR}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mkdir -p "$out"
 cd "$out"
 
@@ -120,3 +121,11 @@ for level in 1 2 3 4; do
     wifi+=( \( "${f[@]}" "${s[@]}" \) )
 done
 convert -dispose background -delay 25 -loop 0 "${wifi[@]}" -strip wifi_loading_gif.gif
+
+# Each window or control family may keep its images in a script of its own
+# under images.d/; they share the palette and draw() above.
+for script in "$here"/images.d/*.sh; do
+    [ -e "$script" ] || continue
+    # shellcheck source=/dev/null
+    source "$script"
+done

@@ -40,11 +40,12 @@ function(fendrel_skin_package)
     return()
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${_fendrel_skin_dir}/*)
+  file(GLOB image_scripts CONFIGURE_DEPENDS ${_fendrel_skin_dir}/images.d/*.sh)
   set(stamp ${FENDREL_SKIN_IMAGES}/.generated)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${_fendrel_skin_dir}/make-images.sh ${FENDREL_SKIN_IMAGES}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${_fendrel_skin_dir}/make-images.sh
+    DEPENDS ${_fendrel_skin_dir}/make-images.sh ${image_scripts}
     COMMENT "Generating the skin's images"
     VERBATIM)
   if(TARGET skinpack)
@@ -53,7 +54,7 @@ function(fendrel_skin_package)
     set(tool_dep ${tool})
   endif()
   add_custom_command(OUTPUT ${FENDREL_SKIN_PACKAGE}
-    COMMAND ${tool} --xml ${_fendrel_skin_dir}/quorskin.xml
+    COMMAND ${tool} --xml ${_fendrel_skin_dir}/quorskin.xml --parts ${_fendrel_skin_dir}/parts
             --images ${FENDREL_SKIN_IMAGES} --images ${_fendrel_skin_dir}/images
             --out ${FENDREL_SKIN_PACKAGE}
     DEPENDS ${stamp} ${sources} ${tool_dep}

@@ -1,7 +1,16 @@
 // skinpack: packs a skin folder into the skin package that the executable
 // carries as resource "SKIN" 219.
 //
-//   skinpack --xml quorskin.xml --images DIR [--images DIR ...] --out FILE
+//   skinpack --xml quorskin.xml [--parts DIR] --images DIR [--images DIR ...] --out FILE
+//
+// With --parts, every "*.xml" file of DIR (in name order) is merged into the
+// skin before packing. A part's root is <skinpart>; its children named like a
+// resource section ("quorimage", "quorfont", "quorcolor", "quorcursor")
+// append their children to that section of "quorres"; a "quorlanguage" child
+// appends each language's items to the language of the same id; every other
+// child (window, frame, menu and scrollbar templates) is appended to the
+// root. So each window or control family keeps its looks in a file of its own
+// and the package still holds one XML entry.
 //
 // The package holds the XML first, then one entry per image of the XML's
 // "quorimage" section, named by the image's id and read from the file its
@@ -50,10 +59,70 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+tinyxml2::XMLElement* ChildNamed(tinyxml2::XMLElement* parent, const char* name, const char* id = nullptr) {
+    for (tinyxml2::XMLElement* e = parent->FirstChildElement(name); e; e = e->NextSiblingElement(name)) {
+        if (id == nullptr || (e->Attribute("id") && std::strcmp(e->Attribute("id"), id) == 0)) return e;
+    }
+    return nullptr;
+}
+
+void AppendCopies(tinyxml2::XMLDocument& doc, tinyxml2::XMLElement* from, tinyxml2::XMLElement* to) {
+    for (tinyxml2::XMLNode* n = from->FirstChild(); n; n = n->NextSibling()) {
+        to->InsertEndChild(n->DeepClone(&doc));
+    }
+}
+
+// Merges one part into the skin; false with `error` set when it cannot.
+bool MergePart(tinyxml2::XMLDocument& doc, const fs::path& path, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadAll(path, bytes)) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    tinyxml2::XMLDocument part;
+    if (!ParseSkinXml(part, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        error = path.string() + ": " + part.ErrorStr();
+        return false;
+    }
+    tinyxml2::XMLElement* partRoot = part.RootElement();
+    if (partRoot == nullptr || std::strcmp(partRoot->Name(), "skinpart") != 0) {
+        error = path.string() + ": the root element must be <skinpart>";
+        return false;
+    }
+    tinyxml2::XMLElement* root = doc.RootElement();
+    tinyxml2::XMLElement* res = root ? ChildNamed(root, "quorres") : nullptr;
+    if (res == nullptr) {
+        error = "the skin has no quorres section";
+        return false;
+    }
+    for (tinyxml2::XMLElement* e = partRoot->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string name = e->Name();
+        if (name == "quorimage" || name == "quorfont" || name == "quorcolor" || name == "quorcursor") {
+            tinyxml2::XMLElement* section = ChildNamed(res, name.c_str());
+            if (section == nullptr) section = res->InsertNewChildElement(name.c_str());
+            AppendCopies(doc, e, section);
+        } else if (name == "quorlanguage") {
+            tinyxml2::XMLElement* languages = ChildNamed(res, "quorlanguage");
+            if (languages == nullptr) languages = res->InsertNewChildElement("quorlanguage");
+            for (tinyxml2::XMLElement* l = e->FirstChildElement("language"); l; l = l->NextSiblingElement("language")) {
+                tinyxml2::XMLElement* target = ChildNamed(languages, "language", l->Attribute("id"));
+                if (target == nullptr) {
+                    languages->InsertEndChild(l->DeepClone(&doc));
+                } else {
+                    AppendCopies(doc, l, target);
+                }
+            }
+        } else {
+            root->InsertEndChild(e->DeepClone(&doc));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path xmlPath, outPath;
+    fs::path xmlPath, outPath, partsDir;
     std::vector<fs::path> imageDirs;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -62,6 +131,8 @@ int main(int argc, char** argv) {
             xmlPath = argv[++i];
         } else if (arg == "--images") {
             imageDirs.emplace_back(argv[++i]);
+        } else if (arg == "--parts") {
+            partsDir = argv[++i];
         } else if (arg == "--out") {
             outPath = argv[++i];
         } else {
@@ -77,6 +148,24 @@ int main(int argc, char** argv) {
     tinyxml2::XMLDocument doc;
     if (!ParseSkinXml(doc, std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()))) {
         return Fail(xmlPath.string() + ": " + doc.ErrorStr());
+    }
+
+    if (!partsDir.empty()) {
+        std::vector<fs::path> parts;
+        std::error_code ec;
+        for (const fs::directory_entry& f : fs::directory_iterator(partsDir, ec)) {
+            if (f.is_regular_file() && f.path().extension() == ".xml") parts.push_back(f.path());
+        }
+        std::sort(parts.begin(), parts.end());
+        for (const fs::path& part : parts) {
+            std::string error;
+            if (!MergePart(doc, part, error)) return Fail(error);
+        }
+        if (!parts.empty()) {
+            tinyxml2::XMLPrinter printer;
+            doc.Print(&printer);
+            xml.assign(printer.CStr(), printer.CStr() + printer.CStrSize() - 1);
+        }
     }
 
     CSkinPackageWriter writer;
