@@ -140,7 +140,10 @@ void CQuorListView::AttachVScrollbar(std::unique_ptr<CQuorScrollbar> scrollbar) 
 }
 
 CQuorHeadCtrl* CQuorListView::GetHeader() {
-    if (!header_) {
+    // The tree is complete once rows arrive: a list without a header stops
+    // looking then.
+    if (!header_ && !headerSettled_) {
+        headerSettled_ = !rows_.empty();
         for (const auto& child : Children()) {
             if (child->GetKind() == KindHeadCtrl) {
                 header_ = static_cast<CQuorHeadCtrl*>(child.get());
@@ -195,6 +198,7 @@ int CQuorListView::InsertItem(void* data, const std::wstring& key, std::uint32_t
     }
     rows_.push_back(std::move(row));
     const int index = GetRowCount() - 1;
+    layoutWanted_ = true;  // the new row has no place until the next layout
 
     // A copy: a handler may insert rows and move the records.
     std::vector<CQuorUIBase*> controls = rows_.back().controls;

@@ -167,6 +167,7 @@ private:
     std::unique_ptr<CQuorUIBase> selectedStyle_;
     CQuorUIBase* hover_ = nullptr;           // child
     CQuorHeadCtrl* header_ = nullptr;        // child
+    bool headerSettled_ = false;
     CQuorScrollbar* vscroll_ = nullptr;      // child
     std::vector<Row> rows_;
     int hot_ = -1;
