@@ -4,9 +4,8 @@
 // one-line scroll with the repaint of the rows. Prints medians of N runs.
 //
 //   listview-bench [N]
-#include <windows.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,14 +24,8 @@ namespace {
 constexpr int kRows = 1000;
 
 double Now() {
-    static const double period = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return 1000.0 / static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * period;
+    using Ms = std::chrono::duration<double, std::milli>;
+    return Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Writes a device's fields into a new row, as the main window does.

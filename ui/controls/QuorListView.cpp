@@ -12,6 +12,9 @@ namespace QuorUI {
 
 // Lines a wheel notch scrolls (the system setting; QuorListView_win.cpp).
 int ListWheelScrollLines();
+// Frees the off-screen surfaces of a control and its descendants; the next
+// paint makes them again. Nothing to free in the native build.
+void ReleaseSurfaces(CQuorUIBase& control);
 
 namespace {
 
@@ -515,6 +518,12 @@ void CQuorListView::PlaceRows() {
             x += width;
         }
         if (row.overlay) PlaceOverlay(row, *row.overlay);
+        // Every painted control keeps a surface: a long list scrolled
+        // through would hold one per cell. Rows out of view give theirs back.
+        if (Intersect(row.rect, view).IsEmpty()) {
+            for (CQuorUIBase* control : row.controls) ReleaseSurfaces(*control);
+            if (row.overlay) ReleaseSurfaces(*row.overlay);
+        }
         y += row.height;
     }
     if (hover_ && hover_->IsVisible() && hot_ >= 0 && hot_ < GetRowCount()) {

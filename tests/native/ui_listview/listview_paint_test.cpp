@@ -131,4 +131,28 @@ TEST_F(ListPixels, ScrolledRowsStayBelowTheHeader) {
     EXPECT_GT(Differing({16 + 568 - 10, top, 16 + 568, top + 20}, kWhite), 0) << "scrollbar";
 }
 
+TEST_F(ListPixels, RowsScrolledOutOfViewGiveBackTheirSurfaces) {
+    // Every painted control keeps a surface; scrolled through, 400 rows of
+    // five cells would hold thousands.
+    list->SetBatch(true);
+    for (int i = 0; i < 400; ++i) list->InsertItem(nullptr, L"", static_cast<std::uint32_t>(i));
+    list->SetBatch(false);
+    ASSERT_NE(list->GetVScrollbar(), nullptr);
+    const int page = list->GetVScrollbar()->GetScrollInfo().page;
+    for (int position = 0; position <= 400 * 40; position += page) {
+        list->OnScroll(ScrollThumbTrack, position, list->GetVScrollbar());
+        Paint();
+    }
+    auto holds = [](const CQuorUIBase& c) { return c.GetSurface() != nullptr && c.GetSurface()->IsValid(); };
+    int withSurface = 0;
+    for (int i = 0; i < list->GetRowCount(); ++i) {
+        for (const CQuorUIBase* control : list->GetItem(i)->controls) withSurface += holds(*control) ? 1 : 0;
+    }
+    // The last page: 296 - 32 pixels of 40-pixel rows, so at most 8 rows.
+    EXPECT_GT(withSurface, 0);
+    EXPECT_LE(withSurface, 8 * 5);
+    // And the last rows are painted.
+    EXPECT_GT(Differing({16 + 10, 48 + 296 - 30, 16 + 100, 48 + 296 - 12}, kWhite), 10);
+}
+
 }  // namespace

@@ -213,30 +213,39 @@ TEST_F(ListFixture, RowsTallerThanTheViewShowTheScrollbarWithTheOverflowAsRange)
 }
 
 TEST_F(ListFixture, ScrollingOneLineMovesTheRowsAndRepaintsOnlyTheRows) {
+    auto head = std::make_unique<CQuorHeadCtrl>();
+    head->SetDesignRect({0, 0, 300, 30});
+    head->AddColumn({100});
+    head->AddColumn({200});
+    list->AddChild(std::move(head));
     list->AttachVScrollbar(Scrollbar());
-    Fill(10);
+    Fill(10);  // 500 + 30 in 300
+    ASSERT_EQ(list->GetVScrollbar()->GetScrollInfo().maximum, 230);
+    const UIRect view = list->RowsViewport();
+    const UIRect bar = list->GetVScrollbar()->GetRect();
+    EXPECT_EQ(view, (UIRect{0, 30, 290, 300}));
     bridge.calls.clear();
     list->OnScroll(ScrollLineDown, 0, list->GetVScrollbar());
     EXPECT_EQ(list->GetScrollOffset(), 10);
-    EXPECT_EQ(list->GetItem(0)->rect.top, -10);
-    EXPECT_EQ(list->GetItem(1)->controls[0]->GetRect().top, 40);
-    // The view and the bar are repainted; nothing outside the list.
+    EXPECT_EQ(list->GetItem(0)->rect.top, 20);
+    EXPECT_EQ(list->GetItem(1)->controls[0]->GetRect().top, 70);
+    // The rows' view and the bar are repainted; not the header, nothing
+    // outside the list.
     ASSERT_GE(bridge.Count("invalidate"), 1u);
     for (const auto& call : bridge.calls) {
         if (call.what != "invalidate") continue;
-        EXPECT_GE(call.rect.left, 0);
-        EXPECT_LE(call.rect.right, 300);
-        EXPECT_GE(call.rect.top, 0);
-        EXPECT_LE(call.rect.bottom, 300);
+        EXPECT_TRUE(Intersect(call.rect, view) == call.rect || Intersect(call.rect, bar) == call.rect)
+            << call.rect.left << "," << call.rect.top << "," << call.rect.right << "," << call.rect.bottom;
     }
     // The hit test follows the scrolled rows.
-    EXPECT_EQ(list->RowAt({50, 45}), 1);
+    EXPECT_EQ(list->RowAt({50, 75}), 1);
+    EXPECT_EQ(list->RowAt({50, 25}), -1);  // row 0 under the header
 
     struct Step {
         int code, value, offset;
     } steps[] = {
-        {ScrollPageDown, 0, 200}, {ScrollLineUp, 0, 190}, {ScrollThumbTrack, 77, 77}, {ScrollPageUp, 0, 0},
-        {ScrollLineUp, 0, 0},     {ScrollToEnd, 0, 200},  {ScrollLineDown, 0, 200},   {ScrollToStart, 0, 0},
+        {ScrollPageDown, 0, 230}, {ScrollLineUp, 0, 220}, {ScrollThumbTrack, 77, 77}, {ScrollPageUp, 0, 0},
+        {ScrollLineUp, 0, 0},     {ScrollToEnd, 0, 230},  {ScrollLineDown, 0, 230},   {ScrollToStart, 0, 0},
     };
     for (const Step& s : steps) {
         list->OnScroll(s.code, s.value, list->GetVScrollbar());
