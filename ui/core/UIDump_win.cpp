@@ -27,7 +27,7 @@ std::map<WindowHandle, std::string>& Windows() {
     return windows;
 }
 
-void WriteFile() {
+void WriteDump() {
     std::string doc = "{\"windows\": [";
     bool first = true;
     for (const auto& [window, json] : Windows()) {
@@ -41,7 +41,7 @@ void WriteFile() {
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, doc.data(), static_cast<DWORD>(doc.size()), &written, nullptr);
+    const BOOL ok = ::WriteFile(file, doc.data(), static_cast<DWORD>(doc.size()), &written, nullptr);
     CloseHandle(file);
     if (ok && written == doc.size()) MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
@@ -72,12 +72,12 @@ void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstr
     auto it = windows.find(window);
     if (it != windows.end() && it->second == json) return;
     windows[window] = std::move(json);
-    WriteFile();
+    WriteDump();
 }
 
 void WindowDestroyed(WindowHandle window) {
     if (!Enabled()) return;
-    if (Windows().erase(window) > 0) WriteFile();
+    if (Windows().erase(window) > 0) WriteDump();
 }
 
 }  // namespace uidump
