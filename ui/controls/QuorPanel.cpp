@@ -113,7 +113,8 @@ void CQuorPanel::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
         UIRect r;
         if (leftFlow_) {
             if (!child->IsVisible()) continue;
-            const UIRect now = child->GetRect();
+            // A child not placed yet has no size of its own: its design size.
+            const UIRect now = child->GetRect().IsEmpty() ? child->GetDesignRect() : child->GetRect();
             r = UIRect::FromSize(x, area.top, now.Width(), now.Height());
             child->SetAlign(0);
             x = r.right;
