@@ -125,12 +125,24 @@ void CQuorToolbar::PlaceStrip() {
     container_->Invalidate();
 }
 
+bool CQuorToolbar::TakePrevious() {
+    if (first_ <= 0) return false;
+    --first_;
+    target_ = first_ == 0 ? 0 : -Span(0, first_ - 1);
+    return true;
+}
+
+bool CQuorToolbar::TakeNext() {
+    if (first_ >= ChildCount()) return false;
+    target_ = -Span(0, first_);
+    ++first_;
+    return true;
+}
+
 void CQuorToolbar::OnLeftDown(CQuorUIBase*, unsigned, UIPoint) {
     leftHeld_ = true;
     Start(TimerHold, kHoldMs);
-    if (first_ > 0) {
-        --first_;
-        target_ = TargetFor(first_);
+    if (TakePrevious()) {
         Start(TimerSlideLeft, kSlideMs);
         LayoutChildren();
     }
@@ -144,9 +156,7 @@ void CQuorToolbar::OnLeftUp(CQuorUIBase*, unsigned, UIPoint) {
 void CQuorToolbar::OnRightDown(CQuorUIBase*, unsigned, UIPoint) {
     rightHeld_ = true;
     Start(TimerHold, kHoldMs);
-    if (first_ < ChildCount()) {
-        target_ = -Span(0, first_);
-        ++first_;
+    if (TakeNext()) {
         Start(TimerSlideRight, kSlideMs);
         LayoutChildren();
     }
@@ -159,7 +169,6 @@ void CQuorToolbar::OnRightUp(CQuorUIBase*, unsigned, UIPoint) {
 
 void CQuorToolbar::OnTimer(unsigned id) {
     if (!running_.count(id)) return;
-    const int n = ChildCount();
     switch (id) {
         case TimerSlideLeft:
             offset_ += kSlideStep;
@@ -178,15 +187,11 @@ void CQuorToolbar::OnTimer(unsigned id) {
         case TimerHold:
             Stop(TimerHold);
             if (leftHeld_) {
-                if (first_ >= 1) {
-                    --first_;
-                    target_ = TargetFor(first_);
+                if (TakePrevious()) {
                     Start(TimerRunLeft, kSlideMs);
                     LayoutChildren();
                 }
-            } else if (rightHeld_ && first_ < n) {
-                target_ = -Span(0, first_);
-                ++first_;
+            } else if (rightHeld_ && TakeNext()) {
                 Start(TimerRunRight, kSlideMs);
                 LayoutChildren();
             }
@@ -194,9 +199,7 @@ void CQuorToolbar::OnTimer(unsigned id) {
         case TimerRunLeft:
             offset_ += kRunStep;
             if (offset_ >= target_) {
-                if (first_ > 0 && leftHeld_) {
-                    --first_;
-                    target_ = TargetFor(first_);
+                if (leftHeld_ && TakePrevious()) {
                     LayoutChildren();
                 } else {
                     offset_ = target_;
@@ -207,9 +210,7 @@ void CQuorToolbar::OnTimer(unsigned id) {
         case TimerRunRight:
             offset_ -= kRunStep;
             if (offset_ <= target_) {
-                if (first_ < n && rightHeld_) {
-                    target_ = -Span(0, first_);
-                    ++first_;
+                if (rightHeld_ && TakeNext()) {
                     LayoutChildren();
                 } else {
                     offset_ = target_;

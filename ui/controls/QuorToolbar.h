@@ -44,8 +44,10 @@ private:
     // The summed widths of the container's children i to j (j past the end:
     // the last child).
     int Span(int i, int j) const;
-    // The target offset that shows child k first.
-    int TargetFor(int k) const { return k == 0 ? 0 : -Span(0, k - 1); }
+    // Moves the first shown child one back (or on) and aims the strip at it;
+    // false at the start (or past the end).
+    bool TakePrevious();
+    bool TakeNext();
     void Start(unsigned id, unsigned ms);
     void Stop(unsigned id);
     void OnLeftDown(CQuorUIBase* button, unsigned keys, UIPoint point);

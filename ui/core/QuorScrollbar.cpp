@@ -209,22 +209,7 @@ void CQuorScrollbar::OnPartDown(CQuorUIBase* part, unsigned /*keys*/, UIPoint po
         s.dragThumbOffset = s.thumbStart - s.trackStart;
         return;
     }
-    switch (role) {
-        case PartRole::LineUp:
-            if (position_ > minimum_) Emit(ScrollLineUp, position_);
-            break;
-        case PartRole::LineDown:
-            if (position_ < maximum_) Emit(ScrollLineDown, position_);
-            break;
-        case PartRole::PageUp:
-            Emit(ScrollPageUp, position_);
-            break;
-        case PartRole::PageDown:
-            Emit(ScrollPageDown, position_);
-            break;
-        default:
-            break;
-    }
+    Step(true, true);
     // The emission may have ended the hold (an owner that drops the bar).
     if (s.held != part) return;
     s.repeating = true;
@@ -317,8 +302,13 @@ void CQuorScrollbar::OnTimer(unsigned id) {
 void CQuorScrollbar::RepeatHeld() {
     State& s = *state_;
     if (!s.held || !(s.held->GetState() & StateDown)) return;
+    // Page steps only while the cursor is still beyond the thumb.
     const int along = vertical_ ? s.cursor.y : s.cursor.x;
-    switch (s.heldRole) {
+    Step(along < s.thumbStart, along >= s.thumbEnd);
+}
+
+void CQuorScrollbar::Step(bool pageUpAllowed, bool pageDownAllowed) {
+    switch (state_->heldRole) {
         case PartRole::LineUp:
             if (position_ > minimum_) Emit(ScrollLineUp, position_);
             break;
@@ -326,10 +316,10 @@ void CQuorScrollbar::RepeatHeld() {
             if (position_ < maximum_) Emit(ScrollLineDown, position_);
             break;
         case PartRole::PageUp:
-            if (along < s.thumbStart) Emit(ScrollPageUp, position_);
+            if (pageUpAllowed) Emit(ScrollPageUp, position_);
             break;
         case PartRole::PageDown:
-            if (along >= s.thumbEnd) Emit(ScrollPageDown, position_);
+            if (pageDownAllowed) Emit(ScrollPageDown, position_);
             break;
         default:
             break;

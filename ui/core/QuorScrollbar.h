@@ -95,6 +95,8 @@ private:
     void ComputeThumb();
     // One step of the held part's command, under the repeat rules.
     void RepeatHeld();
+    // The held part's command; a line step only away from its limit.
+    void Step(bool pageUpAllowed, bool pageDownAllowed);
     void Emit(int code, int value);
     void OnPartDown(CQuorUIBase* part, unsigned keys, UIPoint point);
     void OnPartUp(CQuorUIBase* part, unsigned keys, UIPoint point);

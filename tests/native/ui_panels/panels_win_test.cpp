@@ -6,9 +6,11 @@
 
 #include "tests/native/ui_base/TestSupport.h"
 #include "tools/gallery/GallerySkin.h"
+#include "ui/controls/QuorCanvas.h"
 #include "ui/controls/QuorGroupBox.h"
 #include "ui/controls/QuorPanel.h"
 #include "ui/controls/QuorWinCtrl.h"
+#include "ui/core/Canvas.h"
 #include "ui/core/Surface.h"
 
 using namespace QuorUI;
@@ -143,6 +145,49 @@ TEST_F(NativeHolder, NativeWindowFollowsTheControl) {
     missing.SetHost(parent);
     missing.SetRect({0, 0, 50, 50});
     EXPECT_EQ(missing.GetRect(), (UIRect{0, 0, 50, 50}));
+}
+
+// Keeps the rectangle a canvas asks its host to draw (it lives only during
+// the send).
+class DrawRequestBridge : public fendrel_test::RecordingBridge {
+public:
+    void SendHostMessage(WindowHandle host, unsigned m, std::uintptr_t w, std::intptr_t l) override {
+        RecordingBridge::SendHostMessage(host, m, w, l);
+        if (m == kCanvasDrawMessage) requested = *reinterpret_cast<const UIRect*>(l);
+    }
+    UIRect requested;
+};
+
+TEST(CanvasControl, CopiesItsCanvasOrAsksTheHostToDraw) {
+    DrawRequestBridge bridge;
+    CQuorUIBase root;
+    root.SetBkColor(L"RGB(255,255,255)");
+    root.SetDesignRect({0, 0, 100, 100});
+    auto owned = std::make_unique<CQuorCanvas>();
+    CQuorCanvas* canvas = owned.get();
+    canvas->SetDesignRect({10, 10, 60, 60});
+    root.AddChild(std::unique_ptr<CQuorUIBase>(std::move(owned)));
+    root.SetRect({0, 0, 100, 100});
+    ASSERT_NE(canvas->GetCanvas(), nullptr);
+    EXPECT_EQ(canvas->GetCanvas()->Surface().Width(), 50);
+    canvas->GetCanvas()->Fill({0, 0, 50, 50}, MakeColor(255, 0, 0));
+
+    UISurface back;
+    ASSERT_TRUE(back.Create(100, 100));
+    root.Paint(back, {0, 0, 100, 100});
+    EXPECT_EQ(back.ColorAt(20, 20), MakeColor(255, 0, 0));
+    EXPECT_EQ(back.ColorAt(5, 5), kWhite);
+    EXPECT_EQ(bridge.Count("send"), 0u);
+
+    // Drawn by the host: the canvas leaves its area to it.
+    root.SetHost(fendrel_test::FakeHost());
+    canvas->SetOutDraw(true);
+    ASSERT_TRUE(back.Create(100, 100));
+    root.Paint(back, {0, 0, 100, 100});
+    ASSERT_EQ(bridge.Count("send"), 1u);
+    EXPECT_NE(bridge.calls.back().wparam, 0u) << "the drawing context of the surface painted into";
+    EXPECT_EQ(bridge.requested, (UIRect{10, 10, 60, 60}));
+    EXPECT_EQ(back.ColorAt(20, 20), kWhite);
 }
 
 }  // namespace
