@@ -210,8 +210,6 @@ void CQuorScrollbar::OnPartDown(CQuorUIBase* part, unsigned /*keys*/, UIPoint po
         return;
     }
     Step(true, true);
-    // The emission may have ended the hold (an owner that drops the bar).
-    if (s.held != part) return;
     s.repeating = true;
     StopTimer(kScrollRepeatTimer);
     StartTimer(kScrollDelayTimer, kFirstRepeatMs);
