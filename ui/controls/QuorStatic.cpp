@@ -199,7 +199,10 @@ void CQuorStatic::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
         LayoutPieces(cx, cy);
         return;
     }
-    if (autoLength_ && GetParent()) {
+    // A piece of a rich static gets its measured size from the row layout;
+    // fitting it again against the row's edge would cut the last piece.
+    const auto* richParent = dynamic_cast<const CQuorStatic*>(GetParent());
+    if (autoLength_ && GetParent() && !(richParent != nullptr && richParent->rich_)) {
         textWidth_ = StaticPlatform().MeasureText(*this).cx;
         ApplyOwnRect(FittedRect(textWidth_));
     }

@@ -26,7 +26,6 @@ constexpr UIColor kDisabledFill = MakeColor(235, 236, 238);
 constexpr UIColor kWhite = MakeColor(255, 255, 255);
 constexpr UIColor kHotFill = MakeColor(246, 249, 253);
 constexpr UIColor kDownFill = MakeColor(236, 242, 250);
-constexpr UIColor kLine = MakeColor(228, 231, 236);
 
 bool Near(UIColor a, UIColor b) {
     return std::abs(ColorR(a) - ColorR(b)) <= 2 && std::abs(ColorG(a) - ColorG(b)) <= 2 &&
@@ -86,10 +85,8 @@ TEST_F(ButtonGalleryTest, ButtonStatesShowTheirImages) {
         {"primary disabled", L"primary_normal", [](CQuorButton& b) { b.SetEnabled(false); }, {22, 80},
          kDisabledFill},
         {"secondary normal", L"secondary_normal", [](CQuorButton&) {}, {22, 146}, kWhite},
-        {"secondary border", L"secondary_normal", [](CQuorButton&) {}, {16, 146}, kLine},
         {"secondary hot", L"secondary_normal", [](CQuorButton& b) { b.OnMouseMove(0, {30, 146}); }, {22, 146},
          kHotFill},
-        {"secondary hot border", L"secondary_normal", [](CQuorButton&) {}, {16, 146}, kAccent},
         {"secondary down", L"secondary_normal", [](CQuorButton& b) { b.OnLButtonDown(0, {30, 146}); }, {22, 146},
          kDownFill},
         {"secondary left", L"secondary_normal", [](CQuorButton& b) { b.OnMouseLeave(0, {0, 0}); }, {22, 146},

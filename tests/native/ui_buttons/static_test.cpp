@@ -143,7 +143,8 @@ TEST(RichText, TheRowStartsWhereTheLastTextAttributeAligns) {
         f.parent.SetRect({0, 0, 200, 50});
         s->SetRichText(L"<text>ab</text>");
         ASSERT_EQ(s->Children().size(), 1u);
-        EXPECT_EQ(s->Children()[0]->GetRect().left, c.firstLeft) << c.align;
+        // The piece keeps its measured width, also against the right edge.
+        EXPECT_EQ(s->Children()[0]->GetRect(), (UIRect{c.firstLeft, 0, c.firstLeft + 20, 16})) << c.align;
     }
 }
 
