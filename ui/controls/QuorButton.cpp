@@ -90,26 +90,19 @@ bool CQuorButton::HasCursorFollowingImage() const {
 
 void CQuorButton::OnMouseMove(unsigned keys, UIPoint point) {
     if (!IsEnabled()) return;
-    if ((GetState() & (StateHot | StateDown)) == 0) {
-        SetStateFlag(StateHot);
-        Invalidate();
-    } else if (HasCursorFollowingImage()) {
-        Invalidate();
-    }
+    if (!ShowHot(*this) && HasCursorFollowingImage()) Invalidate();
     CQuorUIBase::OnMouseMove(keys, point);
 }
 
 void CQuorButton::OnMouseLeave(unsigned keys, UIPoint point) {
     if (!IsEnabled()) return;
-    SetStateFlag(StateNormal);
-    Invalidate();
+    ShowNormal(*this);
     CQuorUIBase::OnMouseLeave(keys, point);
 }
 
 void CQuorButton::OnLButtonDown(unsigned keys, UIPoint point) {
     if (!IsEnabled()) return;
-    SetStateFlag(StateDown);
-    Invalidate();
+    ShowDown(*this);
     CQuorUIBase::OnLButtonDown(keys, point);
 }
 

@@ -35,4 +35,21 @@ void PostCommand(const CQuorUIBase& control, unsigned code) {
     HostBridge().PostHostMessage(control.GetHost(), kMsgCommand, wparam, 0);
 }
 
+bool ShowHot(CQuorUIBase& control) {
+    if ((control.GetState() & (StateHot | StateDown)) != 0) return false;
+    control.SetStateFlag(StateHot);
+    control.Invalidate();
+    return true;
+}
+
+void ShowNormal(CQuorUIBase& control) {
+    control.SetStateFlag(StateNormal);
+    control.Invalidate();
+}
+
+void ShowDown(CQuorUIBase& control) {
+    control.SetStateFlag(StateDown);
+    control.Invalidate();
+}
+
 }  // namespace QuorUI

@@ -44,6 +44,13 @@ bool IsKeyHeld(unsigned key);
 // Nothing without a host.
 void PostCommand(const CQuorUIBase& control, unsigned code = 0);
 
+// The pointer states buttons and statics share, each redrawing the control:
+// hot when the mouse comes over it (answers false, changing nothing, while
+// it is already hot or down), normal when the mouse leaves, down on a press.
+bool ShowHot(CQuorUIBase& control);
+void ShowNormal(CQuorUIBase& control);
+void ShowDown(CQuorUIBase& control);
+
 // One row of a control class's own attributes: the name, the text read when
 // the element lacks it, and how the value is read and written back.
 template <class Control>

@@ -298,17 +298,13 @@ void CQuorStatic::OnMouseMove(unsigned keys, UIPoint point) {
         range_.Extend(at);
         Invalidate();
     }
-    if ((GetState() & (StateHot | StateDown)) == 0) {
-        SetStateFlag(StateHot);
-        Invalidate();
-    }
+    ShowHot(*this);
     CQuorUIBase::OnMouseMove(keys, point);
 }
 
 void CQuorStatic::OnMouseLeave(unsigned keys, UIPoint point) {
     if (!IsEnabled()) return;
-    SetStateFlag(StateNormal);
-    Invalidate();
+    ShowNormal(*this);
     CQuorUIBase::OnMouseLeave(keys, point);
 }
 
@@ -316,8 +312,7 @@ void CQuorStatic::OnLButtonDown(unsigned keys, UIPoint point) {
     if (!IsEnabled()) return;
     std::size_t at = 0;
     if (selectable_ && CharacterAt(point, at, true)) range_.Start(at);
-    SetStateFlag(StateDown);
-    Invalidate();
+    ShowDown(*this);
     CQuorUIBase::OnLButtonDown(keys, point);
 }
 
