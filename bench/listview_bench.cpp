@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "tools/gallery/GallerySkin.h"
-#include "ui/controls/Controls.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/QuorScrollbar.h"
 #include "ui/core/Surface.h"
@@ -55,7 +54,6 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 20);
     gallery::GallerySkin skin;
-    RegisterStandardControls(skin.Factory());
     if (!skin.Load()) {
         std::fprintf(stderr, "listview-bench: the embedded skin does not load\n");
         return 1;
@@ -88,7 +86,7 @@ int main(int argc, char** argv) {
         // One line down, then the rows' part of the window repainted.
         const double scrollStart = Now();
         list->OnScroll(ScrollLineDown, 0, list->GetVScrollbar());
-        wnd->Paint(back, list->RowsViewport());
+        gallery::Root(*wnd).Paint(back, list->RowsViewport());
         run.scroll = Now() - scrollStart;
         if (list->GetScrollOffset() != 10 || list->GetRowCount() != kRows) {
             std::fprintf(stderr, "listview-bench: the list did not take the rows or the scroll\n");

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "tools/gallery/GallerySkin.h"
-#include "ui/controls/Controls.h"
 #include "ui/controls/QuorHeadCtrl.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/Image.h"
@@ -39,7 +38,6 @@ struct CellWriter : sigslot::has_slots<> {
 class ListPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterStandardControls(skin.Factory());
         ASSERT_TRUE(skin.Load());
         wnd = skin.MakeWindow(L"gallerylist");
         ASSERT_TRUE(wnd);

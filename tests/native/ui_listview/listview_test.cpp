@@ -264,6 +264,17 @@ TEST_F(ListFixture, FullViewOverlaysSpanTheList) {
     EXPECT_EQ(list->GetItem(1)->overlay->GetRect(), (UIRect{0, 50, 300, 100}));
 }
 
+TEST_F(ListFixture, WithoutASelectedStyleRowsSelectWithoutAnOverlay) {
+    list->SetSelectedStyle(nullptr);
+    Fill(3);
+    const std::size_t children = list->Children().size();
+    LeftClick(0);
+    LeftClick(2, kCtrl);
+    EXPECT_EQ(Selected(), (std::set<int>{0, 2}));
+    EXPECT_EQ(list->GetItem(0)->overlay, nullptr);
+    EXPECT_EQ(list->Children().size(), children);
+}
+
 TEST_F(ListFixture, ControlsScaleWithTheListWithoutAHeader) {
     Fill(1);
     list->SetRect({0, 0, 600, 300});
