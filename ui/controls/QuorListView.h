@@ -160,6 +160,8 @@ private:
     // Stacks the rows from below the header, moved up by the scroll offset.
     void PlaceRows();
     void ScrollTo(int position);
+    // Header and scrollbar above the rows and overlays.
+    void KeepPartsOnTop();
     void RequestLayout();
     bool MultipleWith(unsigned keys, unsigned flag) const { return multiple_ && (keys & flag) != 0; }
 
