@@ -1,7 +1,8 @@
 // The list view under Wine: 1,000 rows of the gallery's five-column device
-// list (template 930) inserted in one batch, with every cell's text written
-// on RowCreated, then laid out and the whole window painted once; and a
-// one-line scroll with the repaint of the rows. Prints the medians of the
+// list inserted in one batch, with every cell's text written on RowCreated,
+// then laid out and the whole window painted once; and a one-line scroll
+// with the repaint of the rows. Template 930 has a static inside each cell,
+// 933 draws each cell's text on the item template itself. Prints the medians of the
 // wall-clock times of N runs and the mean CPU time of this thread per run
 // (the thread's times tick coarsely, so only their sum over the runs is
 // read; on a busy machine the CPU figures are the ones to compare).
@@ -50,7 +51,8 @@ struct CellWriter : sigslot::has_slots<> {
                                       n % 3 ? L"在线" : L"离线", L"192.168." + std::to_wstring(n / 250) + L"." + std::to_wstring(n % 250),
                                       L"00:11:22:33:" + std::to_wstring(10 + n % 90) + L":" + std::to_wstring(10 + n / 90 % 90)};
         for (std::size_t i = 0; i < controls.size() && i < std::size(texts); ++i) {
-            if (CQuorUIBase* cell = controls[i]->FindChild(L"cell")) cell->SetText(texts[i]);
+            CQuorUIBase* cell = controls[i]->FindChild(L"cell");
+            (cell ? cell : controls[i])->SetText(texts[i]);
         }
     }
 };
@@ -76,27 +78,19 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 20);
-    gallery::GallerySkin skin;
-    if (!skin.Load()) {
-        std::fprintf(stderr, "listview-bench: the embedded skin does not load\n");
-        return 1;
-    }
+bool Measure(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) {
     std::vector<Run> figures, cpuFigures;
     for (int r = 0; r < runs + 1; ++r) {
-        WindowPtr wnd = skin.MakeWindow(L"gallerylist");
+        WindowPtr wnd = skin.MakeWindow(templateName);
         auto* list = wnd ? dynamic_cast<CQuorListView*>(gallery::Root(*wnd).FindChild(L"data_view")) : nullptr;
         if (!list) {
-            std::fprintf(stderr, "listview-bench: template 930 has no list \"data_view\"\n");
-            return 1;
+            std::fprintf(stderr, "listview-bench: the template has no list \"data_view\"\n");
+            return false;
         }
         Run run, cpu;
         {
             // The yardstick: the same window's first paint without rows.
-            WindowPtr empty = skin.MakeWindow(L"gallerylist");
+            WindowPtr empty = skin.MakeWindow(templateName);
             UISurface emptyBack;
             Phase phase(run.emptyPaint, cpu.emptyPaint);
             gallery::PaintWindow(*empty, emptyBack);
@@ -127,7 +121,7 @@ int main(int argc, char** argv) {
         }
         if (list->GetScrollOffset() != 10 || list->GetRowCount() != kRows) {
             std::fprintf(stderr, "listview-bench: the list did not take the rows or the scroll\n");
-            return 1;
+            return false;
         }
         if (r > 0) {  // the first run warms the caches
             figures.push_back(run);
@@ -144,7 +138,8 @@ int main(int argc, char** argv) {
         for (const Run& run : cpuFigures) sum += run.*field;
         return sum / static_cast<double>(cpuFigures.size());
     };
-    std::printf("listview-bench: %d rows x 5 columns, %d runs          wall (median)   CPU (mean)\n", kRows, runs);
+    std::printf("%ls: %d rows x 5 columns, %d runs               wall (median)   CPU (mean)\n", templateName, kRows,
+                runs);
     const struct {
         const char* what;
         double Run::*field;
@@ -158,6 +153,21 @@ int main(int argc, char** argv) {
     };
     for (const auto& row : rows) {
         std::printf("  %-50s %8.2f ms  %8.2f ms\n", row.what, column(row.field), cpuMean(row.field));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 20);
+    gallery::GallerySkin skin;
+    if (!skin.Load()) {
+        std::fprintf(stderr, "listview-bench: the embedded skin does not load\n");
+        return 1;
+    }
+    for (const wchar_t* name : {L"gallerylist", L"gallerylistlight"}) {
+        if (!Measure(skin, name, runs)) return 1;
     }
     return 0;
 }
