@@ -47,9 +47,10 @@ double CpuNow() {
 struct CellWriter : sigslot::has_slots<> {
     void OnRowCreated(void*, void* value, std::vector<CQuorUIBase*>& controls) {
         const auto n = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(value));
-        const std::wstring texts[] = {L"KVM " + std::to_wstring(n % 7), L"SN" + std::to_wstring(100000 + n),
-                                      n % 3 ? L"在线" : L"离线", L"192.168." + std::to_wstring(n / 250) + L"." + std::to_wstring(n % 250),
-                                      L"00:11:22:33:" + std::to_wstring(10 + n % 90) + L":" + std::to_wstring(10 + n / 90 % 90)};
+        const std::wstring texts[] = {
+            L"KVM " + std::to_wstring(n % 7), L"SN" + std::to_wstring(100000 + n), n % 3 ? L"在线" : L"离线",
+            L"192.168." + std::to_wstring(n / 250) + L"." + std::to_wstring(n % 250),
+            L"00:11:22:33:" + std::to_wstring(10 + n % 90) + L":" + std::to_wstring(10 + n / 90 % 90)};
         for (std::size_t i = 0; i < controls.size() && i < std::size(texts); ++i) {
             CQuorUIBase* cell = controls[i]->FindChild(L"cell");
             (cell ? cell : controls[i])->SetText(texts[i]);

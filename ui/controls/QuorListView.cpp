@@ -103,6 +103,7 @@ std::unique_ptr<CQuorUIBase> CQuorListView::Clone() const {
         const CQuorUIBase* part = mine[i].get();
         if (part == hover_) {
             copy->hover_ = theirs[i];
+            copy->hover_->SetVisible(false);  // no hot row without rows
             copy->ConnectRowControl(copy->hover_);
         } else if (part == vscroll_) {
             copy->vscroll_ = static_cast<CQuorScrollbar*>(theirs[i]);

@@ -167,10 +167,10 @@ private:
 
     std::vector<std::unique_ptr<CQuorUIBase>> itemTemplates_;
     std::unique_ptr<CQuorUIBase> selectedStyle_;
-    CQuorUIBase* hover_ = nullptr;           // child
-    CQuorHeadCtrl* header_ = nullptr;        // child
+    CQuorUIBase* hover_ = nullptr;     // child
+    CQuorHeadCtrl* header_ = nullptr;  // child
     bool headerSettled_ = false;
-    CQuorScrollbar* vscroll_ = nullptr;      // child
+    CQuorScrollbar* vscroll_ = nullptr;  // child
     std::vector<Row> rows_;
     int hot_ = -1;
     int current_ = -1;
