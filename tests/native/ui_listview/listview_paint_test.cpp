@@ -24,6 +24,13 @@ constexpr UIColor kHeader = MakeColor(247, 248, 250);
 constexpr UIColor kSelected = MakeColor(228, 240, 252);
 constexpr UIColor kHover = MakeColor(242, 247, 253);
 
+// A pixel of the painted window and the colour it must have.
+struct PixelCase {
+    int x, y;
+    UIColor color;
+    const char* what;
+};
+
 struct CellWriter : sigslot::has_slots<> {
     void OnRowCreated(void*, void* value, std::vector<CQuorUIBase*>& controls) {
         const auto n = reinterpret_cast<std::uintptr_t>(value);
@@ -81,11 +88,7 @@ TEST_F(ListPixels, HeaderRowsAndOverlaysAreWhereTheSkinPutsThem) {
 
     // The list sits at (16, 48), 568 x 296; the header is 32 high and the rows 40.
     const int top = 48, rows = 48 + 32, right = 16 + 568;
-    struct Case {
-        int x, y;
-        UIColor color;
-        const char* what;
-    } cases[] = {
+    const PixelCase cases[] = {
         {8, 100, kWhite, "window left of the list"},
         {right - 4, top + 4, kHeader, "header background"},
         {right - 4, top + 31, kLine, "header's bottom rule"},
@@ -99,7 +102,7 @@ TEST_F(ListPixels, HeaderRowsAndOverlaysAreWhereTheSkinPutsThem) {
         {right - 4, rows + 160 + 20, kWhite, "below the rows"},
         {right - 4, rows + 160 + 39, kWhite, "no line below the last row"},
     };
-    for (const Case& c : cases) EXPECT_EQ(back.ColorAt(c.x, c.y), c.color) << c.what;
+    for (const PixelCase& c : cases) EXPECT_EQ(back.ColorAt(c.x, c.y), c.color) << c.what;
 
     // Text: the column titles and every row's cells draw something.
     EXPECT_GT(Differing({16 + 10, top + 8, 16 + 100, top + 24}, kHeader), 10) << "first column's title";
@@ -177,11 +180,7 @@ TEST_F(ListPixels, FullViewRowsWithoutAHeaderSpanTheListUnderTheScrollbar) {
     // The list: (17, 49), 366 x 254 inside a 1-pixel frame; rows 50 high;
     // the scrollbar takes the right 10 pixels.
     const int left = 17, top = 49, right = 17 + 366, bar = right - 10;
-    struct Case {
-        int x, y;
-        UIColor color;
-        const char* what;
-    } cases[] = {
+    const PixelCase cases[] = {
         {16, 100, kLine, "frame's left edge"},
         {right, 100, kLine, "frame's right edge"},
         {bar - 2, top + 20, kWhite, "row 0"},
@@ -191,7 +190,7 @@ TEST_F(ListPixels, FullViewRowsWithoutAHeaderSpanTheListUnderTheScrollbar) {
         {bar - 2, top + 99, kLine, "row 1's line over the overlay"},
         {bar - 2, top + 120, kWhite, "row 2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(back.ColorAt(c.x, c.y), c.color) << c.what;
+    for (const PixelCase& c : cases) EXPECT_EQ(back.ColorAt(c.x, c.y), c.color) << c.what;
     // Both lines of text of row 1: the name above, the address below.
     EXPECT_GT(Differing({left + 12, top + 50 + 8, left + 100, top + 50 + 24}, kSelected), 10) << "name";
     EXPECT_GT(Differing({left + 12, top + 50 + 28, left + 100, top + 50 + 42}, kSelected), 10) << "address";
