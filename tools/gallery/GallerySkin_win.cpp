@@ -2,46 +2,31 @@
 
 #include <memory>
 
+#include "ui/controls/Controls.h"
 #include "ui/core/Image.h"
+#include "ui/core/QuorWnd.h"
 #include "ui/skin/XMLAttribute.h"
 
 namespace QuorUI {
 
-// Stand-ins for the window layer's classes, which do not exist yet: a window
-// is its root control, and there is no drop-down window. This program (and
-// the tools linking this library) hold their only definitions.
-class CQuorWnd : public CQuorUIBase {
-public:
-    std::unique_ptr<CQuorUIBase> Clone() const override {
-        auto copy = std::make_unique<CQuorWnd>();
-        CopyBaseTo(*copy);
-        return copy;
-    }
-};
+// The combo boxes' shared drop-down window does not exist yet; the skin load
+// only needs an object to stand for it.
 class CQuorDropWindow {};
 
 namespace gallery {
 
 GallerySkin::GallerySkin() {
-    factory_.RegisterTag(kBaseControlTag, [] { return std::make_unique<CQuorUIBase>(); });
+    RegisterStandardControls(factory_);
+    RegisterWindowClasses(factory_);
+    // Control families that have not arrived yet are drawn by the base control.
+    for (const wchar_t* tag : kFallbackTags) {
+        if (!factory_.HasTag(tag)) factory_.RegisterTag(tag, [] { return std::make_unique<CQuorUIBase>(); });
+    }
     factory_.SetImageBuilder([](CSkinManager&, const SkinImageInfo& info, const std::vector<std::uint8_t>& data) {
         auto image = std::make_shared<CImage_UI>(info.id, info.file, info.canAdjust, info.transparentColor);
         if (!data.empty()) image->LoadFromMemory(data.data(), data.size());
         return image;
     });
-    factory_.SetWindowBuilders(
-        [](CSkinManager& manager, const CXMLAttribute& element) {
-            auto window = std::make_shared<CQuorWnd>();
-            window->SetManager(&manager);
-            window->ParseAttributes(element);
-            manager.CreateChildControls(element, nullptr, window.get());
-            return window;
-        },
-        [](const CQuorWnd& prototype, WindowHandle host) {
-            std::unique_ptr<CQuorUIBase> copy = prototype.Clone();
-            copy->SetHost(host);
-            return WindowPtr(static_cast<CQuorWnd*>(copy.release()), [](CQuorWnd* w) { delete w; });
-        });
     factory_.SetDropWindowBuilder([](CSkinManager&) { return std::make_shared<CQuorDropWindow>(); });
     manager_.SetObjectFactory(&factory_);
 }

@@ -85,6 +85,9 @@ public:
 
     // The layered window of a shadow root: paints it with per-pixel alpha.
     void PaintLayered();
+    // The whole window as it looks (frame and client area) into a memory
+    // surface of the window's size.
+    bool RenderWindowImage(UISurface& image);
 
     // The host bridge's side.
     void UpdateToolTip(CQuorUIBase* control);
@@ -127,6 +130,9 @@ CQuorWnd* GetSkinWindow(WindowHandle hwnd);
 void RemoveSkin(WindowHandle hwnd);
 bool AddMessageFilter(WindowHandle hwnd, IUIMessageFilter* filter);
 bool RemoveMessageFilter(WindowHandle hwnd, IUIMessageFilter* filter);
+// The whole skinned window (frame and client area) into `image`, created at
+// the window's size. False for a window without a skin.
+bool RenderSkinnedWindow(WindowHandle hwnd, UISurface& image);
 
 // Window messages of the layer.
 inline constexpr unsigned kMsgBeforePaint = 7893;    // wParam: the back buffer's drawing context

@@ -450,20 +450,27 @@ void CUIWnd::OnSize(unsigned type, int cx, int cy) {
         ::RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE);
     }
     if (root.IsShaped()) {
-        const WindowMetrics m = MetricsOf(hwnd);
         UISurface image;
-        if (image.Create(m.window.Width(), m.window.Height())) {
-            if (framed) frame->Render(image, active_);
-            UISurface content;
-            if (content.Create(std::max(cx, 1), std::max(cy, 1))) {
-                root.Paint(content, client);
-                image.Copy(m.client, content, {0, 0});
-            }
-            ::SetWindowRgn(hwnd, RegionFromImage(image), TRUE);
-        }
+        if (RenderWindowImage(image)) ::SetWindowRgn(hwnd, RegionFromImage(image), TRUE);
     }
     if (CWindowShadow* shadow = root.GetShadow()) shadow->SizeShadow();
     if (root.GetKind() == KindShadowRoot) PaintLayered();
+}
+
+bool CUIWnd::RenderWindowImage(UISurface& image) {
+    HWND hwnd = Hwnd(Handle());
+    if (!root_) return false;
+    const WindowMetrics m = MetricsOf(hwnd);
+    if (!image.Create(std::max(m.window.Width(), 1), std::max(m.window.Height(), 1))) return false;
+    CQuorFrame* frame = root_->GetFrame();
+    if (frame && frame->IsVisible()) frame->Render(image, active_);
+    const UIRect client{0, 0, m.client.Width(), m.client.Height()};
+    UISurface content;
+    if (!client.IsEmpty() && content.Create(client.Width(), client.Height())) {
+        root_->Paint(content, client);
+        image.Copy(m.client, content, {0, 0});
+    }
+    return true;
 }
 
 std::intptr_t CUIWnd::OnNcLButtonDown(int hit, std::intptr_t lp) {
@@ -891,6 +898,11 @@ bool ApplySkin(CSkinManager& manager, WindowHandle hwnd, int templateId) {
     if (!wnd->Attach(hwnd, templateId)) return false;
     wnd.release();  // deleted with the window (WM_NCDESTROY) or by RemoveSkin
     return true;
+}
+
+bool RenderSkinnedWindow(WindowHandle hwnd, UISurface& image) {
+    CUIWnd* w = CUIWnd::FromHandle(hwnd);
+    return w && w->RenderWindowImage(image);
 }
 
 CQuorWnd* GetSkinWindow(WindowHandle hwnd) {
