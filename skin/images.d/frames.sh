@@ -16,5 +16,5 @@ draw dlg_main_frame_inactive 40x64 -fill "$WHITE" -stroke "$LINE" -draw "rectang
 
 # Drop shadow, 40 x 40: a soft dark band at low alpha fading outwards over
 # about 8 pixels; nine-part cut 12,12,12,12.
-convert -size 40x40 xc:none -fill "rgba(0,0,0,0.30)" -draw "rectangle 8,6 31,29" -blur 0x3 \
+convert -size 40x40 xc:none -fill "rgba(0,0,0,0.40)" -draw "rectangle 8,6 31,29" -blur 0x3 \
         -strip -define png:exclude-chunks=date,time "PNG32:wnd_shadow.png"

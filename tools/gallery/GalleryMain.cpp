@@ -20,7 +20,6 @@
 #include "GallerySheet.h"
 #include "tools/gallery/GallerySkin.h"
 #include "ui/core/Image.h"
-#include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIWnd.h"
@@ -97,58 +96,10 @@ int Show(UISurface& back, const std::wstring& title) {
     return 0;
 }
 
-LRESULT CALLBACK SkinnedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-int RunLoop() {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return 0;
-}
-
-// A window template on a real OS window: sized so that the client area has
-// the template's size, skinned, then shown (or painted once into `save`).
+// A window template on a real OS window (or painted once into `save`).
 int ShowTemplate(gallery::GallerySkin& skin, const std::wstring& id, const std::wstring& save) {
-    const SkinWindowEntry* entry = skin.Manager().FindWindowTemplate(id);
-    WindowPtr probe = skin.Manager().CreateWindowFromTemplate(id, nullptr);
-    if (entry == nullptr || !probe) {
-        std::fprintf(stderr, "fendrel-gallery: no window template %ls (see --list)\n", id.c_str());
-        return 1;
-    }
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = SkinnedProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    wc.lpszClassName = L"FendrelGalleryWindow";
-    RegisterClassW(&wc);
-
-    // Style from the frame: sizable when it has a maximise button; none for
-    // frameless (shaped) windows.
-    DWORD style = WS_POPUP;
-    FrameBorders borders;
-    if (const CQuorFrame* frame = probe->GetFrame()) {
-        borders = frame->Borders();
-        style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-        if (frame->FindChild(L"btnSysmax") != nullptr) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
-    }
-    const UIRect design = probe->GetDesignRect();
-    const int width = design.Width() + borders.left + borders.right;
-    const int height = design.Height() + borders.top + borders.bottom;
-    const std::wstring text = probe->GetRawText().empty() ? entry->name : probe->GetRawText();
-    probe.reset();
-    HWND hwnd = CreateWindowExW(0, L"FendrelGalleryWindow", text.c_str(), style, 120, 100, width, height, nullptr,
-                                nullptr, instance, nullptr);
-    if (hwnd == nullptr || !ApplySkin(skin.Manager(), hwnd, _wtoi(id.c_str()))) {
+    HWND hwnd = skin.OpenWindow(id, 120, 100);
+    if (hwnd == nullptr) {
         std::fprintf(stderr, "fendrel-gallery: cannot create the window for %ls\n", id.c_str());
         return 1;
     }
@@ -159,13 +110,20 @@ int ShowTemplate(gallery::GallerySkin& skin, const std::wstring& id, const std::
         DestroyWindow(hwnd);
         return ok ? 0 : 1;
     }
+    // The program ends when this window is closed.
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 1);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
     if (CQuorWnd* root = GetSkinWindow(hwnd)) {
         if (CWindowShadow* shadow = root->GetShadow()) shadow->ShowShadow();
     }
     SetForegroundWindow(hwnd);
-    return RunLoop();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ public:
     // size; null when there is no such template.
     WindowPtr MakeWindow(std::wstring_view idOrName, WindowHandle host = nullptr);
 
+    // A real OS window for the template (id or name), skinned through the
+    // window layer: sized so that its client area has the template's size,
+    // styled after its frame (sizable when the frame has a maximise button,
+    // a plain popup without a frame), titled with the template's text. Not
+    // shown; null when there is no such template.
+    HWND OpenWindow(std::wstring_view idOrName, int x, int y, DWORD extraStyle = 0);
+
 private:
     CControlFactory factory_;
     CSkinManager manager_;

@@ -4,7 +4,9 @@
 
 #include "ui/controls/Controls.h"
 #include "ui/core/Image.h"
+#include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
+#include "ui/core/UIWnd.h"
 #include "ui/skin/XMLAttribute.h"
 
 namespace QuorUI {
@@ -59,6 +61,50 @@ WindowPtr GallerySkin::MakeWindow(std::wstring_view idOrName, WindowHandle host)
         window->SetRect({0, 0, design.Width(), design.Height()});
     }
     return window;
+}
+
+namespace {
+
+LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY && GetWindowLongPtrW(hwnd, GWLP_USERDATA) == 1) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+HWND GallerySkin::OpenWindow(std::wstring_view idOrName, int x, int y, DWORD extraStyle) {
+    const std::wstring id = FindTemplate(idOrName);
+    const SkinWindowEntry* entry = id.empty() ? nullptr : manager_.FindWindowTemplate(id);
+    WindowPtr probe = id.empty() ? WindowPtr(nullptr, [](CQuorWnd*) {}) : manager_.CreateWindowFromTemplate(id, nullptr);
+    if (entry == nullptr || !probe) return nullptr;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = PlainWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.lpszClassName = L"FendrelGalleryWindow";
+    RegisterClassW(&wc);
+
+    DWORD style = WS_POPUP | extraStyle;
+    FrameBorders borders;
+    if (const CQuorFrame* frame = probe->GetFrame()) {
+        borders = frame->Borders();
+        style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+        if (frame->FindChild(L"btnSysmax") != nullptr) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+    }
+    const UIRect design = probe->GetDesignRect();
+    const std::wstring text = probe->GetRawText().empty() ? entry->name : probe->GetRawText();
+    probe.reset();
+    HWND hwnd = CreateWindowExW(0, L"FendrelGalleryWindow", text.c_str(), style, x, y,
+                                design.Width() + borders.left + borders.right,
+                                design.Height() + borders.top + borders.bottom, nullptr, nullptr, instance, nullptr);
+    if (hwnd == nullptr) return nullptr;
+    if (!ApplySkin(manager_, hwnd, _wtoi(id.c_str()))) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    return hwnd;
 }
 
 CQuorUIBase& Root(CQuorWnd& window) { return window; }

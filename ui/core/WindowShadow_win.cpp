@@ -38,7 +38,8 @@ bool CWindowShadow::Create() {
     if (!RegisterShadowClass()) return false;
     HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
                                   kShadowClass, L"QuorShadow", WS_POPUP | WS_DISABLED, 0, 0, 0, 0,
-                                  static_cast<HWND>(host_), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                                  // Not owned by the host: an owned window always stays above its owner.
+                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) return false;
     window_ = hwnd;
     if (!ApplySkin(manager_, hwnd, templateId_)) {
