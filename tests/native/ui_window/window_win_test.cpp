@@ -4,6 +4,8 @@
 // scrolling, keyboard focus order and mouse presses. Screenshots are kept in
 // the test's working folder.
 #include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,58 @@ TEST_F(SkinnedWindow, NonClientAreaIsTheFrame) {
     EXPECT_EQ(HitAt(0, 100), HTBORDER);
     EXPECT_EQ(HitAt(100, 16), HTCAPTION);
     ::DestroyWindow(hwnd);
+}
+
+TEST_F(SkinnedWindow, FrameDrawsEdgesAndCaptionFromTheWindowText) {
+    ASSERT_TRUE(Open(L"gallery_dialog"));
+    wchar_t text[128] = {};
+    ::GetWindowTextW(hwnd, text, 128);
+    EXPECT_STREQ(text, L"\u7f51\u7edc\u8bbe\u7f6e") << "\"@net_setting_all\" resolved and written back";
+    UISurface image;
+    ASSERT_TRUE(RenderSkinnedWindow(hwnd, image));
+    SaveSurfacePng(image, L"frame_dialog.png");
+    const int W = image.Width();
+    const int H = image.Height();
+    EXPECT_EQ(W, 362);
+    EXPECT_EQ(H, 233);
+    const UIColor accent = MakeColor(38, 133, 227);
+    // The frame image's 1-pixel line is soft: a light grey, darker than the client.
+    auto isLine = [](UIColor c) { return ColorR(c) >= 220 && ColorR(c) <= 248 && ColorB(c) >= ColorR(c); };
+    EXPECT_EQ(image.ColorAt(W / 2, 3), accent) << "caption";
+    EXPECT_EQ(image.ColorAt(0, 16), accent) << "left edge beside the caption";
+    EXPECT_PRED1(isLine, image.ColorAt(0, 100)) << "left edge below it";
+    EXPECT_PRED1(isLine, image.ColorAt(W - 1, 100)) << "right edge";
+    EXPECT_PRED1(isLine, image.ColorAt(W / 2, H - 1)) << "bottom edge";
+    EXPECT_EQ(image.ColorAt(W / 2, 60), MakeColor(255, 255, 255)) << "client";
+
+    ::SetWindowTextW(hwnd, L"@about_version");
+    ::GetWindowTextW(hwnd, text, 128);
+    EXPECT_STREQ(text, L"Fendrel 2.2.0.20725");
+    EXPECT_EQ(FrameChild(L"syswintitle")->GetText(), L"Fendrel 2.2.0.20725");
+    ::SetWindowTextW(hwnd, L"Plain");
+    EXPECT_EQ(FrameChild(L"syswintitle")->GetText(), L"Plain");
+}
+
+TEST_F(SkinnedWindow, ControlsWithTooltipsAreTools) {
+    ASSERT_TRUE(Open(L"gallery_dialog"));
+    struct Search {
+        HWND owner;
+        HWND tip = nullptr;
+    } search{hwnd};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t cls[64] = {};
+            ::GetClassNameW(w, cls, 64);
+            if (::lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0 && ::GetWindow(w, GW_OWNER) == s->owner) s->tip = w;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.tip, nullptr);
+    EXPECT_EQ(::SendMessageW(search.tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "scan_btn";
+    Find(L"scan_btn")->SetVisible(false);
+    EXPECT_EQ(::SendMessageW(search.tip, TTM_GETTOOLCOUNT, 0, 0), 0) << "hidden controls have none";
 }
 
 TEST_F(SkinnedWindow, WithoutCaptionStyleCaptionAnswersBorder) {
