@@ -24,11 +24,6 @@ GallerySkin::GallerySkin() {
     for (const wchar_t* tag : kFallbackTags) {
         if (!factory_.HasTag(tag)) factory_.RegisterTag(tag, [] { return std::make_unique<CQuorUIBase>(); });
     }
-    factory_.SetImageBuilder([](CSkinManager&, const SkinImageInfo& info, const std::vector<std::uint8_t>& data) {
-        auto image = std::make_shared<CImage_UI>(info.id, info.file, info.canAdjust, info.transparentColor);
-        if (!data.empty()) image->LoadFromMemory(data.data(), data.size());
-        return image;
-    });
     factory_.SetDropWindowBuilder([](CSkinManager&) { return std::make_shared<CQuorDropWindow>(); });
     manager_.SetObjectFactory(&factory_);
 }

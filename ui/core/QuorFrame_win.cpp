@@ -27,14 +27,13 @@ void DrawFrameImages(CQuorFrame& frame, UISurface& target, UISize size, bool act
         const UIRect dst = frame.EdgeRect(edge, size);
         if (!dst.IsEmpty()) DrawImageAttribute(target, resources, dst, *image, image->transparent, image->alpha);
     }
-    PaintContext ctx{target, resources, size, frame.GetAlpha(), {}, nullptr};
     for (std::size_t n = 0; DrawAttribute* attribute = frame.FindDrawAttribute(n); ++n) {
         if (attribute->kind != DrawKind::Image) continue;
         if (attribute->name == L"top" || attribute->name == L"left" || attribute->name == L"bottom" ||
             attribute->name == L"right") {
             continue;
         }
-        DrawImage(ctx, static_cast<ImageAttribute&>(*attribute));
+        frame.DrawImage(target, static_cast<ImageAttribute&>(*attribute));
     }
 }
 

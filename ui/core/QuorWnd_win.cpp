@@ -4,9 +4,8 @@
 
 #include <memory>
 
-#include "ui/core/AttributePainter.h"
+#include "ui/core/DrawAttribute.h"
 #include "ui/core/QuorWnd.h"
-#include "ui/core/SkinResourcesAdapter.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIWnd.h"
 #include "ui/skin/SkinManager.h"
@@ -21,13 +20,20 @@ int CQuorWnd::PrepareBackground(UISurface& /*target*/) {
     if (!bk.Create(r.Width(), r.Height())) return 0;
     // A shadow root stays transparent where nothing is drawn.
     if (GetKind() != KindShadowRoot) bk.Fill({0, 0, r.Width(), r.Height()}, GetBkColor());
-    if (CSkinManager* manager = GetManager()) {
-        CSkinResourcesAdapter resources(*manager);
-        PaintContext ctx{bk, resources, {r.Width(), r.Height()}, GetAlpha(), {},
-                         [this](const std::wstring& name) -> const TextAttribute* { return FindTextAttribute(name); }};
-        const std::wstring text = GetText();
-        for (std::size_t n = 0; DrawAttribute* attribute = FindDrawAttribute(n); ++n) {
-            DrawAttributeOfKind(ctx, *attribute, text);
+    for (std::size_t n = 0; DrawAttribute* attribute = FindDrawAttribute(n); ++n) {
+        switch (attribute->kind) {
+            case DrawKind::Image:
+                DrawImage(bk, static_cast<ImageAttribute&>(*attribute));
+                break;
+            case DrawKind::Text:
+                DrawText(bk, static_cast<const TextAttribute&>(*attribute));
+                break;
+            case DrawKind::Roundrect:
+                DrawRoundrect(bk, static_cast<const RoundrectAttribute&>(*attribute));
+                break;
+            case DrawKind::Line:
+                DrawLine(bk, static_cast<const LineAttribute&>(*attribute));
+                break;
         }
     }
     // Alpha over a skinned owner: the owner's picture under this window

@@ -113,6 +113,7 @@ public:
     void RegisterToolTip(WindowHandle h, CQuorUIBase* c) override {
         if (CUIWnd* w = CUIWnd::FromHandle(h)) w->UpdateToolTip(c);
     }
+    UIPoint CursorInClient(WindowHandle h) override { return PlatformHostBridge().CursorInClient(h); }
 };
 
 void InstallBridge() {
