@@ -89,8 +89,11 @@ public:
     // surface of the window's size.
     bool RenderWindowImage(UISurface& image);
 
-    // The host bridge's side.
+    // The host bridge's side: the tooltip tools of a control and everything
+    // inside it follow their visibility, rectangles and texts; a removed
+    // control's tool goes.
     void UpdateToolTip(CQuorUIBase* control);
+    void DropToolTip(CQuorUIBase* control);
 
 protected:
     std::intptr_t WindowProc(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,7 +108,7 @@ public:
     void ForgetControl(WindowHandle h, CQuorUIBase* c) override {
         if (CUIWnd* w = CUIWnd::FromHandle(h)) {
             w->Input().Forget(c);
-            w->UpdateToolTip(nullptr);
+            w->DropToolTip(c);
         }
     }
     void RegisterToolTip(WindowHandle h, CQuorUIBase* c) override {
@@ -180,7 +181,7 @@ struct CUIWnd::Impl {
     UISurface back;
     bool backNeedsBitmap = true;
     HWND tooltip = nullptr;
-    std::vector<CQuorUIBase*> tools;  // controls registered with the tooltip window
+    std::set<CQuorUIBase*> tools;  // controls registered with the tooltip window
     CQuorUIBase* ncHot = nullptr;     // frame child under the mouse
     bool ncTracking = false;
 };
@@ -293,43 +294,43 @@ void CUIWnd::EnsureVisible(CQuorUIBase* control) {
 
 // --- tooltips ---
 
+void CUIWnd::DropToolTip(CQuorUIBase* control) {
+    if (!impl_->tooltip || impl_->tools.erase(control) == 0) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = Hwnd(Handle());
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ::SendMessageW(impl_->tooltip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
 void CUIWnd::UpdateToolTip(CQuorUIBase* control) {
-    HWND tip = impl_->tooltip;
-    if (!tip || !root_) return;
-    // Drop tools whose controls are gone or hidden; a control being laid out
-    // (or its children) gets its rectangle and text again.
-    std::vector<CQuorUIBase*> wanted;
-    std::vector<CQuorUIBase*> stack{root_.get()};
+    if (!impl_->tooltip || !control) return;
+    // The control and everything inside it: a tool over each shown control
+    // that has a tooltip, none over the others.
+    bool shown = true;
+    for (const CQuorUIBase* c = control; c; c = c->GetParent()) shown = shown && c->IsVisible();
+    std::vector<std::pair<CQuorUIBase*, bool>> stack{{control, shown}};
     while (!stack.empty()) {
-        CQuorUIBase* c = stack.back();
+        auto [c, visible] = stack.back();
         stack.pop_back();
-        if (!c->IsVisible()) continue;
-        if (!c->GetRawToolTip().empty()) wanted.push_back(c);
-        for (const auto& child : c->Children()) stack.push_back(child.get());
+        visible = visible && c->IsVisible();
+        if (!visible || c->GetRawToolTip().empty()) {
+            DropToolTip(c);
+        } else {
+            std::wstring text = c->GetToolTipCached();
+            const UIRect r = c->GetRect();
+            TTTOOLINFOW ti{};
+            ti.cbSize = sizeof(ti);
+            ti.uFlags = TTF_SUBCLASS;
+            ti.hwnd = Hwnd(Handle());
+            ti.uId = reinterpret_cast<UINT_PTR>(c);
+            ti.rect = RECT{r.left, r.top, r.right, r.bottom};
+            ti.lpszText = text.data();
+            const bool known = !impl_->tools.insert(c).second;
+            ::SendMessageW(impl_->tooltip, known ? TTM_SETTOOLINFOW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+        for (const auto& child : c->Children()) stack.emplace_back(child.get(), visible);
     }
-    for (CQuorUIBase* old : impl_->tools) {
-        if (std::find(wanted.begin(), wanted.end(), old) != wanted.end()) continue;
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof(ti);
-        ti.hwnd = Hwnd(Handle());
-        ti.uId = reinterpret_cast<UINT_PTR>(old);
-        ::SendMessageW(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
-    }
-    for (CQuorUIBase* c : wanted) {
-        const bool known = std::find(impl_->tools.begin(), impl_->tools.end(), c) != impl_->tools.end();
-        if (known && control && c != control) continue;
-        std::wstring text = c->GetToolTipCached();
-        const UIRect r = c->GetRect();
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof(ti);
-        ti.uFlags = TTF_SUBCLASS;
-        ti.hwnd = Hwnd(Handle());
-        ti.uId = reinterpret_cast<UINT_PTR>(c);
-        ti.rect = RECT{r.left, r.top, r.right, r.bottom};
-        ti.lpszText = text.data();
-        ::SendMessageW(tip, known ? TTM_SETTOOLINFOW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
-    impl_->tools = std::move(wanted);
 }
 
 // --- maximise and restore ---
