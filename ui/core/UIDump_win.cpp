@@ -41,7 +41,7 @@ void WriteFile() {
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, doc.data(), static_cast<DWORD>(doc.size()), &written, nullptr);
+    const BOOL ok = ::WriteFile(file, doc.data(), static_cast<DWORD>(doc.size()), &written, nullptr);
     CloseHandle(file);
     if (ok && written == doc.size()) MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }

@@ -16,6 +16,7 @@
 #include "ui/core/QuorWnd.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIBase.h"
+#include "ui/core/UIDump.h"
 #include "ui/core/UIWnd.h"
 #include "ui/core/WindowShadow.h"
 #include "ui/skin/SkinManager.h"
@@ -250,6 +251,7 @@ void CUIWnd::Detach() {
     if (!hwnd) return;
     Unsubclass();
     WindowMap().erase(hwnd);
+    uidump::WindowDestroyed(hwnd);
     if (impl_->tooltip) {
         ::DestroyWindow(impl_->tooltip);
         impl_->tooltip = nullptr;
@@ -684,6 +686,7 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
             screen.Attach(dc, client.right, client.bottom);
             screen.Copy(update, impl_->back, {update.left, update.top});
             ::EndPaint(hwnd, &ps);
+            if (uidump::Enabled()) uidump::WindowPainted(Handle(), root, std::to_wstring(templateId_));
             return 0;
         }
         case WM_GETMINMAXINFO: {
