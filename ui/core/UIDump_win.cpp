@@ -27,7 +27,7 @@ std::map<WindowHandle, std::string>& Windows() {
     return windows;
 }
 
-void WriteFile() {
+void WriteDump() {
     std::string doc = "{\"windows\": [";
     bool first = true;
     for (const auto& [window, json] : Windows()) {
@@ -72,12 +72,12 @@ void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstr
     auto it = windows.find(window);
     if (it != windows.end() && it->second == json) return;
     windows[window] = std::move(json);
-    WriteFile();
+    WriteDump();
 }
 
 void WindowDestroyed(WindowHandle window) {
     if (!Enabled()) return;
-    if (Windows().erase(window) > 0) WriteFile();
+    if (Windows().erase(window) > 0) WriteDump();
 }
 
 }  // namespace uidump
