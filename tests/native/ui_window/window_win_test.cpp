@@ -342,6 +342,32 @@ TEST_F(SkinnedWindow, WheelNotchScrollsBySystemLines) {
     ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved, nullptr, 0);
 }
 
+TEST_F(SkinnedWindow, KeyboardFocusScrollsIntoViewAndATallWindowNeedsNoScrollbar) {
+    ASSERT_TRUE(Open(L"gallery_scroll"));
+    CQuorScrollbar* bar = Root().GetVScrollbar();
+    if (!bar) GTEST_SKIP() << "the skin has no scrollbar template 30000";
+    ::SendMessageW(hwnd, WM_KEYDOWN, VK_TAB, 0);
+    for (int i = 0; i < 4; ++i) ::SendMessageW(hwnd, WM_NEXTDLGCTL, 0, 0);
+    EXPECT_EQ(Root().GetScrollPos(), 0) << "rows 0-4 are in view";
+    ::SendMessageW(hwnd, WM_NEXTDLGCTL, 0, 0);
+    CQuorUIBase* row = Find(L"row_5");  // designed at 216-244, partly below the 240-pixel client area
+    ASSERT_EQ(CUIWnd::FromHandle(hwnd)->Input().Focus(), row);
+    EXPECT_EQ(Root().GetScrollPos(), 216 - 240 / 2) << "its top lands at the middle";
+    EXPECT_EQ(row->GetRect().top, 120);
+    for (int i = 0; i < 6; ++i) ::SendMessageW(hwnd, WM_NEXTDLGCTL, 0, 0);
+    EXPECT_EQ(Find(L"row_11")->GetRect().top, 240 - 28) << "the last row: scrolled to the end, no further";
+    EXPECT_EQ(Root().GetScrollPos(), 456 - 212);
+    EXPECT_EQ(bar->GetRect().right, 320) << "at the right edge";
+    EXPECT_EQ(bar->GetRect().Height(), 240) << "over the full client height";
+
+    // Rows end at 484: a client area that tall shows everything.
+    const UIRect w = WindowRect(hwnd);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, w.Width(), 484 + 33, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(Root().GetScrollPos(), 0);
+    EXPECT_EQ(row->GetRect().top, 216);
+}
+
 TEST_F(SkinnedWindow, TabAndShiftTabWalkTheFocusOrder) {
     ASSERT_TRUE(Open(L"gallery_dialog"));
     CWindowInput& input = CUIWnd::FromHandle(hwnd)->Input();
