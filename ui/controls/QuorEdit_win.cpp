@@ -33,6 +33,9 @@ constexpr IID kIidTextHost = {0x13e670f4, 0x1a5a, 0x11cf, {0xab, 0xeb, 0x00, 0xa
 // otherwise the window scrolls its content as usual.
 constexpr WPARAM kWheelKeyFlag = 0x0008;
 
+// The text of a disabled edit: the skin's disabled grey.
+constexpr COLORREF kDisabledTextColor = RGB(151, 151, 151);
+
 // What the edit shows for each character of a password.
 constexpr wchar_t kPasswordChar = L'\x25CF';
 
@@ -125,7 +128,8 @@ struct CQuorEdit::TextService final : public ITextHost {
         charFormat = CHARFORMATW{};
         charFormat.cbSize = sizeof(charFormat);
         charFormat.dwMask = CFM_COLOR;
-        charFormat.crTextColor = edit.textColor_;
+        formatEnabled = edit.IsEnabled();
+        charFormat.crTextColor = formatEnabled ? edit.textColor_ : kDisabledTextColor;
         HFONT font = nullptr;
         if (!edit.fontId_.empty() && edit.GetManager()) font = static_cast<HFONT>(edit.GetManager()->FindFont(edit.fontId_));
         LOGFONTW lf{};
@@ -315,6 +319,7 @@ struct CQuorEdit::TextService final : public ITextHost {
     HIMC savedIme = nullptr;
     bool imeDetached = false;
     std::set<UINT> timers;
+    bool formatEnabled = true;  // the character format was built for an enabled edit
     UISurface drawSurface;  // the region under the control, with the text drawn in
 };
 
@@ -538,6 +543,17 @@ void CQuorEdit::Paint(UISurface& target, const UIRect& update) {
     const int dx = parentIsRoot ? 0 : -parent->GetRect().left;
     const int dy = parentIsRoot ? 0 : -parent->GetRect().top;
 
+    if (service_->formatEnabled != IsEnabled()) {
+        // Enabling reaches descendants without a call to them: follow it here.
+        service_->BuildFormats();
+        service_->services->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+        // The text already there keeps its colour unless told.
+        CHARFORMATW colour{};
+        colour.cbSize = sizeof(colour);
+        colour.dwMask = CFM_COLOR;
+        colour.crTextColor = service_->charFormat.crTextColor;
+        service_->Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&colour));
+    }
     UISurface& own = service_->drawSurface;
     if (!own.IsValid() || own.Width() != rect.Width() || own.Height() != rect.Height()) {
         if (!own.Create(rect.Width(), rect.Height())) return;
@@ -550,10 +566,15 @@ void CQuorEdit::Paint(UISurface& target, const UIRect& update) {
     HDC dc = static_cast<HDC>(own.NativeDC());
     POINT oldOrigin{};
     SetViewportOrgEx(dc, -rect.left, -rect.top, &oldOrigin);
+    // The service draws whole lines: a line scrolled half out of view must
+    // not spill over the border.
+    const int savedDc = SaveDC(dc);
+    IntersectClipRect(dc, inset_.left, inset_.top, inset_.right, inset_.bottom);
     const RECTL bounds{inset_.left, inset_.top, inset_.right, inset_.bottom};
     RECT updateRect = ToRect(clip);
     service_->services->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &updateRect,
                                nullptr, 0, TXTVIEW_ACTIVE);
+    RestoreDC(dc, savedDc);
     SetViewportOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
     GdiFlush();
     target.Copy(clip.Offset(dx, dy), own, {local.left, local.top});

@@ -11,6 +11,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -377,6 +378,10 @@ TEST_F(EditService, ReadOnlyMultiLineEditShowsItsLastLines) {
     EXPECT_EQ(edit.GetText(), lines);
     EXPECT_GE(count.changes, 1);
     EXPECT_GT(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 20);
+    const UIRect r = edit.GetRect();
+    const UIRect inset = edit.GetInsetRect();
+    EXPECT_EQ(InkIn(Paint(), {r.left + 2, r.top + 2, r.right - 2, inset.top}), 0)
+        << "a line scrolled half out of view stays inside the text rectangle";
     if (CQuorScrollbar* bar = edit.VScrollbar()) {
         EXPECT_TRUE(bar->IsVisible());
         EXPECT_EQ(bar->GetPos(), bar->GetScrollInfo().maximum);
@@ -391,6 +396,29 @@ TEST_F(EditService, ReadOnlyMultiLineEditShowsItsLastLines) {
     Focus(&edit);
     Type(L"x");
     EXPECT_EQ(edit.GetText(), L"one line") << "read-only";
+}
+
+TEST_F(EditService, DisabledEditDrawsItsTextGrey) {
+    Open(L"944");
+    auto* edit = dynamic_cast<CQuorEdit*>(gallery::Root(*window_).FindChild(L"edit2"));
+    ASSERT_NE(edit, nullptr);
+    const UIRect inset = edit->GetInsetRect();
+    auto darkest = [&](UISurface& s) {
+        int least = 3 * 255;
+        for (int y = inset.top; y < inset.bottom; ++y) {
+            for (int x = inset.left; x < inset.right; ++x) {
+                const UIColor c = s.ColorAt(x, y);
+                least = std::min(least, ColorR(c) + ColorG(c) + ColorB(c));
+            }
+        }
+        return least;
+    };
+    EXPECT_GE(darkest(Paint()), 3 * 140) << "disabled: no darker than the disabled grey";
+    ChangeCount count;
+    edit->sigTextChanged.Connect(&count, &ChangeCount::Changed);
+    edit->SetEnabled(true);
+    EXPECT_LT(darkest(Paint()), 3 * 100) << "enabled: the text colour";
+    EXPECT_EQ(count.changes, 0) << "a new colour is no change of the text";
 }
 
 TEST_F(EditService, SetSelPlacesTheCaretForTheNextCharacter) {
