@@ -387,6 +387,16 @@ TEST_F(EditService, ReadOnlyMultiLineEditShowsItsLastLines) {
         EXPECT_EQ(bar->GetPos(), bar->GetScrollInfo().maximum);
     }
 
+    if (CQuorScrollbar* bar = edit.VScrollbar()) {
+        // The bar's commands move the text.
+        bar->sigScroll(ScrollToStart, 0, bar);
+        EXPECT_EQ(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 0);
+        EXPECT_EQ(bar->GetPos(), 0);
+        bar->sigScroll(ScrollLineDown, 0, bar);
+        EXPECT_EQ(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 1);
+        EXPECT_GT(bar->GetPos(), 0);
+    }
+
     edit.SetText(L"one line");
     EXPECT_EQ(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 0);
     if (CQuorScrollbar* bar = edit.VScrollbar()) {
@@ -419,6 +429,39 @@ TEST_F(EditService, DisabledEditDrawsItsTextGrey) {
     edit->SetEnabled(true);
     EXPECT_LT(darkest(Paint()), 3 * 100) << "enabled: the text colour";
     EXPECT_EQ(count.changes, 0) << "a new colour is no change of the text";
+}
+
+TEST_F(EditService, AlignmentAndMarginsPlaceTheText) {
+    Open(L"940");
+    struct Case {
+        const char* xml;
+        int inkLeft, inkRight;  // where the ink may lie, in pixels from the edit's left
+    } cases[] = {
+        {"<quoredit name='a' left='16' top='36' width='200' height='28' bkcolor='white' font='songti.12' margin='6,6,6,6'/>", 6, 100},
+        {"<quoredit name='a' left='16' top='36' width='200' height='28' bkcolor='white' font='songti.12' margin='40,6,6,6'/>", 40, 140},
+        {"<quoredit name='a' left='16' top='36' width='200' height='28' bkcolor='white' font='songti.12' margin='6,6,6,6' alignment='right'/>", 100,
+         194},
+        {"<quoredit name='a' left='16' top='36' width='200' height='28' bkcolor='white' font='songti.12' margin='6,6,6,6' alignment='center'/>", 60,
+         140},
+    };
+    for (const Case& c : cases) {
+        CQuorEdit& edit = AddEdit(c.xml);
+        edit.SetText(L"8888");
+        const UIRect r = edit.GetRect();
+        UISurface& s = Paint();
+        int first = -1, last = -1;
+        for (int x = r.left; x < r.right; ++x) {
+            if (InkIn(s, {x, r.top, x + 1, r.bottom}) > 0) {
+                if (first < 0) first = x - r.left;
+                last = x - r.left;
+            }
+        }
+        EXPECT_GE(first, c.inkLeft) << c.xml;
+        EXPECT_LE(last, c.inkRight) << c.xml;
+        EXPECT_GT(last, first) << c.xml;
+        g_filters.pop_back();
+        gallery::Root(*window_).RemoveChild(&edit);
+    }
 }
 
 TEST_F(EditService, SetSelPlacesTheCaretForTheNextCharacter) {
