@@ -197,6 +197,8 @@ void CQuorEdit::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
     PlaceScrollbar();
     inset_ = EditInsetRect(GetRect(), margins_);
     if (service_) ServiceLayoutChanged();
+    // Children built after the text was given (skin order) follow it here.
+    ShowPlaceholder(GetText().empty() && !HasFocus());
 }
 
 void CQuorEdit::PlaceScrollbar() {

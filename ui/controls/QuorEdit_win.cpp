@@ -356,7 +356,7 @@ void CQuorEdit::CreateTextService() {
     service_->services->TxSetText(text.c_str());
     // Active from the start, so that the text draws before the first focus.
     service_->Activate();
-    if (text.empty()) ShowPlaceholder(!HasFocus());
+    ShowPlaceholder(text.empty() && !HasFocus());
 }
 
 std::wstring CQuorEdit::ServiceText() const {

@@ -246,6 +246,15 @@ TEST_F(EditPlaceholder, ShowsExactlyWhenEmptyAndUnfocused) {
     EXPECT_EQ(log.focus[1], std::make_pair(static_cast<CQuorUIBase*>(edit.get()), false));
 }
 
+TEST_F(EditPlaceholder, LayoutHidesASkinVisibleHintOverText) {
+    auto preset = EditFrom("<quoredit text='192'/>");
+    auto mask = std::make_unique<CQuorUIBase>();
+    mask->SetName(L"mask");
+    preset->AddChild(std::move(mask));  // visible, as the skin builds it
+    preset->SetRect({0, 0, 100, 28});
+    EXPECT_FALSE(preset->Placeholder()->IsVisible());
+}
+
 TEST_F(EditPlaceholder, DisabledOrHiddenEditIgnoresFocusGain) {
     edit->SetText(L"");
     edit->SetEnabled(false);
