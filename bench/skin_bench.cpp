@@ -70,9 +70,18 @@ int main(int argc, char** argv) {
     }
     std::printf("%-52s %7.2f ms\n", "first load of the process (GDI+ start-up included)", first);
 
-    Print("whole skin load", Measure(runs, [&] {
+    // Images decode on first use; the start-up of a program pays only for
+    // those its first window draws.
+    Print("whole skin load (images decoded on first use)", Measure(runs, [&] {
               gallery::GallerySkin skin;
               skin.Load(self);
+          }));
+    Print("whole skin load, then every image decoded", Measure(runs, [&] {
+              gallery::GallerySkin skin;
+              skin.Load(self);
+              for (const SkinImageEntry& e : skin.Manager().Images()) {
+                  if (e.image) e.image->GetWidth();
+              }
           }));
     // Without a control factory the manager decodes no image: the rest is
     // the package check, the XML parse, fonts, colours and languages.

@@ -53,3 +53,16 @@ function(fendrel_netns_test name)
   add_test(NAME ${name} COMMAND ${harness} ${args} -- ${ARG_COMMAND})
   set_tests_properties(${name} PROPERTIES LABELS netns TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE)
 endfunction()
+
+# Every *.cpp of the calling folder that belongs to this build: names ending
+# in _win.cpp are built for Windows only, names ending in _posix.cpp natively
+# only.
+function(fendrel_folder_sources out)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(FENDREL_WIN)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
+  endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()

@@ -24,11 +24,6 @@ namespace gallery {
 
 GallerySkin::GallerySkin() {
     factory_.RegisterTag(kBaseControlTag, [] { return std::make_unique<CQuorUIBase>(); });
-    factory_.SetImageBuilder([](CSkinManager&, const SkinImageInfo& info, const std::vector<std::uint8_t>& data) {
-        auto image = std::make_shared<CImage_UI>(info.id, info.file, info.canAdjust, info.transparentColor);
-        if (!data.empty()) image->LoadFromMemory(data.data(), data.size());
-        return image;
-    });
     factory_.SetWindowBuilders(
         [](CSkinManager& manager, const CXMLAttribute& element) {
             auto window = std::make_shared<CQuorWnd>();

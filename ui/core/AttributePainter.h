@@ -45,6 +45,10 @@ void DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, 
 void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute);
 void DrawLine(const PaintContext& ctx, const LineAttribute& attribute);
 
+// A control's text attribute with the control's text, or with its own text
+// when it has "ownertext".
+void DrawControlText(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view controlText);
+
 // Any attribute by its kind; controlText is what text attributes draw
 // (unless "ownertext").
 void DrawAttributeOfKind(const PaintContext& ctx, DrawAttribute& attribute, std::wstring_view controlText);

@@ -152,21 +152,23 @@ void DrawLine(const PaintContext& ctx, const LineAttribute& attribute) {
                     PenDesc{attribute.lineType, attribute.lineWidth, ctx.resources.ParseColor(attribute.color)});
 }
 
+void DrawControlText(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view controlText) {
+    if (attribute.ownerText) {
+        const std::wstring own = ctx.resources.ResolveText(attribute.text);
+        DrawTextAttribute(ctx, attribute, own.empty() ? controlText : std::wstring_view(own));
+    } else {
+        DrawTextAttribute(ctx, attribute, controlText);
+    }
+}
+
 void DrawAttributeOfKind(const PaintContext& ctx, DrawAttribute& attribute, std::wstring_view controlText) {
     switch (attribute.kind) {
         case DrawKind::Image:
             DrawImage(ctx, static_cast<ImageAttribute&>(attribute));
             break;
-        case DrawKind::Text: {
-            const auto& text = static_cast<const TextAttribute&>(attribute);
-            if (text.ownerText) {
-                const std::wstring own = ctx.resources.ResolveText(text.text);
-                DrawTextAttribute(ctx, text, own.empty() ? controlText : std::wstring_view(own));
-            } else {
-                DrawTextAttribute(ctx, text, controlText);
-            }
+        case DrawKind::Text:
+            DrawControlText(ctx, static_cast<const TextAttribute&>(attribute), controlText);
             break;
-        }
         case DrawKind::Roundrect:
             DrawRoundrect(ctx, static_cast<const RoundrectAttribute&>(attribute));
             break;

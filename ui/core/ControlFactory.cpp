@@ -43,7 +43,7 @@ void CControlFactory::CreateChildControls(CSkinManager& manager, const CXMLAttri
 
 std::shared_ptr<CImage_UI> CControlFactory::CreateImage(CSkinManager& manager, const SkinImageInfo& info,
                                                         const std::vector<std::uint8_t>& data) {
-    return image_ ? image_(manager, info, data) : nullptr;
+    return image_ ? image_(manager, info, data) : MakeSkinImage(info, data);
 }
 
 std::shared_ptr<CQuorWnd> CControlFactory::CreateWindowPrototype(CSkinManager& manager, const CXMLAttribute& element) {

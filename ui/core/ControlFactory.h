@@ -16,6 +16,10 @@ namespace QuorUI {
 
 class CQuorUIBase;
 
+// The platform's skin image for a package entry, decoded on first use (win
+// build); null where there is no image support (native build).
+std::shared_ptr<CImage_UI> MakeSkinImage(const SkinImageInfo& info, const std::vector<std::uint8_t>& data);
+
 class CControlFactory : public ISkinObjectFactory {
 public:
     using ControlMaker = std::function<std::unique_ptr<CQuorUIBase>()>;
@@ -34,6 +38,7 @@ public:
     // The control for a tag, constructed but not yet read; null if unknown.
     std::unique_ptr<CQuorUIBase> Make(std::wstring_view tag) const;
 
+    // Replaces MakeSkinImage.
     void SetImageBuilder(ImageBuilder b) { image_ = std::move(b); }
     void SetWindowBuilders(WindowBuilder build, WindowCloner clone) {
         window_ = std::move(build);

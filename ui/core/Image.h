@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/core/Surface.h"
 #include "ui/core/UITypes.h"
@@ -44,36 +45,46 @@ public:
     CImage_UI() = default;
     CImage_UI(std::wstring id, std::wstring fileName, bool canAdjust, UIColor transparentColor);
 
-    bool IsEmpty() const override { return !surface_.IsValid(); }
+    bool IsEmpty() const override { return !Decoded().IsValid(); }
     void Reserved() override {}
     bool LoadFromFile(const std::wstring& path) override;
     bool LoadFromResource(HMODULE module, const wchar_t* name, const wchar_t* type) override;
     bool LoadFromStream(IStream* stream) override;
     bool SaveToStream(IStream* stream) const override;
     void Release() override;
-    int GetWidth() const override { return surface_.Width(); }
-    int GetHeight() const override { return surface_.Height(); }
+    int GetWidth() const override { return Decoded().Width(); }
+    int GetHeight() const override { return Decoded().Height(); }
     int DrawNormal(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                    std::uint8_t alpha) const override;
     int DrawTiles(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                   std::uint8_t alpha) const override;
     int DrawStretch(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                     std::uint8_t alpha) const override;
-    HBITMAP GetBitmap() const override { return static_cast<HBITMAP>(surface_.NativeBitmap()); }
+    HBITMAP GetBitmap() const override { return static_cast<HBITMAP>(Decoded().NativeBitmap()); }
 
     // Decodes bytes held in memory (a skin package entry).
     bool LoadFromMemory(const void* data, size_t size);
+    // Keeps a copy of the bytes and decodes them when the image is first
+    // asked for its pixels or size: a skin loads without decoding images
+    // that the windows shown may never use. A failed decode leaves the
+    // image empty.
+    void LoadDeferred(const void* data, size_t size);
 
     const std::wstring& Id() const { return id_; }
     const std::wstring& FileName() const { return fileName_; }
     bool CanAdjust() const { return canAdjust_; }
     UIColor TransparentColor() const { return transparentColor_; }
-    bool HasAlpha() const { return hasAlpha_; }
-    int Pitch() const { return surface_.Width() * 4; }
-    const UISurface& Surface() const { return surface_; }
+    bool HasAlpha() const {
+        Decoded();
+        return hasAlpha_;
+    }
+    int Pitch() const { return Decoded().Width() * 4; }
+    const UISurface& Surface() const { return Decoded(); }
 
 private:
     PixelBlend BlendFor(bool transparent, std::uint8_t alpha) const;
+    // The pixels, decoding pending bytes first.
+    const UISurface& Decoded() const;
 
     std::wstring id_;
     std::wstring fileName_;
@@ -81,6 +92,7 @@ private:
     UIColor transparentColor_ = 0;
     bool hasAlpha_ = false;
     UISurface surface_;
+    std::vector<std::uint8_t> pending_;  // bytes not yet decoded
 };
 
 // Writes a surface's pixels (opaque) to a PNG file.

@@ -153,6 +153,7 @@ bool CopyDecoded(void* bitmap, bool premultiply, UISurface& surface, bool& hasAl
 }  // namespace
 
 bool CImage_UI::LoadFromStream(IStream* stream) {
+    pending_.clear();
     if (stream == nullptr || !EnsureGdiplus()) return false;
     unsigned char head[8] = {};
     ULONG read = 0;
@@ -172,7 +173,26 @@ bool CImage_UI::LoadFromMemory(const void* data, size_t size) {
     return stream && LoadFromStream(stream.get());
 }
 
+void CImage_UI::LoadDeferred(const void* data, size_t size) {
+    Release();
+    if (data == nullptr || size == 0) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    pending_.assign(bytes, bytes + size);
+}
+
+const UISurface& CImage_UI::Decoded() const {
+    if (!pending_.empty()) {
+        // Decoding fills the pixels once; the image is logically unchanged.
+        auto* self = const_cast<CImage_UI*>(this);
+        std::vector<std::uint8_t> bytes;
+        bytes.swap(self->pending_);
+        self->LoadFromMemory(bytes.data(), bytes.size());
+    }
+    return surface_;
+}
+
 bool CImage_UI::LoadFromFile(const std::wstring& path) {
+    pending_.clear();
     if (!EnsureGdiplus()) return false;
     void* raw = nullptr;
     if (GdipCreateBitmapFromFile(path.c_str(), &raw) != 0 || raw == nullptr) return false;
@@ -203,6 +223,7 @@ bool CImage_UI::SaveToStream(IStream* stream) const {
 }
 
 void CImage_UI::Release() {
+    pending_.clear();
     surface_.Reset();
     hasAlpha_ = false;
 }

@@ -14,6 +14,14 @@
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+// The control base has a member DrawText, which <windows.h> renames to
+// DrawTextW with a macro. Include it here, once, and drop the macro, so that
+// every file sees the same name whatever it includes after this header.
+#include <windows.h>
+#undef DrawText
+#endif
+
 #include "ui/core/DrawAttribute.h"
 #include "ui/core/DrawLayout.h"
 #include "ui/core/Signals.h"
@@ -113,6 +121,9 @@ public:
     // Drops hot, pressed and focus references to the control.
     virtual void ForgetControl(WindowHandle host, CQuorUIBase* control) = 0;
     virtual void RegisterToolTip(WindowHandle host, CQuorUIBase* control) = 0;
+    // The mouse position in the host's client coordinates, for images that
+    // follow the cursor; (-1, -1) when unknown.
+    virtual UIPoint CursorInClient(WindowHandle /*host*/) { return {-1, -1}; }
 };
 
 // The bridge in use; null restores the platform default.
@@ -209,6 +220,27 @@ public:
     virtual void PaintChildren(UISurface& surface, const UIRect& update);
     // Windows and frames render their background here; nothing in the base.
     virtual int PrepareBackground(UISurface& /*target*/) { return 0; }
+    // Copies the parent's pixels under the control into `target`, then
+    // paints the whole control.
+    virtual void Repaint(UISurface& target);
+    // The given rectangle of the parent's surface to the target's origin.
+    virtual void CopyParentSurface(UISurface& target, const UIRect& rect);
+    // The parent's surface under this control's rectangle to the same place
+    // in the target.
+    virtual void CopyParentBackground(UISurface& target);
+    // The given rectangle of the own surface to the target's origin.
+    virtual void CopySurface(UISurface& target, const UIRect& rect);
+    // The own surface blended onto the target's origin: percent x 2.55 is
+    // the constant alpha; nothing at 0 or below, a plain copy above 254.
+    virtual void BlendSurface(UISurface& target, const UIRect& rect, int percent);
+    // One draw attribute into `target` (the control's own surface when it
+    // paints), in control coordinates.
+    virtual void DrawImage(UISurface& target, ImageAttribute& attribute);
+    virtual void DrawText(UISurface& target, const TextAttribute& attribute);
+    virtual void DrawRoundrect(UISurface& target, const RoundrectAttribute& attribute);
+    virtual void DrawLine(UISurface& target, const LineAttribute& attribute);
+    // The control's own surface; null before its first paint.
+    UISurface* GetSurface() const { return surface_.get(); }
 
     // --- tree, state and lookup ---
     // Takes ownership of a control that has no parent yet.

@@ -37,5 +37,14 @@ namespace QuorUI {
 // The native build has no surface layer: nothing is drawn.
 void CQuorUIBase::Paint(UISurface&, const UIRect&) {}
 void CQuorUIBase::PaintChildren(UISurface&, const UIRect&) {}
+void CQuorUIBase::Repaint(UISurface&) {}
+void CQuorUIBase::CopyParentSurface(UISurface&, const UIRect&) {}
+void CQuorUIBase::CopyParentBackground(UISurface&) {}
+void CQuorUIBase::CopySurface(UISurface&, const UIRect&) {}
+void CQuorUIBase::BlendSurface(UISurface&, const UIRect&, int) {}
+void CQuorUIBase::DrawImage(UISurface&, ImageAttribute&) {}
+void CQuorUIBase::DrawText(UISurface&, const TextAttribute&) {}
+void CQuorUIBase::DrawRoundrect(UISurface&, const RoundrectAttribute&) {}
+void CQuorUIBase::DrawLine(UISurface&, const LineAttribute&) {}
 
 }  // namespace QuorUI

@@ -46,6 +46,11 @@ public:
     void SetFocusControl(WindowHandle, CQuorUIBase*) override {}
     void ForgetControl(WindowHandle, CQuorUIBase*) override {}
     void RegisterToolTip(WindowHandle, CQuorUIBase*) override {}
+    UIPoint CursorInClient(WindowHandle host) override {
+        POINT p{};
+        if (!::GetCursorPos(&p) || !::ScreenToClient(AsWindow(host), &p)) return {-1, -1};
+        return {p.x, p.y};
+    }
 };
 
 }  // namespace

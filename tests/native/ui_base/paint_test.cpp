@@ -60,3 +60,52 @@ TEST(Paint, CompositesNestedSurfacesAndRepaintsOnlyTheUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Paint, SurfaceCopiesAndBlendFollowThePercent) {
+    fendrel_test::RecordingBridge bridge;
+    CQuorUIBase root;
+    root.SetBkColor(L"RGB(0,0,0)");
+    root.SetRect({0, 0, 40, 20});
+    CQuorUIBase* panel = AddFilled(root, {10, 5, 30, 15}, L"RGB(200,100,0)");
+    UISurface back;
+    ASSERT_TRUE(back.Create(40, 20));
+    root.Paint(back, {0, 0, 40, 20});
+
+    // percent -> the colour at the target's origin over a white target
+    struct Case {
+        int percent;
+        UIColor expected;
+    } cases[] = {
+        {0, MakeColor(255, 255, 255)},    // nothing
+        {-5, MakeColor(255, 255, 255)},   // nothing
+        {100, MakeColor(200, 100, 0)},    // plain copy
+        {50, MakeColor(227, 177, 127)},   // 127/255 of the surface over white
+    };
+    for (const Case& c : cases) {
+        UISurface target;
+        ASSERT_TRUE(target.Create(4, 4));
+        target.Fill({0, 0, 4, 4}, MakeColor(255, 255, 255));
+        panel->BlendSurface(target, {0, 0, 4, 4}, c.percent);
+        const UIColor got = target.ColorAt(1, 1);
+        EXPECT_NEAR(GetRValue(got), GetRValue(c.expected), 2) << c.percent;
+        EXPECT_NEAR(GetGValue(got), GetGValue(c.expected), 2) << c.percent;
+        EXPECT_NEAR(GetBValue(got), GetBValue(c.expected), 2) << c.percent;
+    }
+
+    // The parent's pixels under a control land at the same place; a child's
+    // own surface lands at the target's origin.
+    CQuorUIBase* inner = AddFilled(*panel, {12, 7, 16, 11}, L"RGB(0,0,250)");
+    root.Paint(back, {0, 0, 40, 20});
+    UISurface target;
+    ASSERT_TRUE(target.Create(20, 10));
+    target.Fill({0, 0, 20, 10}, MakeColor(1, 1, 1));
+    inner->CopyParentBackground(target);  // panel coordinates: 2,2 .. 6,6
+    EXPECT_EQ(target.ColorAt(2, 2), MakeColor(0, 0, 250));
+    EXPECT_EQ(target.ColorAt(1, 1), MakeColor(1, 1, 1));
+    inner->CopySurface(target, {0, 0, 4, 4});
+    EXPECT_EQ(target.ColorAt(0, 0), MakeColor(0, 0, 250));
+}
+
+}  // namespace

@@ -47,6 +47,19 @@ TEST_F(DrawPixels, PngIsPremultiplied) {
     EXPECT_FALSE(CImage_UI().LoadFromMemory("not an image", 12));
 }
 
+TEST_F(DrawPixels, DeferredImageDecodesOnFirstUseAndABadOneStaysEmpty) {
+    CImage_UI image;
+    image.LoadDeferred(kTranslucentPng, sizeof(kTranslucentPng));
+    ASSERT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.Surface().Pixels()[1], 0xFF0A141Eu);
+    EXPECT_TRUE(image.HasAlpha());
+
+    CImage_UI bad;
+    bad.LoadDeferred("not an image", 12);
+    EXPECT_TRUE(bad.IsEmpty());
+    EXPECT_EQ(bad.DrawNormal(surface_, {0, 0, 2, 1}, {0, 0, 2, 1}, false, 255), 0);
+}
+
 TEST_F(DrawPixels, TranslucentPngBlendsOverTheBackground) {
     auto ctx = Surface(2, 1);
     CImage_UI image;

@@ -1,0 +1,44 @@
+// CNicThread: lists the network adapters on a short-lived thread (the system
+// call may block) and hands the list to a window as WM_ADAPTERS_READY:
+// wParam 0 with lParam pointing to a std::vector<AdapterInfo> that is valid
+// only during the synchronous send, or wParam 1 and lParam 0 when the system
+// call failed. Runs once and deletes itself.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mainwnd/Adapters.h"
+#include "runtime/BaseThread.h"
+
+namespace fendrel {
+
+// Receives the list where there is no window (the native build's tests).
+class AdapterSink {
+public:
+    virtual ~AdapterSink() = default;
+    // `adapters` is null when the system call failed; valid during the call.
+    virtual void OnAdaptersReady(const std::vector<AdapterInfo>* adapters) = 0;
+};
+
+class CNicThread : public OldBaseThreadProxy {
+public:
+    // A window handle (HWND) of the win build.
+    explicit CNicThread(void* window) : window_(window) {}
+    explicit CNicThread(AdapterSink* sink) : sink_(sink) {}
+
+    // Starts the thread; the object deletes itself when it has reported
+    // (or at once, when no thread could be started).
+    bool Start();
+
+    bool Run() override;
+    void OnExit() override;
+
+private:
+    void Deliver(std::uintptr_t failed, const std::vector<AdapterInfo>* adapters);
+
+    void* window_ = nullptr;
+    AdapterSink* sink_ = nullptr;
+};
+
+}  // namespace fendrel
