@@ -84,7 +84,7 @@ HWND MakeHostWindow(int width, int height) {
         return RegisterClassW(&wc);
     }();
     if (!atom) return nullptr;
-    return CreateWindowExW(0, L"FendrelEditTestHost", L"edit test", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+    return CreateWindowExW(0, L"FendrelEditTestHost", L"edit test", WS_POPUP, 0, 0, width, height,
                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
