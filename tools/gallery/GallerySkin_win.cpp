@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ui/controls/Controls.h"
 #include "ui/core/Image.h"
 #include "ui/skin/XMLAttribute.h"
 
@@ -24,6 +25,8 @@ namespace gallery {
 
 GallerySkin::GallerySkin() {
     factory_.RegisterTag(kBaseControlTag, [] { return std::make_unique<CQuorUIBase>(); });
+    // The controls that exist replace the base control for their tags.
+    RegisterStandardControls(factory_);
     factory_.SetWindowBuilders(
         [](CSkinManager& manager, const CXMLAttribute& element) {
             auto window = std::make_shared<CQuorWnd>();

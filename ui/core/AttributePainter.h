@@ -40,7 +40,9 @@ bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRe
 UIPoint DrawTextRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX);
 
 // A control's text attribute: mark-up when "richtext", otherwise one run.
-void DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text);
+// Returns the end point of what was drawn ((0, 0) when nothing was): the
+// running x after the last piece and the tallest piece's end y.
+UIPoint DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text);
 
 void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute);
 void DrawLine(const PaintContext& ctx, const LineAttribute& attribute);

@@ -1,5 +1,6 @@
 #include "ui/core/AttributePainter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/core/DrawLayout.h"
@@ -104,26 +105,22 @@ UIPoint DrawTextRun(const PaintContext& ctx, const TextAttribute& attribute, std
     return {startX + attribute.left + extent.cx, attribute.top + extent.cy};
 }
 
-void DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text) {
-    if (!attribute.richText) {
-        DrawTextRun(ctx, attribute, text, 0);
-        return;
-    }
+UIPoint DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text) {
+    if (!attribute.richText) return DrawTextRun(ctx, attribute, text, 0);
     const MarkupResult markup = ParseMarkup(text);
-    if (markup.kind == MarkupResult::Kind::Invalid) return;
-    if (markup.kind == MarkupResult::Kind::Plain) {
-        DrawTextRun(ctx, attribute, text, 0);
-        return;
-    }
-    int x = 0;
+    if (markup.kind == MarkupResult::Kind::Invalid) return {0, 0};
+    if (markup.kind == MarkupResult::Kind::Plain) return DrawTextRun(ctx, attribute, text, 0);
+    UIPoint end{0, 0};
     for (const auto& piece : markup.pieces) {
+        const TextAttribute* with = &attribute;
         if (piece.kind == MarkupPiece::Kind::Font) {
-            const TextAttribute* named = ctx.findTextAttribute ? ctx.findTextAttribute(piece.fontAttribute) : nullptr;
-            if (named != nullptr) x = DrawTextRun(ctx, *named, piece.text, x).x;
-        } else {
-            x = DrawTextRun(ctx, attribute, piece.text, x).x;
+            with = ctx.findTextAttribute ? ctx.findTextAttribute(piece.fontAttribute) : nullptr;
+            if (with == nullptr) continue;
         }
+        const UIPoint pieceEnd = DrawTextRun(ctx, *with, piece.text, end.x);
+        end = {pieceEnd.x, std::max(end.y, pieceEnd.y)};
     }
+    return end;
 }
 
 void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute) {

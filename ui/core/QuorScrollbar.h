@@ -88,6 +88,22 @@ public:
 private:
     // The implementation keeps its part pointers, press and drag state here.
     struct State;
+    // Finds the parts by name and listens to their mouse notifications.
+    void BindParts();
+    // Places "pageup", "thumb" and "pagedown" inside the track from the model.
+    void PlaceParts();
+    void ComputeThumb();
+    // One step of the held part's command, under the repeat rules.
+    void RepeatHeld();
+    // The held part's command; a line step only away from its limit.
+    void Step(bool pageUpAllowed, bool pageDownAllowed);
+    void Emit(int code, int value);
+    void OnPartDown(CQuorUIBase* part, unsigned keys, UIPoint point);
+    void OnPartUp(CQuorUIBase* part, unsigned keys, UIPoint point);
+    void OnPartMove(CQuorUIBase* part, unsigned keys, UIPoint point);
+    void OnPartLeave(CQuorUIBase* part, unsigned keys, UIPoint point);
+    void OnPartWheel(CQuorUIBase* part, unsigned keys, short delta, UIPoint point);
+
     bool vertical_ = true;
     int minimum_ = 0;
     int maximum_ = 0;

@@ -2,8 +2,10 @@
 // "<blank/>" pieces drawn one after another on the same line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace QuorUI {
@@ -26,5 +28,19 @@ struct MarkupResult {
 };
 
 MarkupResult ParseMarkup(std::wstring_view text);
+
+// One top-level element of a mark-up: its tag, attributes and inner text.
+struct MarkupElement {
+    std::wstring tag;
+    std::vector<std::pair<std::wstring, std::wstring>> attributes;
+    std::wstring text;
+    // The attribute's value; empty when absent.
+    std::wstring Attribute(std::wstring_view name) const;
+    bool HasAttribute(std::wstring_view name) const;
+};
+
+// Every top-level element of a mark-up, in order, whatever its tag (text
+// between elements is dropped); nothing when the mark-up does not parse.
+std::optional<std::vector<MarkupElement>> ParseMarkupElements(std::wstring_view text);
 
 }  // namespace QuorUI

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Draws the program's icon (an accent tile with a white link glyph: three
+# nodes on a line) at the sizes Windows asks for, into one .ico file.
+set -euo pipefail
+out="${1:?usage: make-icon.sh OUT.ico}"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+convert -size 256x256 xc:none \
+    -fill "rgb(38,133,227)" -draw "roundrectangle 8,8 247,247 44,44" \
+    -stroke white -strokewidth 14 -draw "line 64,168 192,88" \
+    -stroke none -fill white -draw "circle 64,168 64,138" -draw "circle 192,88 192,58" \
+    -draw "circle 128,128 128,106" \
+    -strip "PNG32:$tmp/icon.png"
+convert "$tmp/icon.png" -define icon:auto-resize=256,48,32,24,16 "$out"

@@ -1,0 +1,70 @@
+// The base of every window of the program: an OS dialog created from a
+// placeholder template (no controls; the skin draws everything), run modally
+// in a private message loop whose filter gives keyboard and mouse messages to
+// the dialog navigation, so Enter and Escape issue commands 1 and 2. Dialogs
+// open further dialogs the same way, so modality nests.
+//
+//   class CAboutDlg : public SimpleDialogImpl<CAboutDlg> {
+//   public:
+//       enum { IDD = 205 };
+//       BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override;
+//   };
+#pragma once
+
+#include <windows.h>
+
+#include "shell/MessageLoop.h"
+#include "ui/core/Signals.h"
+
+namespace fendrel {
+
+class CDialogBase : public CMessageFilter, public sigslot::has_slots<> {
+public:
+    CDialogBase() = default;
+    ~CDialogBase() override;
+    CDialogBase(const CDialogBase&) = delete;
+    CDialogBase& operator=(const CDialogBase&) = delete;
+
+    // The dialog's messages; true when handled, with the result in `result`.
+    // WM_INITDIALOG's lParam is the value given to CreateModeless/RunModal.
+    virtual BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) = 0;
+    virtual DLGPROC GetDialogProc();
+    // Called after the window received its last message.
+    virtual void OnFinalMessage(HWND /*window*/) {}
+
+    // Creates the dialog from its template with the executable's instance;
+    // its WM_INITDIALOG receives `init`. Null when it cannot be created.
+    HWND CreateModeless(HWND parent, LPARAM init = 0);
+    // Shows the dialog over `parent` (disabled meanwhile; the desktop when
+    // null) and runs a private loop until CloseDialog; returns resultCode.
+    int RunModal(HWND parent = nullptr, LPARAM init = 0);
+    // Ends the private loop and the dialog with `result`.
+    void CloseDialog(int result);
+    // Centres over the owner, or without one in the work area of the
+    // nearest monitor; kept inside that work area either way.
+    void CenterWindow(HWND owner = nullptr);
+
+    // Keyboard messages (but WM_CHAR) and mouse messages go to the dialog
+    // navigation of this window.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    HWND Window() const { return window_; }
+    int resultCode = 0;
+
+protected:
+    virtual int DialogId() const = 0;
+
+private:
+    static INT_PTR CALLBACK StaticDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    HWND window_ = nullptr;
+    LPARAM init_ = 0;
+};
+
+template <class T>
+class SimpleDialogImpl : public CDialogBase {
+protected:
+    int DialogId() const override { return T::IDD; }
+};
+
+}  // namespace fendrel

@@ -1,0 +1,124 @@
+#include "shell/DialogBase.h"
+
+#include <algorithm>
+
+namespace fendrel {
+
+CDialogBase::~CDialogBase() {
+    if (window_ != nullptr && IsWindow(window_)) {
+        SetWindowLongPtrW(window_, DWLP_USER, 0);
+        DestroyWindow(window_);
+    }
+}
+
+DLGPROC CDialogBase::GetDialogProc() { return &CDialogBase::StaticDialogProc; }
+
+INT_PTR CALLBACK CDialogBase::StaticDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<CDialogBase*>(lparam);
+        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        self->window_ = window;
+        lparam = self->init_;
+    }
+    if (self == nullptr) return FALSE;
+
+    LRESULT result = 0;
+    const BOOL handled = self->ProcessWindowMessage(window, message, wparam, lparam, result);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, DWLP_USER, 0);
+        if (self->window_ == window) self->window_ = nullptr;
+        self->OnFinalMessage(window);
+        return FALSE;
+    }
+    if (!handled) return FALSE;
+    switch (message) {
+        // These answer through the return value itself.
+        case WM_INITDIALOG:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_QUERYDRAGICON:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            return static_cast<INT_PTR>(result);
+        default:
+            SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+            return TRUE;
+    }
+}
+
+HWND CDialogBase::CreateModeless(HWND parent, LPARAM init) {
+    init_ = init;
+    return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(DialogId()), parent, GetDialogProc(),
+                              reinterpret_cast<LPARAM>(this));
+}
+
+int CDialogBase::RunModal(HWND parent, LPARAM init) {
+    CMessageLoop loop;
+    bool reenable = false;
+    if (parent != nullptr && parent != GetDesktopWindow() && IsWindow(parent)) {
+        EnableWindow(parent, FALSE);
+        reenable = true;
+    } else {
+        parent = GetDesktopWindow();
+    }
+    resultCode = 0;
+    HWND window = CreateModeless(parent, init);
+    if (window != nullptr) {
+        ShowWindow(window, SW_SHOW);
+        SetForegroundWindow(window);
+        loop.AddMessageFilter(this);
+        loop.Run();
+        loop.RemoveMessageFilter(this);
+    }
+    if (reenable) EnableWindow(parent, TRUE);
+    if (window != nullptr && GetActiveWindow() == window && parent != GetDesktopWindow()) SetActiveWindow(parent);
+    if (window != nullptr && IsWindow(window)) DestroyWindow(window);
+    window_ = nullptr;
+    return resultCode;
+}
+
+void CDialogBase::CloseDialog(int result) {
+    resultCode = result;
+    if (window_ == nullptr) return;
+    PostMessageW(window_, WM_QUIT, 0, 0);
+    EndDialog(window_, result);
+}
+
+void CDialogBase::CenterWindow(HWND owner) {
+    if (window_ == nullptr) return;
+    RECT self{};
+    GetWindowRect(window_, &self);
+    const int width = self.right - self.left;
+    const int height = self.bottom - self.top;
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = monitor.rcWork;
+    RECT center = work;
+    if (owner != nullptr && IsWindow(owner) && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &center);
+
+    int left = (center.left + center.right) / 2 - width / 2;
+    int top = (center.top + center.bottom) / 2 - height / 2;
+    left = std::max<int>(work.left, std::min<int>(left, work.right - width));
+    top = std::max<int>(work.top, std::min<int>(top, work.bottom - height));
+    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CDialogBase::PreTranslateMessage(MSG* msg) {
+    if (window_ == nullptr) return FALSE;
+    const UINT m = msg->message;
+    const bool key = m >= WM_KEYDOWN && m <= WM_UNICHAR && m != WM_CHAR;
+    const bool mouse = m >= WM_MOUSEMOVE && m <= WM_XBUTTONDBLCLK;
+    if (!key && !mouse) return FALSE;
+    return IsDialogMessageW(window_, msg);
+}
+
+}  // namespace fendrel

@@ -1,0 +1,33 @@
+#include "shell/MessageLoop.h"
+
+#include <algorithm>
+
+namespace fendrel {
+
+void CMessageLoop::AddMessageFilter(CMessageFilter* filter) { filters_.push_back(filter); }
+
+void CMessageLoop::RemoveMessageFilter(CMessageFilter* filter) {
+    filters_.erase(std::remove(filters_.begin(), filters_.end(), filter), filters_.end());
+}
+
+bool CMessageLoop::Filtered(MSG& msg) {
+    for (auto it = filters_.rbegin(); it != filters_.rend(); ++it) {
+        if ((*it)->PreTranslateMessage(&msg)) return true;
+    }
+    return false;
+}
+
+int CMessageLoop::Run() {
+    MSG msg{};
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) return -1;
+        if (got == 0) return static_cast<int>(msg.wParam);
+        if (!Filtered(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+}  // namespace fendrel

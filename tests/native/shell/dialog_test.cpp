@@ -1,0 +1,137 @@
+// The dialog base under Wine with real windows: modal runs in private loops,
+// nesting, the parents they disable and re-enable, Enter and Escape.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "res/resource.h"
+#include "shell/DialogBase.h"
+
+using namespace fendrel;
+
+namespace {
+
+constexpr UINT kStep = WM_APP + 1;
+
+// Runs `onStart` once its loop runs; closes with the id of commands 1 and 2.
+template <int Id>
+class TestDialog : public SimpleDialogImpl<TestDialog<Id>> {
+public:
+    enum { IDD = Id };
+    std::function<void(TestDialog&)> onStart;
+    LPARAM initValue = -1;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+        switch (message) {
+            case WM_INITDIALOG:
+                initValue = lparam;
+                PostMessageW(window, kStep, 0, 0);
+                result = TRUE;
+                return TRUE;
+            case kStep:
+                if (onStart) onStart(*this);
+                return TRUE;
+            case WM_COMMAND:
+                if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+                    this->CloseDialog(LOWORD(wparam));
+                    return TRUE;
+                }
+                return FALSE;
+            default:
+                return FALSE;
+        }
+    }
+};
+
+void PressKey(HWND window, WPARAM key) {
+    PostMessageW(window, WM_KEYDOWN, key, 1);
+    PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+HWND PlainWindow() {
+    static const wchar_t* const cls = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"FendrelTestOwner";
+        RegisterClassW(&wc);
+        return L"FendrelTestOwner";
+    }();
+    return CreateWindowW(cls, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+TEST(DialogBase, EnterAndEscapeIssueCommandsOneAndTwo) {
+    struct Case {
+        WPARAM key;
+        int result;
+    } cases[] = {{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}};
+    for (const Case& c : cases) {
+        TestDialog<IDD_ABOUT> dialog;
+        dialog.onStart = [&](TestDialog<IDD_ABOUT>& d) { PressKey(d.Window(), c.key); };
+        EXPECT_EQ(dialog.RunModal(nullptr, 42), c.result) << c.key;
+        EXPECT_EQ(dialog.initValue, 42);
+        EXPECT_EQ(dialog.Window(), nullptr);
+    }
+}
+
+TEST(DialogBase, NestedRunsDisableAndReenableExactlyTheirOwnParents) {
+    HWND owner = PlainWindow();
+    ASSERT_NE(owner, nullptr);
+    std::vector<int> seen;  // enabled flags of owner and outer, step by step
+
+    TestDialog<IDD_ABOUT> outer;
+    TestDialog<IDD_MESSAGEBOX> inner;
+    inner.onStart = [&](TestDialog<IDD_MESSAGEBOX>& d) {
+        seen.push_back(IsWindowEnabled(owner));
+        seen.push_back(IsWindowEnabled(outer.Window()));
+        PressKey(d.Window(), VK_ESCAPE);
+    };
+    int innerResult = 0;
+    outer.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+        seen.push_back(IsWindowEnabled(owner));
+        innerResult = inner.RunModal(d.Window());
+        // Back in the outer loop: the outer dialog is enabled again, the
+        // owner still disabled.
+        seen.push_back(IsWindowEnabled(owner));
+        seen.push_back(IsWindowEnabled(d.Window()));
+        PressKey(d.Window(), VK_RETURN);
+    };
+    EXPECT_EQ(outer.RunModal(owner), IDOK);
+    EXPECT_EQ(innerResult, IDCANCEL);
+    EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 0, 1}));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
+}
+
+TEST(DialogBase, ADesktopParentIsNeitherDisabledNorReenabled) {
+    HWND other = PlainWindow();
+    TestDialog<IDD_ABOUT> dialog;
+    bool otherEnabled = false;
+    dialog.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+        otherEnabled = IsWindowEnabled(other) && IsWindowEnabled(GetDesktopWindow());
+        PressKey(d.Window(), VK_ESCAPE);
+    };
+    EXPECT_EQ(dialog.RunModal(GetDesktopWindow()), IDCANCEL);
+    EXPECT_TRUE(otherEnabled);
+    DestroyWindow(other);
+}
+
+TEST(DialogBase, CenteredDialogStaysInsideTheWorkArea) {
+    TestDialog<IDD_ABOUT> dialog;
+    RECT placed{}, work{};
+    dialog.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+        SetWindowPos(d.Window(), nullptr, 5000, 5000, 552, 302, SWP_NOZORDER);
+        d.CenterWindow();
+        GetWindowRect(d.Window(), &placed);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        PressKey(d.Window(), VK_ESCAPE);
+    };
+    dialog.RunModal();
+    EXPECT_EQ(placed.right - placed.left, 552);
+    EXPECT_NEAR((placed.left + placed.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (work.top + work.bottom) / 2, 1);
+}

@@ -1,0 +1,8 @@
+namespace QuorUI {
+
+// No keyboard without a window system.
+bool PlatformKeyHeld(unsigned) {
+    return false;
+}
+
+}  // namespace QuorUI

@@ -1,0 +1,187 @@
+// The win build's side of statics: text measured with the surface layer on
+// a scratch surface, the selection drawn over the static, the clipboard and
+// a plain popup copy menu.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "ui/controls/QuorStatic.h"
+#include "ui/core/AttributePainter.h"
+#include "ui/core/SkinResourcesAdapter.h"
+#include "ui/core/Surface.h"
+#include "ui/skin/SkinManager.h"
+
+namespace QuorUI {
+
+namespace {
+
+// A scratch surface and the static's skin resources, for measuring. Without
+// a manager there are no fonts to measure with.
+class MeasureScope {
+public:
+    explicit MeasureScope(const CQuorStatic& control) : control_(control) {
+        if (control.GetManager() != nullptr && scratch_.Create(1, 1)) {
+            resources_ = std::make_unique<CSkinResourcesAdapter>(*control.GetManager());
+        }
+    }
+    bool IsValid() const { return resources_ != nullptr; }
+    UISurface& Scratch() { return scratch_; }
+    ISkinResources& Resources() { return *resources_; }
+    PaintContext Context() {
+        const UIRect r = control_.GetRect();
+        return PaintContext{scratch_, *resources_, {r.Width(), r.Height()}, 0, {},
+                            [this](const std::wstring& name) -> const TextAttribute* {
+                                return control_.FindTextAttribute(name);
+                            }};
+    }
+
+private:
+    const CQuorStatic& control_;
+    UISurface scratch_;
+    std::unique_ptr<CSkinResourcesAdapter> resources_;
+};
+
+const TextAttribute* FirstTextAttribute(const CQuorStatic& control) {
+    for (std::size_t n = 0; DrawAttribute* attribute = control.FindDrawAttribute(n); ++n) {
+        if (attribute->kind == DrawKind::Text) return static_cast<const TextAttribute*>(attribute);
+    }
+    return nullptr;
+}
+
+// The first text attribute's single line of text: its box and the x of every
+// character boundary.
+struct TextLine {
+    const TextAttribute* attribute = nullptr;
+    FontHandle font = nullptr;
+    std::wstring text;
+    StaticTextGeometry geometry;
+};
+
+TextLine LayOutLine(const CQuorStatic& control, MeasureScope& scope) {
+    TextLine line;
+    line.attribute = FirstTextAttribute(control);
+    if (line.attribute == nullptr || !scope.IsValid()) return line;
+    const TextAttribute& a = *line.attribute;
+    UISurface& scratch = scope.Scratch();
+    line.font = scope.Resources().FindFont(a.font);
+    line.text = control.GetText();
+    const UISize extent = scratch.TextExtent(line.text, line.font);
+    const UIRect r = control.GetRect();
+    const UIRect place = PlacementRect({r.Width(), r.Height()}, a.left, a.top, a.width, a.height);
+    const int left = AlignedLeft(place, extent.cx, a.horzAlign);
+    const int top = AlignedTop(place, extent.cy, a.vertAlign);
+    line.geometry.bounds = {left, top, left + extent.cx, top + extent.cy};
+    line.geometry.edges.reserve(line.text.size() + 1);
+    for (std::size_t i = 0; i <= line.text.size(); ++i) {
+        const std::wstring_view head(line.text.data(), i);
+        line.geometry.edges.push_back(left + (i == 0 ? 0 : scratch.TextExtent(head, line.font).cx));
+    }
+    return line;
+}
+
+// Owns a popup menu handle.
+struct MenuHandle {
+    HMENU menu = ::CreatePopupMenu();
+    ~MenuHandle() {
+        if (menu != nullptr) ::DestroyMenu(menu);
+    }
+};
+
+// Holds the clipboard open.
+struct ClipboardScope {
+    explicit ClipboardScope(HWND owner) : open(::OpenClipboard(owner) != FALSE) {}
+    ~ClipboardScope() {
+        if (open) ::CloseClipboard();
+    }
+    bool open;
+};
+
+class Win32StaticPlatform final : public IStaticPlatform {
+public:
+    UISize MeasureText(const CQuorStatic& control) override {
+        MeasureScope scope(control);
+        if (!scope.IsValid()) return {};
+        const PaintContext ctx = scope.Context();
+        const std::wstring text = control.GetText();
+        UISize size;
+        for (std::size_t n = 0; DrawAttribute* attribute = control.FindDrawAttribute(n); ++n) {
+            if (attribute->kind != DrawKind::Text) continue;
+            const auto& a = static_cast<const TextAttribute&>(*attribute);
+            std::wstring own;
+            if (a.ownerText) own = scope.Resources().ResolveText(a.text);
+            const UIPoint end = DrawTextAttribute(ctx, a, own.empty() ? text : own);
+            size = {std::max(size.cx, end.x), std::max(size.cy, end.y)};
+        }
+        return size;
+    }
+
+    StaticTextGeometry TextGeometry(const CQuorStatic& control) override {
+        MeasureScope scope(control);
+        return LayOutLine(control, scope).geometry;
+    }
+
+    void CopyText(WindowHandle host, std::wstring_view text) override {
+        const int wide = static_cast<int>(text.size());
+        const int bytes = ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+        if (bytes <= 0) return;
+        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes) + 1);
+        if (memory == nullptr) return;
+        auto* out = static_cast<char*>(::GlobalLock(memory));
+        if (out == nullptr) {
+            ::GlobalFree(memory);
+            return;
+        }
+        ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), wide, out, bytes, nullptr, nullptr);
+        out[bytes] = '\0';
+        ::GlobalUnlock(memory);
+        ClipboardScope clipboard(static_cast<HWND>(host));
+        // The clipboard owns the memory once SetClipboardData succeeds.
+        if (!clipboard.open || !::EmptyClipboard() || ::SetClipboardData(CF_TEXT, memory) == nullptr) {
+            ::GlobalFree(memory);
+        }
+    }
+
+    unsigned TrackCopyMenu(WindowHandle host, UIPoint point, bool canCopy) override {
+        MenuHandle popup;
+        if (popup.menu == nullptr) return 0;
+        ::AppendMenuW(popup.menu, MF_STRING | (canCopy ? MF_ENABLED : MF_GRAYED), kStaticMenuCopy, L"复制");
+        ::AppendMenuW(popup.menu, MF_STRING, kStaticMenuSelectAll, L"全选");
+        POINT screen{point.x, point.y};
+        ::ClientToScreen(static_cast<HWND>(host), &screen);
+        const BOOL chosen = ::TrackPopupMenu(popup.menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
+                                             screen.y, 0, static_cast<HWND>(host), nullptr);
+        return static_cast<unsigned>(chosen);
+    }
+};
+
+}  // namespace
+
+IStaticPlatform& PlatformStaticPlatform() {
+    static Win32StaticPlatform platform;
+    return platform;
+}
+
+void CQuorStatic::PaintChildren(UISurface& surface, const UIRect& update) {
+    if (selectable_ && !range_.IsEmpty()) {
+        MeasureScope scope(*this);
+        const TextLine line = LayOutLine(*this, scope);
+        const std::size_t begin = std::min(range_.Begin(), line.text.size());
+        const std::size_t end = std::min(range_.End(), line.text.size());
+        if (line.attribute != nullptr && begin < end) {
+            const UIColor fg =
+                range_.fgColor.empty() ? SystemColor(COLOR_HIGHLIGHTTEXT) : scope.Resources().ParseColor(range_.fgColor);
+            const UIColor bk =
+                range_.bkColor.empty() ? SystemColor(COLOR_HIGHLIGHT) : scope.Resources().ParseColor(range_.bkColor);
+            const StaticTextGeometry& g = line.geometry;
+            surface.Fill({g.edges[begin], g.bounds.top, g.edges[end], g.bounds.bottom}, bk);
+            surface.TextAt(g.edges[begin], g.bounds.top, std::wstring_view(line.text).substr(begin, end - begin),
+                           line.font, fg);
+        }
+    }
+    CQuorUIBase::PaintChildren(surface, update);
+}
+
+}  // namespace QuorUI

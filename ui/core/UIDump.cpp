@@ -1,0 +1,67 @@
+#include "ui/core/UIDump.h"
+
+#include <cstdio>
+
+#include "ui/core/UIBase.h"
+#include "ui/skin/Utf.h"
+
+namespace QuorUI {
+
+namespace {
+
+std::string RectJson(const UIRect& r) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "[%d, %d, %d, %d]", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible, int depth, std::string& out) {
+    for (const auto& child : control.Children()) {
+        const bool visible = parentVisible && child->IsVisible();
+        if (out.back() != '[') out += ",";
+        out += "\n    {\"name\": " + JsonQuote(child->GetName()) + ", \"id\": " + std::to_string(child->GetId()) +
+               ", \"kind\": " + std::to_string(child->GetKind()) +
+               ", \"rect\": " + RectJson(child->GetRect().Offset(origin.x, origin.y)) +
+               ", \"visible\": " + (visible ? "true" : "false") +
+               ", \"enabled\": " + (child->IsEnabled() ? "true" : "false") +
+               ", \"checked\": " + ((child->GetState() & StateChecked) ? "true" : "false") +
+               ", \"text\": " + JsonQuote(child->GetText()) + ", \"depth\": " + std::to_string(depth) + "}";
+        DumpControls(*child, origin, visible, depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::string JsonQuote(const std::wstring& text) {
+    const std::string utf8 = WideToUtf8(text);
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char esc[8];
+                    std::snprintf(esc, sizeof(esc), "\\u%04x", c);
+                    out += esc;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string DumpWindowJson(const CQuorUIBase& root, const std::string& handle, const std::wstring& title,
+                           const std::wstring& templateId, const UIRect& windowRect, UIPoint origin) {
+    std::string out = "{\"window\": \"" + handle + "\", \"title\": " + JsonQuote(title) +
+                      ", \"id\": " + JsonQuote(templateId) + ", \"rect\": " + RectJson(windowRect) +
+                      ", \"visible\": " + (root.IsVisible() ? "true" : "false") + ", \"controls\": [";
+    DumpControls(root, origin, root.IsVisible(), 1, out);
+    return out + "]}";
+}
+
+}  // namespace QuorUI

@@ -1,0 +1,42 @@
+// The control-tree dump for end-to-end tests. Controls are not OS windows, so
+// a test cannot find them through the OS: when the environment variable
+// FENDREL_UI_DUMP names a file, every skinned window writes its tree there
+// after it paints, and tests read where to click and what is shown.
+//
+// The file is one JSON document, rewritten whole (through a temporary file
+// and a rename, so a reader never sees half of it):
+//   {"windows": [{"window": "0x1234", "title": "...", "id": "106",
+//                 "rect": [l, t, r, b], "controls": [
+//                   {"name": "lan_found", "id": 11300, "kind": 2,
+//                    "rect": [l, t, r, b], "visible": true, "enabled": true,
+//                    "text": "...", "depth": 1}, ...]}]}
+// Rectangles are in screen coordinates. A control counts as visible only when
+// it and all its ancestors are.
+#pragma once
+
+#include <string>
+
+#include "ui/core/UITypes.h"
+#include "ui/skin/SkinTypes.h"
+
+namespace QuorUI {
+
+class CQuorUIBase;
+
+// The JSON object of one window: its controls depth-first in child order.
+// `origin` is the screen position of the host's client area.
+std::string DumpWindowJson(const CQuorUIBase& root, const std::string& handle, const std::wstring& title,
+                           const std::wstring& templateId, const UIRect& windowRect, UIPoint origin);
+
+// JSON string escaping of UTF-16 text (as UTF-8).
+std::string JsonQuote(const std::wstring& text);
+
+// The win build's registry of painted windows; no-ops unless FENDREL_UI_DUMP
+// is set. Called by the window layer after a paint and at destruction.
+namespace uidump {
+bool Enabled();
+void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId);
+void WindowDestroyed(WindowHandle window);
+}  // namespace uidump
+
+}  // namespace QuorUI

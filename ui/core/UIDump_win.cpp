@@ -1,0 +1,84 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "ui/core/UIBase.h"
+#include "ui/core/UIDump.h"
+
+namespace QuorUI {
+namespace uidump {
+
+namespace {
+
+const wchar_t* DumpPath() {
+    static const std::wstring path = [] {
+        wchar_t value[MAX_PATH * 2] = {};
+        const DWORD n = GetEnvironmentVariableW(L"FENDREL_UI_DUMP", value, static_cast<DWORD>(std::size(value)));
+        return n > 0 && n < std::size(value) ? std::wstring(value, n) : std::wstring();
+    }();
+    return path.empty() ? nullptr : path.c_str();
+}
+
+// Window handle -> its JSON object, in creation order of the handles' values.
+std::map<WindowHandle, std::string>& Windows() {
+    static std::map<WindowHandle, std::string> windows;
+    return windows;
+}
+
+void WriteDump() {
+    std::string doc = "{\"windows\": [";
+    bool first = true;
+    for (const auto& [window, json] : Windows()) {
+        doc += first ? "\n" : ",\n";
+        doc += json;
+        first = false;
+    }
+    doc += "\n]}\n";
+    const std::wstring path = DumpPath();
+    const std::wstring temp = path + L".tmp";
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(file, doc.data(), static_cast<DWORD>(doc.size()), &written, nullptr);
+    CloseHandle(file);
+    if (ok && written == doc.size()) MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+}  // namespace
+
+bool Enabled() { return DumpPath() != nullptr; }
+
+void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId) {
+    if (!Enabled()) return;
+    HWND hwnd = static_cast<HWND>(window);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    wchar_t title[256] = {};
+    GetWindowTextW(hwnd, title, static_cast<int>(std::size(title)));
+    char handle[32];
+    std::snprintf(handle, sizeof(handle), "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)));
+    std::string json = DumpWindowJson(root, handle, title, templateId, {r.left, r.top, r.right, r.bottom},
+                                      {origin.x, origin.y});
+    if (!IsWindowVisible(hwnd)) {
+        // The root's own flag does not know that the OS window is hidden.
+        const auto at = json.find("\"visible\": true");
+        if (at != std::string::npos) json.replace(at, 15, "\"visible\": false");
+    }
+    auto& windows = Windows();
+    auto it = windows.find(window);
+    if (it != windows.end() && it->second == json) return;
+    windows[window] = std::move(json);
+    WriteDump();
+}
+
+void WindowDestroyed(WindowHandle window) {
+    if (!Enabled()) return;
+    if (Windows().erase(window) > 0) WriteDump();
+}
+
+}  // namespace uidump
+}  // namespace QuorUI
