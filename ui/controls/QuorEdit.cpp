@@ -183,20 +183,27 @@ void CQuorEdit::OnScrollBar(int code, int value, CQuorScrollbar*) {
 
 void CQuorEdit::OnServiceTextChanged() {
     sigTextChanged(this);
+    // Read-only edits show results as they grow: keep the last line in view.
+    if (FollowTextHeight() && (style_ & EditReadOnly)) ServiceScroll(ScrollToEnd, 0);
+}
+
+bool CQuorEdit::FollowTextHeight() {
     const bool taller = ServiceTextTaller();
     if (vscroll_ && taller != vscroll_->IsVisible()) {
         vscroll_->SetVisible(taller);
         Invalidate();
     }
-    // Read-only edits show results as they grow: keep the last line in view.
-    if (taller && (style_ & EditReadOnly)) ServiceScroll(ScrollToEnd, 0);
+    return taller;
 }
 
 void CQuorEdit::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
     CQuorUIBase::LayoutChildren(type, cx, cy);
     PlaceScrollbar();
     inset_ = EditInsetRect(GetRect(), margins_);
-    if (service_) ServiceLayoutChanged();
+    if (service_) {
+        ServiceLayoutChanged();
+        FollowTextHeight();
+    }
     // Children built after the text was given (skin order) follow it here.
     ShowPlaceholder(GetText().empty() && !HasFocus());
 }

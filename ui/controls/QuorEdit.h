@@ -140,6 +140,9 @@ private:
     // The text service told of a change: signal, then the scrollbar follows
     // the text's height.
     void OnServiceTextChanged();
+    // Shows the scrollbar exactly when the text is taller than its
+    // rectangle; true when it is.
+    bool FollowTextHeight();
     void PlaceScrollbar();
 
     // Platform part.

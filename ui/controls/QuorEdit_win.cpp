@@ -172,13 +172,14 @@ struct CQuorEdit::TextService final : public ITextHost {
     }
 
     // The service's vertical scroll state, in the scrollbar's terms: the
-    // position runs from 0 to the text height less one page.
+    // position runs from the minimum to the text height less one page (the
+    // service's maximum is the text height).
     void SyncScrollbar() {
         if (!services || !edit.vscroll_) return;
         LONG minimum = 0, maximum = 0, position = 0, page = 0;
         BOOL enabled = FALSE;
         if (FAILED(services->TxGetVScroll(&minimum, &maximum, &position, &page, &enabled))) return;
-        const int last = std::max<LONG>(minimum, maximum - page + 1);
+        const int last = std::max<LONG>(minimum, maximum - page);
         edit.vscroll_->SetScrollInfo(ScrollMaskRange | ScrollMaskPage | ScrollMaskPos, minimum, last, page, position);
     }
 
@@ -410,6 +411,7 @@ void CQuorEdit::ServiceLayoutChanged() {
     }
     s.services->OnTxPropertyBitsChange(mask, bits);
     s.Activate();
+    s.SyncScrollbar();
 }
 
 void CQuorEdit::ServiceSetSel(int start, int end) {
@@ -439,7 +441,7 @@ bool CQuorEdit::ServiceTextTaller() const {
     LONG minimum = 0, maximum = 0, position = 0, page = 0;
     BOOL enabled = FALSE;
     if (FAILED(service_->services->TxGetVScroll(&minimum, &maximum, &position, &page, &enabled))) return false;
-    return maximum - minimum + 1 > page && page > 0;
+    return maximum - minimum > page && page > 0;
 }
 
 std::intptr_t CQuorEdit::SendServiceMessage(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {

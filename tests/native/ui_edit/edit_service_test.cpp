@@ -369,6 +369,12 @@ TEST_F(EditService, PasswordReadsBackTheTextButDrawsMasks) {
 
 TEST_F(EditService, ReadOnlyMultiLineEditShowsItsLastLines) {
     CQuorEdit& edit = Open(L"943");
+    CQuorScrollbar* bar = edit.VScrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVisible()) << "the skin's own text is taller than the edit";
+    const UIRect r = edit.GetRect();
+    EXPECT_EQ(bar->GetRect(), (UIRect{r.right - bar->GetDesignRect().Width(), r.top, r.right, r.bottom}));
+
     ChangeCount count;
     edit.sigTextChanged.Connect(&count, &ChangeCount::Changed);
     std::wstring lines;
@@ -378,30 +384,24 @@ TEST_F(EditService, ReadOnlyMultiLineEditShowsItsLastLines) {
     EXPECT_EQ(edit.GetText(), lines);
     EXPECT_GE(count.changes, 1);
     EXPECT_GT(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 20);
-    const UIRect r = edit.GetRect();
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_GT(bar->GetPos(), 0);
+    EXPECT_EQ(bar->GetPos(), bar->GetScrollInfo().maximum);
     const UIRect inset = edit.GetInsetRect();
     EXPECT_EQ(InkIn(Paint(), {r.left + 2, r.top + 2, r.right - 2, inset.top}), 0)
         << "a line scrolled half out of view stays inside the text rectangle";
-    if (CQuorScrollbar* bar = edit.VScrollbar()) {
-        EXPECT_TRUE(bar->IsVisible());
-        EXPECT_EQ(bar->GetPos(), bar->GetScrollInfo().maximum);
-    }
 
-    if (CQuorScrollbar* bar = edit.VScrollbar()) {
-        // The bar's commands move the text.
-        bar->sigScroll(ScrollToStart, 0, bar);
-        EXPECT_EQ(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 0);
-        EXPECT_EQ(bar->GetPos(), 0);
-        bar->sigScroll(ScrollLineDown, 0, bar);
-        EXPECT_EQ(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 1);
-        EXPECT_GT(bar->GetPos(), 0);
-    }
+    // The bar's commands move the text.
+    bar->sigScroll(ScrollToStart, 0, bar);
+    EXPECT_EQ(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 0);
+    EXPECT_EQ(bar->GetPos(), 0);
+    bar->sigScroll(ScrollLineDown, 0, bar);
+    EXPECT_EQ(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 1);
+    EXPECT_GT(bar->GetPos(), 0);
 
     edit.SetText(L"one line");
     EXPECT_EQ(edit.SendServiceMessage(EM_GETFIRSTVISIBLELINE), 0);
-    if (CQuorScrollbar* bar = edit.VScrollbar()) {
-        EXPECT_FALSE(bar->IsVisible());
-    }
+    EXPECT_FALSE(bar->IsVisible());
 
     Focus(&edit);
     Type(L"x");
