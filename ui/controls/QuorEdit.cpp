@@ -21,6 +21,9 @@ constexpr unsigned kKeyEscape = 0x1B;
 constexpr unsigned kKeyDelete = 0x2E;
 constexpr unsigned kMsgNextDlgCtl = 0x0028;  // WM_NEXTDLGCTL
 
+// The border every edit of the skin draws around itself.
+constexpr int kBorderWidth = 1;
+
 bool ReadFlag(const CXMLAttribute& reader, const wchar_t* name) {
     const std::wstring value = reader.GetString(name);
     if (value != L"true" && value != L"false") {
@@ -210,7 +213,8 @@ void CQuorEdit::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
 
 void CQuorEdit::PlaceScrollbar() {
     if (!vscroll_) return;
-    const UIRect r = GetRect();
+    // Inside the edit's one-pixel border, so the border stays whole.
+    const UIRect r = EditInsetRect(GetRect(), {0, kBorderWidth, kBorderWidth, kBorderWidth});
     const int width = vscroll_->GetDesignRect().Width();
     vscroll_->SetRect({r.right - width, r.top, r.right, r.bottom});
 }

@@ -373,7 +373,8 @@ TEST_F(EditService, ReadOnlyMultiLineEditShowsItsLastLines) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsVisible()) << "the skin's own text is taller than the edit";
     const UIRect r = edit.GetRect();
-    EXPECT_EQ(bar->GetRect(), (UIRect{r.right - bar->GetDesignRect().Width(), r.top, r.right, r.bottom}));
+    EXPECT_EQ(bar->GetRect(), (UIRect{r.right - 1 - bar->GetDesignRect().Width(), r.top + 1, r.right - 1, r.bottom - 1}))
+        << "at the right edge, inside the border";
 
     ChangeCount count;
     edit.sigTextChanged.Connect(&count, &ChangeCount::Changed);
