@@ -472,12 +472,16 @@ bool CQuorEdit::FilterMessage(unsigned message, std::uintptr_t wparam, std::intp
             if (IsWheel(msg)) ScreenToClient(s.Host(), &pt);
         }
         const UIPoint at{pt.x, pt.y};
+        bool overChild = false;
         if (!pressed) {
             if (IsButtonMessage(msg)) {
                 CQuorUIBase* root = this;
                 while (root->GetParent()) root = root->GetParent();
-                // The placeholder lies over the text: a press on it is a press on the edit.
-                if (!Contains(this, HitTest(root, at, true))) return false;
+                // The placeholder lies over the text: a press on it is a
+                // press on the edit, and the window must not focus the hint.
+                CQuorUIBase* hit = HitTest(root, at, true);
+                if (!Contains(this, hit)) return false;
+                overChild = hit != this && !Contains(vscroll_, hit);
             }
             if (!GetRect().Contains(at)) return false;
             if (vscroll_ && vscroll_->IsVisible() && vscroll_->GetRect().Contains(at)) return false;
@@ -492,7 +496,7 @@ bool CQuorEdit::FilterMessage(unsigned message, std::uintptr_t wparam, std::intp
         result = s.Send(msg, w, l, &hr);
         // Presses stay with the window (focus, pressed control, capture);
         // the moves of a drag inside the text are the edit's alone.
-        return hr == S_OK && pressed && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP;
+        return overChild || (hr == S_OK && pressed && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP);
     }
 
     const bool keyboard = msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_SYSCHAR ||

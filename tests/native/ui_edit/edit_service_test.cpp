@@ -313,6 +313,13 @@ TEST_F(EditService, PlaceholderShowsWhenAnEmptyEditLosesFocus) {
 TEST_F(EditService, APressOnTheEditOrItsPlaceholderFocusesIt) {
     CQuorEdit& edit = Open(L"944");
     const UIRect r = edit.GetRect();
+    std::intptr_t result = 0;
+    // Over the hint the edit keeps the press to itself: the window would
+    // otherwise focus the hint.
+    EXPECT_TRUE(edit.FilterMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 20, r.top + 10), result));
+    EXPECT_EQ(bridge_.focus, &edit);
+    EXPECT_FALSE(edit.FilterMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 20, r.top + 10), result));
+    Focus(nullptr);
     SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 20, r.top + 10));
     SendMessageW(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(r.left + 20, r.top + 10));
     EXPECT_EQ(bridge_.focus, &edit);
