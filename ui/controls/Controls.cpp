@@ -51,6 +51,34 @@
 #include "ui/controls/QuorEdit.h"
 #define FENDREL_HAS_EDIT 1
 #endif
+#if __has_include("ui/controls/QuorGif.h")
+#include "ui/controls/QuorGif.h"
+#define FENDREL_HAS_GIF 1
+#endif
+#if __has_include("ui/controls/QuorComboBox.h")
+#include "ui/controls/QuorComboBox.h"
+#define FENDREL_HAS_COMBOBOX 1
+#endif
+#if __has_include("ui/controls/QuorProgress.h")
+#include "ui/controls/QuorProgress.h"
+#define FENDREL_HAS_PROGRESS 1
+#endif
+#if __has_include("ui/controls/QuorSlider.h")
+#include "ui/controls/QuorSlider.h"
+#define FENDREL_HAS_SLIDER 1
+#endif
+#if __has_include("ui/controls/QuorListCtrl.h")
+#include "ui/controls/QuorListCtrl.h"
+#define FENDREL_HAS_LISTCTRL 1
+#endif
+#if __has_include("ui/controls/QuorTreeCtrl.h")
+#include "ui/controls/QuorTreeCtrl.h"
+#define FENDREL_HAS_TREECTRL 1
+#endif
+#if __has_include("ui/controls/QuorTreeCtrlEx.h")
+#include "ui/controls/QuorTreeCtrlEx.h"
+#define FENDREL_HAS_TREECTRLEX 1
+#endif
 
 namespace QuorUI {
 
@@ -98,6 +126,27 @@ void RegisterStandardControls(CControlFactory& factory) {
 #endif
 #ifdef FENDREL_HAS_EDIT
     Tag<CQuorEdit>(factory, L"quoredit");
+#endif
+#ifdef FENDREL_HAS_GIF
+    Tag<CQuorGif>(factory, L"quorgif");
+#endif
+#ifdef FENDREL_HAS_COMBOBOX
+    Tag<CQuorComboBox>(factory, L"quorselect");
+#endif
+#ifdef FENDREL_HAS_PROGRESS
+    Tag<CQuorProgress>(factory, L"quorprogress");
+#endif
+#ifdef FENDREL_HAS_SLIDER
+    Tag<CQuorSlider>(factory, L"quorslider");
+#endif
+#ifdef FENDREL_HAS_LISTCTRL
+    Tag<CQuorListCtrl>(factory, L"quorlistctrl");
+#endif
+#ifdef FENDREL_HAS_TREECTRL
+    Tag<CQuorTreeCtrl>(factory, L"quortreectrl");
+#endif
+#ifdef FENDREL_HAS_TREECTRLEX
+    Tag<CQuorTreeCtrlEx>(factory, L"quortreectrlex");
 #endif
 }
 
