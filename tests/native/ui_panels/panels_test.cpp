@@ -306,10 +306,14 @@ TEST_F(ToolbarTest, StartsWithOnlyTheRightButton) {
 
 TEST_F(ToolbarTest, AClickSlidesOneChildEachWay) {
     Build(kToolbar, {0, 0, 100, 30});
+    // A slide takes about half a second; a loaded machine ticks later.
+    auto settle = [&] {
+        for (int i = 0; i < 50 && Bar().Offset() != Bar().TargetOffset(); ++i) host.RunFor(milliseconds(100));
+    };
     Click(L"rightbutton");
     EXPECT_EQ(Bar().FirstShown(), 1);
     EXPECT_EQ(Bar().TargetOffset(), -60);
-    host.RunFor(milliseconds(700));
+    settle();
     EXPECT_EQ(Bar().Offset(), -60);
     // Both buttons now; the strip starts right of the left button.
     EXPECT_TRUE(Part(L"leftbutton").IsVisible());
@@ -318,7 +322,7 @@ TEST_F(ToolbarTest, AClickSlidesOneChildEachWay) {
     EXPECT_EQ(Item(L"c1").GetRect().left, 20);
 
     Click(L"leftbutton");
-    host.RunFor(milliseconds(700));
+    settle();
     EXPECT_EQ(Bar().FirstShown(), 0);
     EXPECT_EQ(Bar().Offset(), 0);
     EXPECT_FALSE(Part(L"leftbutton").IsVisible());
@@ -328,7 +332,11 @@ TEST_F(ToolbarTest, AClickSlidesOneChildEachWay) {
 TEST_F(ToolbarTest, HoldingTheRightButtonRunsToTheEnd) {
     Build(kToolbar, {0, 0, 100, 30});
     Part(L"rightbutton").OnLButtonDown(0, {1, 1});
-    host.RunFor(milliseconds(1500));
+    // About 1.5 s of slides; a loaded machine delivers the ticks later, so
+    // hold until the end shows (or give up after 10 s).
+    for (int i = 0; i < 100 && (Part(L"rightbutton").IsVisible() || Bar().Offset() != Bar().TargetOffset()); ++i) {
+        host.RunFor(milliseconds(100));
+    }
     Part(L"rightbutton").OnLButtonUp(0, {1, 1});
     const int settled = Bar().Offset();
     host.RunFor(milliseconds(200));

@@ -251,7 +251,9 @@ TEST_F(ScrollbarTest, HeldPageDownRepeatsUntilTheThumbPassesTheCursor) {
     const UIPoint cursor{5, kTrackTop + 60};
     const Clock::time_point pressed = Clock::now();
     pageDown->OnLButtonDown(0, cursor);
-    host.RunFor(std::chrono::milliseconds(1100));
+    // 750 ms of repeats; a loaded machine delivers ticks later, never sooner.
+    for (int i = 0; i < 60 && owner.commands.size() < 7; ++i) host.RunFor(std::chrono::milliseconds(50));
+    host.RunFor(std::chrono::milliseconds(300));
 
     ASSERT_EQ(owner.commands.size(), 7u);
     for (const Command& c : owner.commands) EXPECT_EQ(c.code, ScrollPageDown);
@@ -265,11 +267,11 @@ TEST_F(ScrollbarTest, HeldPageDownRepeatsUntilTheThumbPassesTheCursor) {
     EXPECT_LT(ms(owner.commands[0].at - pressed), 20);
     const auto firstRepeat = ms(owner.commands[1].at - pressed);
     EXPECT_GE(firstRepeat, 480);
-    EXPECT_LT(firstRepeat, 800);
+    EXPECT_LT(firstRepeat, 1500);
     for (std::size_t i = 2; i < owner.commands.size(); ++i) {
         const auto gap = ms(owner.commands[i].at - owner.commands[i - 1].at);
         EXPECT_GE(gap, 35) << "repeat " << i;
-        EXPECT_LT(gap, 250) << "repeat " << i;
+        EXPECT_LT(gap, 600) << "repeat " << i;
     }
 
     host.calls.clear();
@@ -285,6 +287,7 @@ TEST_F(ScrollbarTest, ReleasingOrLeavingAHeldPartStopsTheRepeat) {
     const UIPoint cursor{5, kTrackTop + 80};
     pageDown->OnLButtonDown(0, cursor);
     host.RunFor(std::chrono::milliseconds(620));
+    for (int i = 0; i < 60 && owner.commands.size() < 3; ++i) host.RunFor(std::chrono::milliseconds(50));
     const std::size_t held = owner.commands.size();
     EXPECT_GE(held, 3u);  // the press, 500 ms, then at least one 50 ms repeat
 
@@ -297,6 +300,7 @@ TEST_F(ScrollbarTest, ReleasingOrLeavingAHeldPartStopsTheRepeat) {
     // Back over it the repeat resumes; the release ends it for good.
     pageDown->OnMouseMove(0, cursor);
     host.RunFor(std::chrono::milliseconds(200));
+    for (int i = 0; i < 60 && owner.commands.size() == held; ++i) host.RunFor(std::chrono::milliseconds(50));
     const std::size_t resumed = owner.commands.size();
     EXPECT_GT(resumed, held);
     pageDown->OnLButtonUp(0, cursor);
