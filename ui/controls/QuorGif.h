@@ -62,7 +62,8 @@ private:
 
     std::wstring picfile_;
     GifFrames frames_;
-    std::unique_ptr<Decoded> decoded_;
+    // Defined per platform; a shared pointer so that this header needs no definition.
+    std::shared_ptr<const Decoded> decoded_;
     unsigned timerId_;
     bool loaded_ = false;
 };

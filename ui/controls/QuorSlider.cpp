@@ -13,7 +13,8 @@ int SliderGeometry::ThumbLeft(int pos) const {
 int SliderGeometry::PositionAt(int cursorX, int sliderLeft) const {
     if (cursorX <= sliderLeft || trackWidth <= thumbWidth) return min;
     const long long span = static_cast<long long>(max) - min;
-    const long long pos = static_cast<long long>(cursorX - sliderLeft) * span / (trackWidth - thumbWidth);
+    // Counted from min, so that a range that does not start at 0 is kept.
+    const long long pos = min + static_cast<long long>(cursorX - sliderLeft) * span / (trackWidth - thumbWidth);
     return static_cast<int>(std::min<long long>(pos, max));
 }
 

@@ -3,7 +3,7 @@
 // position's share of the range, the page areas fill the track on either side
 // of it. Pressing a page area steps by "page" and keeps stepping while held;
 // dragging the thumb follows the cursor. Every change of the position is
-// signalled with (position, slider).
+// signalled with (position, slider). The wheel is left to the parent.
 #pragma once
 
 #include <memory>
@@ -29,8 +29,9 @@ struct SliderGeometry {
     // The thumb's left edge for a position; the track's left edge when the
     // range is empty.
     int ThumbLeft(int pos) const;
-    // The position for a cursor x, given the slider's left edge: the range's
-    // share of the distance, truncated, at most max; min at or left of the edge.
+    // The position for a cursor x, given the slider's left edge: min plus the
+    // range's share of the distance, truncated, at most max; min at or left
+    // of the edge.
     int PositionAt(int cursorX, int sliderLeft) const;
 };
 
@@ -48,8 +49,6 @@ public:
     // Places the thumb and the page areas after the base layout.
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     void OnTimer(unsigned id) override;
-    // The wheel is left to the parent.
-    bool OnMouseWheel(unsigned, short, UIPoint) override { return false; }
 
     // Sets the position (kept within min..max) and lays out; no signal.
     void SetPos(int pos);

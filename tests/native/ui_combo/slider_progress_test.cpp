@@ -141,12 +141,20 @@ TEST(SliderTest, DraggingFollowsTheCursorWithinTheRange) {
     EXPECT_EQ(slider->GetPos(), 100);
 }
 
-TEST(SliderTest, EmptyRangeOrTrackGivesTheMinimum) {
-    SliderGeometry g{5, 5, 0, 100, 20};
-    EXPECT_EQ(g.ThumbLeft(5), 0);
-    EXPECT_EQ(g.PositionAt(50, 0), 5);
-    SliderGeometry narrow{0, 100, 0, 20, 20};
-    EXPECT_EQ(narrow.PositionAt(50, 0), 0);
+TEST(SliderTest, DragPositionsStayInRangesNotStartingAtZero) {
+    struct Case {
+        SliderGeometry g;
+        int x;
+        int pos;
+    };
+    // Track 0..200, thumb 20: 180 pixels of travel.
+    for (const Case& c : {Case{{20, 80, 0, 200, 20}, 0, 20}, Case{{20, 80, 0, 200, 20}, 90, 50},
+                          Case{{20, 80, 0, 200, 20}, 180, 80}, Case{{20, 80, 0, 200, 20}, 400, 80},
+                          Case{{-50, 50, 0, 200, 20}, 90, 0}, Case{{5, 5, 0, 200, 20}, 90, 5},
+                          Case{{0, 100, 0, 20, 20}, 50, 0}}) {  // no travel at all
+        EXPECT_EQ(c.g.PositionAt(c.x, 0), c.pos) << c.g.min << ".." << c.g.max << " at " << c.x;
+    }
+    EXPECT_EQ((SliderGeometry{5, 5, 0, 200, 20}).ThumbLeft(5), 0);
 }
 
 TEST(SliderTest, CloneFindsItsPartsAndKeepsItsValues) {
