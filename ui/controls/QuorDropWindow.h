@@ -88,7 +88,7 @@ private:
     // Skins the popup with a template; the root control or null.
     CQuorUIBase* SkinWith(int id);
     // The combo's bottom-left corner on the screen.
-    UIPoint ScreenAnchor(const CQuorComboBox& combo) const;
+    UIPoint ScreenAnchor(const CQuorUIBase& combo) const;
     UIRect WorkAreaAt(UIPoint point) const;
     void ShowAt(const UIRect& rect);
     void Hide();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/controls/QuorComboBox.h"
+#include "ui/core/UIBase.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/skin/SkinManager.h"
 
@@ -23,7 +23,7 @@ CQuorUIBase* CQuorDropWindow::SkinWith(int id) {
     return ownedRoot_.get();
 }
 
-UIPoint CQuorDropWindow::ScreenAnchor(const CQuorComboBox& combo) const {
+UIPoint CQuorDropWindow::ScreenAnchor(const CQuorUIBase& combo) const {
     return {combo.GetRect().left, combo.GetRect().bottom};
 }
 

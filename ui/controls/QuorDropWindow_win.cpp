@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
-#include "ui/controls/QuorComboBox.h"
+// The combo box's header is not included here: the window layer's headers
+// and the panel's declare the wheel-lines query differently.
 #include "ui/core/QuorWnd.h"
+#include "ui/core/UIBase.h"
 #include "ui/core/UIWnd.h"
 #include "ui/skin/SkinManager.h"
 
@@ -61,7 +63,7 @@ CQuorUIBase* CQuorDropWindow::SkinWith(int id) {
     return GetSkinWindow(hwnd_);
 }
 
-UIPoint CQuorDropWindow::ScreenAnchor(const CQuorComboBox& combo) const {
+UIPoint CQuorDropWindow::ScreenAnchor(const CQuorUIBase& combo) const {
     POINT p{combo.GetRect().left, combo.GetRect().bottom};
     if (combo.GetHost() && IsWindow(Hwnd(combo.GetHost()))) ClientToScreen(Hwnd(combo.GetHost()), &p);
     return {p.x, p.y};

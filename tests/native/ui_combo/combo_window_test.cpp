@@ -8,13 +8,12 @@
 
 #include <string>
 
+#include "tests/native/ui_combo/WindowLookup.h"
 #include "tools/gallery/GallerySkin.h"
 #include "ui/controls/QuorComboBox.h"
 #include "ui/controls/QuorDropWindow.h"
 #include "ui/controls/QuorGif.h"
 #include "ui/controls/QuorListView.h"
-#include "ui/core/QuorWnd.h"
-#include "ui/core/UIWnd.h"
 
 using namespace QuorUI;
 
@@ -64,7 +63,7 @@ protected:
         UpdateWindow(hwnd);
         Pump();
     }
-    CQuorUIBase* Find(const wchar_t* name) { return GetSkinWindow(hwnd)->FindChild(name); }
+    CQuorUIBase* Find(const wchar_t* name) { return fendrel_test::FindInWindow(hwnd, name); }
     POINT CentreOf(const CQuorUIBase& c) {
         const UIRect r = c.GetRect();
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};

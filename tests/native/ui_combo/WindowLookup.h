@@ -1,0 +1,16 @@
+// The window layer's view of a skinned OS window, for tests that also use
+// the panel family (whose header clashes with the window layer's).
+#pragma once
+
+#include <windows.h>
+
+namespace QuorUI {
+class CQuorUIBase;
+}
+
+namespace fendrel_test {
+
+// A direct child of the window's root control by name; null when absent.
+QuorUI::CQuorUIBase* FindInWindow(HWND hwnd, const wchar_t* name);
+
+}  // namespace fendrel_test
