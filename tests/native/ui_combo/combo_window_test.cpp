@@ -1,6 +1,7 @@
 // Real windows under Wine: the gallery's combo page in a skinned OS window,
 // driven by window messages. The press that the window layer routes opens
-// and closes the shared popup; a click in the popup chooses a row. The GIF
+// and closes the shared popup; a click in the popup chooses a row (a shot
+// of the open popup is kept in the working folder). The GIF
 // page shows that an animation marks its window only while it is visible.
 #include <windows.h>
 
@@ -92,6 +93,7 @@ TEST_F(ComboWindowTest, PressesOpenCloseAndChoose) {
     EXPECT_EQ(shown.right - shown.left, combo->GetRect().Width());
     EXPECT_EQ(shown.left, below.x);
     EXPECT_EQ(shown.top, below.y - 1);
+    EXPECT_TRUE(fendrel_test::SaveWindowShot(static_cast<HWND>(drop->Handle()), L"combo_dropdown.png"));
 
     // Pressing the combo again closes the list without choosing.
     Click(hwnd, c.x, c.y);
