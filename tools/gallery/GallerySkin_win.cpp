@@ -11,10 +11,6 @@
 
 namespace QuorUI {
 
-// The combo boxes' shared drop-down window does not exist yet; the skin load
-// only needs an object to stand for it.
-class CQuorDropWindow {};
-
 namespace gallery {
 
 GallerySkin::GallerySkin() {
@@ -24,7 +20,6 @@ GallerySkin::GallerySkin() {
     for (const wchar_t* tag : kFallbackTags) {
         if (!factory_.HasTag(tag)) factory_.RegisterTag(tag, [] { return std::make_unique<CQuorUIBase>(); });
     }
-    factory_.SetDropWindowBuilder([](CSkinManager&) { return std::make_shared<CQuorDropWindow>(); });
     manager_.SetObjectFactory(&factory_);
 }
 

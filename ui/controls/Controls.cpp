@@ -67,6 +67,10 @@
 #include "ui/controls/QuorSlider.h"
 #define FENDREL_HAS_SLIDER 1
 #endif
+#if __has_include("ui/controls/QuorDropWindow.h")
+#include "ui/controls/QuorDropWindow.h"
+#define FENDREL_HAS_DROPWINDOW 1
+#endif
 #if __has_include("ui/controls/QuorListCtrl.h")
 #include "ui/controls/QuorListCtrl.h"
 #define FENDREL_HAS_LISTCTRL 1
@@ -138,6 +142,9 @@ void RegisterStandardControls(CControlFactory& factory) {
 #endif
 #ifdef FENDREL_HAS_SLIDER
     Tag<CQuorSlider>(factory, L"quorslider");
+#endif
+#ifdef FENDREL_HAS_DROPWINDOW
+    RegisterDropWindow(factory);
 #endif
 #ifdef FENDREL_HAS_LISTCTRL
     Tag<CQuorListCtrl>(factory, L"quorlistctrl");

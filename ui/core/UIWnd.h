@@ -136,6 +136,10 @@ bool RemoveMessageFilter(WindowHandle hwnd, IUIMessageFilter* filter);
 // The whole skinned window (frame and client area) into `image`, created at
 // the window's size. False for a window without a skin.
 bool RenderSkinnedWindow(WindowHandle hwnd, UISurface& image);
+// Called when a mouse button goes down in a skinned window, before the press
+// is routed; the combo boxes' drop-down closes from here. Null for none.
+using DropDownPressHook = void (*)(CSkinManager& manager, WindowHandle pressed);
+void SetDropDownPressHook(DropDownPressHook hook);
 
 // Window messages of the layer.
 inline constexpr unsigned kMsgBeforePaint = 7893;    // wParam: the back buffer's drawing context

@@ -285,9 +285,16 @@ void CUIWnd::TrackMouseLeave() {
     ::TrackMouseEvent(&tme);
 }
 
+namespace {
+DropDownPressHook g_dropDownPressHook = nullptr;
+}  // namespace
+
+void SetDropDownPressHook(DropDownPressHook hook) {
+    g_dropDownPressHook = hook;
+}
+
 void CUIWnd::CloseDropDown() {
-    // The shared drop-down window closes itself when its owner is pressed
-    // elsewhere; nothing of it is open while no combo box exists.
+    if (g_dropDownPressHook) g_dropDownPressHook(manager_, Handle());
 }
 
 void CUIWnd::EnsureVisible(CQuorUIBase* control) {

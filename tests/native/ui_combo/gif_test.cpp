@@ -1,0 +1,141 @@
+// GIF frames: the delay sequence, the control's own timer, invalidation only
+// while it shows, and (win build, GDI+) the frames of the shipped spinners.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/native/ui_base/TestSupport.h"
+#include "tests/native/ui_combo/ComboSkin.h"
+#include "ui/controls/QuorGif.h"
+#include "ui/core/Surface.h"
+
+using namespace QuorUI;
+using fendrel_test::FakeHost;
+using fendrel_test::RecordingBridge;
+
+namespace {
+
+TEST(GifFramesTest, AdvanceByDelaysSkippingTooShortFrames) {
+    struct Case {
+        std::vector<unsigned> delays;  // hundredths of a second
+        std::vector<unsigned> steps;   // milliseconds returned by each Advance
+        std::vector<std::size_t> frames;
+    };
+    const Case cases[] = {
+        {{10, 25, 10}, {250, 100, 100, 250}, {1, 2, 0, 1}},
+        {{10, 0, 20}, {200, 100, 200}, {2, 0, 2}},       // frame 1 is skipped
+        {{0, 0}, {GifFrames::kFallbackDelay, GifFrames::kFallbackDelay}, {1, 0}},  // nothing usable
+    };
+    for (const Case& c : cases) {
+        GifFrames frames;
+        frames.Reset(c.delays);
+        EXPECT_TRUE(frames.Animates());
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            EXPECT_EQ(frames.Advance(), c.steps[i]) << i;
+            EXPECT_EQ(frames.Current(), c.frames[i]) << i;
+        }
+    }
+    GifFrames still;
+    still.Reset({10});
+    EXPECT_FALSE(still.Animates());
+}
+
+class GifTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(skin.Load()); }
+    std::unique_ptr<CQuorGif> Make(const char* picfile) {
+        const std::string xml = std::string(R"(<quorgif width="24" height="24" picfile=")") + picfile + "\"/>";
+        fendrel_test::XmlElement element(xml.c_str());
+        auto gif = std::make_unique<CQuorGif>();
+        gif->ParseAttributes(element.Reader());
+        gif->SetManager(&skin.Manager());
+        gif->SetRect({0, 0, 24, 24});
+        return gif;
+    }
+    RecordingBridge bridge;
+    fendrel_test::ComboSkin skin;
+};
+
+TEST_F(GifTest, MissingEntryRunsNoTimer) {
+    auto gif = Make("no_such_gif");
+    gif->SetHost(FakeHost());
+    EXPECT_EQ(gif->Frames().Count(), 0u);
+    EXPECT_EQ(bridge.Count("timer"), 0u);
+    gif->OnTimer(gif->TimerId());
+    EXPECT_EQ(bridge.Count("invalidate"), 0u);
+}
+
+TEST_F(GifTest, EachControlHasATimerOfItsOwn) {
+    auto a = Make("found_gif");
+    auto b = Make("found_gif");
+    EXPECT_NE(a->TimerId(), b->TimerId());
+    auto copy = a->Clone();
+    EXPECT_NE(static_cast<CQuorGif&>(*copy).TimerId(), a->TimerId());
+    EXPECT_EQ(static_cast<CQuorGif&>(*copy).GetPicFile(), L"found_gif");
+}
+
+#if defined(_WIN32)
+
+bool SamePixels(const UISurface& a, const UISurface& b) {
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.ColorAt(x, y) != b.ColorAt(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(GifTest, SpinnerAdvancesByItsDelaysAndPaintsOnlyWhileShown) {
+    auto parent = std::make_unique<CQuorUIBase>();
+    parent->SetRect({0, 0, 100, 100});
+    CQuorGif* gif = Make("found_gif").release();
+    parent->AddChild(std::unique_ptr<CQuorUIBase>(gif));
+    parent->SetHost(FakeHost());
+
+    // 8 frames of 10 hundredths: the timer runs at 100 ms.
+    EXPECT_EQ(gif->Frames().Count(), 8u);
+    EXPECT_EQ(gif->ImageSize().cx, 24);
+    ASSERT_EQ(bridge.Count("timer"), 1u);
+    EXPECT_EQ(bridge.calls.back().message, gif->TimerId());
+    EXPECT_EQ(bridge.calls.back().wparam, 100u);
+
+    UISurface first;
+    ASSERT_TRUE(first.Create(24, 24));
+    gif->Paint(first, {0, 0, 24, 24});
+
+    bridge.calls.clear();
+    gif->OnTimer(gif->TimerId());
+    EXPECT_EQ(gif->Frames().Current(), 1u);
+    EXPECT_EQ(bridge.Count("killtimer"), 1u);
+    EXPECT_EQ(bridge.Count("timer"), 1u);
+    EXPECT_EQ(bridge.Count("invalidate"), 1u);
+    gif->OnTimer(gif->TimerId() + 1);  // another control's tick
+    EXPECT_EQ(gif->Frames().Current(), 1u);
+
+    UISurface second;
+    ASSERT_TRUE(second.Create(24, 24));
+    gif->Paint(second, {0, 0, 24, 24});
+    EXPECT_FALSE(SamePixels(first, second));
+
+    // Hidden by its parent: the frames go on, the window is left alone.
+    parent->SetVisible(false);
+    bridge.calls.clear();
+    gif->OnTimer(gif->TimerId());
+    gif->OnTimer(gif->TimerId());
+    EXPECT_EQ(gif->Frames().Current(), 3u);
+    EXPECT_EQ(bridge.Count("invalidate"), 0u);
+    EXPECT_EQ(bridge.Count("timer"), 2u);
+}
+
+TEST_F(GifTest, WifiPulseHasFourSlowerFrames) {
+    auto gif = Make("wifi_loading_gif");
+    gif->SetHost(FakeHost());
+    EXPECT_EQ(gif->Frames().Count(), 4u);
+    ASSERT_EQ(bridge.Count("timer"), 1u);
+    EXPECT_EQ(bridge.calls.back().wparam, 250u);
+}
+
+#endif
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "ui/controls/QuorComboBox.h"
+
+#include "ui/controls/QuorButtonCommon.h"
+#include "ui/controls/QuorDropWindow.h"
+#include "ui/skin/SkinManager.h"
+
+namespace QuorUI {
+
+CQuorComboBox::CQuorComboBox() {
+    SetKind(KindComboBox);
+}
+
+CQuorComboBox::~CQuorComboBox() {
+    // The drop-down must not keep serving a combo that is gone.
+    if (dropped_) {
+        if (CQuorDropWindow* drop = DropWindow()) drop->Forget(this);
+    }
+}
+
+void CQuorComboBox::ParseAttributes(const CXMLAttribute& reader) {
+    CQuorPanel::ParseAttributes(reader);
+    maxSize_ = reader.GetInt(L"max_size", 15);
+    style_ = reader.GetInt(L"style", 0);
+    maxDropWidth_ = reader.GetInt(L"maxdropwindowwidth", 0);
+}
+
+std::unique_ptr<CQuorUIBase> CQuorComboBox::Clone() const {
+    auto copy = std::make_unique<CQuorComboBox>();
+    CopyPanelTo(*copy);
+    copy->strings_ = strings_;
+    copy->current_ = current_;
+    copy->maxSize_ = maxSize_;
+    copy->style_ = style_;
+    copy->maxDropWidth_ = maxDropWidth_;
+    return copy;
+}
+
+void CQuorComboBox::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorPanel::SaveAttributes(writer);
+    writer.SetInt(L"max_size", maxSize_);
+    writer.SetInt(L"style", style_);
+    writer.SetInt(L"maxdropwindowwidth", maxDropWidth_);
+}
+
+void CQuorComboBox::AddString(std::wstring text) {
+    strings_.push_back(std::move(text));
+}
+
+void CQuorComboBox::InsertString(std::wstring text, int index) {
+    if (index < 0 || index >= GetCount()) {
+        AddString(std::move(text));
+        return;
+    }
+    strings_.insert(strings_.begin() + index, std::move(text));
+}
+
+std::wstring CQuorComboBox::GetString(int index) const {
+    if (index < 0 || index >= GetCount()) return {};
+    return strings_[static_cast<std::size_t>(index)];
+}
+
+void CQuorComboBox::SetCurSel(int index) {
+    if (index < 0 || index >= GetCount()) return;
+    current_ = index;
+    SetText(strings_[static_cast<std::size_t>(index)]);
+    Invalidate();
+    signal2.Emit(this, index);
+}
+
+void CQuorComboBox::ResetContent() {
+    strings_.clear();
+    current_ = -1;
+}
+
+CQuorDropWindow* CQuorComboBox::DropWindow() const {
+    return GetManager() ? GetManager()->GetDropWindow() : nullptr;
+}
+
+void CQuorComboBox::OnLButtonDown(unsigned keys, UIPoint point) {
+    if (!IsEnabled()) return;
+    SetFocus();
+    SetStateFlag(StateDown);
+    Invalidate();
+    if (CQuorDropWindow* drop = DropWindow()) {
+        // A press on the combo whose list is open closes the list; the
+        // window layer may have closed it already on the same press.
+        const bool wasOpen = drop->ClosedByPress(this) || drop->IsShowingFor(this);
+        if (wasOpen) {
+            drop->Close();
+        } else {
+            drop->ShowFor(this);
+        }
+    }
+    CQuorPanel::OnLButtonDown(keys, point);
+}
+
+void CQuorComboBox::OnLButtonUp(unsigned keys, UIPoint point) {
+    ModifyState(StateNormal, StateDown);
+    Invalidate();
+    CQuorPanel::OnLButtonUp(keys, point);
+}
+
+void CQuorComboBox::OnKeyDown(unsigned key, unsigned /*flags*/) {
+    if (key == KeyTab && GetHost()) {
+        HostBridge().PostHostMessage(GetHost(), kMsgNextDlgCtl, IsKeyHeld(KeyShift) ? 1 : 0, 0);
+    }
+}
+
+void CQuorComboBox::OnKillFocus() {
+    if (!dropped_) return;
+    if (CQuorDropWindow* drop = DropWindow()) drop->Close();
+}
+
+}  // namespace QuorUI

@@ -1,0 +1,93 @@
+#include "ui/controls/QuorGif.h"
+
+#include "ui/skin/SkinManager.h"
+
+namespace QuorUI {
+
+namespace {
+
+// Each control has a timer of its own: two animations in one window must not
+// share an OS timer.
+unsigned NextTimerId() {
+    static unsigned next = 0x6000;
+    return next++;
+}
+
+}  // namespace
+
+void GifFrames::Reset(std::vector<unsigned> delays) {
+    delays_ = std::move(delays);
+    current_ = 0;
+}
+
+unsigned GifFrames::CurrentDelay() const {
+    if (delays_.empty()) return kFallbackDelay;
+    const unsigned ms = delays_[current_] * 10;
+    return ms < 5 ? kFallbackDelay : ms;
+}
+
+unsigned GifFrames::Advance() {
+    if (delays_.empty()) return kFallbackDelay;
+    for (std::size_t tries = 0; tries < delays_.size(); ++tries) {
+        current_ = (current_ + 1) % delays_.size();
+        if (delays_[current_] * 10 >= 5) return delays_[current_] * 10;
+    }
+    current_ = (current_ + 1) % delays_.size();
+    return kFallbackDelay;
+}
+
+CQuorGif::CQuorGif() : timerId_(NextTimerId()) {
+    SetKind(KindGif);
+}
+
+CQuorGif::~CQuorGif() {
+    if (frames_.Animates()) StopTimer(timerId_);
+}
+
+void CQuorGif::ParseAttributes(const CXMLAttribute& reader) {
+    CQuorUIBase::ParseAttributes(reader);
+    picfile_ = reader.GetString(L"picfile");
+}
+
+std::unique_ptr<CQuorUIBase> CQuorGif::Clone() const {
+    auto copy = std::make_unique<CQuorGif>();
+    CopyBaseTo(*copy);
+    copy->picfile_ = picfile_;
+    return copy;
+}
+
+void CQuorGif::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    writer.SetString(L"picfile", picfile_);
+}
+
+void CQuorGif::SetHost(WindowHandle host) {
+    CQuorUIBase::SetHost(host);
+    if (host && !loaded_) Load();
+}
+
+void CQuorGif::Load() {
+    loaded_ = true;
+    std::vector<std::uint8_t> bytes;
+    std::vector<unsigned> delays;
+    if (!GetManager() || picfile_.empty() || !GetManager()->OpenEntry(picfile_, bytes)) return;
+    if (!Decode(bytes, delays)) return;
+    frames_.Reset(std::move(delays));
+    if (frames_.Animates()) StartTimer(timerId_, frames_.CurrentDelay());
+}
+
+bool CQuorGif::IsShowing() const {
+    for (const CQuorUIBase* c = this; c; c = c->GetParent()) {
+        if (!c->IsVisible()) return false;
+    }
+    return true;
+}
+
+void CQuorGif::OnTimer(unsigned id) {
+    if (id != timerId_ || !frames_.Animates()) return;
+    StopTimer(timerId_);
+    StartTimer(timerId_, frames_.Advance());
+    if (IsShowing()) Invalidate();
+}
+
+}  // namespace QuorUI

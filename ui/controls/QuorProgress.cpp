@@ -1,0 +1,54 @@
+#include "ui/controls/QuorProgress.h"
+
+#include <string>
+
+namespace QuorUI {
+
+CQuorProgress::CQuorProgress() {
+    SetKind(KindProgress);
+}
+
+void CQuorProgress::ParseAttributes(const CXMLAttribute& reader) {
+    CQuorUIBase::ParseAttributes(reader);
+    SetPercent(reader.GetInt(L"percent", 0));
+}
+
+std::unique_ptr<CQuorUIBase> CQuorProgress::Clone() const {
+    auto copy = std::make_unique<CQuorProgress>();
+    CopyBaseTo(*copy);
+    copy->percent_ = percent_;
+    return copy;
+}
+
+void CQuorProgress::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    writer.SetInt(L"percent", percent_);
+}
+
+ImageAttribute* CQuorProgress::FindImage(const wchar_t* name) const {
+    for (std::size_t n = 0; n < DrawAttributeCount(); ++n) {
+        DrawAttribute* attribute = DrawAttributeAt(n);
+        if (attribute->kind == DrawKind::Image && attribute->name == name) return static_cast<ImageAttribute*>(attribute);
+    }
+    return nullptr;
+}
+
+void CQuorProgress::SetPercent(int percent) {
+    percent_ = percent;
+    SetText(std::to_wstring(percent) + L"%");
+    Margins margins;
+    if (const ImageAttribute* frame = FindImage(L"frame")) margins = frame->margins;
+    if (ImageAttribute* bar = FindImage(L"progress")) {
+        const UIRect design = GetDesignRect();
+        const int right = margins.left + (design.Width() - margins.left - margins.right - 1) * percent / 100;
+        const int bottom = design.Height() - margins.bottom - 1;
+        bar->left = margins.left;
+        bar->top = margins.top;
+        bar->width = right - margins.left;
+        bar->height = bottom - margins.top;
+        bar->visible = bar->width != 0;
+    }
+    Invalidate();
+}
+
+}  // namespace QuorUI

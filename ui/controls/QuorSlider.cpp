@@ -1,0 +1,175 @@
+#include "ui/controls/QuorSlider.h"
+
+#include <algorithm>
+
+namespace QuorUI {
+
+int SliderGeometry::ThumbLeft(int pos) const {
+    if (max == min) return trackLeft;
+    const double scale = static_cast<double>(trackWidth - thumbWidth) / (max - min);
+    return trackLeft + static_cast<int>((pos - min) * scale);
+}
+
+int SliderGeometry::PositionAt(int cursorX, int sliderLeft) const {
+    if (cursorX <= sliderLeft || trackWidth <= thumbWidth) return min;
+    const long long span = static_cast<long long>(max) - min;
+    // Counted from min, so that a range that does not start at 0 is kept.
+    const long long pos = min + static_cast<long long>(cursorX - sliderLeft) * span / (trackWidth - thumbWidth);
+    return static_cast<int>(std::min<long long>(pos, max));
+}
+
+CQuorSlider::CQuorSlider() = default;
+
+void CQuorSlider::ParseAttributes(const CXMLAttribute& reader) {
+    CQuorUIBase::ParseAttributes(reader);
+    type_ = reader.GetString(L"type", L"vertical");
+    min_ = reader.GetInt(L"min", 0);
+    max_ = reader.GetInt(L"max", 100);
+    pos_ = reader.GetInt(L"pos", 0);
+    page_ = reader.GetInt(L"page", 1);
+    BindParts();
+}
+
+std::unique_ptr<CQuorUIBase> CQuorSlider::Clone() const {
+    auto copy = std::make_unique<CQuorSlider>();
+    CopyBaseTo(*copy);
+    copy->type_ = type_;
+    copy->min_ = min_;
+    copy->max_ = max_;
+    copy->pos_ = pos_;
+    copy->page_ = page_;
+    copy->BindParts();
+    return copy;
+}
+
+void CQuorSlider::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    writer.SetString(L"type", type_);
+    writer.SetInt(L"min", min_);
+    writer.SetInt(L"max", max_);
+    writer.SetInt(L"pos", pos_);
+    writer.SetInt(L"page", page_);
+}
+
+void CQuorSlider::BindParts() {
+    // Only once: the parts exist when the slider is cloned from its template
+    // (the factory builds children after the attributes are read).
+    if (thumb_) return;
+    track_ = FindChild(L"track");
+    pageUp_ = FindChild(L"pageup");
+    thumb_ = FindChild(L"thumb");
+    pageDown_ = FindChild(L"pagedown");
+    for (CQuorUIBase* part : {pageUp_, thumb_, pageDown_}) {
+        if (!part) continue;
+        part->sigLButtonDown.Connect(this, &CQuorSlider::OnPartDown);
+        part->sigLButtonUp.Connect(this, &CQuorSlider::OnPartUp);
+        part->sigMouseMove.Connect(this, &CQuorSlider::OnPartMove);
+    }
+}
+
+SliderGeometry CQuorSlider::Geometry() const {
+    SliderGeometry g;
+    g.min = min_;
+    g.max = max_;
+    if (track_) {
+        g.trackLeft = track_->GetRect().left;
+        g.trackWidth = track_->GetRect().Width();
+    }
+    if (thumb_) g.thumbWidth = thumb_->GetRect().Width();
+    return g;
+}
+
+int CQuorSlider::Clamp(int pos) const {
+    return std::max(min_, std::min(pos, max_));
+}
+
+void CQuorSlider::SetPos(int pos) {
+    pos_ = Clamp(pos);
+    LayoutChildren();
+}
+
+void CQuorSlider::SetRange(int min, int max) {
+    min_ = min;
+    max_ = std::max(min, max);
+    pos_ = Clamp(pos_);
+    LayoutChildren();
+}
+
+void CQuorSlider::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
+    CQuorUIBase::LayoutChildren(type, cx, cy);
+    BindParts();
+    if (!track_ || !thumb_) return;
+    const SliderGeometry g = Geometry();
+    const UIRect track = track_->GetRect();
+    UIRect thumb = thumb_->GetRect();
+    const int tw = g.thumbWidth;
+    thumb.left = g.ThumbLeft(pos_);
+    thumb.right = thumb.left + tw;
+    thumb_->SetRect(thumb);
+    if (pageUp_) {
+        UIRect r = pageUp_->GetRect();
+        r.left = track.left;
+        r.right = thumb.left + tw / 2;
+        pageUp_->SetRect(r);
+    }
+    if (pageDown_) {
+        UIRect r = pageDown_->GetRect();
+        r.left = thumb.right - tw / 2;
+        r.right = track.right;
+        pageDown_->SetRect(r);
+    }
+    Invalidate();
+}
+
+void CQuorSlider::Step(Repeat direction) {
+    pos_ = Clamp(direction == Repeat::PageUp ? pos_ - page_ : pos_ + page_);
+    LayoutChildren();
+    signal2.Emit(static_cast<unsigned>(pos_), this);
+}
+
+void CQuorSlider::OnPartDown(CQuorUIBase* part, unsigned, UIPoint) {
+    if (part == thumb_) {
+        dragging_ = true;
+        lastDragPos_ = pos_;
+        return;
+    }
+    repeat_ = part == pageUp_ ? Repeat::PageUp : Repeat::PageDown;
+    StartTimer(kSliderDelayTimer, 500);
+    Step(repeat_);
+}
+
+void CQuorSlider::OnPartUp(CQuorUIBase* part, unsigned, UIPoint) {
+    if (part == thumb_) {
+        dragging_ = false;
+        if (thumb_->GetState() & StateDown) {
+            thumb_->SetStateFlag(StateNormal);
+            thumb_->Invalidate();
+        }
+        return;
+    }
+    StopTimer(kSliderDelayTimer);
+    StopTimer(kSliderRepeatTimer);
+    repeat_ = Repeat::None;
+}
+
+void CQuorSlider::OnPartMove(CQuorUIBase* part, unsigned, UIPoint point) {
+    if (part != thumb_ || !dragging_) return;
+    thumb_->SetStateFlag(StateDown);
+    pos_ = Geometry().PositionAt(point.x, GetRect().left);
+    if (pos_ != lastDragPos_) {
+        lastDragPos_ = pos_;
+        LayoutChildren();
+        signal2.Emit(static_cast<unsigned>(pos_), this);
+    }
+}
+
+void CQuorSlider::OnTimer(unsigned id) {
+    if (id == kSliderDelayTimer) {
+        StopTimer(kSliderDelayTimer);
+        StartTimer(kSliderRepeatTimer, 50);
+    } else if (id == kSliderRepeatTimer && repeat_ != Repeat::None) {
+        Step(repeat_);
+    }
+}
+
+}  // namespace QuorUI
