@@ -1,5 +1,7 @@
 #include "ui/controls/QuorPanel.h"
 
+#include "ui/core/WindowLayout.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -192,7 +194,8 @@ bool CQuorPanel::OnMouseWheel(unsigned keys, short delta, UIPoint point) {
     if (!IsEnabled()) return false;
     CQuorUIBase::OnMouseWheel(keys, delta, point);
     if (!vbar_ || !vbar_->IsVisible()) return false;
-    const unsigned lines = SystemWheelScrollLines();
+    // WHEEL_PAGESCROLL (all bits set) reads back as -1.
+    const unsigned lines = static_cast<unsigned>(SystemWheelScrollLines());
     if (lines == kWheelPageScroll) {
         vbar_->sigScroll.Emit(delta < 0 ? ScrollPageDown : ScrollPageUp, vbar_->GetPos(), vbar_);
         return true;

@@ -17,9 +17,6 @@ namespace QuorUI {
 // Pixels of one line step.
 constexpr int kScrollLinePixels = 10;
 
-// The system's wheel-scroll-lines setting (3 where there is no system).
-unsigned SystemWheelScrollLines();
-
 class CQuorPanel : public CQuorUIBase {
 public:
     CQuorPanel();

@@ -10,6 +10,7 @@
 #include "ui/controls/QuorCanvas.h"
 #include "ui/controls/QuorGroupBox.h"
 #include "ui/controls/QuorPanel.h"
+#include "ui/core/WindowLayout.h"
 #include "ui/controls/QuorToolbar.h"
 #include "ui/controls/QuorWinCtrl.h"
 
@@ -111,7 +112,7 @@ TEST_F(PanelTest, DraggingTheScrollbarThumbScrollsThePanel) {
 TEST_F(PanelTest, WheelScrollsByLinesWhileTheBarIsShown) {
     Build(kScrolledPanel, {0, 0, 400, 400});
     CQuorPanel& panel = Panel();
-    const unsigned lines = SystemWheelScrollLines();
+    const unsigned lines = static_cast<unsigned>(SystemWheelScrollLines());
     EXPECT_TRUE(panel.OnMouseWheel(0, -120, {50, 50}));
     EXPECT_EQ(panel.GetVScrollbar()->GetPos(), static_cast<int>(lines) * kScrollLinePixels);
     EXPECT_TRUE(panel.OnMouseWheel(0, 120, {50, 50}));
