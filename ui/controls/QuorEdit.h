@@ -100,9 +100,10 @@ public:
     // EM_GETFIRSTVISIBLELINE); 0 without a service.
     std::intptr_t SendServiceMessage(unsigned message, std::uintptr_t wparam = 0, std::intptr_t lparam = 0);
 
-    // Every message of the host window passes here first while the edit is
-    // registered with it. True when the edit handled it; `result` is then the
-    // window procedure's answer. Messages are Win32 messages.
+    // Every message of the host window passes here first: the edit registers
+    // itself with its window when its text service is created. True when the
+    // edit handled it; `result` is then the window procedure's answer.
+    // Messages are Win32 messages.
     bool FilterMessage(unsigned message, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t& result);
 
     unsigned GetStyle() const { return style_; }

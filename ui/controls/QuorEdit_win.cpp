@@ -17,6 +17,8 @@
 #include "runtime/Log.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/core/Surface.h"
+#include "ui/core/UIWnd.h"
+#include "ui/core/WindowLayout.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
 
@@ -97,9 +99,11 @@ bool Contains(const CQuorUIBase* ancestor, const CQuorUIBase* control) {
 
 }  // namespace
 
-struct CQuorEdit::TextService final : public ITextHost {
+// The text host, and the edit's entry in its window's message filters.
+struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter {
     explicit TextService(CQuorEdit& owner) : edit(owner) {}
     ~TextService() {
+        RemoveMessageFilter(edit.GetHost(), this);
         for (UINT id : timers) KillTimer(Host(), id);
         if (services) {
             services->OnTxInPlaceDeactivate();
@@ -181,6 +185,13 @@ struct CQuorEdit::TextService final : public ITextHost {
         if (FAILED(services->TxGetVScroll(&minimum, &maximum, &position, &page, &enabled))) return;
         const int last = std::max<LONG>(minimum, maximum - page);
         edit.vscroll_->SetScrollInfo(ScrollMaskRange | ScrollMaskPage | ScrollMaskPos, minimum, last, page, position);
+    }
+
+    // --- IUIMessageFilter ---
+    std::intptr_t Filter(unsigned message, std::uintptr_t wparam, std::intptr_t lparam, bool& handled) override {
+        std::intptr_t result = 0;
+        handled = edit.FilterMessage(message, wparam, lparam, result);
+        return result;
     }
 
     // --- IUnknown: the control owns the host; counting is not needed ---
@@ -357,7 +368,12 @@ void CQuorEdit::CreateTextService() {
     service_->services->TxSetText(text.c_str());
     // Active from the start, so that the text draws before the first focus.
     service_->Activate();
-    ShowPlaceholder(text.empty() && !HasFocus());
+    // A new service belongs to an edit that nobody has focused yet (and the
+    // window may still be building its tree: no focus to ask about).
+    ShowPlaceholder(text.empty());
+    // Windows of the toolkit pass every message here first; a plain host
+    // window routes them itself.
+    AddMessageFilter(GetHost(), service_.get());
 }
 
 std::wstring CQuorEdit::ServiceText() const {
@@ -486,7 +502,11 @@ bool CQuorEdit::FilterMessage(unsigned message, std::uintptr_t wparam, std::intp
             if (!GetRect().Contains(at)) return false;
             if (vscroll_ && vscroll_->IsVisible() && vscroll_->GetRect().Contains(at)) return false;
         }
-        if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN) SetFocus();
+        if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN) {
+            // A press is no keyboard move: the dotted indicator goes.
+            if (CQuorUIBase* focus = HostBridge().FocusControl(GetHost())) RemoveFocusIndicator(*focus);
+            SetFocus();
+        }
         if (msg == WM_SETCURSOR) {
             const RECT client = ToRect(inset_);
             s.services->OnTxSetCursor(DVASPECT_CONTENT, 0, nullptr, nullptr, nullptr, nullptr, &client, pt.x, pt.y);

@@ -325,7 +325,7 @@ TEST_F(EditService, APressOnTheEditOrItsPlaceholderFocusesIt) {
     EXPECT_EQ(bridge_.focus, &edit);
     EXPECT_FALSE(edit.Placeholder()->IsVisible());
 
-    auto* disabled = dynamic_cast<CQuorEdit*>(gallery::Root(*window_).FindChild(L"edit2"));
+    auto* disabled = dynamic_cast<CQuorEdit*>(gallery::Root(*window_).FindChild(L"edit3"));
     ASSERT_NE(disabled, nullptr);
     const UIRect d = disabled->GetRect();
     SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(d.left + 20, d.top + 10));
@@ -418,7 +418,7 @@ TEST_F(EditService, ReadOnlyMultiLineEditShowsItsLastLines) {
 
 TEST_F(EditService, DisabledEditDrawsItsTextGrey) {
     Open(L"944");
-    auto* edit = dynamic_cast<CQuorEdit*>(gallery::Root(*window_).FindChild(L"edit2"));
+    auto* edit = dynamic_cast<CQuorEdit*>(gallery::Root(*window_).FindChild(L"edit3"));
     ASSERT_NE(edit, nullptr);
     const UIRect inset = edit->GetInsetRect();
     auto darkest = [&](UISurface& s) {
