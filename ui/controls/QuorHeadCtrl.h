@@ -1,0 +1,83 @@
+// CQuorHeadCtrl: the column header of a list view. It reads its own child
+// elements: "splitbutton" (the template of a column's splitter) and "Columns"
+// with one "item" per column. Each column owns a container built from the
+// item's first child element (the skin puts the column's title button there)
+// and a splitter cloned from the template. Dragging a splitter resizes its
+// column within "min" and "max" unless the column is locked.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/core/Signals.h"
+#include "ui/core/UIBase.h"
+
+namespace QuorUI {
+
+class CQuorHeadCtrl;
+
+// (column index, header)
+using ColumnResizedSignal = sigslot::signal2<int, CQuorHeadCtrl*>;
+
+class CQuorHeadCtrl : public CQuorUIBase {
+public:
+    struct Column {
+        int width = 0;
+        int height = 0;  // 0: as high as the header
+        std::wstring name;
+        int min = -1;  // -1: no limit
+        int max = -1;
+        bool lock = false;
+        CQuorUIBase* container = nullptr;  // child of the header
+        CQuorUIBase* splitter = nullptr;   // child of the header
+    };
+
+    CQuorHeadCtrl();
+    ~CQuorHeadCtrl() override;
+
+    void ParseAttributes(const CXMLAttribute& reader) override;
+    std::unique_ptr<CQuorUIBase> Clone() const override;
+    // Columns left to right from the header's left edge: the container
+    // covers the column less the splitter, the splitter follows.
+    void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
+
+    // Appends a column with `content` (may be null) in its container; the
+    // splitter is a clone of the splitter template (a bare control without one).
+    void AddColumn(const Column& column, std::unique_ptr<CQuorUIBase> content = nullptr);
+    void SetSplitterTemplate(std::unique_ptr<CQuorUIBase> splitter);
+
+    int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+    // Null for an index out of range.
+    const Column* GetColumn(int index) const;
+    int GetColumnWidth(int index) const;
+    // Clamped like a drag; lays the header out. False out of range.
+    bool SetColumnWidth(int index, int width);
+    int GetTotalWidth() const;
+    // The column being dragged, -1 when none.
+    int GetDraggedColumn() const { return drag_.column; }
+
+    ColumnResizedSignal ColumnResized;
+
+private:
+    struct Drag {
+        int column = -1;
+        int startX = 0;
+        int startWidth = 0;
+    };
+
+    int ColumnOfSplitter(const CQuorUIBase* splitter) const;
+    int SplitterWidth(const Column& column) const;
+    int Clamp(const Column& column, int width) const;
+    void ConnectSplitter(CQuorUIBase* splitter);
+    void OnSplitterDown(CQuorUIBase* splitter, unsigned keys, UIPoint point);
+    void OnSplitterUp(CQuorUIBase* splitter, unsigned keys, UIPoint point);
+    void OnSplitterMove(CQuorUIBase* splitter, unsigned keys, UIPoint point);
+    std::unique_ptr<CQuorUIBase> MakeSplitter() const;
+
+    std::vector<Column> columns_;
+    std::unique_ptr<CQuorUIBase> splitTemplate_;
+    Drag drag_;
+};
+
+}  // namespace QuorUI

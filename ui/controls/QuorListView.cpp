@@ -1,0 +1,600 @@
+#include "ui/controls/QuorListView.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "ui/controls/QuorHeadCtrl.h"
+#include "ui/core/QuorScrollbar.h"
+#include "ui/skin/SkinManager.h"
+
+namespace QuorUI {
+
+// Lines a wheel notch scrolls (the system setting; QuorListView_win.cpp).
+int ListWheelScrollLines();
+// Frees the off-screen surfaces of a control and its descendants; the next
+// paint makes them again. Nothing to free in the native build.
+void ReleaseSurfaces(CQuorUIBase& control);
+
+namespace {
+
+constexpr int kLineStep = 10;
+
+RowSelectMode ParseRowSelect(const std::wstring& text) {
+    if (text == L"fullview") return RowSelectMode::FullView;
+    if (text == L"grid") return RowSelectMode::Grid;
+    return RowSelectMode::FullRow;
+}
+
+// A part control read from `element`, its own children built inside it.
+std::unique_ptr<CQuorUIBase> BuildPart(const CQuorUIBase& owner, const CXMLAttribute& element, int kind) {
+    auto part = std::make_unique<CQuorItemPart>(kind);
+    part->SetHost(owner.GetHost());
+    part->SetManager(owner.GetManager());
+    part->ParseAttributes(element);
+    CXMLAttribute grandchild;
+    if (owner.GetManager() && element.FirstChild(grandchild)) {
+        owner.GetManager()->CreateChildControls(element, owner.GetHost(), part.get());
+    }
+    return part;
+}
+
+}  // namespace
+
+CQuorListView::CQuorListView() {
+    SetKind(KindListView);
+}
+
+CQuorListView::~CQuorListView() = default;
+
+void CQuorListView::ParseAttributes(const CXMLAttribute& reader) {
+    CQuorUIBase::ParseAttributes(reader);
+    rowHeight_ = reader.GetInt(L"rowheight", 0);
+    multiple_ = reader.GetBool(L"multiple", false);
+    rowSelect_ = ParseRowSelect(reader.GetString(L"rowselect"));
+    vscrollId_ = reader.GetInt(L"vscrollbarid", 0);
+
+    CXMLAttribute child;
+    for (bool more = reader.FirstChild(child); more; more = child.NextSibling(child)) {
+        const std::wstring tag = child.GetTagName();
+        if (tag == L"ItemTemplates") {
+            CXMLAttribute item;
+            for (bool any = child.FirstChild(item); any; any = item.NextSibling(item)) {
+                if (item.GetTagName() == L"ItemTemplate") AddItemTemplate(BuildPart(*this, item, KindItemPart));
+            }
+        } else if (tag == L"SelectedItemStyle") {
+            SetSelectedStyle(BuildPart(*this, child, KindItemPart));
+        } else if (tag == L"ForedItemStyle") {
+            SetHoverStyle(BuildPart(*this, child, KindItemPartEx));
+        }
+    }
+    // The header element is built by the control factory after this, as a
+    // child; GetHeader finds it.
+    if (vscrollId_ != 0 && GetManager()) {
+        if (auto scrollbar = CQuorScrollbar::CloneTemplate(*GetManager(), vscrollId_)) {
+            AttachVScrollbar(std::move(scrollbar));
+        }
+    }
+}
+
+std::unique_ptr<CQuorUIBase> CQuorListView::Clone() const {
+    auto copy = std::make_unique<CQuorListView>();
+    CopyBaseTo(*copy);
+    for (const auto& t : itemTemplates_) copy->itemTemplates_.push_back(t->Clone());
+    if (selectedStyle_) copy->selectedStyle_ = selectedStyle_->Clone();
+    copy->rowHeight_ = rowHeight_;
+    copy->multiple_ = multiple_;
+    copy->rowSelect_ = rowSelect_;
+    copy->vscrollId_ = vscrollId_;
+    copy->comparator_ = comparator_;
+
+    // The copy's children mirror ours one for one. It keeps the parts and
+    // starts without rows.
+    const auto& mine = Children();
+    std::vector<CQuorUIBase*> theirs;
+    for (const auto& c : copy->Children()) theirs.push_back(c.get());
+    std::vector<CQuorUIBase*> rowParts;
+    for (const Row& row : rows_) {
+        rowParts.insert(rowParts.end(), row.controls.begin(), row.controls.end());
+        if (row.overlay) rowParts.push_back(row.overlay);
+    }
+    std::sort(rowParts.begin(), rowParts.end());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const CQuorUIBase* part = mine[i].get();
+        if (part == hover_) {
+            copy->hover_ = theirs[i];
+            copy->ConnectRowControl(copy->hover_);
+        } else if (part == vscroll_) {
+            copy->vscroll_ = static_cast<CQuorScrollbar*>(theirs[i]);
+            copy->vscroll_->sigScroll.Connect(copy.get(), &CQuorListView::OnScroll);
+        } else if (std::binary_search(rowParts.begin(), rowParts.end(), part)) {
+            copy->RemoveChild(theirs[i]);
+        }
+    }
+    return copy;
+}
+
+void CQuorListView::AddItemTemplate(std::unique_ptr<CQuorUIBase> itemTemplate) {
+    if (itemTemplate) itemTemplates_.push_back(std::move(itemTemplate));
+}
+
+void CQuorListView::SetSelectedStyle(std::unique_ptr<CQuorUIBase> style) {
+    selectedStyle_ = std::move(style);
+}
+
+void CQuorListView::SetHoverStyle(std::unique_ptr<CQuorUIBase> style) {
+    if (hover_) RemoveChild(hover_);
+    hover_ = style.get();
+    if (!hover_) return;
+    hover_->SetVisible(false);
+    ConnectRowControl(hover_);
+    AddChild(std::move(style));
+}
+
+void CQuorListView::AttachVScrollbar(std::unique_ptr<CQuorScrollbar> scrollbar) {
+    if (vscroll_) RemoveChild(vscroll_);
+    vscroll_ = scrollbar.get();
+    offset_ = 0;
+    if (!vscroll_) return;
+    vscroll_->SetVisible(false);
+    vscroll_->sigScroll.Connect(this, &CQuorListView::OnScroll);
+    AddChild(std::move(scrollbar));
+    RequestLayout();
+}
+
+CQuorHeadCtrl* CQuorListView::GetHeader() {
+    // The tree is complete once rows arrive: a list without a header stops
+    // looking then.
+    if (!header_ && !headerSettled_) {
+        headerSettled_ = !rows_.empty();
+        for (const auto& child : Children()) {
+            if (child->GetKind() == KindHeadCtrl) {
+                header_ = static_cast<CQuorHeadCtrl*>(child.get());
+                header_->ColumnResized.Connect(this, &CQuorListView::OnColumnResized);
+                break;
+            }
+        }
+    }
+    return header_;
+}
+
+// --- rows ---
+
+void CQuorListView::Retire(CQuorUIBase* control) {
+    if (auto owned = RemoveChild(control)) retired_.push_back(std::move(owned));
+}
+
+void CQuorListView::ConnectRowControl(CQuorUIBase* control) {
+    control->sigMouseMove.Connect(this, &CQuorListView::OnRowMouseMove);
+    control->sigMouseLeave.Connect(this, &CQuorListView::OnRowMouseLeave);
+    control->sigLButtonDown.Connect(this, &CQuorListView::OnRowLButtonDown);
+    control->sigLButtonUp.Connect(this, &CQuorListView::OnRowLButtonUp);
+    control->sigLButtonDblClk.Connect(this, &CQuorListView::OnRowLButtonDblClk);
+    control->sigRButtonDown.Connect(this, &CQuorListView::OnRowRButtonDown);
+    control->sigRButtonUp.Connect(this, &CQuorListView::OnRowRButtonUp);
+    control->sigMouseWheel.Connect(this, &CQuorListView::OnRowWheel);
+    for (const auto& child : control->Children()) ConnectRowControl(child.get());
+}
+
+int CQuorListView::InsertItem(void* data, const std::wstring& key, std::uint32_t value, int height) {
+    retired_.clear();
+    Row row;
+    row.height = height < 0 ? rowHeight_ : height;
+    row.value = value;
+    for (const auto& itemTemplate : itemTemplates_) {
+        std::unique_ptr<CQuorUIBase> clone = itemTemplate->Clone();
+        clone->SetHost(GetHost());
+        ConnectRowControl(clone.get());
+        row.controls.push_back(clone.get());
+        AddChild(std::move(clone));
+    }
+    // Rows never cover the header or the scrollbar.
+    if (CQuorHeadCtrl* header = GetHeader()) header->BringToFront();
+    if (vscroll_) vscroll_->BringToFront();
+    if (!row.controls.empty()) {
+        if (key.empty()) {
+            row.key = row.controls.front()->GetName();
+        } else {
+            row.controls.front()->SetName(key);
+            row.key = key;
+        }
+    }
+    rows_.push_back(std::move(row));
+    const int index = GetRowCount() - 1;
+    layoutWanted_ = true;  // the new row has no place until the next layout
+
+    // A copy: a handler may insert rows and move the records.
+    std::vector<CQuorUIBase*> controls = rows_.back().controls;
+    RowCreated.Emit(data, reinterpret_cast<void*>(static_cast<std::uintptr_t>(value)), controls);
+    if (!batch_) {
+        if (comparator_) {
+            SortItems();
+        } else {
+            RequestLayout();
+        }
+    }
+    return index;
+}
+
+void CQuorListView::RemoveAllItems() {
+    for (Row& row : rows_) {
+        for (CQuorUIBase* control : row.controls) Retire(control);
+        if (row.overlay) Retire(row.overlay);
+    }
+    rows_.clear();
+    hot_ = -1;
+    if (hover_ && hover_->IsVisible()) hover_->SetVisible(false);
+    const int previous = current_;
+    current_ = -1;
+    if (previous != -1) CurrentChanged.Emit(-1, previous);
+    RequestLayout();
+}
+
+const CQuorListView::Row* CQuorListView::GetItem(int index) const {
+    if (index < 0 || index >= GetRowCount()) return nullptr;
+    return &rows_[static_cast<std::size_t>(index)];
+}
+
+int CQuorListView::GetTotalRowHeight() const {
+    int total = 0;
+    for (const Row& row : rows_) total += row.height;
+    return total;
+}
+
+int CQuorListView::GetSelectedCount() const {
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.selected; }));
+}
+
+int CQuorListView::RowAt(UIPoint point) const {
+    if (!RowsViewport().Contains(point)) return -1;
+    if (layoutWanted_) {
+        // Rows inserted in a batch have no place yet.
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i].rect.Contains(point)) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    // Laid-out rows are stacked top to bottom.
+    auto it = std::partition_point(rows_.begin(), rows_.end(), [&](const Row& r) { return r.rect.bottom <= point.y; });
+    if (it == rows_.end() || !it->rect.Contains(point)) return -1;
+    return static_cast<int>(it - rows_.begin());
+}
+
+void CQuorListView::SortItems() {
+    if (comparator_ && rows_.size() > 1) {
+        std::vector<std::size_t> order(rows_.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return comparator_(rows_[a], rows_[b]); });
+        std::vector<Row> sorted;
+        sorted.reserve(rows_.size());
+        int current = -1;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // The current row stays the same row, at its new index.
+            if (static_cast<int>(order[i]) == current_) current = static_cast<int>(i);
+            sorted.push_back(std::move(rows_[order[i]]));
+        }
+        rows_ = std::move(sorted);
+        current_ = current;
+        hot_ = -1;
+        if (hover_ && hover_->IsVisible()) hover_->SetVisible(false);
+    }
+    RequestLayout();
+}
+
+void CQuorListView::SetBatch(bool batch) {
+    if (batch_ == batch) return;
+    batch_ = batch;
+    if (!batch_) SortItems();
+}
+
+// --- selection ---
+
+void CQuorListView::SetRowSelected(int index, bool select) {
+    Row& row = rows_[static_cast<std::size_t>(index)];
+    row.selected = select;
+    if (select && !row.overlay && selectedStyle_) {
+        std::unique_ptr<CQuorUIBase> overlay = selectedStyle_->Clone();
+        overlay->SetHost(GetHost());
+        ConnectRowControl(overlay.get());
+        PlaceOverlay(row, *overlay);
+        row.overlay = overlay.get();
+        AddChild(std::move(overlay));
+        // The overlay lies under its row's controls, the header and the scrollbar.
+        for (CQuorUIBase* control : row.controls) control->BringToFront();
+        if (CQuorHeadCtrl* header = GetHeader()) header->BringToFront();
+        if (vscroll_) vscroll_->BringToFront();
+    } else if (!select && row.overlay) {
+        Retire(row.overlay);
+        row.overlay = nullptr;
+    }
+    InvalidateRow(index);
+}
+
+void CQuorListView::SetCurrent(int index) {
+    const int previous = current_;
+    if (index == previous) return;
+    current_ = index;
+    if (hot_ >= 0 && hot_ == current_) ShowHover(-1);
+    InvalidateRow(previous);
+    InvalidateRow(current_);
+    CurrentChanged.Emit(current_, previous);
+}
+
+void CQuorListView::SelectItem(int index, bool select) {
+    if (index < 0 || index >= GetRowCount()) return;
+    SetRowSelected(index, select);
+    SetCurrent(index);
+}
+
+void CQuorListView::ClearSelection() {
+    for (int i = 0; i < GetRowCount(); ++i) {
+        if (rows_[static_cast<std::size_t>(i)].selected) SetRowSelected(i, false);
+    }
+}
+
+// --- row handlers ---
+
+void CQuorListView::ShowHover(int index) {
+    if (!hover_) return;
+    if (index >= 0 && index < GetRowCount() && index != current_) {
+        PlaceOverlay(rows_[static_cast<std::size_t>(index)], *hover_);
+        if (!hover_->IsVisible()) hover_->SetVisible(true);
+    } else if (hover_->IsVisible()) {
+        hover_->SetVisible(false);
+    }
+}
+
+void CQuorListView::OnRowMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    retired_.clear();
+    const int index = RowAt(point);
+    if (index >= 0) RowMouseMove.Emit(index, control, keys, point);
+    if (index == hot_) return;
+    const int previous = hot_;
+    hot_ = index;
+    ShowHover(index);
+    InvalidateRow(previous);
+    InvalidateRow(index);
+}
+
+void CQuorListView::OnRowMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    RowMouseLeave.Emit(hot_, control, keys, point);
+    ShowHover(-1);
+    InvalidateRow(hot_);
+    hot_ = -1;
+}
+
+void CQuorListView::OnRowLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    retired_.clear();
+    const int index = RowAt(point);
+    if (index >= 0) RowLButtonDown.Emit(index, control, keys, point);
+}
+
+void CQuorListView::OnRowLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    const int index = RowAt(point);
+    const bool controlHeld = MultipleWith(keys, kMouseKeyControl);
+    const bool shiftHeld = MultipleWith(keys, kMouseKeyShift);
+    if (!controlHeld) ClearSelection();
+    if (shiftHeld && index >= 0 && current_ >= 0) {
+        // A range from the current row to the clicked one; current stays.
+        const int from = std::min(current_, index);
+        const int to = std::max(current_, index);
+        for (int i = from; i <= to; ++i) SetRowSelected(i, true);
+    } else if (index >= 0) {
+        SetRowSelected(index, controlHeld ? !rows_[static_cast<std::size_t>(index)].selected : true);
+        SetCurrent(index);
+    } else if (!shiftHeld) {
+        SetCurrent(-1);
+    }
+    RowLButtonUp.Emit(index, control, keys, point);
+}
+
+void CQuorListView::OnRowLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    const int index = RowAt(point);
+    if (index >= 0) RowLButtonDblClk.Emit(index, control, keys, point);
+}
+
+void CQuorListView::OnRowRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    retired_.clear();
+    const int index = RowAt(point);
+    if (index >= 0) RowRButtonDown.Emit(index, control, keys, point);
+}
+
+void CQuorListView::OnRowRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    const int index = RowAt(point);
+    if (!MultipleWith(keys, kMouseKeyControl)) {
+        // A right click on one of several selected rows keeps the selection
+        // for the context menu.
+        const bool keep = index >= 0 && rows_[static_cast<std::size_t>(index)].selected && GetSelectedCount() > 1;
+        if (!keep) {
+            ClearSelection();
+            if (index >= 0) SetRowSelected(index, true);
+        }
+    }
+    SetCurrent(index);
+    RowRButtonUp.Emit(index, control, keys, point);
+}
+
+void CQuorListView::OnRowWheel(CQuorUIBase* /*control*/, unsigned keys, short delta, UIPoint point) {
+    OnMouseWheel(keys, delta, point);
+}
+
+void CQuorListView::OnLButtonUp(unsigned keys, UIPoint point) {
+    if (IsEnabled()) {
+        if (RowAt(point) >= 0) {
+            OnRowLButtonUp(this, keys, point);
+        } else {
+            if (!MultipleWith(keys, kMouseKeyControl)) ClearSelection();
+            SetCurrent(-1);
+        }
+    }
+    CQuorUIBase::OnLButtonUp(keys, point);
+}
+
+void CQuorListView::OnRButtonUp(unsigned keys, UIPoint point) {
+    if (IsEnabled()) {
+        if (RowAt(point) >= 0) {
+            OnRowRButtonUp(this, keys, point);
+        } else {
+            if (!MultipleWith(keys, kMouseKeyControl)) ClearSelection();
+            SetCurrent(-1);
+        }
+    }
+    CQuorUIBase::OnRButtonUp(keys, point);
+}
+
+void CQuorListView::OnColumnResized(int /*column*/, CQuorHeadCtrl* /*header*/) {
+    RequestLayout();
+}
+
+// --- layout and scrolling ---
+
+UIRect CQuorListView::RowsViewport() const {
+    UIRect r = GetRect();
+    if (header_ && header_->IsVisible()) r.top = std::min(r.bottom, r.top + header_->GetDesignRect().Height());
+    if (vscroll_ && vscroll_->IsVisible()) r.right = std::max(r.left, r.right - vscroll_->GetDesignRect().Width());
+    return r;
+}
+
+void CQuorListView::RequestLayout() {
+    layoutWanted_ = true;
+    LayoutChildren();
+    Invalidate();
+}
+
+void CQuorListView::LayoutChildren(unsigned /*type*/, unsigned cx, unsigned cy) {
+    const UIRect& r = GetRect();
+    CQuorHeadCtrl* header = GetHeader();
+    const int headerHeight = header && header->IsVisible() ? header->GetDesignRect().Height() : 0;
+    const bool full = layoutWanted_ || r != lastLayout_;
+
+    if (full && vscroll_) {
+        const int content = GetTotalRowHeight() + headerHeight;
+        if (content > r.Height()) {
+            vscroll_->SetScrollInfo(ScrollMaskRange | ScrollMaskPage | ScrollMaskPos, 0, content - r.Height(),
+                                    r.Height(), vscroll_->GetPos());
+            if (!vscroll_->IsVisible()) vscroll_->SetVisible(true);
+            offset_ = vscroll_->GetPos();
+        } else {
+            vscroll_->SetScrollInfo(ScrollMaskRange | ScrollMaskPage | ScrollMaskPos, 0, 0, r.Height(), 0);
+            if (vscroll_->IsVisible()) vscroll_->SetVisible(false);
+            offset_ = 0;
+        }
+    }
+    const int barWidth = vscroll_ && vscroll_->IsVisible() ? vscroll_->GetDesignRect().Width() : 0;
+    if (vscroll_) vscroll_->SetRect({r.right - vscroll_->GetDesignRect().Width(), r.top, r.right, r.bottom});
+    if (header) header->SetRect({r.left, r.top, r.right - barWidth, r.top + headerHeight});
+
+    if (full) {
+        lastLayout_ = r;
+        layoutWanted_ = false;
+        PlaceRows();
+    }
+    sigLayout.Emit(this, cx, cy);
+}
+
+void CQuorListView::PlaceRows() {
+    const UIRect& r = GetRect();
+    const UIRect view = RowsViewport();
+    CQuorHeadCtrl* header = header_ && header_->IsVisible() ? header_ : nullptr;
+    int usable = view.Width();
+    if (header) usable = std::min(usable, header->GetTotalWidth());
+    const int designWidth = GetDesignRect().Width();
+
+    int y = view.top - offset_;
+    for (Row& row : rows_) {
+        row.rect = {r.left, y, r.left + usable, y + row.height};
+        int x = r.left;
+        for (std::size_t i = 0; i < row.controls.size(); ++i) {
+            CQuorUIBase* control = row.controls[i];
+            const int own = control->GetDesignRect().Width();
+            int width = own;
+            if (header) {
+                if (static_cast<int>(i) < header->GetColumnCount()) width = header->GetColumnWidth(static_cast<int>(i));
+            } else if (designWidth > 0) {
+                width = own * usable / designWidth;
+            }
+            control->SetRect({x, row.rect.top, x + width, row.rect.bottom});
+            x += width;
+        }
+        if (row.overlay) PlaceOverlay(row, *row.overlay);
+        // Every painted control keeps a surface: a long list scrolled
+        // through would hold one per cell. Rows out of view give theirs back.
+        if (Intersect(row.rect, view).IsEmpty()) {
+            for (CQuorUIBase* control : row.controls) ReleaseSurfaces(*control);
+            if (row.overlay) ReleaseSurfaces(*row.overlay);
+        }
+        y += row.height;
+    }
+    if (hover_ && hover_->IsVisible() && hot_ >= 0 && hot_ < GetRowCount()) {
+        PlaceOverlay(rows_[static_cast<std::size_t>(hot_)], *hover_);
+    }
+}
+
+void CQuorListView::PlaceOverlay(const Row& row, CQuorUIBase& overlay) const {
+    UIRect rect = row.rect;
+    if (rowSelect_ == RowSelectMode::FullView) rect.right = rect.left + GetRect().Width();
+    overlay.SetRect(rect);
+}
+
+void CQuorListView::InvalidateRow(int index) {
+    if (index < 0 || index >= GetRowCount() || !GetHost()) return;
+    const Row& row = rows_[static_cast<std::size_t>(index)];
+    UIRect area = row.rect;
+    if (rowSelect_ == RowSelectMode::FullView) area.right = area.left + GetRect().Width();
+    area = Intersect(area, RowsViewport());
+    if (!area.IsEmpty()) HostBridge().InvalidateHost(GetHost(), area, false, false);
+}
+
+void CQuorListView::ScrollTo(int position) {
+    if (!vscroll_ || !vscroll_->IsVisible()) return;
+    vscroll_->SetPos(position);
+    const int offset = vscroll_->GetPos();
+    if (offset == offset_) return;
+    offset_ = offset;
+    PlaceRows();
+    // Only the rows moved: the header and whatever lies around the list stay.
+    const UIRect view = RowsViewport();
+    if (GetHost() && !view.IsEmpty()) HostBridge().InvalidateHost(GetHost(), view, false, false);
+    vscroll_->Invalidate();
+}
+
+void CQuorListView::OnScroll(int code, int value, CQuorScrollbar* /*scrollbar*/) {
+    if (!vscroll_) return;
+    const ScrollInfo info = vscroll_->GetScrollInfo();
+    switch (code) {
+        case ScrollLineUp:
+            ScrollTo(info.position - kLineStep);
+            break;
+        case ScrollLineDown:
+            ScrollTo(info.position + kLineStep);
+            break;
+        case ScrollPageUp:
+            ScrollTo(info.position - info.page);
+            break;
+        case ScrollPageDown:
+            ScrollTo(info.position + info.page);
+            break;
+        case ScrollThumbTrack:
+            ScrollTo(value);
+            break;
+        case ScrollToStart:
+            ScrollTo(info.minimum);
+            break;
+        case ScrollToEnd:
+            ScrollTo(info.maximum);
+            break;
+        default:
+            break;
+    }
+}
+
+bool CQuorListView::OnMouseWheel(unsigned keys, short delta, UIPoint point) {
+    CQuorUIBase::OnMouseWheel(keys, delta, point);
+    if (!IsEnabled() || !vscroll_ || !vscroll_->IsVisible()) return false;
+    const int code = delta < 0 ? ScrollLineDown : ScrollLineUp;
+    for (int i = ListWheelScrollLines(); i > 0; --i) vscroll_->sigScroll.Emit(code, 0, vscroll_);
+    return true;
+}
+
+}  // namespace QuorUI

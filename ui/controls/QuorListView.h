@@ -1,0 +1,187 @@
+// CQuorListView: a vertical list whose rows are made of skin controls. Every
+// row is a set of clones of the list's item templates, so a row may hold
+// statics, buttons and images like any dialog. The application inserts rows
+// with a piece of data, fills the row's controls on RowCreated, and learns
+// about clicks and the current row through the row signals. A list may carry
+// a header (CQuorHeadCtrl) whose columns size the row's controls, and a
+// vertical scrollbar cloned from a skin template.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/core/Signals.h"
+#include "ui/core/UIBase.h"
+
+namespace QuorUI {
+
+class CQuorHeadCtrl;
+class CQuorScrollbar;
+
+// Key flags of mouse notifications (as the window's mouse messages carry them).
+constexpr unsigned kMouseKeyShift = 0x0004;
+constexpr unsigned kMouseKeyControl = 0x0008;
+
+// The controls an item template or a row style is built into: kind 15 for
+// item templates and the selected style, 16 for the hover style.
+class CQuorItemPart : public CQuorUIBase {
+public:
+    explicit CQuorItemPart(int kind = KindItemPart) { SetKind(kind); }
+    std::unique_ptr<CQuorUIBase> Clone() const override {
+        auto copy = std::make_unique<CQuorItemPart>(GetKind());
+        CopyBaseTo(*copy);
+        return copy;
+    }
+};
+
+// How a selected row's overlay is placed ("rowselect").
+enum class RowSelectMode : int {
+    FullRow = 0,   // over the row's rectangle
+    FullView = 1,  // from the row's left edge, as wide as the list
+    Grid = 2,      // placed like FullRow
+};
+
+// (row index, control, key flags, point)
+using RowSignal = sigslot::signal4<int, CQuorUIBase*, unsigned, UIPoint>;
+// (user data, user value as a pointer, the row's controls)
+using RowCreatedSignal = sigslot::signal3<void*, void*, std::vector<CQuorUIBase*>&>;
+// (new current row, previous current row); -1 for none
+using CurrentChangedSignal = sigslot::signal2<int, int>;
+
+class CQuorListView : public CQuorUIBase {
+public:
+    struct Row {
+        int height = 0;
+        std::uint32_t value = 0;
+        std::vector<CQuorUIBase*> controls;  // children of the list, one per item template
+        UIRect rect;
+        bool selected = false;
+        CQuorUIBase* overlay = nullptr;  // clone of the selected style while selected
+        std::wstring key;
+    };
+    // Orders rows: true when `a` goes before `b`.
+    using Comparator = std::function<bool(const Row& a, const Row& b)>;
+
+    CQuorListView();
+    ~CQuorListView() override;
+
+    void ParseAttributes(const CXMLAttribute& reader) override;
+    std::unique_ptr<CQuorUIBase> Clone() const override;
+    bool IsFocusable() const override { return false; }
+    void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
+    bool OnMouseWheel(unsigned keys, short delta, UIPoint point) override;
+    void OnLButtonUp(unsigned keys, UIPoint point) override;
+    void OnRButtonUp(unsigned keys, UIPoint point) override;
+
+    // Scroll commands of the vertical scrollbar (codes of ScrollCode).
+    virtual void OnScroll(int code, int value, CQuorScrollbar* scrollbar);
+
+    // Appends a row: clones every item template into the list, emits
+    // RowCreated, then (outside a batch) sorts and lays out. A negative
+    // height takes "rowheight". Returns the row's index before sorting.
+    int InsertItem(void* data, const std::wstring& key, std::uint32_t value, int height = -1);
+    void RemoveAllItems();
+    // Selects or unselects a row and makes it current; out of range is ignored.
+    void SelectItem(int index, bool select);
+    void ClearSelection();
+    int GetCurrent() const { return current_; }
+    int GetHot() const { return hot_; }
+    // Null for an index out of range.
+    const Row* GetItem(int index) const;
+    int GetRowCount() const { return static_cast<int>(rows_.size()); }
+    // The rows' heights summed (the header not included).
+    int GetTotalRowHeight() const;
+    int GetSelectedCount() const;
+    // The row under a point in client coordinates, -1 for none.
+    int RowAt(UIPoint point) const;
+
+    void SetComparator(Comparator comparator) { comparator_ = std::move(comparator); }
+    // Sorts with the comparator (stable; nothing without one), then lays out.
+    void SortItems();
+    // While set, inserting rows neither sorts nor lays out; clearing it does both.
+    void SetBatch(bool batch);
+    bool IsBatch() const { return batch_; }
+
+    // Templates and parts, for the application and the skin's owners.
+    void AddItemTemplate(std::unique_ptr<CQuorUIBase> itemTemplate);
+    void SetSelectedStyle(std::unique_ptr<CQuorUIBase> style);
+    void SetHoverStyle(std::unique_ptr<CQuorUIBase> style);
+    // Takes the scrollbar as a child and listens to its commands.
+    void AttachVScrollbar(std::unique_ptr<CQuorScrollbar> scrollbar);
+    CQuorScrollbar* GetVScrollbar() const { return vscroll_; }
+    CQuorHeadCtrl* GetHeader();
+    CQuorUIBase* GetHoverStyle() const { return hover_; }
+
+    int GetRowHeight() const { return rowHeight_; }
+    void SetRowHeight(int height) { rowHeight_ = height; }
+    bool IsMultiple() const { return multiple_; }
+    void SetMultiple(bool multiple) { multiple_ = multiple; }
+    RowSelectMode GetRowSelectMode() const { return rowSelect_; }
+    void SetRowSelectMode(RowSelectMode mode) { rowSelect_ = mode; }
+    int GetScrollOffset() const { return offset_; }
+    // Where the rows are shown: the list less the header and the scrollbar.
+    UIRect RowsViewport() const;
+
+    RowSignal RowMouseMove;
+    RowSignal RowMouseLeave;
+    RowSignal RowLButtonDown;
+    RowSignal RowLButtonUp;
+    RowSignal RowLButtonDblClk;
+    RowSignal RowRButtonDown;
+    RowSignal RowRButtonUp;
+    RowCreatedSignal RowCreated;
+    CurrentChangedSignal CurrentChanged;
+
+private:
+    // Row handlers: every row control, its descendants and the overlays
+    // report here.
+    void OnRowMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point);
+    void OnRowMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint point);
+    void OnRowLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point);
+    void OnRowLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
+    void OnRowLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point);
+    void OnRowRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point);
+    void OnRowRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
+    void OnRowWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point);
+    void OnColumnResized(int column, CQuorHeadCtrl* header);
+
+    void ConnectRowControl(CQuorUIBase* control);
+    // Takes a control out of the list but keeps it alive until the next
+    // event: it may be the very control whose notification is running.
+    void Retire(CQuorUIBase* control);
+    void SetRowSelected(int index, bool select);
+    void SetCurrent(int index);
+    void ShowHover(int index);
+    void InvalidateRow(int index);
+    void PlaceOverlay(const Row& row, CQuorUIBase& overlay) const;
+    // Stacks the rows from below the header, moved up by the scroll offset.
+    void PlaceRows();
+    void ScrollTo(int position);
+    void RequestLayout();
+    bool MultipleWith(unsigned keys, unsigned flag) const { return multiple_ && (keys & flag) != 0; }
+
+    std::vector<std::unique_ptr<CQuorUIBase>> itemTemplates_;
+    std::unique_ptr<CQuorUIBase> selectedStyle_;
+    CQuorUIBase* hover_ = nullptr;           // child
+    CQuorHeadCtrl* header_ = nullptr;        // child
+    bool headerSettled_ = false;
+    CQuorScrollbar* vscroll_ = nullptr;      // child
+    std::vector<Row> rows_;
+    int hot_ = -1;
+    int current_ = -1;
+    int rowHeight_ = 0;
+    bool multiple_ = false;
+    RowSelectMode rowSelect_ = RowSelectMode::FullRow;
+    int vscrollId_ = 0;
+    int offset_ = 0;
+    Comparator comparator_;
+    bool batch_ = false;
+    UIRect lastLayout_;
+    bool layoutWanted_ = true;
+    std::vector<std::unique_ptr<CQuorUIBase>> retired_;
+};
+
+}  // namespace QuorUI
