@@ -99,8 +99,8 @@ class Fendrel:
 
     def click(self, control, button=1):
         l, t, r, b = control["rect"]
-        self._xdotool("mousemove", "--sync", (l + r) // 2, (t + b) // 2)
-        time.sleep(0.05)
+        self._xdotool("mousemove", (l + r) // 2, (t + b) // 2)
+        time.sleep(0.15)  # the window sees the pointer arrive first, as with a hand
         self._xdotool("click", button)
 
     def type_text(self, text):

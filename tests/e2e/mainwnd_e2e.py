@@ -55,7 +55,9 @@ def empty_state(app):
 
 
 def close(app):
-    app.click(app.control(MAIN, "btnSysclose") or {"rect": [0, 0, 0, 0]})
+    # The frame's close button: the caption's last 32 x 32 at the right.
+    l, t, r, b = app.window(MAIN)["rect"]
+    app.click({"rect": [r - 33, t, r - 1, t + 32]})
     return app.wait_exit()
 
 
@@ -113,12 +115,14 @@ def test_empty():
         app.click(app.control(MAIN, "lan_found", d))
         d = app.wait_for(lambda d: shown(app, "found_gif_panel", d), timeout=5, what="searching")
         lan = app.control(MAIN, "lan_found", d)
+        # A click while searching starts nothing (the search lasts 2 s).
+        app.click(lan)
+        still = app.dump()
         check(not lan["enabled"] and not app.control(MAIN, "nic_first", d)["enabled"],
               "searching disables the discovery and adapter buttons")
         check(not shown(app, "ufound_message", d), "searching hides the empty message")
+        check(shown(app, "found_gif_panel", still), "the second click came while searching")
         app.screenshot("main-searching", app.window(MAIN, d)["rect"])
-        # A click while searching starts nothing.
-        app.click(lan)
         app.wait_for(empty_state(app), what="the empty state again")
         check(len(requests(1)) == 2, f"the button discovered once more: {len(requests(1))}")
     finally:
