@@ -1,9 +1,15 @@
 // The list view under Wine: 1,000 rows of the gallery's five-column device
-// list (template 930) inserted in one batch, with every cell's text written
-// on RowCreated, then laid out and the whole window painted once; and a
-// one-line scroll with the repaint of the rows. Prints medians of N runs.
+// list inserted in one batch, with every cell's text written on RowCreated,
+// then laid out and the whole window painted once; and a one-line scroll
+// with the repaint of the rows. Template 930 has a static inside each cell,
+// 933 draws each cell's text on the item template itself. Prints the medians of the
+// wall-clock times of N runs and the mean CPU time of this thread per run
+// (the thread's times tick coarsely, so only their sum over the runs is
+// read; on a busy machine the CPU figures are the ones to compare).
 //
 //   listview-bench [N]
+#include <windows.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,26 +33,129 @@ double Now() {
     return Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// This thread's user and kernel time in milliseconds.
+double CpuNow() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& f) {
+        return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e4;
+    };
+    return ms(kernel) + ms(user);
+}
+
 // Writes a device's fields into a new row, as the main window does.
 struct CellWriter : sigslot::has_slots<> {
     void OnRowCreated(void*, void* value, std::vector<CQuorUIBase*>& controls) {
         const auto n = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(value));
-        const std::wstring texts[] = {L"KVM " + std::to_wstring(n % 7), L"SN" + std::to_wstring(100000 + n),
-                                      n % 3 ? L"在线" : L"离线", L"192.168." + std::to_wstring(n / 250) + L"." + std::to_wstring(n % 250),
-                                      L"00:11:22:33:" + std::to_wstring(10 + n % 90) + L":" + std::to_wstring(10 + n / 90 % 90)};
+        const std::wstring texts[] = {
+            L"KVM " + std::to_wstring(n % 7), L"SN" + std::to_wstring(100000 + n), n % 3 ? L"在线" : L"离线",
+            L"192.168." + std::to_wstring(n / 250) + L"." + std::to_wstring(n % 250),
+            L"00:11:22:33:" + std::to_wstring(10 + n % 90) + L":" + std::to_wstring(10 + n / 90 % 90)};
         for (std::size_t i = 0; i < controls.size() && i < std::size(texts); ++i) {
-            if (CQuorUIBase* cell = controls[i]->FindChild(L"cell")) cell->SetText(texts[i]);
+            CQuorUIBase* cell = controls[i]->FindChild(L"cell");
+            (cell ? cell : controls[i])->SetText(texts[i]);
         }
     }
 };
 
 struct Run {
-    double insert = 0, layout = 0, paint = 0, total = 0, scroll = 0;
+    double insert = 0, layout = 0, paint = 0, total = 0, scroll = 0, emptyPaint = 0;
+};
+
+// Wall-clock and CPU time of one phase.
+struct Phase {
+    explicit Phase(double& wall, double& cpu) : wall_(wall), cpu_(cpu), start_(Now()), cpuStart_(CpuNow()) {}
+    ~Phase() {
+        wall_ = Now() - start_;
+        cpu_ = CpuNow() - cpuStart_;
+    }
+    double& wall_;
+    double& cpu_;
+    double start_, cpuStart_;
 };
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+bool Measure(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) {
+    std::vector<Run> figures, cpuFigures;
+    for (int r = 0; r < runs + 1; ++r) {
+        WindowPtr wnd = skin.MakeWindow(templateName);
+        auto* list = wnd ? dynamic_cast<CQuorListView*>(gallery::Root(*wnd).FindChild(L"data_view")) : nullptr;
+        if (!list) {
+            std::fprintf(stderr, "listview-bench: the template has no list \"data_view\"\n");
+            return false;
+        }
+        Run run, cpu;
+        {
+            // The yardstick: the same window's first paint without rows.
+            WindowPtr empty = skin.MakeWindow(templateName);
+            UISurface emptyBack;
+            Phase phase(run.emptyPaint, cpu.emptyPaint);
+            gallery::PaintWindow(*empty, emptyBack);
+        }
+        CellWriter writer;
+        list->RowCreated.Connect(&writer, &CellWriter::OnRowCreated);
+        UISurface back;
+        {
+            Phase phase(run.insert, cpu.insert);
+            list->SetBatch(true);
+            for (int i = 0; i < kRows; ++i) list->InsertItem(nullptr, L"", static_cast<std::uint32_t>(i));
+        }
+        {
+            Phase phase(run.layout, cpu.layout);
+            list->SetBatch(false);
+        }
+        {
+            Phase phase(run.paint, cpu.paint);
+            gallery::PaintWindow(*wnd, back);
+        }
+        run.total = run.insert + run.layout + run.paint;
+        cpu.total = cpu.insert + cpu.layout + cpu.paint;
+        {
+            // One line down, then the rows' part of the window repainted.
+            Phase phase(run.scroll, cpu.scroll);
+            list->OnScroll(ScrollLineDown, 0, list->GetVScrollbar());
+            gallery::Root(*wnd).Paint(back, list->RowsViewport());
+        }
+        if (list->GetScrollOffset() != 10 || list->GetRowCount() != kRows) {
+            std::fprintf(stderr, "listview-bench: the list did not take the rows or the scroll\n");
+            return false;
+        }
+        if (r > 0) {  // the first run warms the caches
+            figures.push_back(run);
+            cpuFigures.push_back(cpu);
+        }
+    }
+    auto column = [&](double Run::*field) {
+        std::vector<double> v;
+        for (const Run& run : figures) v.push_back(run.*field);
+        return Median(v);
+    };
+    auto cpuMean = [&](double Run::*field) {
+        double sum = 0;
+        for (const Run& run : cpuFigures) sum += run.*field;
+        return sum / static_cast<double>(cpuFigures.size());
+    };
+    std::printf("%ls: %d rows x 5 columns, %d runs               wall (median)   CPU (mean)\n", templateName, kRows,
+                runs);
+    const struct {
+        const char* what;
+        double Run::*field;
+    } rows[] = {
+        {"batch insert (clones, RowCreated writes 5 cells)", &Run::insert},
+        {"end of batch: layout of every row", &Run::layout},
+        {"paint of the whole window (600 x 360)", &Run::paint},
+        {"insert + layout + paint (goal < 50 ms)", &Run::total},
+        {"scroll one line + repaint of the rows", &Run::scroll},
+        {"yardstick: first paint of the window without rows", &Run::emptyPaint},
+    };
+    for (const auto& row : rows) {
+        std::printf("  %-50s %8.2f ms  %8.2f ms\n", row.what, column(row.field), cpuMean(row.field));
+    }
+    return true;
 }
 
 }  // namespace
@@ -58,52 +167,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "listview-bench: the embedded skin does not load\n");
         return 1;
     }
-    std::vector<Run> figures;
-    for (int r = 0; r < runs + 1; ++r) {
-        WindowPtr wnd = skin.MakeWindow(L"gallerylist");
-        auto* list = wnd ? dynamic_cast<CQuorListView*>(gallery::Root(*wnd).FindChild(L"data_view")) : nullptr;
-        if (!list) {
-            std::fprintf(stderr, "listview-bench: template 930 has no list \"data_view\"\n");
-            return 1;
-        }
-        CellWriter writer;
-        list->RowCreated.Connect(&writer, &CellWriter::OnRowCreated);
-        UISurface back;
-        Run run;
-        const double start = Now();
-        list->SetBatch(true);
-        for (int i = 0; i < kRows; ++i) list->InsertItem(nullptr, L"", static_cast<std::uint32_t>(i));
-        const double inserted = Now();
-        list->SetBatch(false);
-        const double laidOut = Now();
-        gallery::PaintWindow(*wnd, back);
-        const double painted = Now();
-        run.insert = inserted - start;
-        run.layout = laidOut - inserted;
-        run.paint = painted - laidOut;
-        run.total = painted - start;
-
-        // One line down, then the rows' part of the window repainted.
-        const double scrollStart = Now();
-        list->OnScroll(ScrollLineDown, 0, list->GetVScrollbar());
-        gallery::Root(*wnd).Paint(back, list->RowsViewport());
-        run.scroll = Now() - scrollStart;
-        if (list->GetScrollOffset() != 10 || list->GetRowCount() != kRows) {
-            std::fprintf(stderr, "listview-bench: the list did not take the rows or the scroll\n");
-            return 1;
-        }
-        if (r > 0) figures.push_back(run);  // the first run warms the caches
+    for (const wchar_t* name : {L"gallerylist", L"gallerylistlight"}) {
+        if (!Measure(skin, name, runs)) return 1;
     }
-    auto column = [&](double Run::*field) {
-        std::vector<double> v;
-        for (const Run& run : figures) v.push_back(run.*field);
-        return Median(v);
-    };
-    std::printf("listview-bench: %d rows x 5 columns, medians of %d runs\n", kRows, runs);
-    std::printf("  batch insert (clones, RowCreated writes 5 cells)   %7.2f ms\n", column(&Run::insert));
-    std::printf("  end of batch: layout of every row                  %7.2f ms\n", column(&Run::layout));
-    std::printf("  paint of the whole window (600 x 360)              %7.2f ms\n", column(&Run::paint));
-    std::printf("  insert + layout + paint                            %7.2f ms  (goal < 50)\n", column(&Run::total));
-    std::printf("  scroll one line + repaint of the rows              %7.2f ms\n", column(&Run::scroll));
     return 0;
 }

@@ -103,6 +103,7 @@ std::unique_ptr<CQuorUIBase> CQuorListView::Clone() const {
         const CQuorUIBase* part = mine[i].get();
         if (part == hover_) {
             copy->hover_ = theirs[i];
+            copy->hover_->SetVisible(false);  // no hot row without rows
             copy->ConnectRowControl(copy->hover_);
         } else if (part == vscroll_) {
             copy->vscroll_ = static_cast<CQuorScrollbar*>(theirs[i]);
@@ -188,9 +189,9 @@ int CQuorListView::InsertItem(void* data, const std::wstring& key, std::uint32_t
         row.controls.push_back(clone.get());
         AddChild(std::move(clone));
     }
-    // Rows never cover the header or the scrollbar.
-    if (CQuorHeadCtrl* header = GetHeader()) header->BringToFront();
-    if (vscroll_) vscroll_->BringToFront();
+    // Rows never cover the header or the scrollbar; a batch puts them back
+    // on top once, at its end.
+    if (!batch_) KeepPartsOnTop();
     if (!row.controls.empty()) {
         if (key.empty()) {
             row.key = row.controls.front()->GetName();
@@ -285,7 +286,14 @@ void CQuorListView::SortItems() {
 void CQuorListView::SetBatch(bool batch) {
     if (batch_ == batch) return;
     batch_ = batch;
-    if (!batch_) SortItems();
+    if (batch_) return;
+    KeepPartsOnTop();
+    SortItems();
+}
+
+void CQuorListView::KeepPartsOnTop() {
+    if (CQuorHeadCtrl* header = GetHeader()) header->BringToFront();
+    if (vscroll_) vscroll_->BringToFront();
 }
 
 // --- selection ---
@@ -302,8 +310,7 @@ void CQuorListView::SetRowSelected(int index, bool select) {
         AddChild(std::move(overlay));
         // The overlay lies under its row's controls, the header and the scrollbar.
         for (CQuorUIBase* control : row.controls) control->BringToFront();
-        if (CQuorHeadCtrl* header = GetHeader()) header->BringToFront();
-        if (vscroll_) vscroll_->BringToFront();
+        KeepPartsOnTop();
     } else if (!select && row.overlay) {
         Retire(row.overlay);
         row.overlay = nullptr;

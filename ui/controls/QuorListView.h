@@ -160,15 +160,17 @@ private:
     // Stacks the rows from below the header, moved up by the scroll offset.
     void PlaceRows();
     void ScrollTo(int position);
+    // Header and scrollbar above the rows and overlays.
+    void KeepPartsOnTop();
     void RequestLayout();
     bool MultipleWith(unsigned keys, unsigned flag) const { return multiple_ && (keys & flag) != 0; }
 
     std::vector<std::unique_ptr<CQuorUIBase>> itemTemplates_;
     std::unique_ptr<CQuorUIBase> selectedStyle_;
-    CQuorUIBase* hover_ = nullptr;           // child
-    CQuorHeadCtrl* header_ = nullptr;        // child
+    CQuorUIBase* hover_ = nullptr;     // child
+    CQuorHeadCtrl* header_ = nullptr;  // child
     bool headerSettled_ = false;
-    CQuorScrollbar* vscroll_ = nullptr;      // child
+    CQuorScrollbar* vscroll_ = nullptr;  // child
     std::vector<Row> rows_;
     int hot_ = -1;
     int current_ = -1;

@@ -802,7 +802,9 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
                 const WindowMetrics m = MetricsOf(hwnd);
                 UISurface image;
                 if (!image.Create(m.window.Width(), m.window.Height())) return 0;
-                frame->Render(image, active_);
+                // Always the active look: the inactive edges only shape the
+                // region of shaped windows.
+                frame->Render(image, true);
                 HDC dc = ::GetWindowDC(hwnd);
                 UISurface screen;
                 screen.Attach(dc, m.window.Width(), m.window.Height());

@@ -27,8 +27,9 @@ class HeaderDrag : public ::testing::TestWithParam<DragCase> {};
 TEST_P(HeaderDrag, DraggingASplitterResizesItsColumnWithinItsLimits) {
     const DragCase& c = GetParam();
     fendrel_test::RecordingBridge bridge;
-    const std::string xml = std::string(R"(<quorheadctrl width="400" height="30"><splitbutton width="6" height="30"/>)") +
-                            R"(<Columns><item width="100" )" + c.item + R"(/><item width="120"/></Columns></quorheadctrl>)";
+    const std::string xml =
+        std::string(R"(<quorheadctrl width="400" height="30"><splitbutton width="6" height="30"/>)") +
+        R"(<Columns><item width="100" )" + c.item + R"(/><item width="120"/></Columns></quorheadctrl>)";
     fendrel_test::XmlElement element(xml.c_str());
     CQuorHeadCtrl head;
     head.SetHost(fendrel_test::FakeHost());

@@ -24,6 +24,13 @@ constexpr UIColor kHeader = MakeColor(247, 248, 250);
 constexpr UIColor kSelected = MakeColor(228, 240, 252);
 constexpr UIColor kHover = MakeColor(242, 247, 253);
 
+// A pixel of the painted window and the colour it must have.
+struct PixelCase {
+    int x, y;
+    UIColor color;
+    const char* what;
+};
+
 struct CellWriter : sigslot::has_slots<> {
     void OnRowCreated(void*, void* value, std::vector<CQuorUIBase*>& controls) {
         const auto n = reinterpret_cast<std::uintptr_t>(value);
@@ -49,7 +56,7 @@ protected:
     void Paint() {
         ASSERT_TRUE(gallery::PaintWindow(*wnd, back));
         if (const char* dir = std::getenv("FENDREL_SHOT_DIR")) {
-            SaveSurfacePng(back, Utf8ToWide(dir) + L"/listview-930-" +
+            SaveSurfacePng(back, Utf8ToWide(dir) + L"/listview-" +
                                      Utf8ToWide(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                                      L".png");
         }
@@ -81,11 +88,7 @@ TEST_F(ListPixels, HeaderRowsAndOverlaysAreWhereTheSkinPutsThem) {
 
     // The list sits at (16, 48), 568 x 296; the header is 32 high and the rows 40.
     const int top = 48, rows = 48 + 32, right = 16 + 568;
-    struct Case {
-        int x, y;
-        UIColor color;
-        const char* what;
-    } cases[] = {
+    const PixelCase cases[] = {
         {8, 100, kWhite, "window left of the list"},
         {right - 4, top + 4, kHeader, "header background"},
         {right - 4, top + 31, kLine, "header's bottom rule"},
@@ -99,7 +102,7 @@ TEST_F(ListPixels, HeaderRowsAndOverlaysAreWhereTheSkinPutsThem) {
         {right - 4, rows + 160 + 20, kWhite, "below the rows"},
         {right - 4, rows + 160 + 39, kWhite, "no line below the last row"},
     };
-    for (const Case& c : cases) EXPECT_EQ(back.ColorAt(c.x, c.y), c.color) << c.what;
+    for (const PixelCase& c : cases) EXPECT_EQ(back.ColorAt(c.x, c.y), c.color) << c.what;
 
     // Text: the column titles and every row's cells draw something.
     EXPECT_GT(Differing({16 + 10, top + 8, 16 + 100, top + 24}, kHeader), 10) << "first column's title";
@@ -151,6 +154,46 @@ TEST_F(ListPixels, RowsScrolledOutOfViewGiveBackTheirSurfaces) {
     EXPECT_LE(withSurface, 8 * 5);
     // And the last rows are painted.
     EXPECT_GT(Differing({16 + 10, 48 + 296 - 30, 16 + 100, 48 + 296 - 12}, kWhite), 10);
+}
+
+struct AdapterWriter : sigslot::has_slots<> {
+    void OnRowCreated(void*, void* value, std::vector<CQuorUIBase*>& controls) {
+        const auto n = reinterpret_cast<std::uintptr_t>(value);
+        controls[0]->FindChild(L"name")->SetText(L"网卡 " + std::to_wstring(n));
+        controls[0]->FindChild(L"address")->SetText(L"192.168.1." + std::to_wstring(n));
+    }
+};
+
+TEST_F(ListPixels, FullViewRowsWithoutAHeaderSpanTheListUnderTheScrollbar) {
+    WindowPtr nics = skin.MakeWindow(L"gallerynics");
+    ASSERT_TRUE(nics);
+    auto* nicList = dynamic_cast<CQuorListView*>(gallery::Root(*nics).FindChild(L"nic_list"));
+    ASSERT_NE(nicList, nullptr);
+    AdapterWriter adapters;
+    nicList->RowCreated.Connect(&adapters, &AdapterWriter::OnRowCreated);
+    for (int i = 0; i < 7; ++i) nicList->InsertItem(nullptr, L"", static_cast<std::uint32_t>(i));
+    nicList->SelectItem(1, true);
+    ASSERT_TRUE(nicList->GetVScrollbar()->IsVisible());  // 350 in 254
+    wnd = std::move(nics);
+    Paint();
+
+    // The list: (17, 49), 366 x 254 inside a 1-pixel frame; rows 50 high;
+    // the scrollbar takes the right 10 pixels.
+    const int left = 17, top = 49, right = 17 + 366, bar = right - 10;
+    const PixelCase cases[] = {
+        {16, 100, kLine, "frame's left edge"},
+        {right, 100, kLine, "frame's right edge"},
+        {bar - 2, top + 20, kWhite, "row 0"},
+        {bar - 2, top + 49, kLine, "row 0's line"},
+        {left, top + 70, kSelected, "selected row 1 at the list's left edge"},
+        {bar - 2, top + 70, kSelected, "selected row 1 at the scrollbar"},
+        {bar - 2, top + 99, kLine, "row 1's line over the overlay"},
+        {bar - 2, top + 120, kWhite, "row 2"},
+    };
+    for (const PixelCase& c : cases) EXPECT_EQ(back.ColorAt(c.x, c.y), c.color) << c.what;
+    // Both lines of text of row 1: the name above, the address below.
+    EXPECT_GT(Differing({left + 12, top + 50 + 8, left + 100, top + 50 + 24}, kSelected), 10) << "name";
+    EXPECT_GT(Differing({left + 12, top + 50 + 28, left + 100, top + 50 + 42}, kSelected), 10) << "address";
 }
 
 }  // namespace

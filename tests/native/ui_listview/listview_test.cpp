@@ -67,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"SingleCtrlIsAPlainClick", false, {{1, 0}, {3, kCtrl}}, {3}, 3},
         SelectionCase{"SingleCtrlOnTheSelectedRowKeepsIt", false, {{1, 0}, {1, kCtrl}}, {1}, 1},
         SelectionCase{"ClickBelowTheRowsClears", true, {{1, 0}, {3, kCtrl}, {-1, 0}}, {}, -1},
-        SelectionCase{"CtrlClickBelowTheRowsKeepsTheSelection", true, {{1, 0}, {3, kCtrl}, {-1, kCtrl}}, {1, 3},
-                      -1},
+        SelectionCase{"CtrlClickBelowTheRowsKeepsTheSelection", true, {{1, 0}, {3, kCtrl}, {-1, kCtrl}}, {1, 3}, -1},
         SelectionCase{"SingleCtrlClickBelowTheRowsClears", false, {{1, 0}, {-1, kCtrl}}, {}, -1}),
     [](const ::testing::TestParamInfo<SelectionCase>& p) { return std::string(p.param.name); });
 
@@ -197,7 +196,7 @@ TEST_F(ListFixture, RowsTallerThanTheViewShowTheScrollbarWithTheOverflowAsRange)
     CQuorScrollbar* bar = list->GetVScrollbar();
     Fill(6);
     EXPECT_FALSE(bar->IsVisible());  // 300 of 300: fits
-    Fill(4);                          // 500 in 300
+    Fill(4);                         // 500 in 300
     ASSERT_TRUE(bar->IsVisible());
     const ScrollInfo info = bar->GetScrollInfo();
     EXPECT_EQ(info.minimum, 0);

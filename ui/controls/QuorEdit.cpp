@@ -1,0 +1,271 @@
+#include "ui/controls/QuorEdit.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "runtime/Log.h"
+#include "ui/skin/SkinManager.h"
+#include "ui/skin/SkinValues.h"
+#include "ui/skin/Utf.h"
+
+namespace QuorUI {
+
+namespace {
+
+// Win32 values the keyboard rules work with.
+constexpr unsigned kKeyTab = 0x09;
+constexpr unsigned kKeyBack = 0x08;
+constexpr unsigned kKeyReturn = 0x0D;
+constexpr unsigned kKeyEscape = 0x1B;
+constexpr unsigned kKeyDelete = 0x2E;
+constexpr unsigned kMsgNextDlgCtl = 0x0028;  // WM_NEXTDLGCTL
+
+// The border every edit of the skin draws around itself.
+constexpr int kBorderWidth = 1;
+
+bool ReadFlag(const CXMLAttribute& reader, const wchar_t* name) {
+    const std::wstring value = reader.GetString(name);
+    if (value != L"true" && value != L"false") {
+        theLogger.Print(LogLevel::Warning, "skin: edit attribute \"%s\" value \"%s\" is not \"true\" or \"false\"",
+                        WideToUtf8(name).c_str(), WideToUtf8(value).c_str());
+    }
+    return ParseSkinBool(value);
+}
+
+void SetBit(unsigned& style, unsigned bit, bool on) {
+    style = on ? (style | bit) : (style & ~bit);
+}
+
+// One row per edit attribute; a row runs only when the element has the
+// attribute, so absent ones keep the constructor's defaults.
+struct EditAttribute {
+    const wchar_t* name;
+    void (*read)(CQuorEdit& edit, unsigned& style, const CXMLAttribute& reader, const wchar_t* name);
+};
+
+}  // namespace
+
+bool EditTakesChar(unsigned style, wchar_t ch, bool ctrlHeld) {
+    if ((style & EditNumber) && (ch < L'0' || ch > L'9')) return false;
+    if (ch == L'\t' || ch == L'\r' || ch == L'\n') return ctrlHeld;
+    return true;
+}
+
+UIRect EditInsetRect(const UIRect& rect, const EditMargins& m) {
+    UIRect r{rect.left + m.left, rect.top + m.top, rect.right - m.right, rect.bottom - m.bottom};
+    r.right = std::max(r.left, r.right);
+    r.bottom = std::max(r.top, r.bottom);
+    return r;
+}
+
+CQuorEdit::CQuorEdit() {
+    SetKind(KindEdit);
+}
+
+CQuorEdit::~CQuorEdit() {
+    // The service calls back into the control while it shuts down: release it
+    // while the control is still whole.
+    service_.reset();
+}
+
+void CQuorEdit::ParseAttributes(const CXMLAttribute& reader) {
+    CQuorUIBase::ParseAttributes(reader);
+    static const EditAttribute rows[] = {
+        {L"font", [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.fontId_ = r.GetString(n); }},
+        {L"fontcolor",
+         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) {
+             e.textColor_ = ParseRgbText(r.GetString(n));
+         }},
+        {L"password", [](CQuorEdit&, unsigned& s, const CXMLAttribute& r,
+                         const wchar_t* n) { SetBit(s, EditPassword, ReadFlag(r, n)); }},
+        {L"number", [](CQuorEdit&, unsigned& s, const CXMLAttribute& r,
+                       const wchar_t* n) { SetBit(s, EditNumber, ReadFlag(r, n)); }},
+        {L"maxlength",
+         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.maxLength_ = r.GetInt(n); }},
+        {L"readonly", [](CQuorEdit&, unsigned& s, const CXMLAttribute& r,
+                         const wchar_t* n) { SetBit(s, EditReadOnly, ReadFlag(r, n)); }},
+        {L"multiline", [](CQuorEdit&, unsigned& s, const CXMLAttribute& r,
+                          const wchar_t* n) { SetBit(s, EditMultiLine, ReadFlag(r, n)); }},
+        {L"disableime",
+         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.disableIme_ = ReadFlag(r, n); }},
+        {L"alignment",
+         [](CQuorEdit&, unsigned& s, const CXMLAttribute& r, const wchar_t* n) {
+             const std::wstring v = r.GetString(n);
+             SetBit(s, EditCenter, v == L"center");
+             SetBit(s, EditRight, v == L"right");
+         }},
+        {L"margin",
+         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) {
+             int v[4] = {0, 0, 0, 0};
+             ScanSeparatedInts(r.GetString(n), v, 4);
+             e.margins_ = {v[0], v[1], v[2], v[3]};
+         }},
+        {L"rich", [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.rich_ = ReadFlag(r, n); }},
+        {L"vscrollbarid",
+         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.vscrollbarId_ = r.GetInt(n); }},
+    };
+    for (const EditAttribute& row : rows) {
+        if (reader.HasAttribute(row.name)) row.read(*this, style_, reader, row.name);
+    }
+    if (GetCursorName().empty()) SetCursorName(L"ibeam");
+    parsed_ = true;
+    if (GetHost()) SetHost(GetHost());
+}
+
+std::wstring CQuorEdit::GetText() const {
+    return service_ ? ServiceText() : CQuorUIBase::GetText();
+}
+
+void CQuorEdit::SetText(std::wstring raw) {
+    const bool empty = raw.empty();
+    CQuorUIBase::SetText(std::move(raw));
+    ShowPlaceholder(empty && !HasFocus());
+    if (service_) ServiceSetText(CQuorUIBase::GetText());
+}
+
+void CQuorEdit::ShowPlaceholder(bool show) {
+    CQuorUIBase* mask = Placeholder();
+    if (mask && mask->IsVisible() != show) mask->SetVisible(show);
+}
+
+void CQuorEdit::OnSetFocus() {
+    if (!IsEnabled() || !IsVisible()) return;
+    ShowPlaceholder(false);
+    ModifyState(StateActive, 0);
+    if (service_) ServiceFocus(true);
+    sigFocus(this, true);
+}
+
+void CQuorEdit::OnKillFocus() {
+    if (GetText().empty()) ShowPlaceholder(true);
+    ModifyState(0, StateActive);
+    if (service_) ServiceFocus(false);
+    sigFocus(this, false);
+}
+
+EditKeyVerdict CQuorEdit::OnEditKey(EditKeyMessage message, unsigned key, unsigned flags, bool ctrlHeld,
+                                    bool shiftHeld) {
+    switch (message) {
+    case EditKeyMessage::KeyDown:
+        lastKeyErased_ = false;
+        sigKeyDown(this, key, flags);
+        if (key == kKeyBack || key == kKeyDelete) lastKeyErased_ = true;
+        if (key == kKeyTab) {
+            if (GetHost()) HostBridge().PostHostMessage(GetHost(), kMsgNextDlgCtl, shiftHeld ? 1 : 0, 0);
+            return shiftHeld ? EditKeyVerdict::PrevControl : EditKeyVerdict::NextControl;
+        }
+        // Enter types through its character message only, so that a service
+        // acting on the key itself cannot break a line behind the rule.
+        return key == kKeyEscape || key == kKeyReturn ? EditKeyVerdict::Drop : EditKeyVerdict::PassOn;
+    case EditKeyMessage::KeyUp:
+        sigKeyUp(this, key, flags);
+        return EditKeyVerdict::PassOn;
+    case EditKeyMessage::Char: {
+        const auto ch = static_cast<wchar_t>(key);
+        if (!EditTakesChar(style_, ch, ctrlHeld)) return EditKeyVerdict::Drop;
+        if (ch == L'\r' || ch == L'\n') {
+            // Ctrl+Enter arrives as a line feed, plain Enter as a return:
+            // either way one break, and only where there are lines.
+            const bool writable = (style_ & EditMultiLine) && !(style_ & EditReadOnly);
+            return writable ? EditKeyVerdict::LineBreak : EditKeyVerdict::Drop;
+        }
+        return EditKeyVerdict::PassOn;
+    }
+    }
+    return EditKeyVerdict::PassOn;
+}
+
+void CQuorEdit::SetSel(int start, int end) {
+    if (service_) ServiceSetSel(start, end);
+}
+
+void CQuorEdit::OnScrollBar(int code, int value, CQuorScrollbar*) {
+    if (service_) ServiceScroll(code, value);
+}
+
+void CQuorEdit::OnServiceTextChanged() {
+    sigTextChanged(this);
+    // Read-only edits show results as they grow: keep the last line in view.
+    if (FollowTextHeight() && (style_ & EditReadOnly)) ServiceScroll(ScrollToEnd, 0);
+}
+
+bool CQuorEdit::FollowTextHeight() {
+    const bool taller = ServiceTextTaller();
+    if (vscroll_ && taller != vscroll_->IsVisible()) {
+        vscroll_->SetVisible(taller);
+        Invalidate();
+    }
+    return taller;
+}
+
+void CQuorEdit::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
+    CQuorUIBase::LayoutChildren(type, cx, cy);
+    PlaceScrollbar();
+    inset_ = EditInsetRect(GetRect(), margins_);
+    if (service_) {
+        ServiceLayoutChanged();
+        FollowTextHeight();
+    }
+    // Children built after the text was given (skin order) follow it here.
+    ShowPlaceholder(GetText().empty() && !HasFocus());
+}
+
+void CQuorEdit::PlaceScrollbar() {
+    if (!vscroll_) return;
+    // Inside the edit's one-pixel border, so the border stays whole.
+    const UIRect r = EditInsetRect(GetRect(), {0, kBorderWidth, kBorderWidth, kBorderWidth});
+    const int width = vscroll_->GetDesignRect().Width();
+    vscroll_->SetRect({r.right - width, r.top, r.right, r.bottom});
+}
+
+void CQuorEdit::AttachScrollbar() {
+    if (vscroll_ || vscrollbarId_ <= 0 || !GetManager()) return;
+    std::unique_ptr<CQuorScrollbar> bar = CQuorScrollbar::CloneTemplate(*GetManager(), vscrollbarId_);
+    if (!bar) return;
+    vscroll_ = bar.get();
+    vscroll_->SetVisible(false);
+    vscroll_->sigScroll.Connect(this, &CQuorEdit::OnScrollBar);
+    AddChild(std::move(bar));
+    vscroll_->SetHost(GetHost());
+    PlaceScrollbar();
+}
+
+void CQuorEdit::SetHost(WindowHandle host) {
+    CQuorUIBase::SetHost(host);
+    if (!host || !parsed_ || service_) return;
+    AttachScrollbar();
+    CreateTextService();
+}
+
+std::unique_ptr<CQuorUIBase> CQuorEdit::Clone() const {
+    auto copy = std::make_unique<CQuorEdit>();
+    CopyBaseTo(*copy);
+    CopyEditTo(*copy);
+    return copy;
+}
+
+void CQuorEdit::CopyEditTo(CQuorEdit& copy) const {
+    copy.style_ = style_;
+    copy.maxLength_ = maxLength_;
+    copy.margins_ = margins_;
+    copy.fontId_ = fontId_;
+    copy.textColor_ = textColor_;
+    copy.rich_ = rich_;
+    copy.disableIme_ = disableIme_;
+    copy.vscrollbarId_ = vscrollbarId_;
+    copy.parsed_ = parsed_;
+    copy.inset_ = inset_;
+    // The children were cloned in order: the copy's scrollbar sits where ours does.
+    if (vscroll_) {
+        const auto& mine = Children();
+        const auto at = std::find_if(mine.begin(), mine.end(), [&](const auto& c) { return c.get() == vscroll_; });
+        const auto index = static_cast<std::size_t>(std::distance(mine.begin(), at));
+        if (index < copy.Children().size()) {
+            copy.vscroll_ = static_cast<CQuorScrollbar*>(copy.Children()[index].get());
+            copy.vscroll_->sigScroll.Connect(&copy, &CQuorEdit::OnScrollBar);
+        }
+    }
+}
+
+}  // namespace QuorUI
