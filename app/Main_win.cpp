@@ -1,0 +1,14 @@
+// Fendrel.exe's entry point. The main window object is process-wide: it is
+// constructed before the entry point runs and destroyed after it returns.
+#include <windows.h>
+
+#include "mainwnd/MainDlg.h"
+#include "shell/App.h"
+
+namespace {
+fendrel::CMainDlg theMainDlg;
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    return fendrel::RunApplication(instance, [] { return theMainDlg.RunModal(GetActiveWindow()); });
+}

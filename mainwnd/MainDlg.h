@@ -1,0 +1,83 @@
+// CMainDlg: the application's window. Discovers the appliances behind the
+// chosen network adapter, lists one row per appliance and starts the actions
+// on the selected one. Device traffic runs on job threads (CServerManager);
+// this window only reacts to their results.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "device/DeviceRecord.h"
+#include "mainwnd/MainDlgRows.h"
+#include "mainwnd/NicDlg.h"
+#include "shell/DialogBase.h"
+#include "ui/core/UITypes.h"
+
+namespace QuorUI {
+class CQuorUIBase;
+class CQuorWnd;
+class CQuorListView;
+}  // namespace QuorUI
+
+namespace fendrel {
+
+class CMainDlg : public SimpleDialogImpl<CMainDlg> {
+public:
+    enum { IDD = 106 };
+
+    CMainDlg();
+    ~CMainDlg() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+
+    // Shows the searching state and posts a discovery job.
+    void StartDiscovery();
+    // A copy of the record of the list's current row; false without one.
+    bool CopySelectedRecord(DeviceRecord& record) const;
+
+    const std::vector<DeviceRecord>& Records() const { return records_; }
+
+private:
+    void OnInitDialog();
+    void OnCommand(int id);
+    void OnDiscoveryDone(const DiscoveryResult* result);
+    void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
+
+    void OnRowCreated(void* data, void* value, std::vector<QuorUI::CQuorUIBase*>& row);
+    void OnRowRButtonUp(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
+    void OnRowLButtonDblClk(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
+
+    // The actions on the selected appliance, one each; the dialogs they open
+    // are added as they are built.
+    void Diagnose();
+    void SettingsOrProvisioning();
+    void Settings();
+    void LocalControl();
+    void NetworkTest();
+    void OpenManagementSite();
+    void ShowAbout();
+    void ShowAdapterPopup(int id);
+    // The list's context menu at a screen point.
+    void ShowContextMenu(POINT screen);
+
+    void ShowEmpty(bool show);
+    void SetSearching(bool searching);
+
+    std::vector<DeviceRecord> records_;
+    CNicDlg nicDlg_;
+    ManagementLinks links_;
+    QuorUI::CQuorWnd* root_ = nullptr;
+    QuorUI::CQuorListView* list_ = nullptr;
+    QuorUI::CQuorUIBase* mainMessage_ = nullptr;
+    QuorUI::CQuorUIBase* ufoundMessage_ = nullptr;
+    QuorUI::CQuorUIBase* lanFound_ = nullptr;
+    QuorUI::CQuorUIBase* gifPanel_ = nullptr;
+    QuorUI::CQuorUIBase* nicFirst_ = nullptr;
+    QuorUI::CQuorUIBase* nic_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    bool socketsStarted_ = false;
+};
+
+}  // namespace fendrel

@@ -1,0 +1,107 @@
+#include "mainwnd/MainDlgRows.h"
+
+// config.ini is read as UTF-8 bytes.
+#ifndef SI_NO_CONVERSION
+#define SI_NO_CONVERSION
+#endif
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include "device/DevicePresentation.h"
+#include "ui/core/UIBase.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+using QuorUI::CQuorUIBase;
+using QuorUI::Utf8ToWide;
+
+CQuorUIBase* FindNamed(CQuorUIBase* root, std::wstring_view name) {
+    if (root == nullptr) return nullptr;
+    if (root->GetName() == name) return root;
+    for (const auto& child : root->Children()) {
+        if (CQuorUIBase* found = FindNamed(child.get(), name)) return found;
+    }
+    return nullptr;
+}
+
+CQuorUIBase* FindInRow(const std::vector<CQuorUIBase*>& row, std::wstring_view name) {
+    for (CQuorUIBase* control : row) {
+        if (CQuorUIBase* found = FindNamed(control, name)) return found;
+    }
+    return nullptr;
+}
+
+bool HasDiagnosis(DeviceType type) {
+    return type == DeviceType::DdnsStick || type == DeviceType::DdnsBox || type == DeviceType::VpnRouter;
+}
+
+namespace {
+
+bool IsKvm(DeviceType type) { return type == DeviceType::Kvm || type == DeviceType::KvmHdmi; }
+
+void SetCell(const std::vector<CQuorUIBase*>& row, std::wstring_view name, const std::string& utf8) {
+    if (CQuorUIBase* cell = FindInRow(row, name)) cell->SetText(Utf8ToWide(utf8));
+}
+
+void ShowButton(const std::vector<CQuorUIBase*>& row, std::wstring_view name, bool visible) {
+    if (CQuorUIBase* button = FindInRow(row, name)) button->SetVisible(visible);
+}
+
+}  // namespace
+
+void FillDeviceRow(const DeviceRecord& record, const std::vector<CQuorUIBase*>& row) {
+    const DeviceType type = deviceTypeOf(record);
+    SetCell(row, L"lv_device", deviceTypeName(record));
+    if (CQuorUIBase* sn = FindInRow(row, L"lv_sn_last_four")) {
+        sn->SetText(Utf8ToWide(maskedSn(record)));
+        sn->SetToolTip(snUnavailable(record) ? Utf8ToWide(kNoSnTooltip) : std::wstring());
+    }
+    if (CQuorUIBase* state = FindInRow(row, L"lv_status")) {
+        state->SetText(Utf8ToWide(stateText(record)));
+        if (QuorUI::TextAttribute* text = state->FindTextAttribute(L"lab_status")) {
+            text->textColor = Utf8ToWide(stateColor(record));
+            state->Invalidate();
+        }
+    }
+    SetCell(row, L"lv_ip", ipText(record));
+    SetCell(row, L"lv_mac_path", macText(record));
+    SetCell(row, L"lv_version", std::string(record.version()));
+    ShowButton(row, L"lv_operate_diagnose", HasDiagnosis(type));
+    ShowButton(row, L"lv_operate_pwd", IsKvm(type));
+    ShowButton(row, L"lv_operate_nettest", IsKvm(type));
+    ShowButton(row, L"lv_operate_setting", true);
+}
+
+bool TakeDiscovery(const DiscoveryResult* result, std::vector<DeviceRecord>& records) {
+    if (result == nullptr) return true;
+    records.clear();
+    for (int i = 0; i < result->count; ++i) {
+        const DeviceRecord reply = DeviceRecord::fromBytes(result->replies + static_cast<std::size_t>(i) * kDatagramSize,
+                                                           kDatagramSize);
+        if (!IsDuplicate(reply, records)) records.push_back(reply);
+    }
+    return result->count < 1;
+}
+
+ManagementLinks ReadManagementLinks(const std::string& iniText) {
+    ManagementLinks links;
+    CSimpleIniA ini(/*isUtf8=*/true);
+    if (iniText.empty() || ini.LoadData(iniText) < 0) return links;
+    const char* device = ini.GetValue("LINKS", "DEVICE_URL", "");
+    const char* router = ini.GetValue("LINKS", "ROUTER_URL", "");
+    if (device && *device) links.device = device;
+    if (router && *router) links.router = router;
+    return links;
+}
+
+std::string ManagementUrl(DeviceType type, const ManagementLinks& links) {
+    switch (type) {
+        case DeviceType::DdnsStick:
+        case DeviceType::DdnsBox: return links.device;
+        case DeviceType::VpnRouter: return links.router;
+        default: return {};
+    }
+}
+
+}  // namespace fendrel

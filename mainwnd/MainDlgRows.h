@@ -1,0 +1,49 @@
+// The device list's rows and the discovery bookkeeping of the main window,
+// without a window: what each cell shows for a record, which replies become
+// rows, and which web page an appliance's management opens.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/DeviceJobs.h"
+#include "device/DeviceRecord.h"
+
+namespace QuorUI {
+class CQuorUIBase;
+}
+
+namespace fendrel {
+
+// The control named `name`: `root` itself or its first descendant of that
+// name, depth first; null when there is none.
+QuorUI::CQuorUIBase* FindNamed(QuorUI::CQuorUIBase* root, std::wstring_view name);
+// The same over a row's controls (one per column), in column order.
+QuorUI::CQuorUIBase* FindInRow(const std::vector<QuorUI::CQuorUIBase*>& row, std::wstring_view name);
+
+// Fills the cells of a new row of the device list from its record; cells the
+// row does not have are skipped.
+void FillDeviceRow(const DeviceRecord& record, const std::vector<QuorUI::CQuorUIBase*>& row);
+
+// Takes a discovery's replies: `records` becomes the replies in arrival order,
+// each SN once (replies without an SN are all kept). Returns whether the
+// result is empty (nothing replied, or the discovery failed: `result` null,
+// in which case `records` keeps its content).
+bool TakeDiscovery(const DiscoveryResult* result, std::vector<DeviceRecord>& records);
+
+// Types that have a diagnosis, a context menu and a management site.
+bool HasDiagnosis(DeviceType type);
+
+// The management web page of an appliance: the device site for the two
+// dynamic-DNS types, the router site for routers, empty for the others.
+// Both addresses come from section "LINKS" of config.ini (keys DEVICE_URL
+// and ROUTER_URL) when the file sets them; `iniText` is the file's content.
+struct ManagementLinks {
+    std::string device = "https://manage.tarnwick.example/";
+    std::string router = "https://router.tarnwick.example/";
+};
+ManagementLinks ReadManagementLinks(const std::string& iniText);
+std::string ManagementUrl(DeviceType type, const ManagementLinks& links);
+
+}  // namespace fendrel

@@ -1,0 +1,284 @@
+#include <winsock2.h>
+
+#include "mainwnd/MainDlg.h"
+
+#include <shellapi.h>
+
+#include "device/DeviceJobs.h"
+#include "device/LocalAddress.h"
+#include "device/ServerManager.h"
+#include "mainwnd/NicThread.h"
+#include "runtime/Log.h"
+#include "runtime/SysFile.h"
+#include "shell/App.h"
+#include "ui/controls/QuorListView.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIWnd.h"
+#include "ui/core/WindowShadow.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+using QuorUI::CQuorUIBase;
+
+namespace {
+
+constexpr int kMainWidth = 552;
+constexpr int kMainHeight = 302;
+constexpr int kIconId = 203;
+
+enum : int {
+    kCmdDiscover = 11300,
+    kCmdDiagnose = 11160,
+    kCmdSettingOrProvision = 11170,
+    kCmdLocalControl = 11180,
+    kCmdNetTest = 11190,
+    kCmdNicFirst = 12000,
+    kCmdNic = 13000,
+    kCmdAbout = 50000,
+    kMenuDiagnose = 32772,
+    kMenuSetting = 32773,
+    kMenuManager = 32774,
+};
+
+void SetShown(CQuorUIBase* control, bool shown) {
+    if (control != nullptr) control->SetVisible(shown);
+}
+
+void SetUsable(CQuorUIBase* control, bool enabled) {
+    if (control != nullptr) control->SetEnabled(enabled);
+}
+
+// The control's rectangle in screen coordinates.
+RECT ScreenRect(HWND window, const CQuorUIBase* control) {
+    const QuorUI::UIRect r = control->GetRect();
+    POINT tl{r.left, r.top};
+    POINT br{r.right, r.bottom};
+    ClientToScreen(window, &tl);
+    ClientToScreen(window, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg() {
+    WSADATA data;
+    const int ret = WSAStartup(MAKEWORD(2, 2), &data);
+    if (ret != 0) {
+        theLogger.Print(LogLevel::Error, "WSAStartup failed ret:%d", ret);
+    } else {
+        socketsStarted_ = true;
+    }
+}
+
+CMainDlg::~CMainDlg() {
+    if (socketsStarted_) WSACleanup();
+    if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
+    if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+}
+
+BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_INITDIALOG:
+            OnInitDialog();
+            result = FALSE;  // the focus is set already
+            return TRUE;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wparam));
+            return TRUE;
+        case WM_DEVICE_JOB_DONE:
+            if (wparam == JobDiscover) OnDiscoveryDone(reinterpret_cast<const DiscoveryResult*>(lparam));
+            return TRUE;
+        case WM_REFRESH_DEVICES:
+            if (wparam == 0) StartDiscovery();
+            return TRUE;
+        case WM_ADAPTERS_READY:
+            OnAdaptersReady(wparam, lparam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CMainDlg::OnInitDialog() {
+    HWND window = Window();
+    if (QuorUI::CSkinManager* skin = AppSkin()) QuorUI::ApplySkin(*skin, window, IDD);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+
+    root_ = QuorUI::GetSkinWindow(window);
+    if (root_ != nullptr) {
+        list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, L"data_view"));
+        mainMessage_ = FindNamed(root_, L"main_message");
+        ufoundMessage_ = FindNamed(root_, L"ufound_message");
+        lanFound_ = FindNamed(root_, L"lan_found");
+        gifPanel_ = FindNamed(root_, L"found_gif_panel");
+        nicFirst_ = FindNamed(root_, L"nic_first");
+        nic_ = FindNamed(root_, L"nic");
+    }
+    if (list_ != nullptr) {
+        list_->RowCreated.Connect(this, &CMainDlg::OnRowCreated);
+        list_->RowRButtonUp.Connect(this, &CMainDlg::OnRowRButtonUp);
+        list_->RowLButtonDblClk.Connect(this, &CMainDlg::OnRowLButtonDblClk);
+        list_->SetFocus();
+    }
+
+    std::string ini;
+    if (sys::readFile(sys::folderOf(sys::executablePath()) + "/config.ini", ini)) links_ = ReadManagementLinks(ini);
+
+    SetWindowPos(window, nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    CenterWindow();
+    if (root_ != nullptr) {
+        if (QuorUI::CWindowShadow* shadow = root_->GetShadow()) shadow->ShowShadow();
+    }
+    SetFocus(window);
+
+    (new CNicThread(static_cast<void*>(window)))->Start();
+}
+
+void CMainDlg::OnCommand(int id) {
+    switch (id) {
+        case IDOK:
+        case IDCANCEL: CloseDialog(id); break;
+        case kCmdDiscover: StartDiscovery(); break;
+        case kCmdDiagnose:
+        case kMenuDiagnose: Diagnose(); break;
+        case kCmdSettingOrProvision: SettingsOrProvisioning(); break;
+        case kMenuSetting: Settings(); break;
+        case kCmdLocalControl: LocalControl(); break;
+        case kCmdNetTest: NetworkTest(); break;
+        case kMenuManager: OpenManagementSite(); break;
+        case kCmdNicFirst:
+        case kCmdNic: ShowAdapterPopup(id); break;
+        case kCmdAbout: ShowAbout(); break;
+        default: break;
+    }
+}
+
+void CMainDlg::ShowEmpty(bool show) {
+    SetShown(mainMessage_, show);
+    SetShown(ufoundMessage_, show);
+}
+
+void CMainDlg::SetSearching(bool searching) {
+    SetShown(gifPanel_, searching);
+    for (CQuorUIBase* control : {lanFound_, static_cast<CQuorUIBase*>(list_), nicFirst_, nic_}) {
+        SetUsable(control, !searching);
+    }
+}
+
+void CMainDlg::StartDiscovery() {
+    ShowEmpty(false);
+    SetSearching(true);
+    (new CServerManager(JobTarget{Window(), nullptr}))->PostDiscover();
+}
+
+void CMainDlg::OnDiscoveryDone(const DiscoveryResult* result) {
+    if (list_ != nullptr) list_->RemoveAllItems();
+    const bool empty = TakeDiscovery(result, records_);
+    ShowEmpty(empty);
+    if (result != nullptr && list_ != nullptr) {
+        list_->SetBatch(true);
+        for (DeviceRecord& record : records_) list_->InsertItem(&record, std::wstring(), 0);
+        list_->SetBatch(false);
+    }
+    SetSearching(false);
+}
+
+void CMainDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
+    if (wparam != 0 || lparam == 0) return;
+    setLocalAddress(StartupAddress(*reinterpret_cast<const std::vector<AdapterInfo>*>(lparam)));
+    StartDiscovery();
+}
+
+void CMainDlg::OnRowCreated(void* data, void*, std::vector<CQuorUIBase*>& row) {
+    if (data != nullptr) FillDeviceRow(*static_cast<const DeviceRecord*>(data), row);
+}
+
+void CMainDlg::OnRowRButtonUp(int, CQuorUIBase*, unsigned, QuorUI::UIPoint point) {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record) || !HasDiagnosis(deviceTypeOf(record))) return;
+    POINT screen{point.x, point.y};
+    ClientToScreen(Window(), &screen);
+    ShowContextMenu(screen);
+}
+
+void CMainDlg::OnRowLButtonDblClk(int, CQuorUIBase*, unsigned, QuorUI::UIPoint) { OpenManagementSite(); }
+
+bool CMainDlg::CopySelectedRecord(DeviceRecord& record) const {
+    if (list_ == nullptr) return false;
+    const int current = list_->GetCurrent();
+    if (current < 0 || current >= static_cast<int>(records_.size())) return false;
+    record = records_[static_cast<std::size_t>(current)];
+    return true;
+}
+
+void CMainDlg::Diagnose() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record) || !HasDiagnosis(deviceTypeOf(record))) return;
+    theLogger.Print(LogLevel::Info, "diagnosis requested (type %d)", static_cast<int>(deviceTypeOf(record)));
+}
+
+void CMainDlg::SettingsOrProvisioning() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    const DeviceType type = deviceTypeOf(record);
+    if (type == DeviceType::Kvm || type == DeviceType::KvmHdmi) {
+        theLogger.Print(LogLevel::Info, "provisioning requested");
+    } else {
+        Settings();
+    }
+}
+
+void CMainDlg::Settings() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    theLogger.Print(LogLevel::Info, "settings requested");
+}
+
+void CMainDlg::LocalControl() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    theLogger.Print(LogLevel::Info, "local control requested");
+}
+
+void CMainDlg::NetworkTest() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    theLogger.Print(LogLevel::Info, "network test requested");
+}
+
+void CMainDlg::OpenManagementSite() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    const std::string url = ManagementUrl(deviceTypeOf(record), links_);
+    if (url.empty()) return;
+    const std::wstring wide = QuorUI::Utf8ToWide(url);
+    ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void CMainDlg::ShowAbout() { theLogger.Print(LogLevel::Info, "about requested"); }
+
+void CMainDlg::ShowContextMenu(POINT) {}
+
+void CMainDlg::ShowAdapterPopup(int id) {
+    CQuorUIBase* button = id == kCmdNicFirst ? nicFirst_ : nic_;
+    if (button == nullptr) return;
+    if (id == kCmdNicFirst) {
+        SetShown(nicFirst_, false);
+        SetShown(nic_, true);
+    }
+    RECT anchor = ScreenRect(Window(), button);
+    const LONG height = anchor.bottom - anchor.top;
+    OffsetRect(&anchor, 0, height);
+    if (nicDlg_.Window() != nullptr) DestroyWindow(nicDlg_.Window());
+    if (nicDlg_.CreateModeless(Window()) != nullptr) nicDlg_.ShowAt(anchor);
+}
+
+}  // namespace fendrel

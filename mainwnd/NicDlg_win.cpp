@@ -1,0 +1,174 @@
+#include "mainwnd/NicDlg.h"
+
+#include <string>
+
+#include "device/DeviceJobs.h"
+#include "device/LocalAddress.h"
+#include "mainwnd/MainDlgRows.h"
+#include "mainwnd/NicThread.h"
+#include "mainwnd/PopupPlacement.h"
+#include "shell/App.h"
+#include "ui/controls/QuorButton.h"
+#include "ui/controls/QuorListView.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIWnd.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+using QuorUI::CQuorUIBase;
+using QuorUI::UIRect;
+
+namespace {
+
+constexpr int kCmdChoose = 22201;
+constexpr int kCmdIcon = 22220;
+constexpr int kInitialWidth = 257;
+constexpr int kInitialHeight = 330;
+
+QuorUI::CQuorButton* RowButton(const QuorUI::CQuorListView* list, int row) {
+    const QuorUI::CQuorListView::Row* item = list != nullptr ? list->GetItem(row) : nullptr;
+    if (item == nullptr) return nullptr;
+    return dynamic_cast<QuorUI::CQuorButton*>(FindInRow(item->controls, L"nic_btn"));
+}
+
+}  // namespace
+
+BOOL CNicDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_INITDIALOG:
+            OnInitDialog();
+            result = FALSE;
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wparam) == kCmdChoose) Choose();
+            if (LOWORD(wparam) == kCmdIcon) Hide();
+            return TRUE;
+        case WM_KILLFOCUS:
+            Hide();
+            return TRUE;
+        case WM_ACTIVATE:
+            // The popup is a window of its own: losing activation to another
+            // window is losing the focus.
+            if (LOWORD(wparam) == WA_INACTIVE) Hide();
+            return FALSE;
+        case WM_ADAPTERS_READY:
+            OnAdaptersReady(wparam, lparam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CNicDlg::OnInitDialog() {
+    HWND window = Window();
+    if (QuorUI::CSkinManager* skin = AppSkin()) QuorUI::ApplySkin(*skin, window, IDD);
+    root_ = QuorUI::GetSkinWindow(window);
+    if (root_ != nullptr) {
+        list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, L"nic_list"));
+        tab_ = FindNamed(root_, L"panel.top");
+        imageBtn_ = FindNamed(root_, L"image_btn");
+        tTop_ = FindNamed(root_, L"t.top");
+        tBottom_ = FindNamed(root_, L"t.bottom");
+    }
+    if (list_ != nullptr) list_->RowCreated.Connect(this, &CNicDlg::OnRowCreated);
+    adapters_.clear();
+    checkedRow = -1;
+    rowIndex_ = 0;
+    SetWindowPos(window, nullptr, 0, 0, kInitialWidth, kInitialHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetFocus(window);
+}
+
+void CNicDlg::ShowAt(const RECT& where) {
+    if (Window() == nullptr) return;
+    anchor = where;
+    PositionPopup();
+    (new CNicThread(static_cast<void*>(Window())))->Start();
+}
+
+void CNicDlg::Hide() {
+    if (Window() != nullptr && IsWindowVisible(Window())) ShowWindow(Window(), SW_HIDE);
+}
+
+void CNicDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
+    if (wparam != 0 || lparam == 0) return;
+    adapters_ = *reinterpret_cast<const std::vector<AdapterInfo>*>(lparam);
+    if (list_ != nullptr) {
+        list_->RemoveAllItems();
+        rowIndex_ = 0;
+        for (AdapterInfo& adapter : adapters_) list_->InsertItem(&adapter, std::wstring(), 0);
+    }
+    PositionPopup();
+}
+
+void CNicDlg::OnRowCreated(void* data, void*, std::vector<CQuorUIBase*>& row) {
+    const int index = rowIndex_++;
+    if (data == nullptr) return;
+    const AdapterInfo& adapter = *static_cast<const AdapterInfo*>(data);
+    if (CQuorUIBase* name = FindInRow(row, L"nic_name")) name->SetText(QuorUI::Utf8ToWide(adapter.description));
+    if (CQuorUIBase* ip = FindInRow(row, L"nic_ip")) ip->SetText(QuorUI::Utf8ToWide(adapter.ipv4));
+    if (auto* button = dynamic_cast<QuorUI::CQuorButton*>(FindInRow(row, L"nic_btn"))) {
+        button->SetToolTip(QuorUI::Utf8ToWide(adapter.name + "\n" + adapter.description + "\n" + adapter.ipv4 + "\n" +
+                                              adapter.mac));
+        const bool current = adapter.ipv4 == localAddress();
+        button->SetChecked(current);
+        if (current) checkedRow = index;
+    }
+}
+
+void CNicDlg::Choose() {
+    if (list_ == nullptr) return;
+    const int current = list_->GetCurrent();
+    const QuorUI::CQuorListView::Row* item = list_->GetItem(current);
+    if (item == nullptr) return;
+    if (QuorUI::CQuorButton* button = RowButton(list_, current)) button->SetChecked(true);
+    const CQuorUIBase* ipCell = FindInRow(item->controls, L"nic_ip");
+    const std::string ip = ipCell != nullptr ? QuorUI::WideToUtf8(ipCell->GetText()) : std::string();
+    if (checkedRow != -1 && checkedRow != current) {
+        if (QuorUI::CQuorButton* old = RowButton(list_, checkedRow)) old->SetChecked(false);
+    }
+    checkedRow = current;
+    Hide();
+    if (!ip.empty()) {
+        setLocalAddress(ip);
+        PostMessageW(GetParent(Window()), WM_REFRESH_DEVICES, 0, 0);
+    }
+}
+
+void CNicDlg::PositionPopup() {
+    HWND window = Window();
+    if (window == nullptr) return;
+    const UIRect anchorRect{anchor.left, anchor.top, anchor.right, anchor.bottom};
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromPoint(POINT{anchor.left, anchor.top}, MONITOR_DEFAULTTONEAREST), &info);
+    const UIRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    const int tabHeight = tab_ != nullptr ? tab_->GetDesignRect().Height() : 0;
+    const int rows = list_ != nullptr && list_->GetRowCount() > 0 ? list_->GetTotalRowHeight() : 0;
+    const PopupPlacement p = ComputePopupPlacement(anchorRect, rows, work, tabHeight);
+
+    // Placed through their design rectangles, so that every later layout of
+    // the window keeps them: the tab over the button, the card opening away
+    // from the tab (the tab overlaps the card's edge line).
+    if (tab_ != nullptr) {
+        const UIRect design = tab_->GetDesignRect();
+        tab_->SetDesignRect(UIRect::FromSize(p.tabLeft, p.tabTop, design.Width(), design.Height()));
+    }
+    if (CQuorUIBase* card = root_ != nullptr ? FindNamed(root_, L"card") : nullptr) {
+        const UIRect frame = root_->GetDesignRect();
+        card->SetDesignRect(p.tabAtBottom ? UIRect{0, 0, frame.Width(), frame.Height() - tabHeight + 1}
+                                          : UIRect{0, tabHeight - 1, frame.Width(), frame.Height()});
+    }
+    if (tTop_ != nullptr) tTop_->SetVisible(!p.tabAtBottom);
+    if (tBottom_ != nullptr) tBottom_->SetVisible(p.tabAtBottom);
+    SetWindowPos(window, HWND_TOPMOST, p.window.left, p.window.top, p.window.Width(), p.window.Height(),
+                 SWP_SHOWWINDOW);
+    if (list_ != nullptr) list_->SetFocus();
+    if (root_ != nullptr) {
+        root_->LayoutChildren();
+        root_->Invalidate();
+    }
+}
+
+}  // namespace fendrel

@@ -1,0 +1,73 @@
+#include "shell/App.h"
+
+#include <clocale>
+#include <memory>
+#include <string>
+
+#include "runtime/Log.h"
+#include "shell/Fonts.h"
+#include "ui/controls/Controls.h"
+#include "ui/core/ControlFactory.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/skin/SkinManager.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+CAppModule _Module;
+
+namespace {
+
+QuorUI::CSkinManager* g_skin = nullptr;
+
+// The temporary folder as the system reports it (with its trailing
+// separator) followed by the log folder's name.
+std::string LogFolder() {
+    wchar_t temp[520] = {};
+    const DWORD n = GetTempPathW(520, temp);
+    std::wstring folder(temp, n < 520 ? n : 0);
+    folder += L"Fendrel_Log";
+    return QuorUI::WideToUtf8(folder);
+}
+
+}  // namespace
+
+QuorUI::CSkinManager* AppSkin() { return g_skin; }
+
+int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
+    _Module.Init(instance);
+
+    // Held until the process ends; a second instance leaves quietly.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+    if (mutex == nullptr) return 1;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return 1;
+    }
+
+    theLogger.SetDirectory(LogFolder());
+    theLogger.Open("Fendrel");
+    std::setlocale(LC_ALL, "");
+
+    theLogger.Print(LogLevel::Info, "load ui");
+    QuorUI::CControlFactory factory;
+    QuorUI::RegisterStandardControls(factory);
+    QuorUI::RegisterWindowClasses(factory);
+    auto skin = std::make_unique<QuorUI::CSkinManager>();
+    skin->SetObjectFactory(&factory);
+    skin->LoadFromResource(instance, L"SKIN", 219);
+    g_skin = skin.get();
+
+    theLogger.Print(LogLevel::Info, "init fonts");
+    SetupFonts(*skin);
+
+    const int result = runMain();
+
+    g_skin = nullptr;
+    skin->Unload();
+    skin.reset();
+    _Module.Term();
+    return result;
+}
+
+}  // namespace fendrel

@@ -1,0 +1,136 @@
+"""Driving Fendrel.exe like a person: start it under Wine (inside the
+namespace harness, scripts/netns-run --wine), read where its controls are from
+the control-tree dump (FENDREL_UI_DUMP), click and type with xdotool, and keep
+screenshots as test artifacts.
+
+Never use this outside scripts/netns-run: the program's start-up discovery
+broadcasts on the first network adapter.
+"""
+import glob
+import json
+import os
+import subprocess
+import time
+
+
+def _require_namespace():
+    if not os.environ.get("FENDREL_NETNS_HOST") or not os.environ.get("WINEPREFIX"):
+        raise SystemExit("fendrel_ui: run through scripts/netns-run --wine (the program broadcasts)")
+
+
+class Fendrel:
+    """One run of Fendrel.exe with its own dump file."""
+
+    def __init__(self, exe, artifacts, name="fendrel"):
+        _require_namespace()
+        self.exe = exe
+        self.artifacts = artifacts
+        os.makedirs(artifacts, exist_ok=True)
+        self.dump_path = os.path.join(os.environ["FENDREL_RUN_DIR"], f"{name}-ui.json")
+        self.proc = None
+
+    # --- process ---
+    def start(self):
+        env = dict(os.environ, FENDREL_UI_DUMP=self.dump_path)
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(["wine", self.exe], env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self
+
+    def run_second(self, timeout=30):
+        """Starts another instance and waits for it; returns its exit code."""
+        p = subprocess.run(["wine", self.exe], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=timeout)
+        return p.returncode
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            return None
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    # --- the control-tree dump ---
+    def dump(self):
+        try:
+            with open(self.dump_path, encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {"windows": []}
+
+    def window(self, template_id, dump=None):
+        for w in (dump or self.dump())["windows"]:
+            if w.get("id") == str(template_id):
+                return w
+        return None
+
+    def controls(self, template_id, name=None, dump=None):
+        w = self.window(template_id, dump)
+        if w is None:
+            return []
+        return [c for c in w["controls"] if name is None or c["name"] == name]
+
+    def control(self, template_id, name, dump=None):
+        found = self.controls(template_id, name, dump)
+        return found[0] if found else None
+
+    def wait_for(self, predicate, timeout=20, what="condition"):
+        """Polls the dump until predicate(dump) is true; returns that dump."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            d = self.dump()
+            if predicate(d):
+                return d
+            if self.proc and self.proc.poll() is not None:
+                raise AssertionError(f"Fendrel.exe exited ({self.proc.returncode}) waiting for {what}")
+            time.sleep(0.1)
+        raise AssertionError(f"timed out waiting for {what}")
+
+    # --- real input ---
+    @staticmethod
+    def _xdotool(*args):
+        subprocess.run(["xdotool", *map(str, args)], check=True)
+
+    def click(self, control, button=1):
+        l, t, r, b = control["rect"]
+        self._xdotool("mousemove", (l + r) // 2, (t + b) // 2)
+        time.sleep(0.15)  # the window sees the pointer arrive first, as with a hand
+        self._xdotool("click", button)
+
+    def type_text(self, text):
+        self._xdotool("type", "--delay", 20, text)
+
+    # --- pictures ---
+    def screenshot(self, name, rect=None):
+        path = os.path.join(self.artifacts, name + ".png")
+        args = ["import", "-window", "root"]
+        if rect:
+            l, t, r, b = rect
+            args += ["-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage"]
+        subprocess.run(args + [path], check=True)
+        return path
+
+    # --- the program's log ---
+    @staticmethod
+    def log_files():
+        prefix = os.environ["WINEPREFIX"]
+        return sorted(glob.glob(os.path.join(prefix, "drive_c", "users", "*", "*", "Temp", "Fendrel_Log", "*.log")) +
+                      glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp", "Fendrel_Log", "*.log")) +
+                      glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData", "Local", "Temp",
+                                             "Fendrel_Log", "*.log")))
+
+
+def requests(kind=None):
+    """The fleet's request log (one dict per request)."""
+    path = os.environ["FENDREL_SIM_LOG"]
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        reqs = [json.loads(line) for line in f if line.strip()]
+    return [r for r in reqs if kind is None or r.get("cmd") == kind]

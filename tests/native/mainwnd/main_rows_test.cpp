@@ -1,0 +1,149 @@
+#include "mainwnd/MainDlgRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "ui/core/DrawAttribute.h"
+#include "ui/core/UIBase.h"
+
+namespace {
+
+using fendrel::FillDeviceRow;
+using fendrel::FindInRow;
+using QuorUI::CQuorUIBase;
+
+DeviceRecord Reply(const char* family, const char* sn, std::uint8_t state, const char* ip = "10.77.1.5") {
+    DeviceRecord r;
+    std::memcpy(r.data() + 24, family, std::strlen(family));
+    std::memcpy(r.data() + 7, sn, std::strlen(sn));
+    std::memcpy(r.data() + 75, ip, std::strlen(ip));
+    const std::uint8_t mac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+    std::memcpy(r.data() + 48, mac, 6);
+    r[27] = state;
+    return r;
+}
+
+// A row shaped like the shipped skin's: one column control per cell with
+// the named control inside, the operation buttons in the last column.
+struct Row {
+    std::vector<std::unique_ptr<CQuorUIBase>> columns;
+    std::vector<CQuorUIBase*> controls;
+
+    Row() {
+        for (const wchar_t* name : {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path"}) {
+            auto column = std::make_unique<CQuorUIBase>();
+            auto cell = std::make_unique<CQuorUIBase>();
+            cell->SetName(name);
+            if (std::wstring_view(name) == L"lv_status") {
+                QuorUI::TextAttribute text;
+                text.name = L"lab_status";
+                cell->AddDrawAttribute(text);
+            }
+            column->AddChild(std::move(cell));
+            columns.push_back(std::move(column));
+        }
+        auto operate = std::make_unique<CQuorUIBase>();
+        for (const wchar_t* name :
+             {L"lv_operate_diagnose", L"lv_operate_setting", L"lv_operate_pwd", L"lv_operate_nettest"}) {
+            auto button = std::make_unique<CQuorUIBase>();
+            button->SetName(name);
+            button->SetVisible(false);
+            operate->AddChild(std::move(button));
+        }
+        columns.push_back(std::move(operate));
+        for (auto& c : columns) controls.push_back(c.get());
+    }
+    std::wstring Text(const wchar_t* name) const { return FindInRow(controls, name)->GetText(); }
+    bool Shown(const wchar_t* name) const { return FindInRow(controls, name)->IsVisible(); }
+    std::wstring StateColour() const {
+        return FindInRow(controls, L"lv_status")->FindTextAttribute(L"lab_status")->textColor;
+    }
+};
+
+TEST(MainDlgRows, CellsAndButtonsByType) {
+    const struct {
+        const char* family;
+        std::uint8_t state;
+        const wchar_t* type;
+        const wchar_t* stateText;
+        const wchar_t* colour;
+        bool diagnose, kvmButtons;
+    } cases[] = {
+        {"", 1, L"Nodrel", L"在线", L"RGB(51,51,51)", true, false},
+        {"qxb", 0, L"Corvel盒子", L"离线", L"RGB(192,12,0)", true, false},
+        {"kvm", 1, L"QuorKVM", L"已有密码", L"RGB(51,51,51)", false, true},
+        {"ka2", 0, L"KVM HDMI", L"没有密码", L"RGB(192,12,0)", false, true},
+        {"p\xF2_", 1, L"Wakeq", L"在线", L"RGB(51,51,51)", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        Row row;
+        FillDeviceRow(Reply(c.family, "ABCD12345678", c.state), row.controls);
+        EXPECT_EQ(row.Text(L"lv_device"), c.type);
+        EXPECT_EQ(row.Text(L"lv_status"), c.stateText);
+        EXPECT_EQ(row.StateColour(), c.colour);
+        EXPECT_EQ(row.Text(L"lv_sn_last_four"), L"********5678");
+        EXPECT_EQ(row.Text(L"lv_ip"), L"10.77.1.5");
+        EXPECT_EQ(row.Text(L"lv_mac_path"), L"00-1a-2b-3c-4d-5e");
+        EXPECT_EQ(row.Shown(L"lv_operate_diagnose"), c.diagnose);
+        EXPECT_EQ(row.Shown(L"lv_operate_pwd"), c.kvmButtons);
+        EXPECT_EQ(row.Shown(L"lv_operate_nettest"), c.kvmButtons);
+        EXPECT_TRUE(row.Shown(L"lv_operate_setting"));
+    }
+}
+
+TEST(MainDlgRows, SnWithoutNumberAndShortIp) {
+    Row noSn;
+    FillDeviceRow(Reply("kvm", "no sn", 1, "10.77.1"), noSn.controls);
+    EXPECT_EQ(noSn.Text(L"lv_sn_last_four"), L"- -");
+    EXPECT_EQ(FindInRow(noSn.controls, L"lv_sn_last_four")->GetRawToolTip(), L"联网后即可获得SN码");
+    EXPECT_EQ(noSn.Text(L"lv_ip"), L"");
+
+    Row box, kvm;
+    FillDeviceRow(Reply("qxb", "ABCDEFGHNoSN", 1), box.controls);
+    FillDeviceRow(Reply("kvm", "ABCDEFGHNoSN", 1), kvm.controls);
+    EXPECT_EQ(box.Text(L"lv_sn_last_four"), L"- -");
+    EXPECT_EQ(kvm.Text(L"lv_sn_last_four"), L"********NoSN");
+    EXPECT_EQ(FindInRow(kvm.controls, L"lv_sn_last_four")->GetRawToolTip(), L"");
+}
+
+TEST(MainDlgRows, DiscoveryKeepsFirstOfEachSnAndEveryReplyWithout) {
+    std::vector<std::uint8_t> area;
+    for (const char* sn : {"SN0000000001", "SN0000000002", "SN0000000001", "no sn", "no sn"}) {
+        const DeviceRecord r = Reply("kvm", sn, area.size() == 0 ? 1 : 0);
+        area.insert(area.end(), r.bytes.begin(), r.bytes.end());
+    }
+    std::vector<DeviceRecord> records;
+    const DiscoveryResult result{5, area.data()};
+    EXPECT_FALSE(fendrel::TakeDiscovery(&result, records));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].sn(), "SN0000000001");
+    EXPECT_TRUE(records[0].stateFlag());  // the first reply of a duplicate SN wins
+    EXPECT_EQ(records[1].sn(), "SN0000000002");
+    EXPECT_TRUE(records[2].hasNoSn());
+    EXPECT_TRUE(records[3].hasNoSn());
+
+    // A failed discovery keeps the records; an empty one clears them.
+    EXPECT_TRUE(fendrel::TakeDiscovery(nullptr, records));
+    EXPECT_EQ(records.size(), 4u);
+    const DiscoveryResult none{0, nullptr};
+    EXPECT_TRUE(fendrel::TakeDiscovery(&none, records));
+    EXPECT_TRUE(records.empty());
+}
+
+TEST(MainDlgRows, ManagementSiteByTypeAndSetting) {
+    const fendrel::ManagementLinks links =
+        fendrel::ReadManagementLinks("[LINKS]\nDEVICE_URL=https://d.example/\nROUTER_URL=https://r.example/\n");
+    EXPECT_EQ(fendrel::ManagementUrl(DdnsStick, links), "https://d.example/");
+    EXPECT_EQ(fendrel::ManagementUrl(DdnsBox, links), "https://d.example/");
+    EXPECT_EQ(fendrel::ManagementUrl(VpnRouter, links), "https://r.example/");
+    for (DeviceType other : {PowerStick, Kvm, KvmHdmi}) EXPECT_EQ(fendrel::ManagementUrl(other, links), "");
+
+    const fendrel::ManagementLinks defaults = fendrel::ReadManagementLinks("[LOGGER]\nMASK=1\n");
+    EXPECT_EQ(defaults.device, fendrel::ManagementLinks{}.device);
+    EXPECT_EQ(defaults.router, fendrel::ManagementLinks{}.router);
+}
+
+}  // namespace
