@@ -70,6 +70,9 @@ public:
 
     CQuorWnd* Root() const { return root_.get(); }
     CWindowInput& Input() { return *input_; }
+    // Null until Attach has built the window's input routing: controls built
+    // while the window attaches may already ask for focus.
+    CWindowInput* InputOrNull() { return input_.get(); }
     int TemplateId() const { return templateId_; }
     bool IsActive() const { return active_; }
 

@@ -78,6 +78,11 @@ private:
 
 // The bridge of controls in skinned windows: OS requests as the platform
 // bridge does them, the references from the window's input router.
+CWindowInput* InputOf(WindowHandle h) {
+    CUIWnd* w = CUIWnd::FromHandle(h);
+    return w ? w->InputOrNull() : nullptr;
+}
+
 class WindowHostBridge final : public IHostBridge {
 public:
     void SendHostMessage(WindowHandle h, unsigned m, std::uintptr_t w, std::intptr_t l) override {
@@ -96,19 +101,19 @@ public:
     void SetCursor(NativeHandle cursor) override { PlatformHostBridge().SetCursor(cursor); }
     UIColor SystemMenuColor() override { return PlatformHostBridge().SystemMenuColor(); }
     CQuorUIBase* FocusControl(WindowHandle h) override {
-        CUIWnd* w = CUIWnd::FromHandle(h);
-        return w ? w->Input().Focus() : nullptr;
+        CWindowInput* input = InputOf(h);
+        return input ? input->Focus() : nullptr;
     }
     CQuorUIBase* PressedControl(WindowHandle h) override {
-        CUIWnd* w = CUIWnd::FromHandle(h);
-        return w ? w->Input().Pressed() : nullptr;
+        CWindowInput* input = InputOf(h);
+        return input ? input->Pressed() : nullptr;
     }
     void SetFocusControl(WindowHandle h, CQuorUIBase* c) override {
-        if (CUIWnd* w = CUIWnd::FromHandle(h)) w->Input().SetFocusControl(c, false);
+        if (CWindowInput* input = InputOf(h)) input->SetFocusControl(c, false);
     }
     void ForgetControl(WindowHandle h, CQuorUIBase* c) override {
         if (CUIWnd* w = CUIWnd::FromHandle(h)) {
-            w->Input().Forget(c);
+            if (w->InputOrNull()) w->Input().Forget(c);
             w->DropToolTip(c);
         }
     }
