@@ -5,9 +5,11 @@
 //                                              shipped skin, by id or name
 //   fendrel-gallery --list                     the skin's window templates
 //
-// Shows the picture in a plain window; with --save, paints it once, writes
-// the pixels to FILE as PNG and exits. A path starting with "/" is taken as
-// a host path under Wine's Z: drive.
+// The sheet is shown in a plain window. A window template is applied to a
+// real OS window through the window layer, so its frame and controls work
+// with mouse and keyboard. With --save, the picture (a window with its frame)
+// is painted once, written to FILE as PNG and the program exits. A path
+// starting with "/" is taken as a host path under Wine's Z: drive.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -18,7 +20,10 @@
 #include "GallerySheet.h"
 #include "tools/gallery/GallerySkin.h"
 #include "ui/core/Image.h"
+#include "ui/core/QuorWnd.h"
 #include "ui/core/Surface.h"
+#include "ui/core/UIWnd.h"
+#include "ui/core/WindowShadow.h"
 
 namespace {
 
@@ -91,6 +96,36 @@ int Show(UISurface& back, const std::wstring& title) {
     return 0;
 }
 
+// A window template on a real OS window (or painted once into `save`).
+int ShowTemplate(gallery::GallerySkin& skin, const std::wstring& id, const std::wstring& save) {
+    HWND hwnd = skin.OpenWindow(id, 120, 100);
+    if (hwnd == nullptr) {
+        std::fprintf(stderr, "fendrel-gallery: cannot create the window for %ls\n", id.c_str());
+        return 1;
+    }
+    if (!save.empty()) {
+        UISurface image;
+        const bool ok = RenderSkinnedWindow(hwnd, image) && SaveSurfacePng(image, save);
+        if (!ok) std::fprintf(stderr, "fendrel-gallery: cannot write %ls\n", save.c_str());
+        DestroyWindow(hwnd);
+        return ok ? 0 : 1;
+    }
+    // The program ends when this window is closed.
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 1);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    if (CQuorWnd* root = GetSkinWindow(hwnd)) {
+        if (CWindowShadow* shadow = root->GetShadow()) shadow->ShowShadow();
+    }
+    SetForegroundWindow(hwnd);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -141,16 +176,12 @@ int main() {
         }
         gallery::PaintSheet(back, sheetResources);
     } else {
-        WindowPtr wnd = skin.MakeWindow(window);
-        if (!wnd) {
+        const std::wstring id = skin.FindTemplate(window);
+        if (id.empty()) {
             std::fprintf(stderr, "fendrel-gallery: no window template %ls (see --list)\n", window.c_str());
             return 1;
         }
-        if (!gallery::PaintWindow(*wnd, back)) {
-            std::fprintf(stderr, "fendrel-gallery: window %ls has no size\n", window.c_str());
-            return 1;
-        }
-        title += L": " + window;
+        return ShowTemplate(skin, id, savePath);
     }
 
     if (!savePath.empty()) {

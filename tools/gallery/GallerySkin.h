@@ -1,6 +1,7 @@
 // The shipped skin as the gallery, its benchmark and the pixel tests load it:
-// the skin manager with the control factory registered, window templates
-// built from the base control and painted into a memory surface.
+// the skin manager with the standard controls and the window layer
+// registered; window templates painted into a memory surface or applied to
+// real OS windows.
 #pragma once
 
 #include <windows.h>
@@ -9,14 +10,15 @@
 #include <string_view>
 
 #include "ui/core/ControlFactory.h"
+#include "ui/core/QuorWnd.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/SkinManager.h"
 
 namespace QuorUI::gallery {
 
-// The tag of the base control, the only control class that paints today.
-inline constexpr wchar_t kBaseControlTag[] = L"quorpanel";
+// Tags drawn by the base control until their control family registers them.
+inline constexpr const wchar_t* kFallbackTags[] = {L"quorpanel", L"quorbutton", L"quorstatic"};
 
 class GallerySkin {
 public:
@@ -39,13 +41,19 @@ public:
     // size; null when there is no such template.
     WindowPtr MakeWindow(std::wstring_view idOrName, WindowHandle host = nullptr);
 
+    // A real OS window for the template (id or name), skinned through the
+    // window layer: sized so that its client area has the template's size,
+    // styled after its frame (sizable when the frame has a maximise button,
+    // a plain popup without a frame), titled with the template's text. Not
+    // shown; null when there is no such template.
+    HWND OpenWindow(std::wstring_view idOrName, int x, int y, DWORD extraStyle = 0);
+
 private:
     CControlFactory factory_;
     CSkinManager manager_;
 };
 
-// The window's root control (the window class is private to the gallery
-// until the window layer arrives).
+// The window's root control.
 CQuorUIBase& Root(CQuorWnd& window);
 // The window's size as laid out.
 UISize WindowSize(const CQuorWnd& window);

@@ -4,42 +4,26 @@
 
 #include "ui/controls/Controls.h"
 #include "ui/core/Image.h"
+#include "ui/core/QuorFrame.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIWnd.h"
 #include "ui/skin/XMLAttribute.h"
 
 namespace QuorUI {
 
-// Stand-ins for the window layer's classes, which do not exist yet: a window
-// is its root control, and there is no drop-down window. This program (and
-// the tools linking this library) hold their only definitions.
-class CQuorWnd : public CQuorUIBase {
-public:
-    std::unique_ptr<CQuorUIBase> Clone() const override {
-        auto copy = std::make_unique<CQuorWnd>();
-        CopyBaseTo(*copy);
-        return copy;
-    }
-};
+// The combo boxes' shared drop-down window does not exist yet; the skin load
+// only needs an object to stand for it.
 class CQuorDropWindow {};
 
 namespace gallery {
 
 GallerySkin::GallerySkin() {
-    factory_.RegisterTag(kBaseControlTag, [] { return std::make_unique<CQuorUIBase>(); });
-    // The controls that exist replace the base control for their tags.
     RegisterStandardControls(factory_);
-    factory_.SetWindowBuilders(
-        [](CSkinManager& manager, const CXMLAttribute& element) {
-            auto window = std::make_shared<CQuorWnd>();
-            window->SetManager(&manager);
-            window->ParseAttributes(element);
-            manager.CreateChildControls(element, nullptr, window.get());
-            return window;
-        },
-        [](const CQuorWnd& prototype, WindowHandle host) {
-            std::unique_ptr<CQuorUIBase> copy = prototype.Clone();
-            copy->SetHost(host);
-            return WindowPtr(static_cast<CQuorWnd*>(copy.release()), [](CQuorWnd* w) { delete w; });
-        });
+    RegisterWindowClasses(factory_);
+    // Control families that have not arrived yet are drawn by the base control.
+    for (const wchar_t* tag : kFallbackTags) {
+        if (!factory_.HasTag(tag)) factory_.RegisterTag(tag, [] { return std::make_unique<CQuorUIBase>(); });
+    }
     factory_.SetDropWindowBuilder([](CSkinManager&) { return std::make_shared<CQuorDropWindow>(); });
     manager_.SetObjectFactory(&factory_);
 }
@@ -72,6 +56,50 @@ WindowPtr GallerySkin::MakeWindow(std::wstring_view idOrName, WindowHandle host)
         window->SetRect({0, 0, design.Width(), design.Height()});
     }
     return window;
+}
+
+namespace {
+
+LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY && GetWindowLongPtrW(hwnd, GWLP_USERDATA) == 1) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+HWND GallerySkin::OpenWindow(std::wstring_view idOrName, int x, int y, DWORD extraStyle) {
+    const std::wstring id = FindTemplate(idOrName);
+    const SkinWindowEntry* entry = id.empty() ? nullptr : manager_.FindWindowTemplate(id);
+    WindowPtr probe = id.empty() ? WindowPtr(nullptr, [](CQuorWnd*) {}) : manager_.CreateWindowFromTemplate(id, nullptr);
+    if (entry == nullptr || !probe) return nullptr;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = PlainWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.lpszClassName = L"FendrelGalleryWindow";
+    RegisterClassW(&wc);
+
+    DWORD style = WS_POPUP | extraStyle;
+    FrameBorders borders;
+    if (const CQuorFrame* frame = probe->GetFrame()) {
+        borders = frame->Borders();
+        style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+        if (frame->FindChild(L"btnSysmax") != nullptr) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+    }
+    const UIRect design = probe->GetDesignRect();
+    const std::wstring text = probe->GetRawText().empty() ? entry->name : probe->GetRawText();
+    probe.reset();
+    HWND hwnd = CreateWindowExW(0, L"FendrelGalleryWindow", text.c_str(), style, x, y,
+                                design.Width() + borders.left + borders.right,
+                                design.Height() + borders.top + borders.bottom, nullptr, nullptr, instance, nullptr);
+    if (hwnd == nullptr) return nullptr;
+    if (!ApplySkin(manager_, hwnd, _wtoi(id.c_str()))) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    return hwnd;
 }
 
 CQuorUIBase& Root(CQuorWnd& window) { return window; }

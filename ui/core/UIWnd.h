@@ -1,0 +1,144 @@
+// CUIWnd: the window layer. It subclasses an OS window, builds the skin
+// window template's control tree for it and from then on turns the window's
+// messages into control operations: back-buffered painting, sizing and
+// layout, mouse and keyboard routing (UIWndInput.h), the skinned non-client
+// area with its caption buttons, toolkit maximise and restore, shaped window
+// regions, the drop shadow and tooltips. It is also the host bridge of the
+// controls that live in skinned windows.
+//
+// A global map from OS window to CUIWnd lets any control reach its window.
+// Everything runs on the UI thread that owns the windows; the map is not locked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/core/UIWndInput.h"
+#include "ui/core/WindowLayout.h"
+#include "ui/skin/SkinTypes.h"
+
+namespace QuorUI {
+
+class CQuorUIBase;
+class CQuorWnd;
+class CSkinManager;
+class UISurface;
+
+// Sees every window message first (the edit control's text services).
+class IUIMessageFilter {
+public:
+    virtual ~IUIMessageFilter() = default;
+    virtual std::intptr_t Filter(unsigned message, std::uintptr_t wparam, std::intptr_t lparam, bool& handled) = 0;
+};
+
+// A window procedure replaced by a member function; messages it does not
+// handle go to the previous procedure.
+class CQuorSubclassWnd {
+public:
+    CQuorSubclassWnd() = default;
+    virtual ~CQuorSubclassWnd();
+    CQuorSubclassWnd(const CQuorSubclassWnd&) = delete;
+    CQuorSubclassWnd& operator=(const CQuorSubclassWnd&) = delete;
+
+    WindowHandle Handle() const { return hwnd_; }
+
+protected:
+    bool Subclass(WindowHandle hwnd);
+    void Unsubclass();
+    std::intptr_t CallPrevious(unsigned message, std::uintptr_t wparam, std::intptr_t lparam);
+    virtual std::intptr_t WindowProc(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+
+private:
+    friend struct SubclassThunk;
+    WindowHandle hwnd_ = nullptr;
+    void* previous_ = nullptr;
+};
+
+class CUIWnd final : public CQuorSubclassWnd, public IWindowInputSink {
+public:
+    explicit CUIWnd(CSkinManager& manager);
+    ~CUIWnd() override;
+
+    // Subclasses the window and builds template `templateId` for it; false
+    // (and detached again) when the skin has no such template.
+    bool Attach(WindowHandle hwnd, int templateId);
+    // Restores the previous procedure and deletes the control tree.
+    void Detach();
+
+    static CUIWnd* FromHandle(WindowHandle hwnd);
+
+    CQuorWnd* Root() const { return root_.get(); }
+    CWindowInput& Input() { return *input_; }
+    int TemplateId() const { return templateId_; }
+    bool IsActive() const { return active_; }
+
+    void AddMessageFilter(IUIMessageFilter* filter);
+    void RemoveMessageFilter(IUIMessageFilter* filter);
+
+    // Toolkit maximise: the work area of the window's monitor; restore goes
+    // back to the exact rectangle maximise left.
+    void ToolkitMaximise();
+    void ToolkitRestore();
+    bool IsToolkitMaximised() const { return placement_.State() == WindowState::Maximised; }
+    const CWindowPlacement& Placement() const { return placement_; }
+
+    // The layered window of a shadow root: paints it with per-pixel alpha.
+    void PaintLayered();
+    // The whole window as it looks (frame and client area) into a memory
+    // surface of the window's size.
+    bool RenderWindowImage(UISurface& image);
+
+    // The host bridge's side: the tooltip tools of a control and everything
+    // inside it follow their visibility, rectangles and texts; a removed
+    // control's tool goes.
+    void UpdateToolTip(CQuorUIBase* control);
+    void DropToolTip(CQuorUIBase* control);
+
+protected:
+    std::intptr_t WindowProc(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
+
+    // IWindowInputSink
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    void TrackMouseLeave() override;
+    void CloseDropDown() override;
+    void EnsureVisible(CQuorUIBase* control) override;
+
+private:
+    struct Impl;
+
+    void OnSize(unsigned type, int cx, int cy);
+    std::intptr_t OnNcLButtonDown(int hit, std::intptr_t lparam);
+    std::intptr_t OnSysCommand(std::uintptr_t wparam, std::intptr_t lparam);
+    // Holds the mouse over a frame child until the button is released;
+    // true when it was released over the child.
+    bool RunFrameButtonLoop(CQuorUIBase* child);
+
+    CSkinManager& manager_;
+    int templateId_ = 0;
+    std::unique_ptr<CQuorWnd, void (*)(CQuorWnd*)> root_;
+    std::unique_ptr<CWindowInput> input_;
+    std::unique_ptr<Impl> impl_;
+    CWindowPlacement placement_;
+    bool active_ = true;
+    std::vector<IUIMessageFilter*> filters_;
+};
+
+// Skins an OS window with a window template (once: an already skinned
+// window keeps its skin). False when the template does not exist.
+bool ApplySkin(CSkinManager& manager, WindowHandle hwnd, int templateId);
+// The root control of a skinned window, or null.
+CQuorWnd* GetSkinWindow(WindowHandle hwnd);
+void RemoveSkin(WindowHandle hwnd);
+bool AddMessageFilter(WindowHandle hwnd, IUIMessageFilter* filter);
+bool RemoveMessageFilter(WindowHandle hwnd, IUIMessageFilter* filter);
+// The whole skinned window (frame and client area) into `image`, created at
+// the window's size. False for a window without a skin.
+bool RenderSkinnedWindow(WindowHandle hwnd, UISurface& image);
+
+// Window messages of the layer.
+inline constexpr unsigned kMsgBeforePaint = 7893;    // wParam: the back buffer's drawing context
+inline constexpr unsigned kSystemMenuTimer = 50;
+
+}  // namespace QuorUI

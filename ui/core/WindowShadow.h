@@ -1,0 +1,46 @@
+// CWindowShadow: the drop shadow of a skinned window. A layered, disabled
+// tool-window popup (class "QuorWindowShadow") that shows the shadow window
+// template with per-pixel alpha, sits right behind its host in z-order,
+// grown by the template's edge sizes, and never takes activation or input.
+#pragma once
+
+#include "ui/core/WindowLayout.h"
+#include "ui/skin/SkinTypes.h"
+
+namespace QuorUI {
+
+class CSkinManager;
+class CQuorWnd;
+
+class CWindowShadow {
+public:
+    CWindowShadow(CSkinManager& manager, WindowHandle host, int templateId);
+    ~CWindowShadow();
+    CWindowShadow(const CWindowShadow&) = delete;
+    CWindowShadow& operator=(const CWindowShadow&) = delete;
+
+    // Creates the shadow's window; false leaves the host without a shadow.
+    bool Create();
+    bool IsCreated() const { return window_ != nullptr; }
+
+    void ShowShadow();
+    void MoveShadow();
+    void SizeShadow();
+    void HideShadow();
+
+    WindowHandle Window() const { return window_; }
+    const ShadowEdges& Edges() const { return edges_; }
+
+private:
+    void Place(bool move, bool size, bool show);
+    void Render();
+
+    CSkinManager& manager_;
+    WindowHandle host_;
+    int templateId_;
+    WindowHandle window_ = nullptr;
+    CQuorWnd* root_ = nullptr;  // owned by the shadow window's skin
+    ShadowEdges edges_;
+};
+
+}  // namespace QuorUI
