@@ -87,11 +87,7 @@ CQuorUIBase* CQuorListCtrl::AddItem(std::wstring name, std::unique_ptr<CQuorUIBa
     if (!control) return nullptr;
     CQuorUIBase* item = control.get();
     item->SetName(std::move(name));
-    WireItemControl(this, item, true);
-    item->ResetAlign();
-    const UIRect design = item->GetDesignRect();
-    cellWidth_ = std::max(cellWidth_, design.Width());
-    cellHeight_ = std::max(cellHeight_, design.Height());
+    Adopt(item);
     CQuorUIBase::AddChild(std::move(control));
     if (GetVScrollbar() != nullptr) GetVScrollbar()->BringToFront();
     if (less_) {
@@ -109,7 +105,23 @@ CQuorUIBase* CQuorListCtrl::AddItem(std::wstring name, std::unique_ptr<CQuorUIBa
     return item;
 }
 
+void CQuorListCtrl::Adopt(CQuorUIBase* item) {
+    items_.insert(item);
+    WireItemControl(this, item, true);
+    item->ResetAlign();
+    const UIRect design = item->GetDesignRect();
+    cellWidth_ = std::max(cellWidth_, design.Width());
+    cellHeight_ = std::max(cellHeight_, design.Height());
+}
+
+void CQuorListCtrl::AdoptDeclaredItems() {
+    for (const auto& c : Children()) {
+        if (IsItem(c.get()) && items_.count(c.get()) == 0) Adopt(c.get());
+    }
+}
+
 void CQuorListCtrl::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
+    AdoptDeclaredItems();
     CQuorPanel::LayoutChildren(type, cx, cy);
     LayoutGrid();
 }

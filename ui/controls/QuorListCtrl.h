@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "ui/controls/QuorPanel.h"
@@ -48,6 +49,8 @@ public:
     void OnMouseLeave(unsigned keys, UIPoint point) override;
     void OnLButtonUp(unsigned keys, UIPoint point) override;
 
+    // Children built from the skin's own elements are taken as items (in
+    // document order) when the list is first laid out.
     // Names, wires and adds the item, grows the cell to its design size and
     // lays the grid out again. Returns the item.
     virtual CQuorUIBase* AddItem(std::wstring name, std::unique_ptr<CQuorUIBase> control);
@@ -86,7 +89,11 @@ public:
 private:
     void LayoutGrid();
     void PlaceCells(int width);
+    // Children declared in the skin become items at the first layout.
+    void AdoptDeclaredItems();
+    void Adopt(CQuorUIBase* item);
 
+    std::set<const CQuorUIBase*> items_;
     std::function<bool(const CQuorUIBase*, const CQuorUIBase*)> less_;
     std::wstring view_ = L"icon";
     CQuorUIBase* hot_ = nullptr;

@@ -127,6 +127,16 @@ void CQuorTreeCtrl::LayoutTree() {
 }
 
 void CQuorTreeCtrl::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
+    // Children declared in the skin are first-level items, in document order.
+    for (const auto& c : Children()) {
+        CQuorUIBase* child = c.get();
+        if (child->GetKind() == KindScrollbar || FindNode(child) != nullptr) continue;
+        auto node = std::make_unique<TreeNode>();
+        node->control = child;
+        root_.children.push_back(std::move(node));
+        WireItemControl(this, child, true);
+        child->ResetAlign();
+    }
     CQuorPanel::LayoutChildren(type, cx, cy);
     LayoutTree();
 }

@@ -108,6 +108,14 @@ void CQuorTreeCtrlEx::ParseAttributes(const CXMLAttribute& reader) {
             part->SetVisible(false);
             (tag == L"SelectedItemStyle" ? selectedStyle_ : hoverStyle_) = part.get();
             CQuorUIBase::AddChild(std::move(part));
+        } else if (tag == L"Items") {
+            declaredSelection_ = child.GetString(L"selected");
+            CXMLAttribute d;
+            for (bool next = child.FirstChild(d); next; next = d.NextSibling(d)) {
+                if (d.GetTagName() != L"Item") continue;
+                declared_.push_back({d.GetString(L"template"), d.GetString(L"key"), d.GetString(L"parent"),
+                                     d.GetBool(L"expanded", false)});
+            }
         } else if (tag == L"ItemTemplates") {
             CXMLAttribute t;
             for (bool next = child.FirstChild(t); next; next = t.NextSibling(t)) {
@@ -134,6 +142,12 @@ std::unique_ptr<CQuorUIBase> CQuorTreeCtrlEx::Clone() const {
     copy->vspace_ = vspace_;
     copy->indent_ = indent_;
     copy->templates_ = templates_;
+    copy->declared_ = declared_;
+    copy->declaredSelection_ = declaredSelection_;
+    // Items are not part of a template: their controls stay behind.
+    for (std::size_t i = Children().size(); i-- > 0;) {
+        if (FindByControl(root_, Children()[i].get()) != nullptr) copy->RemoveChild(copy->Children()[i].get());
+    }
     for (const auto& p : prototypes_) copy->prototypes_.push_back(p->Clone());
     for (const auto& c : copy->Children()) {
         if (c->GetKind() == KindItemPart) copy->selectedStyle_ = c.get();
@@ -301,7 +315,17 @@ void CQuorTreeCtrlEx::LayoutTree() {
     if (hot_ != nullptr && hoverStyle_ != nullptr) PlaceOverlay(hoverStyle_, *hot_, true);
 }
 
+void CQuorTreeCtrlEx::CreateDeclaredItems() {
+    declaredDone_ = true;
+    for (const DeclaredTreeItem& d : declared_) {
+        CTreeItem* item = InsertItem(d.templateName, d.key, d.parentKey.empty() ? nullptr : FindItem(d.parentKey));
+        if (item != nullptr && d.expanded) Expand(item, true);
+    }
+    if (!declaredSelection_.empty()) SelectByKey(declaredSelection_);
+}
+
 void CQuorTreeCtrlEx::LayoutChildren(unsigned, unsigned cx, unsigned cy) {
+    if (!declaredDone_ && !GetRect().IsEmpty()) CreateDeclaredItems();
     CQuorPanel::LayoutChildren(1, cx, cy);
     LayoutTree();
 }

@@ -33,6 +33,16 @@ struct TreeItemTemplate {
     std::wstring hotPos;
 };
 
+// An item the skin declares ("Items"/"Item": template, key, parent key,
+// expanded), created when the tree is first laid out; "Items" may name the
+// key to select ("selected").
+struct DeclaredTreeItem {
+    std::wstring templateName;
+    std::wstring key;
+    std::wstring parentKey;
+    bool expanded = false;
+};
+
 using TreeExItemSignal = sigslot::signal4<CTreeItem*, CQuorUIBase*, unsigned, UIPoint>;
 using TreeExSelectionSignal = sigslot::signal2<CTreeItem*, CTreeItem*>;
 using TreeExKeySignal = sigslot::signal1<CTreeItem*>;
@@ -105,6 +115,11 @@ private:
     CTreeItem* ItemOf(CQuorUIBase* control) const;
     void Forget(CTreeItem* item);
 
+    void CreateDeclaredItems();
+
+    std::vector<DeclaredTreeItem> declared_;
+    std::wstring declaredSelection_;
+    bool declaredDone_ = false;
     std::map<std::wstring, TreeItemTemplate> templates_;
     std::vector<std::unique_ptr<CQuorUIBase>> prototypes_;
     CTreeItem root_;
