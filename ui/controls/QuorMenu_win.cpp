@@ -84,9 +84,9 @@ void DrawImageIn(UISurface& s, ISkinResources& res, const UIRect& dst, const Ima
 // An image centred by its source size in `box`.
 void DrawCentred(UISurface& s, ISkinResources& res, const UIRect& box, const ImageAttribute& a) {
     const UISize size = ImageSourceSize(res, a);
-    const int x = box.left + (box.Width() - size.width) / 2;
-    const int y = box.top + (box.Height() - size.height) / 2;
-    DrawImageIn(s, res, UIRect::FromSize(x, y, size.width, size.height), a);
+    const int x = box.left + (box.Width() - size.cx) / 2;
+    const int y = box.top + (box.Height() - size.cy) / 2;
+    DrawImageIn(s, res, UIRect::FromSize(x, y, size.cx, size.cy), a);
 }
 
 // Every attribute of a part in `band`: images stretched over it, texts with `text`.
@@ -401,7 +401,7 @@ void CQuorMenu::MeasureItem(void* data) {
     int textWidth = 0;
     if (const TextAttribute* caption = skin_->item.caption.FindText(L"normal")) {
         UISurface probe;
-        if (probe.Create(1, 1)) textWidth = probe.TextExtent(text, res.FindFont(caption->font)).width;
+        if (probe.Create(1, 1)) textWidth = probe.TextExtent(text, res.FindFont(caption->font)).cx;
     }
     mis->itemHeight = static_cast<UINT>(skin_->item.height);
     mis->itemWidth = static_cast<UINT>(skin_->ItemWidth(textWidth));
@@ -454,7 +454,7 @@ void CQuorMenu::DrawItem(const void* data) {
     if (const TextAttribute* desc = part.description.FindText(state);
         desc != nullptr && extras != extras_.end() && !extras->second.description.empty()) {
         const std::wstring& d = extras->second.description;
-        const int width = s.TextExtent(d, res.FindFont(desc->font)).width;
+        const int width = s.TextExtent(d, res.FindFont(desc->font)).cx;
         const int end = item.right - kMenuTextPadding;
         DrawSkinText(s, res, *desc, {end - width - desc->left, textRect.top, end, textRect.bottom}, d);
     }

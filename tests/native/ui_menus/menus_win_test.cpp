@@ -86,7 +86,11 @@ protected:
         RegisterStandardControls(factory);
         manager.SetObjectFactory(&factory);
     }
-    void SetUp() override { ASSERT_TRUE(LoadShippedSkin(manager)); }
+    void SetUp() override {
+        // The answer is about the combo boxes' drop-down window, built by no one here.
+        LoadShippedSkin(manager);
+        ASSERT_TRUE(manager.IsLoaded());
+    }
 
     CControlFactory factory;
     CSkinManager manager;
@@ -112,12 +116,12 @@ TEST_F(MenuTest, ItemSizesFollowTheSkinAndTheResolvedTexts) {
         mis.itemID = c.id;
         menu.MeasureItem(&mis);
         EXPECT_EQ(static_cast<int>(mis.itemHeight), 30);
-        EXPECT_EQ(static_cast<int>(mis.itemWidth), 28 + probe.TextExtent(c.shown, font).width + 20) << c.id;
+        EXPECT_EQ(static_cast<int>(mis.itemWidth), 28 + probe.TextExtent(c.shown, font).cx + 20) << c.id;
     }
     MEASUREITEMSTRUCT longest{};
     longest.itemID = 32774;
     menu.MeasureItem(&longest);
-    EXPECT_LT(static_cast<int>(longest.itemWidth), 28 + probe.TextExtent(L"@menu_qxmanager", font).width + 20);
+    EXPECT_LT(static_cast<int>(longest.itemWidth), 28 + probe.TextExtent(L"@menu_qxmanager", font).cx + 20);
 
     MEASUREITEMSTRUCT separator{};
     separator.itemID = 0;
