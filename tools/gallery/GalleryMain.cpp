@@ -58,6 +58,15 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+int RunMessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
 std::wstring HostPath(std::wstring path) {
     if (!path.empty() && path[0] == L'/') {
         for (auto& c : path) {
@@ -88,12 +97,7 @@ int Show(UISurface& back, const std::wstring& title) {
     }
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return 0;
+    return RunMessageLoop();
 }
 
 // A window template on a real OS window (or painted once into `save`).
@@ -118,12 +122,7 @@ int ShowTemplate(gallery::GallerySkin& skin, const std::wstring& id, const std::
         if (CWindowShadow* shadow = root->GetShadow()) shadow->ShowShadow();
     }
     SetForegroundWindow(hwnd);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return 0;
+    return RunMessageLoop();
 }
 
 }  // namespace

@@ -706,28 +706,24 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
             return CallPrevious(message, wp, lp);
         }
         case WM_MOUSEMOVE:
-            input_->MouseMove(static_cast<unsigned>(wp), PointOf(lp));
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK: {
+            using Handler = void (CWindowInput::*)(unsigned, UIPoint);
+            static const std::map<unsigned, Handler> handlers = {
+                {WM_MOUSEMOVE, &CWindowInput::MouseMove},       {WM_LBUTTONDOWN, &CWindowInput::LButtonDown},
+                {WM_LBUTTONUP, &CWindowInput::LButtonUp},       {WM_LBUTTONDBLCLK, &CWindowInput::LButtonDblClk},
+                {WM_RBUTTONDOWN, &CWindowInput::RButtonDown},   {WM_RBUTTONUP, &CWindowInput::RButtonUp},
+                {WM_RBUTTONDBLCLK, &CWindowInput::RButtonDblClk},
+            };
+            ((*input_).*handlers.at(message))(static_cast<unsigned>(wp), PointOf(lp));
             return CallPrevious(message, wp, lp);
+        }
         case WM_MOUSELEAVE:
             input_->MouseLeave(0, {});
-            return CallPrevious(message, wp, lp);
-        case WM_LBUTTONDOWN:
-            input_->LButtonDown(static_cast<unsigned>(wp), PointOf(lp));
-            return CallPrevious(message, wp, lp);
-        case WM_LBUTTONUP:
-            input_->LButtonUp(static_cast<unsigned>(wp), PointOf(lp));
-            return CallPrevious(message, wp, lp);
-        case WM_LBUTTONDBLCLK:
-            input_->LButtonDblClk(static_cast<unsigned>(wp), PointOf(lp));
-            return CallPrevious(message, wp, lp);
-        case WM_RBUTTONDOWN:
-            input_->RButtonDown(static_cast<unsigned>(wp), PointOf(lp));
-            return CallPrevious(message, wp, lp);
-        case WM_RBUTTONUP:
-            input_->RButtonUp(static_cast<unsigned>(wp), PointOf(lp));
-            return CallPrevious(message, wp, lp);
-        case WM_RBUTTONDBLCLK:
-            input_->RButtonDblClk(static_cast<unsigned>(wp), PointOf(lp));
             return CallPrevious(message, wp, lp);
         case WM_MOUSEWHEEL: {
             POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -806,7 +802,9 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
                 const WindowMetrics m = MetricsOf(hwnd);
                 UISurface image;
                 if (!image.Create(m.window.Width(), m.window.Height())) return 0;
-                frame->Render(image, active_);
+                // Always the active look: the inactive edges only shape the
+                // region of shaped windows.
+                frame->Render(image, true);
                 HDC dc = ::GetWindowDC(hwnd);
                 UISurface screen;
                 screen.Attach(dc, m.window.Width(), m.window.Height());
