@@ -120,6 +120,13 @@ void CQuorListCtrl::AdoptDeclaredItems() {
     }
 }
 
+std::unique_ptr<CQuorUIBase> CQuorListCtrl::RemoveChild(CQuorUIBase* child) {
+    items_.erase(child);
+    if (hot_ == child) hot_ = nullptr;
+    if (current_ == child) current_ = nullptr;
+    return CQuorPanel::RemoveChild(child);
+}
+
 void CQuorListCtrl::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
     AdoptDeclaredItems();
     CQuorPanel::LayoutChildren(type, cx, cy);

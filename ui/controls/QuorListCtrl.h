@@ -48,6 +48,8 @@ public:
     void OnMouseMove(unsigned keys, UIPoint point) override;
     void OnMouseLeave(unsigned keys, UIPoint point) override;
     void OnLButtonUp(unsigned keys, UIPoint point) override;
+    // A removed item is no longer hot or current.
+    std::unique_ptr<CQuorUIBase> RemoveChild(CQuorUIBase* child) override;
 
     // Children built from the skin's own elements are taken as items (in
     // document order) when the list is first laid out.

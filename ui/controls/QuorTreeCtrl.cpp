@@ -43,6 +43,34 @@ std::unique_ptr<CQuorUIBase> CQuorTreeCtrl::Clone() const {
     return copy;
 }
 
+namespace {
+
+// Takes the node of `control` out of the tree below `node`, its children
+// taking its place. True when found.
+bool Unlink(TreeNode& node, const CQuorUIBase* control) {
+    for (auto it = node.children.begin(); it != node.children.end(); ++it) {
+        if ((*it)->control == control) {
+            std::unique_ptr<TreeNode> gone = std::move(*it);
+            it = node.children.erase(it);
+            for (auto& child : gone->children) child->parentControl = node.control;
+            node.children.insert(it, std::make_move_iterator(gone->children.begin()),
+                                 std::make_move_iterator(gone->children.end()));
+            return true;
+        }
+        if (Unlink(**it, control)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<CQuorUIBase> CQuorTreeCtrl::RemoveChild(CQuorUIBase* child) {
+    Unlink(root_, child);
+    if (hot_ == child) hot_ = nullptr;
+    if (current_ == child) current_ = nullptr;
+    return CQuorPanel::RemoveChild(child);
+}
+
 TreeNode* CQuorTreeCtrl::FindNode(const CQuorUIBase* control) {
     return control != nullptr ? Search(root_, control) : nullptr;
 }

@@ -38,6 +38,9 @@ public:
     void OnScroll(int code, int value, CQuorScrollbar* scrollbar) override;
     void OnMouseMove(unsigned keys, UIPoint point) override;
     void OnMouseLeave(unsigned keys, UIPoint point) override;
+    // Removing an item's control removes its node; its children move up to
+    // the removed node's place.
+    std::unique_ptr<CQuorUIBase> RemoveChild(CQuorUIBase* child) override;
 
     // Appends the control under the node of `parent` (the first level when
     // null or unknown), wires it and lays the tree out. Returns the control.

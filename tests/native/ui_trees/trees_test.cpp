@@ -141,6 +141,12 @@ TEST_F(ListTest, ClicksSelectItemsAndTheBackgroundClearsTheSelection) {
     EXPECT_EQ(log.changes[2], std::make_pair(static_cast<CQuorUIBase*>(nullptr), b));
     EXPECT_EQ(list.GetCurrentItem(), nullptr);
     EXPECT_TRUE(b->GetState() & StateUnchecked);
+
+    click(a);
+    list.RemoveChild(a);
+    EXPECT_EQ(list.GetCurrentItem(), nullptr) << "a removed item is not current";
+    list.LayoutChildren();
+    EXPECT_EQ(b->GetRect().left - list.GetRect().left, 26) << "the rest move up at the next layout";
 }
 
 TEST_F(ListTest, HoverMovesBetweenItemsAndEndsOverTheBackground) {
@@ -210,6 +216,11 @@ TEST_F(TreeTest, ClicksOpenAndCloseBranchesAndTheHeightFollows) {
     EXPECT_EQ(log.changes[0], std::make_pair(first, static_cast<CQuorUIBase*>(nullptr)));
     EXPECT_EQ(tree.GetCurrentItem(), first);
     EXPECT_EQ(tree.FindNode(grandchild)->parentControl, child);
+
+    tree.RemoveChild(child);
+    EXPECT_EQ(tree.GetCurrentItem(), first);
+    ASSERT_NE(tree.FindNode(grandchild), nullptr) << "children of a removed item move up";
+    EXPECT_EQ(tree.FindNode(grandchild)->parentControl, first);
 }
 
 TEST_F(TreeTest, ATallTreeScrollsInTenPixelLines) {
