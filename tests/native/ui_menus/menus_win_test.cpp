@@ -80,6 +80,15 @@ void SetSystemFlag(UINT action, BOOL on) {
     SystemParametersInfoW(action, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(on)), 0);
 }
 
+// Whether a row of the picture shows the hot item's fill near the right edge.
+bool HasHotFill(const UISurface& shot) {
+    if (!shot.IsValid()) return false;
+    for (int y = 0; y < shot.Height(); ++y) {
+        if (shot.ColorAt(shot.Width() - 8, y) == MakeColor(228, 240, 252)) return true;
+    }
+    return false;
+}
+
 class MenuTest : public ::testing::Test {
 protected:
     MenuTest() {
@@ -192,6 +201,7 @@ TEST_F(MenuTest, OpenMenuIsSkinnedAndTheAnimationSettingsComeBack) {
         if (menuWnd != nullptr) {
             GetWindowRect(menuWnd, &menuRect);
             const int w = menuRect.right - menuRect.left, h = menuRect.bottom - menuRect.top;
+            shot.Reset();
             if (shot.Create(w, h)) {
                 RedrawWindow(menuWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
                 HDC screen = GetDC(nullptr);
@@ -199,6 +209,8 @@ TEST_F(MenuTest, OpenMenuIsSkinnedAndTheAnimationSettingsComeBack) {
                 ReleaseDC(nullptr, screen);
             }
         }
+        // A slow display may need a few ticks before the hot item shows.
+        if (!HasHotFill(shot) && ticks < 8) return;
         EndMenu();
     };
     SetTimer(owner.hwnd, kTimer, 300, nullptr);
@@ -223,9 +235,7 @@ TEST_F(MenuTest, OpenMenuIsSkinnedAndTheAnimationSettingsComeBack) {
     // Border, item background, the hot item's fill.
     EXPECT_EQ(shot.ColorAt(0, shot.Height() / 2), MakeColor(228, 231, 236)) << "left border";
     EXPECT_EQ(shot.ColorAt(shot.Width() - 6, shot.Height() - 8), MakeColor(255, 255, 255)) << "an item's background";
-    bool hotFill = false;
-    for (int y = 0; y < shot.Height(); ++y) hotFill = hotFill || shot.ColorAt(shot.Width() - 8, y) == MakeColor(228, 240, 252);
-    EXPECT_TRUE(hotFill) << "the hot item on the row-selected fill";
+    EXPECT_TRUE(HasHotFill(shot)) << "the hot item on the row-selected fill";
     DestroyMenu(popup);
 }
 
