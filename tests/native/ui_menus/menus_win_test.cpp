@@ -1,12 +1,13 @@
 // The skinned popup menu on a real owner window under Wine: item sizes from
 // the resolved texts, no menu without a skin, the system's menu animation
 // settings restored, and a picture of the open menu (saved as PNG to
-// $FENDREL_MENU_SHOT, or menu_shot.png).
+// $FENDREL_MENU_SHOT, or menu_shot.png in the temporary folder).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -229,9 +230,15 @@ TEST_F(MenuTest, OpenMenuIsSkinnedAndTheAnimationSettingsComeBack) {
     SetSystemFlag(SPI_SETMENUANIMATION, animation);
 
     ASSERT_TRUE(shot.IsValid());
-    const char* env = std::getenv("FENDREL_MENU_SHOT");
-    const std::string path = env != nullptr ? env : "menu_shot.png";
-    EXPECT_TRUE(SaveSurfacePng(shot, std::wstring(path.begin(), path.end())));
+    std::wstring path;
+    if (const char* env = std::getenv("FENDREL_MENU_SHOT")) {
+        path.assign(env, env + std::strlen(env));
+    } else {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        path = std::wstring(temp) + L"menu_shot.png";
+    }
+    EXPECT_TRUE(SaveSurfacePng(shot, path));
     // Border, item background, the hot item's fill.
     EXPECT_EQ(shot.ColorAt(0, shot.Height() / 2), MakeColor(228, 231, 236)) << "left border";
     EXPECT_EQ(shot.ColorAt(shot.Width() - 6, shot.Height() - 8), MakeColor(255, 255, 255)) << "an item's background";
