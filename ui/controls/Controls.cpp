@@ -79,6 +79,10 @@
 #include "ui/controls/QuorTreeCtrl.h"
 #define FENDREL_HAS_TREECTRL 1
 #endif
+#if __has_include("ui/controls/QuorMenu.h")
+#include "ui/controls/QuorMenu.h"
+#define FENDREL_HAS_MENU 1
+#endif
 #if __has_include("ui/controls/QuorTreeCtrlEx.h")
 #include "ui/controls/QuorTreeCtrlEx.h"
 #define FENDREL_HAS_TREECTRLEX 1
@@ -98,6 +102,9 @@ void Tag(CControlFactory& factory, const wchar_t* tag) {
 void RegisterStandardControls(CControlFactory& factory) {
     factory.SetScrollbarBuilder(
         [](CSkinManager& manager, const CXMLAttribute& element) { return CQuorScrollbar::FromTemplate(manager, element); });
+#ifdef FENDREL_HAS_MENU
+    RegisterMenuSkinBuilder(factory);
+#endif
 #ifdef FENDREL_HAS_BUTTON
     Tag<CQuorButton>(factory, L"quorbutton");
 #endif

@@ -1,0 +1,249 @@
+// The skinned popup menu on a real owner window under Wine: item sizes from
+// the resolved texts, no menu without a skin, the system's menu animation
+// settings restored, and a picture of the open menu (saved as PNG to
+// $FENDREL_MENU_SHOT, or menu_shot.png in the temporary folder).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "tests/native/ui_skin/ShippedSkin.h"
+#include "ui/controls/Controls.h"
+#include "ui/controls/QuorMenu.h"
+#include "ui/core/ControlFactory.h"
+#include "ui/core/Image.h"
+#include "ui/core/Surface.h"
+#include "ui/skin/SkinManager.h"
+
+using namespace QuorUI;
+
+namespace {
+
+constexpr UINT_PTR kTimer = 71;
+
+// The owner window: hands menu measuring and drawing to the manager's
+// current menu and runs `onTimer` while a menu is open.
+struct Owner {
+    CSkinManager* manager = nullptr;
+    std::function<void()> onTimer;
+    int measured = 0;
+    HWND hwnd = nullptr;
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self != nullptr) {
+            if (message == WM_MEASUREITEM) ++self->measured;
+            if (HandleMenuOwnerMessage(*self->manager, message, wp, lp)) return TRUE;
+            if (message == WM_TIMER && wp == kTimer && self->onTimer) {
+                self->onTimer();
+                return 0;
+            }
+        }
+        return DefWindowProcW(hwnd, message, wp, lp);
+    }
+
+    explicit Owner(CSkinManager& m) : manager(&m) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"FendrelMenuOwner";
+        RegisterClassW(&wc);
+        hwnd = CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(hwnd, SW_SHOW);
+        SetForegroundWindow(hwnd);
+    }
+    ~Owner() { DestroyWindow(hwnd); }
+};
+
+// The main window's context menu as the application's resource holds it.
+HMENU MakeContextMenu() {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 32772, L"@menu_diagnosis");
+    AppendMenuW(menu, MF_STRING, 32773, L"@menu_setting");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, 32774, L"@menu_qxmanager");
+    return menu;
+}
+
+BOOL SystemFlag(UINT action) {
+    BOOL on = FALSE;
+    SystemParametersInfoW(action, 0, &on, 0);
+    return on;
+}
+
+void SetSystemFlag(UINT action, BOOL on) {
+    SystemParametersInfoW(action, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(on)), 0);
+}
+
+// Whether a row of the picture shows the hot item's fill near the right edge.
+bool HasHotFill(const UISurface& shot) {
+    if (!shot.IsValid()) return false;
+    for (int y = 0; y < shot.Height(); ++y) {
+        if (shot.ColorAt(shot.Width() - 8, y) == MakeColor(228, 240, 252)) return true;
+    }
+    return false;
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    MenuTest() {
+        RegisterStandardControls(factory);
+        manager.SetObjectFactory(&factory);
+    }
+    void SetUp() override {
+        // The answer is about the combo boxes' drop-down window, built by no one here.
+        LoadShippedSkin(manager);
+        ASSERT_TRUE(manager.IsLoaded());
+    }
+
+    CControlFactory factory;
+    CSkinManager manager;
+};
+
+TEST_F(MenuTest, ItemSizesFollowTheSkinAndTheResolvedTexts) {
+    HMENU popup = MakeContextMenu();
+    CQuorMenu menu;
+    menu.Attach(popup);
+    ASSERT_TRUE(menu.SetMenu(manager, 20000));
+    CQuorMenuSkin& skin = *menu.Skin();
+
+    UISurface probe;
+    ASSERT_TRUE(probe.Create(1, 1));
+    FontHandle font = manager.FindFont(skin.item.caption.FindText(L"normal")->font);
+    struct Case {
+        UINT id;
+        const wchar_t* shown;
+    } cases[] = {{32772, L"自诊断"}, {32773, L"设置"}, {32774, L"进入设备管理"}};
+    for (const Case& c : cases) {
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = ODT_MENU;
+        mis.itemID = c.id;
+        menu.MeasureItem(&mis);
+        EXPECT_EQ(static_cast<int>(mis.itemHeight), 30);
+        EXPECT_EQ(static_cast<int>(mis.itemWidth), 28 + probe.TextExtent(c.shown, font).cx + 20) << c.id;
+    }
+    MEASUREITEMSTRUCT longest{};
+    longest.itemID = 32774;
+    menu.MeasureItem(&longest);
+    EXPECT_LT(static_cast<int>(longest.itemWidth), 28 + probe.TextExtent(L"@menu_qxmanager", font).cx + 20);
+
+    MEASUREITEMSTRUCT separator{};
+    separator.itemID = 0;
+    menu.MeasureItem(&separator);
+    EXPECT_EQ(separator.itemHeight, 9u) << "the height of the skin's separator image";
+    EXPECT_EQ(separator.itemWidth, 0u);
+
+    // Every item was made owner-drawn.
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE;
+        GetMenuItemInfoW(popup, i, TRUE, &info);
+        EXPECT_TRUE(info.fType & MFT_OWNERDRAW) << i;
+    }
+    DestroyMenu(popup);
+}
+
+TEST_F(MenuTest, AMenuWithoutItsSkinIsNotShown) {
+    Owner owner(manager);
+    bool timerRan = false;
+    owner.onTimer = [&] {
+        timerRan = true;
+        EndMenu();
+    };
+    SetTimer(owner.hwnd, kTimer, 200, nullptr);
+    HMENU popup = MakeContextMenu();
+    CQuorMenu menu;
+    menu.Attach(popup);
+    EXPECT_FALSE(menu.SetMenu(manager, 12345));
+    EXPECT_EQ(menu.Track(owner.hwnd, {100, 100}, TPM_LEFTBUTTON | TPM_RETURNCMD), 0);
+    EXPECT_FALSE(timerRan) << "Track returned at once";
+    EXPECT_EQ(owner.measured, 0);
+    EXPECT_EQ(FindWindowW(L"#32768", nullptr) != nullptr && IsWindowVisible(FindWindowW(L"#32768", nullptr)), false);
+    KillTimer(owner.hwnd, kTimer);
+    DestroyMenu(popup);
+}
+
+TEST_F(MenuTest, OpenMenuIsSkinnedAndTheAnimationSettingsComeBack) {
+    const BOOL fade = SystemFlag(SPI_GETMENUFADE);
+    const BOOL animation = SystemFlag(SPI_GETMENUANIMATION);
+    SetSystemFlag(SPI_SETMENUFADE, FALSE);
+    SetSystemFlag(SPI_SETMENUANIMATION, FALSE);
+
+    Owner owner(manager);
+    HMENU popup = MakeContextMenu();
+    SetMenuDefaultItem(popup, 32772, FALSE);
+    CQuorMenu menu;
+    menu.Attach(popup);
+    ASSERT_TRUE(menu.SetMenu(manager, 20000));
+
+    int ticks = 0;
+    BOOL fadeDuring = FALSE, animationDuring = FALSE;
+    UISurface shot;
+    RECT menuRect{};
+    owner.onTimer = [&] {
+        HWND menuWnd = FindWindowW(L"#32768", nullptr);
+        if (++ticks == 1) {
+            fadeDuring = SystemFlag(SPI_GETMENUFADE);
+            animationDuring = SystemFlag(SPI_GETMENUANIMATION);
+            // The second item becomes the hot one.
+            if (menuWnd != nullptr) {
+                PostMessageW(menuWnd, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageW(menuWnd, WM_KEYDOWN, VK_DOWN, 0);
+            }
+            return;
+        }
+        if (menuWnd != nullptr) {
+            GetWindowRect(menuWnd, &menuRect);
+            const int w = menuRect.right - menuRect.left, h = menuRect.bottom - menuRect.top;
+            shot.Reset();
+            if (shot.Create(w, h)) {
+                RedrawWindow(menuWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+                HDC screen = GetDC(nullptr);
+                BitBlt(static_cast<HDC>(shot.NativeDC()), 0, 0, w, h, screen, menuRect.left, menuRect.top, SRCCOPY);
+                ReleaseDC(nullptr, screen);
+            }
+        }
+        // A slow display may need a few ticks before the hot item shows.
+        if (!HasHotFill(shot) && ticks < 8) return;
+        EndMenu();
+    };
+    SetTimer(owner.hwnd, kTimer, 300, nullptr);
+    const int chosen = menu.Track(owner.hwnd, {60, 60}, TPM_LEFTBUTTON | TPM_RETURNCMD);
+    KillTimer(owner.hwnd, kTimer);
+
+    EXPECT_EQ(chosen, 0) << "closed without a choice";
+    EXPECT_GE(ticks, 2);
+    EXPECT_TRUE(fadeDuring);
+    EXPECT_TRUE(animationDuring);
+    EXPECT_FALSE(SystemFlag(SPI_GETMENUFADE)) << "restored after the menu";
+    EXPECT_FALSE(SystemFlag(SPI_GETMENUANIMATION));
+    EXPECT_GT(owner.measured, 0);
+    EXPECT_EQ(manager.GetCurrentMenu(), nullptr);
+    SetSystemFlag(SPI_SETMENUFADE, fade);
+    SetSystemFlag(SPI_SETMENUANIMATION, animation);
+
+    ASSERT_TRUE(shot.IsValid());
+    std::wstring path;
+    if (const char* env = std::getenv("FENDREL_MENU_SHOT")) {
+        path.assign(env, env + std::strlen(env));
+    } else {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        path = std::wstring(temp) + L"menu_shot.png";
+    }
+    EXPECT_TRUE(SaveSurfacePng(shot, path));
+    // Border, item background, the hot item's fill.
+    EXPECT_EQ(shot.ColorAt(0, shot.Height() / 2), MakeColor(228, 231, 236)) << "left border";
+    EXPECT_EQ(shot.ColorAt(shot.Width() - 6, shot.Height() - 8), MakeColor(255, 255, 255)) << "an item's background";
+    EXPECT_TRUE(HasHotFill(shot)) << "the hot item on the row-selected fill";
+    DestroyMenu(popup);
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include "ui/controls/QuorListCtrl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/skin/XMLAttribute.h"
+
+namespace QuorUI {
+
+CQuorUIBase* ItemOfControl(const CQuorUIBase* container, CQuorUIBase* control) {
+    for (CQuorUIBase* c = control; c != nullptr; c = c->GetParent()) {
+        if (c->GetParent() == container) return c;
+    }
+    return nullptr;
+}
+
+int ScrolledPosition(const CQuorScrollbar& bar, int code, int value, int lineStep) {
+    const ScrollInfo info = bar.GetScrollInfo();
+    switch (code) {
+        case ScrollLineUp:
+            return info.position - lineStep;
+        case ScrollLineDown:
+            return info.position + lineStep;
+        case ScrollPageUp:
+            return info.position - info.page;
+        case ScrollPageDown:
+            return info.position + info.page;
+        case ScrollThumbTrack:
+            return value;
+        case ScrollToStart:
+            return info.minimum;
+        case ScrollToEnd:
+            return info.maximum;
+        default:
+            return info.position;
+    }
+}
+
+CQuorListCtrl::CQuorListCtrl() { SetKind(KindListCtrl); }
+
+CQuorListCtrl::~CQuorListCtrl() = default;
+
+bool CQuorListCtrl::IsItem(const CQuorUIBase* child) {
+    return child->GetKind() != KindScrollbar && child->GetName() != L"column";
+}
+
+void CQuorListCtrl::ParseAttributes(const CXMLAttribute& reader) {
+    CQuorPanel::ParseAttributes(reader);
+    SetKind(KindListCtrl);
+    view_ = reader.GetString(L"view", L"icon");
+    borderLeft_ = reader.GetInt(L"borderleft", 10);
+    borderTop_ = reader.GetInt(L"bordertop", 10);
+    borderRight_ = reader.GetInt(L"borderright", 10);
+    borderBottom_ = reader.GetInt(L"borderbottom", 10);
+    vspace_ = reader.GetInt(L"vspace", 10);
+    hspace_ = reader.GetInt(L"hspace", 10);
+    headCtrlId_ = reader.GetInt(L"headctrlid", 0);
+}
+
+void CQuorListCtrl::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorPanel::SaveAttributes(writer);
+    writer.SetString(L"view", view_);
+}
+
+std::unique_ptr<CQuorUIBase> CQuorListCtrl::Clone() const {
+    auto copy = std::make_unique<CQuorListCtrl>();
+    CopyPanelTo(*copy);
+    copy->less_ = less_;
+    copy->view_ = view_;
+    copy->cellWidth_ = cellWidth_;
+    copy->cellHeight_ = cellHeight_;
+    copy->borderLeft_ = borderLeft_;
+    copy->borderTop_ = borderTop_;
+    copy->borderRight_ = borderRight_;
+    copy->borderBottom_ = borderBottom_;
+    copy->vspace_ = vspace_;
+    copy->hspace_ = hspace_;
+    copy->headCtrlId_ = headCtrlId_;
+    return copy;
+}
+
+void CQuorListCtrl::SetSortComparator(std::function<bool(const CQuorUIBase*, const CQuorUIBase*)> less) {
+    less_ = std::move(less);
+}
+
+CQuorUIBase* CQuorListCtrl::AddItem(std::wstring name, std::unique_ptr<CQuorUIBase> control) {
+    if (!control) return nullptr;
+    CQuorUIBase* item = control.get();
+    item->SetName(std::move(name));
+    Adopt(item);
+    CQuorUIBase::AddChild(std::move(control));
+    if (GetVScrollbar() != nullptr) GetVScrollbar()->BringToFront();
+    if (less_) {
+        std::vector<CQuorUIBase*> items;
+        for (const auto& c : Children()) {
+            if (IsItem(c.get())) items.push_back(c.get());
+        }
+        std::stable_sort(items.begin(), items.end(), [&](const CQuorUIBase* a, const CQuorUIBase* b) { return less_(a, b); });
+        std::vector<std::unique_ptr<CQuorUIBase>> owned;
+        for (CQuorUIBase* c : items) owned.push_back(RemoveChild(c));
+        for (auto& c : owned) CQuorUIBase::AddChild(std::move(c));
+        if (GetVScrollbar() != nullptr) GetVScrollbar()->BringToFront();
+    }
+    LayoutGrid();
+    return item;
+}
+
+void CQuorListCtrl::Adopt(CQuorUIBase* item) {
+    items_.insert(item);
+    WireItemControl(this, item, true);
+    item->ResetAlign();
+    const UIRect design = item->GetDesignRect();
+    cellWidth_ = std::max(cellWidth_, design.Width());
+    cellHeight_ = std::max(cellHeight_, design.Height());
+}
+
+void CQuorListCtrl::AdoptDeclaredItems() {
+    for (const auto& c : Children()) {
+        if (IsItem(c.get()) && items_.count(c.get()) == 0) Adopt(c.get());
+    }
+}
+
+std::unique_ptr<CQuorUIBase> CQuorListCtrl::RemoveChild(CQuorUIBase* child) {
+    items_.erase(child);
+    if (hot_ == child) hot_ = nullptr;
+    if (current_ == child) current_ = nullptr;
+    return CQuorPanel::RemoveChild(child);
+}
+
+void CQuorListCtrl::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
+    AdoptDeclaredItems();
+    CQuorPanel::LayoutChildren(type, cx, cy);
+    LayoutGrid();
+}
+
+void CQuorListCtrl::PlaceCells(int width) {
+    const UIRect area = GetRect();
+    const int columns = std::max(0, (hspace_ + width - borderRight_ - borderLeft_) / (hspace_ + cellWidth_));
+    const int gap = std::max(hspace_, (width - columns * cellWidth_ - borderRight_ - borderLeft_) / (columns + 1));
+    int i = 0, row = 0;
+    for (const auto& c : Children()) {
+        if (!IsItem(c.get())) continue;
+        if (i >= columns) {
+            ++row;
+            i = 0;
+        }
+        const int left = area.left + borderLeft_ + i * cellWidth_ + (i + 1) * gap;
+        const int top = area.top + borderTop_ + row * (vspace_ + cellHeight_) - offset_;
+        c->SetRect(UIRect::FromSize(left, top, cellWidth_, cellHeight_));
+        ++i;
+    }
+}
+
+void CQuorListCtrl::LayoutGrid() {
+    const UIRect area = GetRect();
+    CQuorScrollbar* bar = GetVScrollbar();
+    int width = area.Width();
+    if (width == 0 || area.Height() == 0 || cellWidth_ == 0 || cellHeight_ == 0) {
+        if (bar != nullptr && bar->IsVisible()) bar->SetVisible(false);
+        return;
+    }
+    PlaceCells(width);
+    int contentBottom = area.top + borderBottom_;
+    for (const auto& c : Children()) {
+        if (IsItem(c.get())) contentBottom = c->GetRect().bottom + offset_ + borderBottom_;
+    }
+    const bool overflow = contentBottom > area.bottom && bar != nullptr;
+    const int maximum = contentBottom - area.bottom;
+    if (overflow) {
+        offset_ = std::min(offset_, maximum);
+        width -= bar->GetDesignRect().Width();
+    } else {
+        offset_ = 0;
+    }
+    PlaceCells(width);
+    if (bar == nullptr) return;
+    if (overflow) {
+        bar->SetScrollInfo(ScrollMaskRange | ScrollMaskPage | ScrollMaskPos, 0, maximum, area.Height(),
+                           std::min(offset_, maximum));
+        bar->SetVisible(true);
+    } else {
+        bar->SetVisible(false);
+        bar->SetPos(0);
+    }
+}
+
+void CQuorListCtrl::OnScroll(int code, int value, CQuorScrollbar* scrollbar) {
+    if (scrollbar == nullptr || scrollbar != GetVScrollbar()) return;
+    scrollbar->SetPos(ScrolledPosition(*scrollbar, code, value, std::min(cellHeight_, 30)));
+    offset_ = scrollbar->GetPos();
+    LayoutGrid();
+    Invalidate();
+}
+
+void CQuorListCtrl::OnItemLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    CQuorUIBase* item = ItemOfControl(this, control);
+    if (item == nullptr) return;
+    ItemLButtonDown.Emit(item, control, keys, point);
+    item->SetStateFlag(StateDown);
+    item->Invalidate();
+}
+
+void CQuorListCtrl::OnItemLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    CQuorUIBase* item = ItemOfControl(this, control);
+    if (item == nullptr) return;
+    ItemLButtonUp.Emit(item, control, keys, point);
+    if (!(item->GetState() & StateDown) || item == current_) return;
+    item->SetStateFlag(StateChecked);
+    item->Invalidate();
+    CQuorUIBase* previous = current_;
+    SelectionChanged.Emit(item, previous);
+    if (previous != nullptr) {
+        previous->SetStateFlag(StateUnchecked);
+        previous->Invalidate();
+    }
+    current_ = item;
+    item->SetStateFlag(StateNormal);
+    item->Invalidate();
+}
+
+void CQuorListCtrl::OnItemRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    CQuorUIBase* item = ItemOfControl(this, control);
+    if (item == nullptr) return;
+    ItemRButtonDown.Emit(item, control, keys, point);
+    item->SetStateFlag(StateDown);
+    item->Invalidate();
+}
+
+void CQuorListCtrl::OnItemRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    CQuorUIBase* item = ItemOfControl(this, control);
+    if (item == nullptr) return;
+    ItemRButtonUp.Emit(item, control, keys, point);
+    item->SetStateFlag(StateNormal);
+}
+
+void CQuorListCtrl::OnItemLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    if (CQuorUIBase* item = ItemOfControl(this, control)) ItemLButtonDblClk.Emit(item, control, keys, point);
+}
+
+void CQuorListCtrl::OnItemMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    CQuorUIBase* item = ItemOfControl(this, control);
+    if (item == nullptr || item == hot_) return;
+    if (hot_ != nullptr) ItemMouseLeave.Emit(hot_, control, keys, point);
+    hot_ = item;
+    ItemMouseEnter.Emit(item, control, keys, point);
+}
+
+void CQuorListCtrl::OnItemMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint point) {
+    if (GetRect().Contains(point) || hot_ == nullptr) return;
+    CQuorUIBase* hot = hot_;
+    hot_ = nullptr;
+    ItemMouseLeave.Emit(hot, control, keys, point);
+}
+
+void CQuorListCtrl::OnItemWheel(CQuorUIBase*, unsigned keys, short delta, UIPoint point) {
+    OnMouseWheel(keys, delta, point);
+}
+
+void CQuorListCtrl::OnMouseMove(unsigned keys, UIPoint point) {
+    if (hot_ == nullptr) return;
+    CQuorUIBase* hot = hot_;
+    hot_ = nullptr;
+    ItemMouseLeave.Emit(hot, nullptr, keys, point);
+}
+
+void CQuorListCtrl::OnMouseLeave(unsigned keys, UIPoint point) {
+    if (hot_ == nullptr) return;
+    CQuorUIBase* hot = hot_;
+    hot_ = nullptr;
+    ItemMouseLeave.Emit(hot, nullptr, keys, point);
+}
+
+void CQuorListCtrl::OnLButtonUp(unsigned keys, UIPoint point) {
+    CQuorPanel::OnLButtonUp(keys, point);
+    if (current_ == nullptr) return;
+    CQuorUIBase* previous = current_;
+    current_ = nullptr;
+    SelectionChanged.Emit(nullptr, previous);
+    previous->SetStateFlag(StateUnchecked);
+    previous->Invalidate();
+}
+
+}  // namespace QuorUI
