@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "device/DeviceRecord.h"
@@ -18,6 +19,7 @@ namespace QuorUI {
 class CQuorUIBase;
 class CQuorWnd;
 class CQuorListView;
+class CQuorMenu;
 }  // namespace QuorUI
 
 namespace fendrel {
@@ -77,6 +79,9 @@ private:
     QuorUI::CQuorUIBase* nic_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
+    // Menu resource 209's first popup, skinned with menu skin 20000.
+    HMENU menuResource_ = nullptr;
+    std::unique_ptr<QuorUI::CQuorMenu> contextMenu_;
     bool socketsStarted_ = false;
 };
 

@@ -11,7 +11,9 @@
 #include "runtime/Log.h"
 #include "runtime/SysFile.h"
 #include "shell/App.h"
+#include "res/resource.h"
 #include "ui/controls/QuorListView.h"
+#include "ui/controls/QuorMenu.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIWnd.h"
 #include "ui/core/WindowShadow.h"
@@ -73,6 +75,7 @@ CMainDlg::CMainDlg() {
 
 CMainDlg::~CMainDlg() {
     if (socketsStarted_) WSACleanup();
+    if (menuResource_ != nullptr) DestroyMenu(menuResource_);
     if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
     if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
 }
@@ -96,6 +99,15 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
         case WM_ADAPTERS_READY:
             OnAdaptersReady(wparam, lparam);
             return TRUE;
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM:
+            // Items of the skinned context menu are owner-drawn.
+            if (QuorUI::CSkinManager* skin = AppSkin();
+                skin != nullptr && QuorUI::HandleMenuOwnerMessage(*skin, message, wparam, lparam)) {
+                result = TRUE;
+                return TRUE;
+            }
+            return FALSE;
         default:
             return FALSE;
     }
@@ -127,6 +139,12 @@ void CMainDlg::OnInitDialog() {
         list_->RowRButtonUp.Connect(this, &CMainDlg::OnRowRButtonUp);
         list_->RowLButtonDblClk.Connect(this, &CMainDlg::OnRowLButtonDblClk);
         list_->SetFocus();
+    }
+    menuResource_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_CONTEXTMENU));
+    if (QuorUI::CSkinManager* skin = AppSkin(); skin != nullptr && menuResource_ != nullptr) {
+        contextMenu_ = std::make_unique<QuorUI::CQuorMenu>();
+        contextMenu_->Attach(GetSubMenu(menuResource_, 0));
+        contextMenu_->Attach(*skin, 20000);
     }
 
     std::string ini;
@@ -265,7 +283,11 @@ void CMainDlg::OpenManagementSite() {
 
 void CMainDlg::ShowAbout() { theLogger.Print(LogLevel::Info, "about requested"); }
 
-void CMainDlg::ShowContextMenu(POINT) {}
+void CMainDlg::ShowContextMenu(POINT screen) {
+    if (contextMenu_ == nullptr) return;
+    // The chosen command comes back to this window as WM_COMMAND.
+    contextMenu_->Track(Window(), {screen.x, screen.y}, TPM_LEFTBUTTON);
+}
 
 void CMainDlg::ShowAdapterPopup(int id) {
     CQuorUIBase* button = id == kCmdNicFirst ? nicFirst_ : nic_;

@@ -29,7 +29,3 @@ nic_glyph nic_glyph_accent "$ACCENT"
 # The first-use marker of the adapter button: a small red dot, 6 x 6.
 draw nic_marker 6x6 -fill "rgb(192,12,0)" -draw "circle 3,3 3,0.5"
 
-# The searching indicator while the animation control is not there: one
-# frame of the spinner, 20 x 20.
-draw found_still 20x20 -fill none -stroke "$LINE" -strokewidth 3 -draw "arc 2,2 18,18 0,360" \
-                       -stroke "$ACCENT" -draw "arc 2,2 18,18 -90,30"
