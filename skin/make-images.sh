@@ -96,7 +96,9 @@ draw main_empty 120x100 -fill "$ROW_HOVER" -draw "circle 60,50 60,8" \
                         -stroke "$TEXT2" -strokewidth 2 -draw "line 46,44 62,44"
 
 # Spinner animations, 8 frames of a rotating accent arc (found_gif, wait_gif),
-# and a WiFi pulse (wifi_loading_gif). Transparent background.
+# and a WiFi pulse (wifi_loading_gif). Transparent background; the GIF's
+# background colour is the transparent one too, since decoders clear a frame
+# disposed "to background" with it (Wine's GDI+ drew accent-blue squares).
 spinner() {
     local name="$1" size="$2" r="$3" frames=()
     local c=$((size / 2))
@@ -106,7 +108,7 @@ spinner() {
                     -draw "arc $((c - r)),$((c - r)) $((c + r)),$((c + r)) 0,360" \
                     -stroke "$ACCENT" -draw "arc $((c - r)),$((c - r)) $((c + r)),$((c + r)) $a,$((a + 90))" \) )
     done
-    convert -dispose background -delay 10 -loop 0 "${frames[@]}" -strip "$name.gif"
+    convert -background none -dispose background -delay 10 -loop 0 "${frames[@]}" -strip "$name.gif"
 }
 spinner found_gif 24 9
 spinner wait_gif 32 12
@@ -120,7 +122,7 @@ for level in 1 2 3 4; do
     [ "$level" -ge 4 ] && s+=( -draw "arc 2,6 22,26 225,315" )
     wifi+=( \( "${f[@]}" "${s[@]}" \) )
 done
-convert -dispose background -delay 25 -loop 0 "${wifi[@]}" -strip wifi_loading_gif.gif
+convert -background none -dispose background -delay 25 -loop 0 "${wifi[@]}" -strip wifi_loading_gif.gif
 
 # Each window or control family may keep its images in a script of its own
 # under images.d/; they share the palette and draw() above.
