@@ -6,7 +6,9 @@ Run by scripts/netns-run --wine with a fleet:
 
 lan:      start-up discovers the fleet (one row per appliance, type names, SN
           masks, state texts, IPs, MACs; a repeated SN once, every appliance
-          without SN); a second instance exits 1 and writes no log; the log
+          without SN); a right click on a router row opens the skinned menu,
+          whose first item reaches the window, and on a KVM row opens none;
+          a second instance exits 1 and writes no log; the log
           starts with "load ui" and "init fonts"; the close button ends the
           program with 2.
 empty:    nothing answers: the empty state shows; "lan_found" discovers again.
@@ -14,6 +16,7 @@ adapters: two adapters: the popup lists both; choosing the second discovers
           through it.
 """
 import os
+import subprocess
 import sys
 import time
 
@@ -61,6 +64,72 @@ def close(app):
     return app.wait_exit()
 
 
+def log_text():
+    text = ""
+    for path in Fendrel.log_files():
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text += f.read()
+    return text
+
+
+def changed_pixels(before, after, rect):
+    """How many pixels of `rect` (screen coordinates) differ between two shots."""
+    l, t, r, b = rect
+    crop = ["-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage"]
+    out = subprocess.run(["compare", "-metric", "AE", "(", before, *crop, ")", "(", after, *crop, ")", "null:"],
+                         capture_output=True, text=True)
+    try:
+        return int(float(out.stderr.split()[0]))
+    except (IndexError, ValueError):
+        return -1
+
+
+def context_menu(app, d):
+    """A right click on a router row opens the skinned menu at the click, and
+    its first item reaches the window; on a KVM row no menu opens."""
+    def cell(name):
+        # Scrolls the list (wheel over it) until the row is inside its view.
+        for _ in range(12):
+            dump = app.dump()
+            view = app.control(MAIN, "data_view", dump)["rect"]
+            cells = {c["text"]: c for c in shown(app, "lv_device", dump)}
+            found = cells.get(name)
+            if found is None:
+                return None
+            top, bottom = found["rect"][1], found["rect"][3]
+            if top >= view[1] + 32 and bottom <= view[3]:
+                return found
+            app.click({"rect": view}, button=5 if bottom > view[3] else 4)
+            time.sleep(0.3)
+        return None
+
+    for name, opens in (("QuorKVM", False), ("Tolvane(TR-600)", True)):
+        target = cell(name)
+        if target is None:
+            check(False, f"the {name} row can be brought into view")
+            continue
+        l, t, r, b = target["rect"]
+        x, y = (l + r) // 2, (t + b) // 2
+        before = app.screenshot("menu-before")
+        app.click(target, button=3)
+        time.sleep(1.0)
+        after = app.screenshot("main-context-menu" if opens else "menu-none")
+        # The menu opens to the right of and below the click; the row itself
+        # changes anyway (it becomes the selected one), so look below it.
+        diff = changed_pixels(before, after, [x + 20, b + 2, x + 120, y + 90])
+        if opens:
+            check(diff > 500, f"a menu opens on the router row ({diff} pixels changed)")
+            subprocess.run(["xdotool", "mousemove", str(x + 40), str(y + 16)], check=True)
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "click", "1"], check=True)
+            end = time.monotonic() + 5
+            while time.monotonic() < end and "diagnosis requested" not in log_text():
+                time.sleep(0.1)
+            check("diagnosis requested" in log_text(), "the menu's first item asks for the diagnosis")
+        else:
+            check(0 <= diff < 200, f"no menu on the KVM row ({diff} pixels changed)")
+
+
 def test_lan():
     app = Fendrel(exe, artifacts, "lan").start()
     try:
@@ -86,6 +155,8 @@ def test_lan():
         disc = requests(1)
         check(len(disc) == 1 and disc[0]["from"].startswith(os.environ["FENDREL_HOST_ADDR"] + ":"),
               f"one discovery from the first adapter: {disc}")
+
+        context_menu(app, d)
 
         logs_before = Fendrel.log_files()
         rc = app.run_second()
