@@ -8,6 +8,10 @@ draw sys_max_normal     32x32 -fill none -stroke "$WHITE" -strokewidth 1 -draw "
 draw sys_max_hot        32x32 -fill "$ACCENT_HOT" -draw "rectangle 0,0 31,31" -fill none -stroke "$WHITE" -strokewidth 1 -draw "$(square)"
 draw sys_restore_normal 32x32 -fill none -stroke "$WHITE" -strokewidth 1 -draw "$(restore)"
 draw sys_restore_hot    32x32 -fill "$ACCENT_HOT" -draw "rectangle 0,0 31,31" -fill none -stroke "$WHITE" -strokewidth 1 -draw "$(restore)"
+# The main window's about button: a small "i" in a ring.
+about() { echo "circle 16,16 16,9.5 line 16,14.5 16,20 point 16,12"; }
+draw sys_about_normal   32x32 -fill none -stroke "$WHITE" -strokewidth 1.2 -draw "$(about)"
+draw sys_about_hot      32x32 -fill "$ACCENT_HOT" -draw "rectangle 0,0 31,31" -fill none -stroke "$WHITE" -strokewidth 1.2 -draw "$(about)"
 
 # Inactive dialog frame: the caption fades to the line colour; same cut as
 # dlg_main_frame (nine-part 1,32,1,1).
