@@ -135,6 +135,10 @@ def test_lan():
     app = Fendrel(exe, artifacts, "lan").start()
     try:
         d = app.wait_for(listed(app, 10), what="ten rows")
+        # The pointer away from the window, so that no button shows hot.
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+        time.sleep(0.3)
+        d = app.dump()
         app.screenshot("main-listed", app.window(MAIN, d)["rect"])
         devices = texts(app, "lv_device", d)
         check(devices == sorted(["Nodrel"] * 3 + ["Wakeq", "QuorKVM"] + ["KVM HDMI"] * 3 + ["Corvel盒子",
