@@ -2,6 +2,7 @@
 // control draws into its own surface in its own coordinates, then copies the
 // updated part into its parent's surface.
 #include <memory>
+#include <optional>
 
 #include "ui/core/AttributePainter.h"
 #include "ui/core/SkinResourcesAdapter.h"
@@ -37,7 +38,7 @@ public:
 private:
     ISkinResources& Resources(CSkinManager* manager) {
         if (manager == nullptr) return literal_;
-        adapter_ = std::make_unique<CSkinResourcesAdapter>(*manager);
+        adapter_.emplace(*manager);
         return *adapter_;
     }
     static UIPoint CursorOver(const CQuorUIBase& control) {
@@ -48,7 +49,8 @@ private:
     }
 
     LiteralResources literal_;
-    std::unique_ptr<CSkinResourcesAdapter> adapter_;
+    // In place: a paint makes one of these per draw attribute.
+    std::optional<CSkinResourcesAdapter> adapter_;
     PaintContext ctx_;
 };
 
