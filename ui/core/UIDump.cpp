@@ -56,10 +56,10 @@ std::string JsonQuote(const std::wstring& text) {
 }
 
 std::string DumpWindowJson(const CQuorUIBase& root, const std::string& handle, const std::wstring& title,
-                           const std::wstring& templateId, const UIRect& windowRect, UIPoint origin) {
+                           const std::wstring& templateId, const UIRect& windowRect, UIPoint origin, bool shown) {
     std::string out = "{\"window\": \"" + handle + "\", \"title\": " + JsonQuote(title) +
                       ", \"id\": " + JsonQuote(templateId) + ", \"rect\": " + RectJson(windowRect) +
-                      ", \"visible\": " + (root.IsVisible() ? "true" : "false") + ", \"controls\": [";
+                      ", \"visible\": " + (shown && root.IsVisible() ? "true" : "false") + ", \"controls\": [";
     DumpControls(root, origin, root.IsVisible(), 1, out);
     return out + "]}";
 }

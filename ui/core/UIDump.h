@@ -24,9 +24,11 @@ namespace QuorUI {
 class CQuorUIBase;
 
 // The JSON object of one window: its controls depth-first in child order.
-// `origin` is the screen position of the host's client area.
+// `origin` is the screen position of the host's client area; `shown` says
+// whether the OS window is visible (the root's own flag does not know).
 std::string DumpWindowJson(const CQuorUIBase& root, const std::string& handle, const std::wstring& title,
-                           const std::wstring& templateId, const UIRect& windowRect, UIPoint origin);
+                           const std::wstring& templateId, const UIRect& windowRect, UIPoint origin,
+                           bool shown = true);
 
 // JSON string escaping of UTF-16 text (as UTF-8).
 std::string JsonQuote(const std::wstring& text);

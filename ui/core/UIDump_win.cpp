@@ -62,12 +62,7 @@ void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstr
     char handle[32];
     std::snprintf(handle, sizeof(handle), "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)));
     std::string json = DumpWindowJson(root, handle, title, templateId, {r.left, r.top, r.right, r.bottom},
-                                      {origin.x, origin.y});
-    if (!IsWindowVisible(hwnd)) {
-        // The root's own flag does not know that the OS window is hidden.
-        const auto at = json.find("\"visible\": true");
-        if (at != std::string::npos) json.replace(at, 15, "\"visible\": false");
-    }
+                                      {origin.x, origin.y}, IsWindowVisible(hwnd) != FALSE);
     auto& windows = Windows();
     auto it = windows.find(window);
     if (it != windows.end() && it->second == json) return;
