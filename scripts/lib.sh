@@ -41,6 +41,9 @@ fendrel_wine_prefix() {
 # set; otherwise a shared Xvfb (with a compositor, so that layered windows
 # blend as on Windows) that is started once, in the machine's own network
 # namespace so that removing a test namespace does not take it along.
+# The servers must not inherit the lock's descriptor: they would hold the lock
+# for their whole life, and the next caller that finds no display yet (a test
+# started at the same moment) would wait for it forever.
 fendrel_display() {
     if [ -n "${DISPLAY:-}" ]; then return 0; fi
     local num="${FENDREL_DISPLAY_NUM:-87}"
@@ -49,9 +52,9 @@ fendrel_display() {
     (
         flock 9
         if ! xdpyinfo >/dev/null 2>&1; then
-            setsid Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 < /dev/null &
-            for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-            setsid xcompmgr -n >/dev/null 2>&1 < /dev/null &
+            setsid Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 < /dev/null 9>&- &
+            for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+            setsid xcompmgr -n >/dev/null 2>&1 < /dev/null 9>&- &
         fi
     ) 9>"/tmp/fendrel-xvfb-$num.lock"
 }
