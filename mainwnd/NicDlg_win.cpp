@@ -150,7 +150,8 @@ void CNicDlg::PositionPopup() {
 
     // Placed through their design rectangles, so that every later layout of
     // the window keeps them: the tab over the button, the card opening away
-    // from the tab (the tab overlaps the card's edge line).
+    // from the tab (the tab overlaps the card's edge line). The list and the
+    // hint are the card's children and keep their margins inside it.
     if (tab_ != nullptr) {
         const UIRect design = tab_->GetDesignRect();
         tab_->SetDesignRect(UIRect::FromSize(p.tabLeft, p.tabTop, design.Width(), design.Height()));

@@ -9,6 +9,7 @@ broadcasts on the first network adapter.
 import glob
 import json
 import os
+import shutil
 import subprocess
 import time
 
@@ -16,6 +17,20 @@ import time
 def _require_namespace():
     if not os.environ.get("FENDREL_NETNS_HOST") or not os.environ.get("WINEPREFIX"):
         raise SystemExit("fendrel_ui: run through scripts/netns-run --wine (the program broadcasts)")
+
+
+def private_copy(exe, name, config=None):
+    """A copy of Fendrel.exe in a folder of this run's own, with `config` as
+    the config.ini beside it: the program reads config.ini next to itself, and
+    other tests run from the build tree's folder at the same time."""
+    folder = os.path.join(os.environ["FENDREL_RUN_DIR"], name)
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, os.path.basename(exe))
+    shutil.copy2(exe, copy)
+    if config is not None:
+        with open(os.path.join(folder, "config.ini"), "w", encoding="utf-8", newline="\r\n") as f:
+            f.write(config)
+    return copy
 
 
 class Fendrel:
@@ -102,6 +117,20 @@ class Fendrel:
         self._xdotool("mousemove", (l + r) // 2, (t + b) // 2)
         time.sleep(0.15)  # the window sees the pointer arrive first, as with a hand
         self._xdotool("click", button)
+
+    def drag(self, start, end):
+        """Presses the left button at `start`, moves to `end` in a few steps
+        and lets go (a window dragged by its caption)."""
+        self._xdotool("mousemove", *start)
+        time.sleep(0.15)
+        self._xdotool("mousedown", 1)
+        time.sleep(0.2)
+        for i in range(1, 6):
+            x = start[0] + (end[0] - start[0]) * i // 5
+            y = start[1] + (end[1] - start[1]) * i // 5
+            self._xdotool("mousemove", x, y)
+            time.sleep(0.1)
+        self._xdotool("mouseup", 1)
 
     def type_text(self, text):
         self._xdotool("type", "--delay", 20, text)

@@ -12,22 +12,32 @@ lan:      start-up discovers the fleet (one row per appliance, type names, SN
           a second instance exits 1 and writes no log; the log
           starts with "load ui" and "init fonts"; the close button ends the
           program with 2.
-empty:    nothing answers: the empty state shows; "lan_found" discovers again.
+empty:    nothing answers: the empty state shows; "lan_found" discovers again;
+          with port 6063 taken the discovery fails and the empty state
+          shows again. config.ini MASK=4 beside the program: the log holds
+          the failure's Error line and no Info line.
 adapters: two adapters: the popup lists both; choosing the second discovers
-          through it.
+          through it. With the main window dragged near the bottom of the
+          screen the popup opens upwards, its tab at the bottom over the
+          button; in both orientations the card's content lies inside the
+          card, clear of the tab, with the same margins. config.ini MASK=0x0:
+          the log file stays empty.
 """
 import os
+import socket
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, requests  # noqa: E402
+from fendrel_ui import Fendrel, private_copy, requests  # noqa: E402
 
 exe, artifacts, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
 MAIN = 106
 NIC = 210
+SCREEN = (1600, 1000)  # the test display's
+LEVEL_TAGS = {1: "- Info  -", 2: "+Warning+", 4: "* Error *", 8: "= Debug ="}
 
 
 def check(condition, what):
@@ -71,6 +81,33 @@ def log_text():
         with open(path, encoding="utf-8", errors="replace") as f:
             text += f.read()
     return text
+
+
+def log_lines():
+    """The lines of the run's one log file (None unless there is exactly one)."""
+    files = Fendrel.log_files()
+    if len(files) != 1:
+        return None
+    with open(files[0], "rb") as f:
+        data = f.read().decode("utf-8", errors="replace")
+    return [line for line in data.split("\r\n") if line]
+
+
+def check_log_mask(mask, present=(), absent=()):
+    """Every line of the log carries a level that `mask` admits; the messages
+    in `present` were logged and those in `absent` were not."""
+    lines = log_lines()
+    if lines is None:
+        check(False, f"one log file with MASK={mask:#x}: {Fendrel.log_files()}")
+        return
+    admitted = {tag for bit, tag in LEVEL_TAGS.items() if mask & bit}
+    stray = [line for line in lines if len(line.split("\t")) < 3 or line.split("\t")[1] not in admitted]
+    check(not stray, f"MASK={mask:#x} admits only {sorted(admitted)}: {stray[:3]}")
+    messages = [line.split("\t", 2)[-1] for line in lines]
+    for text in present:
+        check(any(m.startswith(text) for m in messages), f"MASK={mask:#x}: \"{text}\" is logged: {messages[:6]}")
+    for text in absent:
+        check(not any(m.startswith(text) for m in messages), f"MASK={mask:#x}: \"{text}\" is not logged")
 
 
 def changed_pixels(before, after, rect):
@@ -131,6 +168,65 @@ def context_menu(app, d):
             check(0 <= diff < 200, f"no menu on the KVM row ({diff} pixels changed)")
 
 
+def inside(inner, outer):
+    return outer[0] <= inner[0] and outer[1] <= inner[1] and inner[2] <= outer[2] and inner[3] <= outer[3]
+
+
+def meets(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def card_content(app, d):
+    """The visible controls inside the card of the popup (its descendants in
+    the dump's depth-first order), and the list and hint wherever they are."""
+    controls = app.controls(NIC, dump=d)
+    found = [c for c in controls if c["visible"] and c["name"] in ("nic_list", "rule", "top_message")]
+    at = next((i for i, c in enumerate(controls) if c["name"] == "card"), None)
+    if at is not None:
+        for c in controls[at + 1:]:
+            if c["depth"] <= controls[at]["depth"]:
+                break
+            if c["visible"] and c not in found:
+                found.append(c)
+    return found
+
+
+def check_popup(app, d, button, upwards):
+    """The popup over `button` (the main window's adapter button, from the
+    dump): placed on the screen with its tab over the button, at the top or
+    at the bottom, and its card's content wholly inside the card and clear of
+    the tab. Returns the content's margins to the card's edges, by name."""
+    way = "upwards" if upwards else "downwards"
+    window = app.window(NIC, d)["rect"]
+    tab = app.control(NIC, "panel.top", d)["rect"]
+    card = app.control(NIC, "card", d)["rect"]
+    check(0 <= window[0] and 0 <= window[1] and window[2] <= SCREEN[0] and window[3] <= SCREEN[1],
+          f"{way}: the popup {window} lies on the screen")
+    check(window[3] - window[1] == 2 * 50 + 128, f"{way}: two rows and the chrome make the height: {window}")
+    check(tab[0] == button[0] - 1 and tab[1] == button[1], f"{way}: the tab {tab} covers the button {button}")
+    check((tab[3] == window[3]) if upwards else (tab[1] == window[1]), f"{way}: the tab {tab} is at the "
+          f"{'bottom' if upwards else 'top'} of {window}")
+    check(bool(shown(app, "t.bottom", d, NIC)) == upwards and bool(shown(app, "t.top", d, NIC)) != upwards,
+          f"{way}: the tab's open edge faces the card")
+    check(inside(card, window) and not inside(tab, card), f"{way}: the card {card} beside the tab {tab}")
+    margins = {}
+    for c in card_content(app, d):
+        r = c["rect"]
+        check(inside(r, card), f"{way}: {c['name'] or c['kind']} {r} lies inside the card {card}")
+        check(not meets(r, tab), f"{way}: {c['name'] or c['kind']} {r} is clear of the tab {tab}")
+        if c["name"] in ("nic_list", "rule", "top_message"):
+            margins[c["name"]] = (r[0] - card[0], r[1] - card[1], card[2] - r[2], card[3] - r[3])
+    check(len(margins) == 3, f"{way}: the list, the rule and the hint show: {sorted(margins)}")
+    return margins
+
+
+def screenshot_around(app, name, *rects):
+    """A screenshot of the part of the screen that holds `rects`."""
+    box = [max(0, min(x[0] for x in rects) - 8), max(0, min(x[1] for x in rects) - 8),
+           min(SCREEN[0], max(x[2] for x in rects) + 8), min(SCREEN[1], max(x[3] for x in rects) + 8)]
+    return app.screenshot(name, box)
+
+
 def test_lan():
     app = Fendrel(exe, artifacts, "lan").start()
     try:
@@ -189,7 +285,8 @@ def test_lan():
 
 
 def test_empty():
-    app = Fendrel(exe, artifacts, "empty").start()
+    # The log keeps Error lines only (decimal MASK): no "load ui", no "init fonts".
+    app = Fendrel(private_copy(exe, "mask-4", "[LOGGER]\nMASK=4\n"), artifacts, "empty").start()
     try:
         d = app.wait_for(empty_state(app), what="the empty state")
         app.screenshot("main-empty", app.window(MAIN, d)["rect"])
@@ -206,23 +303,39 @@ def test_empty():
         check(not shown(app, "ufound_message", d), "searching hides the empty message")
         check(shown(app, "found_gif_panel", still), "the second click came while searching")
         app.screenshot("main-searching", app.window(MAIN, d)["rect"])
-        app.wait_for(empty_state(app), what="the empty state again")
+        d = app.wait_for(empty_state(app), what="the empty state again")
         check(len(requests(1)) == 2, f"the button discovered once more: {len(requests(1))}")
+
+        # With the exchange's port taken the discovery fails: the empty state
+        # again, nothing sent, and an Error line in the log.
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as taken:
+            taken.bind((os.environ["FENDREL_HOST_ADDR"], 6063))
+            app.click(app.control(MAIN, "lan_found", d))
+            end = time.monotonic() + 10
+            while time.monotonic() < end and not any("discovery failed" in line for line in log_lines() or []):
+                time.sleep(0.1)
+            app.wait_for(empty_state(app), what="the empty state after a failed discovery")
+        check(len(requests(1)) == 2, f"a failed discovery sends nothing: {len(requests(1))}")
+        check_log_mask(4, present=["discovery failed len:-1"], absent=["load ui", "init fonts", "discovery 0"])
     finally:
         app.stop()
 
 
 def test_adapters():
-    app = Fendrel(exe, artifacts, "adapters").start()
+    # MASK 0 (in the 0x form) writes nothing at all.
+    app = Fendrel(private_copy(exe, "mask-0", "[LOGGER]\nMASK=0x0\n"), artifacts, "adapters").start()
     try:
         d = app.wait_for(lambda d: app.control(MAIN, "lan_found", d) and app.control(MAIN, "lan_found", d)["enabled"]
                          and requests(1), what="the first discovery")
         first = requests(1)
         check(first and first[0]["from"].startswith(os.environ["FENDREL_HOST_ADDR"] + ":"),
               f"start-up uses the first adapter: {first}")
-        app.click(app.control(MAIN, "nic_first", d))
+        button = app.control(MAIN, "nic_first", d)
+        app.click(button)
         d = app.wait_for(lambda d: len(shown(app, "nic_ip", d, NIC)) >= 2, what="the adapter popup's rows")
         app.screenshot("nic-popup", None)
+        screenshot_around(app, "nic-popup-down", app.window(NIC, d)["rect"], button["rect"])
+        down = check_popup(app, d, button["rect"], upwards=False)
         ips = [c["text"] for c in shown(app, "nic_ip", d, NIC)]
         second = os.environ["FENDREL_HOST_ADDR2"]
         check(os.environ["FENDREL_HOST_ADDR"] in ips and second in ips, f"the popup lists both adapters: {ips}")
@@ -237,6 +350,30 @@ def test_adapters():
         new = requests(1)[before:]
         check(new and new[0]["from"].startswith(second + ":"), f"the next discovery goes out from {second}: {new}")
         d = app.wait_for(lambda d: app.control(MAIN, "lan_found", d)["enabled"], what="the discovery's end")
+
+        # Near the bottom of the screen the popup opens upwards.
+        main = app.window(MAIN, d)["rect"]
+        grab = (main[0] + 200, main[1] + 16)  # the caption, clear of its buttons
+        lower = 760 - main[1]
+        app.drag(grab, (grab[0], grab[1] + lower))
+        lan = app.control(MAIN, "lan_found", d)["rect"]
+        # The pointer over the moved "lan_found": it repaints, and the dump follows.
+        subprocess.run(["xdotool", "mousemove", str((lan[0] + lan[2]) // 2), str((lan[1] + lan[3]) // 2 + lower)],
+                       check=True)
+        d = app.wait_for(lambda d: app.window(MAIN, d)["rect"][1] == main[1] + lower, timeout=10,
+                         what="the main window near the bottom")
+        button = app.control(MAIN, "nic", d)
+        app.click(button)
+        d = app.wait_for(lambda d: len(shown(app, "nic_ip", d, NIC)) >= 2 and shown(app, "t.bottom", d, NIC),
+                         what="the popup opened upwards")
+        time.sleep(0.3)
+        d = app.dump()
+        screenshot_around(app, "nic-popup-up", app.window(NIC, d)["rect"], button["rect"])
+        up = check_popup(app, d, button["rect"], upwards=True)
+        check(up == down, f"the card's content keeps its margins: downwards {down}, upwards {up}")
+
+        lines = log_lines()
+        check(lines == [], f"MASK=0x0 writes nothing: {lines if lines is None else lines[:3]}")
     finally:
         app.stop()
 
