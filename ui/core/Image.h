@@ -105,7 +105,7 @@ private:
     UIColor transparentColor_ = 0;
     bool hasAlpha_ = false;
     UISurface surface_;
-    std::vector<std::uint8_t> pending_;  // bytes not yet decoded
+    std::vector<std::uint8_t> pending_;                              // bytes not yet decoded
     mutable std::vector<std::unique_ptr<StretchedCopy>> stretched_;  // most recently made last
 };
 

@@ -14,10 +14,11 @@ namespace {
 
 // A 2 x 1 24-bit BMP of one colour.
 std::vector<std::uint8_t> Bmp(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    std::vector<std::uint8_t> out = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                                     40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,
-                                     0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                     b, g, r, b, g, r, 0, 0};  // the row, padded to 4 bytes
+    std::vector<std::uint8_t> out = {'B', 'M', 62, 0, 0, 0, 0, 0,    0,    0, 54, 0,    0,    0,  // file header
+                                     40,  0,   0,  0, 2, 0, 0, 0,    1,    0, 0,  0,    1,    0, 24, 0, 0,
+                                     0,   0,   0,  8, 0, 0, 0, 0x13, 0x0B, 0, 0,  0x13, 0x0B, 0, 0,  0, 0,
+                                     0,   0,   0,  0, 0, 0, b, g,    r,    b, g,  r,    0,    0};  // the row, padded to
+                                                                                                   // 4 bytes
     return out;
 }
 
