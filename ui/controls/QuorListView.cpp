@@ -41,11 +41,14 @@ std::unique_ptr<CQuorUIBase> BuildPart(const CQuorUIBase& owner, const CXMLAttri
 
 }  // namespace
 
-CQuorListView::CQuorListView() {
+CQuorListView::CQuorListView() : rowRelay_(std::make_shared<MouseRelayLink>()) {
     SetKind(KindListView);
+    rowRelay_->target = this;
 }
 
-CQuorListView::~CQuorListView() = default;
+CQuorListView::~CQuorListView() {
+    rowRelay_->target = nullptr;
+}
 
 void CQuorListView::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
@@ -166,14 +169,26 @@ void CQuorListView::Retire(CQuorUIBase* control) {
 }
 
 void CQuorListView::ConnectRowControl(CQuorUIBase* control) {
-    control->sigMouseMove.Connect(this, &CQuorListView::OnRowMouseMove);
-    control->sigMouseLeave.Connect(this, &CQuorListView::OnRowMouseLeave);
-    control->sigLButtonDown.Connect(this, &CQuorListView::OnRowLButtonDown);
-    control->sigLButtonUp.Connect(this, &CQuorListView::OnRowLButtonUp);
-    control->sigLButtonDblClk.Connect(this, &CQuorListView::OnRowLButtonDblClk);
-    control->sigRButtonDown.Connect(this, &CQuorListView::OnRowRButtonDown);
-    control->sigRButtonUp.Connect(this, &CQuorListView::OnRowRButtonUp);
-    control->sigMouseWheel.Connect(this, &CQuorListView::OnRowWheel);
+    // The relay calls the list ahead of the signals' receivers, which is
+    // where its connections would be when the signals have none yet (a row
+    // is a fresh clone, unless a control wires its own parts when cloned).
+    const bool fresh = control->sigMouseMove.ConnectionCount() == 0 && control->sigMouseLeave.ConnectionCount() == 0 &&
+                       control->sigLButtonDown.ConnectionCount() == 0 && control->sigLButtonUp.ConnectionCount() == 0 &&
+                       control->sigLButtonDblClk.ConnectionCount() == 0 &&
+                       control->sigRButtonDown.ConnectionCount() == 0 && control->sigRButtonUp.ConnectionCount() == 0 &&
+                       control->sigMouseWheel.ConnectionCount() == 0;
+    if (fresh) {
+        control->SetMouseRelay(rowRelay_);
+    } else {
+        control->sigMouseMove.Connect(this, &CQuorListView::OnRowMouseMove);
+        control->sigMouseLeave.Connect(this, &CQuorListView::OnRowMouseLeave);
+        control->sigLButtonDown.Connect(this, &CQuorListView::OnRowLButtonDown);
+        control->sigLButtonUp.Connect(this, &CQuorListView::OnRowLButtonUp);
+        control->sigLButtonDblClk.Connect(this, &CQuorListView::OnRowLButtonDblClk);
+        control->sigRButtonDown.Connect(this, &CQuorListView::OnRowRButtonDown);
+        control->sigRButtonUp.Connect(this, &CQuorListView::OnRowRButtonUp);
+        control->sigMouseWheel.Connect(this, &CQuorListView::OnRowWheel);
+    }
     for (const auto& child : control->Children()) ConnectRowControl(child.get());
 }
 
@@ -424,6 +439,38 @@ void CQuorListView::OnRowRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint 
 
 void CQuorListView::OnRowWheel(CQuorUIBase* /*control*/, unsigned keys, short delta, UIPoint point) {
     OnMouseWheel(keys, delta, point);
+}
+
+void CQuorListView::OnRelayedMouse(unsigned message, CQuorUIBase* control, unsigned keys, UIPoint point) {
+    switch (message) {
+        case MsgMouseMove:
+            OnRowMouseMove(control, keys, point);
+            break;
+        case MsgMouseLeave:
+            OnRowMouseLeave(control, keys, point);
+            break;
+        case MsgLButtonDown:
+            OnRowLButtonDown(control, keys, point);
+            break;
+        case MsgLButtonUp:
+            OnRowLButtonUp(control, keys, point);
+            break;
+        case MsgLButtonDblClk:
+            OnRowLButtonDblClk(control, keys, point);
+            break;
+        case MsgRButtonDown:
+            OnRowRButtonDown(control, keys, point);
+            break;
+        case MsgRButtonUp:
+            OnRowRButtonUp(control, keys, point);
+            break;
+        default:  // the list never listened to the others
+            break;
+    }
+}
+
+void CQuorListView::OnRelayedWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point) {
+    OnRowWheel(control, keys, delta, point);
 }
 
 void CQuorListView::OnLButtonUp(unsigned keys, UIPoint point) {

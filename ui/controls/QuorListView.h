@@ -51,7 +51,7 @@ using RowCreatedSignal = sigslot::signal3<void*, void*, std::vector<CQuorUIBase*
 // (new current row, previous current row); -1 for none
 using CurrentChangedSignal = sigslot::signal2<int, int>;
 
-class CQuorListView : public CQuorUIBase {
+class CQuorListView : public CQuorUIBase, private IMouseRelay {
 public:
     struct Row {
         int height = 0;
@@ -147,7 +147,11 @@ private:
     void OnRowRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
     void OnRowWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point);
     void OnColumnResized(int column, CQuorHeadCtrl* header);
+    void OnRelayedMouse(unsigned message, CQuorUIBase* control, unsigned keys, UIPoint point) override;
+    void OnRelayedWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point) override;
 
+    // Routes a row control's and its descendants' mouse notifications to the
+    // row handlers.
     void ConnectRowControl(CQuorUIBase* control);
     // Takes a control out of the list but keeps it alive until the next
     // event: it may be the very control whose notification is running.
@@ -184,6 +188,8 @@ private:
     UIRect lastLayout_;
     bool layoutWanted_ = true;
     std::vector<std::unique_ptr<CQuorUIBase>> retired_;
+    // Shared by every row control; cleared when the list goes.
+    std::shared_ptr<MouseRelayLink> rowRelay_;
 };
 
 }  // namespace QuorUI

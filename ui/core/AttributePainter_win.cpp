@@ -85,7 +85,12 @@ bool DrawImage(const PaintContext& ctx, ImageAttribute& attribute) {
     return true;
 }
 
-UIPoint DrawTextRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX) {
+namespace {
+
+// One run; measures the text for the end point only when `measure` is set
+// (a control's paint never reads it, a mark-up's next piece does).
+UIPoint DrawRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX,
+                bool measure) {
     UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
     r.left += startX;
     FontHandle font = ctx.resources.FindFont(attribute.font);
@@ -101,15 +106,17 @@ UIPoint DrawTextRun(const PaintContext& ctx, const TextAttribute& attribute, std
             ctx.target.Text(r, text, format, font, color);
         }
     }
+    if (!measure) return {0, 0};
     const UISize extent = ctx.target.TextExtent(text, font);
     return {startX + attribute.left + extent.cx, attribute.top + extent.cy};
 }
 
-UIPoint DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text) {
-    if (!attribute.richText) return DrawTextRun(ctx, attribute, text, 0);
+UIPoint DrawAttributeText(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text,
+                          bool measure) {
+    if (!attribute.richText) return DrawRun(ctx, attribute, text, 0, measure);
     const MarkupResult markup = ParseMarkup(text);
     if (markup.kind == MarkupResult::Kind::Invalid) return {0, 0};
-    if (markup.kind == MarkupResult::Kind::Plain) return DrawTextRun(ctx, attribute, text, 0);
+    if (markup.kind == MarkupResult::Kind::Plain) return DrawRun(ctx, attribute, text, 0, measure);
     UIPoint end{0, 0};
     for (const auto& piece : markup.pieces) {
         const TextAttribute* with = &attribute;
@@ -117,10 +124,20 @@ UIPoint DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribut
             with = ctx.findTextAttribute ? ctx.findTextAttribute(piece.fontAttribute) : nullptr;
             if (with == nullptr) continue;
         }
-        const UIPoint pieceEnd = DrawTextRun(ctx, *with, piece.text, end.x);
+        const UIPoint pieceEnd = DrawRun(ctx, *with, piece.text, end.x, true);
         end = {pieceEnd.x, std::max(end.y, pieceEnd.y)};
     }
     return end;
+}
+
+}  // namespace
+
+UIPoint DrawTextRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX) {
+    return DrawRun(ctx, attribute, text, startX, true);
+}
+
+UIPoint DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text) {
+    return DrawAttributeText(ctx, attribute, text, true);
 }
 
 void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute) {
@@ -152,9 +169,9 @@ void DrawLine(const PaintContext& ctx, const LineAttribute& attribute) {
 void DrawControlText(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view controlText) {
     if (attribute.ownerText) {
         const std::wstring own = ctx.resources.ResolveText(attribute.text);
-        DrawTextAttribute(ctx, attribute, own.empty() ? controlText : std::wstring_view(own));
+        DrawAttributeText(ctx, attribute, own.empty() ? controlText : std::wstring_view(own), false);
     } else {
-        DrawTextAttribute(ctx, attribute, controlText);
+        DrawAttributeText(ctx, attribute, controlText, false);
     }
 }
 

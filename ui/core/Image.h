@@ -7,6 +7,7 @@
 #include <objidl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,18 @@ private:
     PixelBlend BlendFor(bool transparent, std::uint8_t alpha) const;
     // The pixels, decoding pending bytes first.
     const UISurface& Decoded() const;
+    // The source part stretched to width x height, kept for the next draw
+    // at that size; null when it is too large to keep.
+    const UISurface* Stretched(const UIRect& src, int width, int height) const;
+
+    // A list's rows, a window's background: the same parts of an image are
+    // stretched to the same few sizes on every paint.
+    struct StretchedCopy {
+        UIRect src;
+        UISurface pixels;
+    };
+    static constexpr std::size_t kStretchedKept = 8;
+    static constexpr int kStretchedMaxPixels = 1024 * 1024;
 
     std::wstring id_;
     std::wstring fileName_;
@@ -92,7 +105,8 @@ private:
     UIColor transparentColor_ = 0;
     bool hasAlpha_ = false;
     UISurface surface_;
-    std::vector<std::uint8_t> pending_;  // bytes not yet decoded
+    std::vector<std::uint8_t> pending_;                              // bytes not yet decoded
+    mutable std::vector<std::unique_ptr<StretchedCopy>> stretched_;  // most recently made last
 };
 
 // Writes a surface's pixels (opaque) to a PNG file.

@@ -154,6 +154,7 @@ bool CopyDecoded(void* bitmap, bool premultiply, UISurface& surface, bool& hasAl
 
 bool CImage_UI::LoadFromStream(IStream* stream) {
     pending_.clear();
+    stretched_.clear();
     if (stream == nullptr || !EnsureGdiplus()) return false;
     unsigned char head[8] = {};
     ULONG read = 0;
@@ -193,6 +194,7 @@ const UISurface& CImage_UI::Decoded() const {
 
 bool CImage_UI::LoadFromFile(const std::wstring& path) {
     pending_.clear();
+    stretched_.clear();
     if (!EnsureGdiplus()) return false;
     void* raw = nullptr;
     if (GdipCreateBitmapFromFile(path.c_str(), &raw) != 0 || raw == nullptr) return false;
@@ -224,6 +226,7 @@ bool CImage_UI::SaveToStream(IStream* stream) const {
 
 void CImage_UI::Release() {
     pending_.clear();
+    stretched_.clear();
     surface_.Reset();
     hasAlpha_ = false;
 }
@@ -257,8 +260,29 @@ int CImage_UI::DrawTiles(UISurface& target, const UIRect& dst, const UIRect& src
 int CImage_UI::DrawStretch(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                            std::uint8_t alpha) const {
     if (IsEmpty() || dst.IsEmpty() || src.IsEmpty()) return 0;
-    target.DrawPixels(dst, surface_, src, BlendFor(transparent, alpha));
+    const bool scaled = dst.Width() != src.Width() || dst.Height() != src.Height();
+    if (const UISurface* copy = scaled ? Stretched(src, dst.Width(), dst.Height()) : nullptr) {
+        target.DrawPixels(dst, *copy, {0, 0, dst.Width(), dst.Height()}, BlendFor(transparent, alpha));
+    } else {
+        target.DrawPixels(dst, surface_, src, BlendFor(transparent, alpha));
+    }
     return 1;
+}
+
+const UISurface* CImage_UI::Stretched(const UIRect& src, int width, int height) const {
+    for (const auto& copy : stretched_) {
+        if (copy->src == src && copy->pixels.Width() == width && copy->pixels.Height() == height) return &copy->pixels;
+    }
+    if (static_cast<long long>(width) * height > kStretchedMaxPixels) return nullptr;
+    auto copy = std::make_unique<StretchedCopy>();
+    copy->src = src;
+    // The same area-averaging stretch the surface layer does for a scaled draw.
+    if (!copy->pixels.Create(width, height)) return nullptr;
+    const PixelView view{surface_.Pixels(), surface_.Width(), surface_.Height(), surface_.Width()};
+    StretchAreaAverage(view, src, copy->pixels.Pixels(), width, height);
+    if (stretched_.size() >= kStretchedKept) stretched_.erase(stretched_.begin());
+    stretched_.push_back(std::move(copy));
+    return &stretched_.back()->pixels;
 }
 
 bool SaveSurfacePng(const UISurface& surface, const std::wstring& path) {

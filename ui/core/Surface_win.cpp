@@ -168,8 +168,9 @@ void UISurface::Swap(UISurface& other) noexcept {
 bool UISurface::Create(int width, int height) {
     Reset();
     if (width <= 0 || height <= 0) return false;
-    gdi::ScreenDC screen;
-    gdi::MemoryDC dc(screen.Get());
+    // Compatible with the screen without asking the window system for the
+    // screen's DC: every painted control makes one of these.
+    gdi::MemoryDC dc(nullptr);
     if (dc.Get() == nullptr) return false;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -179,7 +180,7 @@ bool UISurface::Create(int width, int height) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    gdi::Object<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    gdi::Object<HBITMAP> bitmap(CreateDIBSection(dc.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || bits == nullptr) return false;
     previousBitmap_ = SelectObject(dc.Get(), bitmap.Get());
     bitmap_ = bitmap.Release();

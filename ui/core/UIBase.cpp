@@ -57,6 +57,22 @@ bool ReadBool(const wchar_t* attribute, std::wstring_view value) {
     return ParseSkinBool(value);
 }
 
+// "RGB(r,g,b)". Every control is constructed with one (clones too, before
+// their fields are copied), so no stream or printf machinery here.
+std::wstring RgbText(UIColor color) {
+    wchar_t text[20] = L"RGB(";
+    wchar_t* p = text + 4;
+    const int parts[] = {ColorR(color), ColorG(color), ColorB(color)};
+    for (int part : parts) {
+        if (part >= 100) *p++ = static_cast<wchar_t>(L'0' + part / 100);
+        if (part >= 10) *p++ = static_cast<wchar_t>(L'0' + part / 10 % 10);
+        *p++ = static_cast<wchar_t>(L'0' + part % 10);
+        *p++ = L',';
+    }
+    p[-1] = L')';
+    return std::wstring(text, static_cast<std::size_t>(p - text));
+}
+
 // (left, top, width, height) along one axis: where a child edge pair goes.
 struct Axis {
     int designStart, designEnd;    // parent design
@@ -218,11 +234,7 @@ struct CommonAttributeTable {
 
 // --- CQuorUIBase ---
 
-CQuorUIBase::CQuorUIBase() {
-    const UIColor menu = HostBridge().SystemMenuColor();
-    bkColor_ = L"RGB(" + std::to_wstring(ColorR(menu)) + L"," + std::to_wstring(ColorG(menu)) + L"," +
-               std::to_wstring(ColorB(menu)) + L")";
-}
+CQuorUIBase::CQuorUIBase() : bkColor_(RgbText(HostBridge().SystemMenuColor())) {}
 
 CQuorUIBase::~CQuorUIBase() {
     if (host_) HostBridge().ForgetControl(host_, this);
@@ -440,6 +452,7 @@ void CQuorUIBase::SetStateFlag(std::uint32_t flag) {
 
 void CQuorUIBase::Notify(MouseSignal& signal, unsigned message, bool post, unsigned keys, UIPoint point) {
     if (!enabled_) return;
+    if (relay_ && relay_->target) relay_->target->OnRelayedMouse(message, this, keys, point);
     signal.Emit(this, keys, point);
     if (!host_) return;
     const auto lparam = static_cast<std::intptr_t>((static_cast<std::uint32_t>(point.x) & 0xFFFFu) |
@@ -481,7 +494,9 @@ void CQuorUIBase::OnRButtonDblClk(unsigned k, UIPoint p) {
 }
 
 bool CQuorUIBase::OnMouseWheel(unsigned keys, short delta, UIPoint point) {
-    if (enabled_) sigMouseWheel.Emit(this, keys, delta, point);
+    if (!enabled_) return false;
+    if (relay_ && relay_->target) relay_->target->OnRelayedWheel(this, keys, delta, point);
+    sigMouseWheel.Emit(this, keys, delta, point);
     return false;
 }
 

@@ -130,6 +130,24 @@ public:
 void SetHostBridge(IHostBridge* bridge);
 IHostBridge& HostBridge();
 
+// Hears the mouse notifications of many controls ahead of their signals'
+// receivers: a container that must hear every control of thousands of
+// subtrees (a list view's rows) gives them one shared link instead of
+// connecting eight signals a control. The container clears `target` when it
+// goes, so a control that outlives it stops calling.
+class IMouseRelay {
+public:
+    // `message` is the notification's host message (MsgMouseMove, ...).
+    virtual void OnRelayedMouse(unsigned message, CQuorUIBase* control, unsigned keys, UIPoint point) = 0;
+    virtual void OnRelayedWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point) = 0;
+
+protected:
+    ~IMouseRelay() = default;
+};
+struct MouseRelayLink {
+    IMouseRelay* target = nullptr;
+};
+
 using MouseSignal = sigslot::signal3<CQuorUIBase*, unsigned, UIPoint>;
 using WheelSignal = sigslot::signal4<CQuorUIBase*, unsigned, short, UIPoint>;
 using LayoutSignal = sigslot::signal3<CQuorUIBase*, unsigned, unsigned>;
@@ -239,6 +257,9 @@ public:
     virtual void DrawText(UISurface& target, const TextAttribute& attribute);
     virtual void DrawRoundrect(UISurface& target, const RoundrectAttribute& attribute);
     virtual void DrawLine(UISurface& target, const LineAttribute& attribute);
+    // Mouse notifications go to the link's target first, then to the
+    // signals; null ends it. Not cloned, like the signals' connections.
+    void SetMouseRelay(std::shared_ptr<MouseRelayLink> link) { relay_ = std::move(link); }
     // The control's own surface; null before its first paint.
     UISurface* GetSurface() const { return surface_.get(); }
 
@@ -347,6 +368,7 @@ private:
     CSkinManager* manager_ = nullptr;
     bool keydown_ = false;
     std::set<unsigned> timers_;  // ids this control registered with the manager
+    std::shared_ptr<MouseRelayLink> relay_;
     // Created at the first paint (so only the win build ever makes one).
     std::shared_ptr<UISurface> surface_;
 };
