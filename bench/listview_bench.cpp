@@ -43,21 +43,6 @@ double CpuNow() {
     return ms(kernel) + ms(user);
 }
 
-// Writes a device's fields into a new row, as the main window does.
-struct CellWriter : sigslot::has_slots<> {
-    void OnRowCreated(void*, void* value, std::vector<CQuorUIBase*>& controls) {
-        const auto n = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(value));
-        const std::wstring texts[] = {
-            L"KVM " + std::to_wstring(n % 7), L"SN" + std::to_wstring(100000 + n), n % 3 ? L"在线" : L"离线",
-            L"192.168." + std::to_wstring(n / 250) + L"." + std::to_wstring(n % 250),
-            L"00:11:22:33:" + std::to_wstring(10 + n % 90) + L":" + std::to_wstring(10 + n / 90 % 90)};
-        for (std::size_t i = 0; i < controls.size() && i < std::size(texts); ++i) {
-            CQuorUIBase* cell = controls[i]->FindChild(L"cell");
-            (cell ? cell : controls[i])->SetText(texts[i]);
-        }
-    }
-};
-
 struct Run {
     double insert = 0, layout = 0, paint = 0, total = 0, scroll = 0, emptyPaint = 0;
 };
@@ -96,8 +81,8 @@ bool Measure(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) 
             Phase phase(run.emptyPaint, cpu.emptyPaint);
             gallery::PaintWindow(*empty, emptyBack);
         }
-        CellWriter writer;
-        list->RowCreated.Connect(&writer, &CellWriter::OnRowCreated);
+        gallery::DeviceRowWriter writer;
+        list->RowCreated.Connect(&writer, &gallery::DeviceRowWriter::OnRowCreated);
         UISurface back;
         {
             Phase phase(run.insert, cpu.insert);

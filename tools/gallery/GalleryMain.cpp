@@ -107,6 +107,13 @@ int ShowTemplate(gallery::GallerySkin& skin, const std::wstring& id, const std::
         std::fprintf(stderr, "fendrel-gallery: cannot create the window for %ls\n", id.c_str());
         return 1;
     }
+    // List pages show a dozen made-up devices, so the list can be scrolled,
+    // selected and resized as in the program.
+    static gallery::DeviceRowWriter rows;
+    if (CQuorWnd* root = GetSkinWindow(hwnd)) {
+        gallery::FillSampleRows(*root, rows, 12);
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
     if (!save.empty()) {
         UISurface image;
         const bool ok = RenderSkinnedWindow(hwnd, image) && SaveSurfacePng(image, save);

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/core/ControlFactory.h"
 #include "ui/core/QuorWnd.h"
@@ -52,6 +53,18 @@ private:
     CControlFactory factory_;
     CSkinManager manager_;
 };
+
+// Writes a made-up device's fields (type, SN, state, IP, MAC) into a new list
+// row (the row's value numbers the device), as the main window fills its rows.
+class DeviceRowWriter : public sigslot::has_slots<> {
+public:
+    void OnRowCreated(void* data, void* value, std::vector<CQuorUIBase*>& controls);
+};
+
+// Inserts `count` sample rows into every list view of the tree under `root`,
+// so that a list page shows rows without a program behind it. `writer`
+// must outlive the lists.
+void FillSampleRows(CQuorUIBase& root, DeviceRowWriter& writer, int count);
 
 // The window's root control.
 CQuorUIBase& Root(CQuorWnd& window);

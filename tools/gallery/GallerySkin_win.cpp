@@ -1,8 +1,11 @@
 #include "tools/gallery/GallerySkin.h"
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "ui/controls/Controls.h"
+#include "ui/controls/QuorListView.h"
 #include "ui/core/Image.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
@@ -109,6 +112,38 @@ bool PaintWindow(CQuorWnd& window, UISurface& target) {
     }
     window.Paint(target, {0, 0, size.cx, size.cy});
     return true;
+}
+
+void DeviceRowWriter::OnRowCreated(void*, void* value, std::vector<CQuorUIBase*>& controls) {
+    const auto n = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(value));
+    const std::wstring texts[] = {
+        L"KVM " + std::to_wstring(n % 7), L"SN" + std::to_wstring(100000 + n), n % 3 ? L"在线" : L"离线",
+        L"192.168." + std::to_wstring(n / 250) + L"." + std::to_wstring(n % 250),
+        L"00:11:22:33:" + std::to_wstring(10 + n % 90) + L":" + std::to_wstring(10 + n / 90 % 90)};
+    // The texts go, in order, to each control's "cell", else to each of its
+    // children (a one-column row of several lines), else to the control.
+    std::vector<CQuorUIBase*> targets;
+    for (CQuorUIBase* control : controls) {
+        if (CQuorUIBase* cell = control->FindChild(L"cell")) {
+            targets.push_back(cell);
+        } else if (!control->Children().empty()) {
+            for (const auto& child : control->Children()) targets.push_back(child.get());
+        } else {
+            targets.push_back(control);
+        }
+    }
+    for (std::size_t i = 0; i < targets.size() && i < std::size(texts); ++i) targets[i]->SetText(texts[i]);
+}
+
+void FillSampleRows(CQuorUIBase& root, DeviceRowWriter& writer, int count) {
+    if (auto* list = dynamic_cast<CQuorListView*>(&root)) {
+        list->RowCreated.Connect(&writer, &DeviceRowWriter::OnRowCreated);
+        list->SetBatch(true);
+        for (int i = 0; i < count; ++i) list->InsertItem(nullptr, L"", static_cast<std::uint32_t>(i));
+        list->SetBatch(false);
+        return;
+    }
+    for (const auto& child : root.Children()) FillSampleRows(*child, writer, count);
 }
 
 }  // namespace gallery
