@@ -85,12 +85,9 @@ def log_text():
 
 def log_lines():
     """The lines of the run's one log file (None unless there is exactly one)."""
-    files = Fendrel.log_files()
-    if len(files) != 1:
+    if len(Fendrel.log_files()) != 1:
         return None
-    with open(files[0], "rb") as f:
-        data = f.read().decode("utf-8", errors="replace")
-    return [line for line in data.split("\r\n") if line]
+    return [line for line in log_text().splitlines() if line]
 
 
 def check_log_mask(mask, present=(), absent=()):

@@ -1,6 +1,7 @@
 #include "ui/controls/QuorListView.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -168,25 +169,29 @@ void CQuorListView::Retire(CQuorUIBase* control) {
     if (auto owned = RemoveChild(control)) retired_.push_back(std::move(owned));
 }
 
+const CQuorListView::RowMouseRoute CQuorListView::kRowMouseRoutes[7] = {
+    {MsgMouseMove, &CQuorUIBase::sigMouseMove, &CQuorListView::OnRowMouseMove},
+    {MsgMouseLeave, &CQuorUIBase::sigMouseLeave, &CQuorListView::OnRowMouseLeave},
+    {MsgLButtonDown, &CQuorUIBase::sigLButtonDown, &CQuorListView::OnRowLButtonDown},
+    {MsgLButtonUp, &CQuorUIBase::sigLButtonUp, &CQuorListView::OnRowLButtonUp},
+    {MsgLButtonDblClk, &CQuorUIBase::sigLButtonDblClk, &CQuorListView::OnRowLButtonDblClk},
+    {MsgRButtonDown, &CQuorUIBase::sigRButtonDown, &CQuorListView::OnRowRButtonDown},
+    {MsgRButtonUp, &CQuorUIBase::sigRButtonUp, &CQuorListView::OnRowRButtonUp},
+};
+
 void CQuorListView::ConnectRowControl(CQuorUIBase* control) {
     // The relay calls the list ahead of the signals' receivers, which is
     // where its connections would be when the signals have none yet (a row
     // is a fresh clone, unless a control wires its own parts when cloned).
-    const bool fresh = control->sigMouseMove.ConnectionCount() == 0 && control->sigMouseLeave.ConnectionCount() == 0 &&
-                       control->sigLButtonDown.ConnectionCount() == 0 && control->sigLButtonUp.ConnectionCount() == 0 &&
-                       control->sigLButtonDblClk.ConnectionCount() == 0 &&
-                       control->sigRButtonDown.ConnectionCount() == 0 && control->sigRButtonUp.ConnectionCount() == 0 &&
-                       control->sigMouseWheel.ConnectionCount() == 0;
+    const bool fresh = control->sigMouseWheel.ConnectionCount() == 0 &&
+                       std::all_of(std::begin(kRowMouseRoutes), std::end(kRowMouseRoutes),
+                                   [control](const RowMouseRoute& route) {
+                                       return (control->*route.signal).ConnectionCount() == 0;
+                                   });
     if (fresh) {
         control->SetMouseRelay(rowRelay_);
     } else {
-        control->sigMouseMove.Connect(this, &CQuorListView::OnRowMouseMove);
-        control->sigMouseLeave.Connect(this, &CQuorListView::OnRowMouseLeave);
-        control->sigLButtonDown.Connect(this, &CQuorListView::OnRowLButtonDown);
-        control->sigLButtonUp.Connect(this, &CQuorListView::OnRowLButtonUp);
-        control->sigLButtonDblClk.Connect(this, &CQuorListView::OnRowLButtonDblClk);
-        control->sigRButtonDown.Connect(this, &CQuorListView::OnRowRButtonDown);
-        control->sigRButtonUp.Connect(this, &CQuorListView::OnRowRButtonUp);
+        for (const RowMouseRoute& route : kRowMouseRoutes) (control->*route.signal).Connect(this, route.handler);
         control->sigMouseWheel.Connect(this, &CQuorListView::OnRowWheel);
     }
     for (const auto& child : control->Children()) ConnectRowControl(child.get());
@@ -442,30 +447,12 @@ void CQuorListView::OnRowWheel(CQuorUIBase* /*control*/, unsigned keys, short de
 }
 
 void CQuorListView::OnRelayedMouse(unsigned message, CQuorUIBase* control, unsigned keys, UIPoint point) {
-    switch (message) {
-        case MsgMouseMove:
-            OnRowMouseMove(control, keys, point);
-            break;
-        case MsgMouseLeave:
-            OnRowMouseLeave(control, keys, point);
-            break;
-        case MsgLButtonDown:
-            OnRowLButtonDown(control, keys, point);
-            break;
-        case MsgLButtonUp:
-            OnRowLButtonUp(control, keys, point);
-            break;
-        case MsgLButtonDblClk:
-            OnRowLButtonDblClk(control, keys, point);
-            break;
-        case MsgRButtonDown:
-            OnRowRButtonDown(control, keys, point);
-            break;
-        case MsgRButtonUp:
-            OnRowRButtonUp(control, keys, point);
-            break;
-        default:  // the list never listened to the others
-            break;
+    // The list never listened to the other notifications.
+    for (const RowMouseRoute& route : kRowMouseRoutes) {
+        if (route.message == message) {
+            (this->*route.handler)(control, keys, point);
+            return;
+        }
     }
 }
 

@@ -150,6 +150,15 @@ private:
     void OnRelayedMouse(unsigned message, CQuorUIBase* control, unsigned keys, UIPoint point) override;
     void OnRelayedWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point) override;
 
+    // The mouse notifications a row reports besides the wheel: the host
+    // message, the control's signal and the list's handler.
+    struct RowMouseRoute {
+        unsigned message;
+        MouseSignal CQuorUIBase::*signal;
+        void (CQuorListView::*handler)(CQuorUIBase*, unsigned, UIPoint);
+    };
+    static const RowMouseRoute kRowMouseRoutes[7];
+
     // Routes a row control's and its descendants' mouse notifications to the
     // row handlers.
     void ConnectRowControl(CQuorUIBase* control);
