@@ -14,28 +14,61 @@ namespace {
 std::atomic<std::uint32_t> g_resetSettleMs{50000};
 std::atomic<std::uint32_t> g_restartPollDelayMs{3000};
 
-void sleepMs(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 }  // namespace
 
 std::size_t jobResultSize(int job) {
     switch (job) {
-    case JobDiagnose: return kDiagnosisTextSize;
-    case JobSetNetwork:
-    case JobFactoryReset:
-    case JobRestartNetwork: return 1;
-    case JobNetworkTest: return kNetworkTestResultSize;
-    case JobLocalControlInfo: return kLocalControlInfoSize;
-    case JobWifiScan: return kWifiListSize;
-    case JobWifiScanExt: return kWifiListExtSize;
-    default: return 0;
+        case JobDiagnose:
+            return kDiagnosisTextSize;
+        case JobSetNetwork:
+        case JobFactoryReset:
+        case JobRestartNetwork:
+            return 1;
+        case JobNetworkTest:
+            return kNetworkTestResultSize;
+        case JobLocalControlInfo:
+            return kLocalControlInfoSize;
+        case JobWifiScan:
+            return kWifiListSize;
+        case JobWifiScanExt:
+            return kWifiListExtSize;
+        default:
+            return 0;
     }
+}
+
+JobResultCopy copyJobResult(int job, std::intptr_t value) {
+    JobResultCopy copy;
+    copy.job = job;
+    copy.value = value;
+    copy.null = value == 0;
+    if (value == 0) return copy;
+    if (job == JobDiscover) {
+        const auto* d = reinterpret_cast<const DiscoveryResult*>(value);
+        copy.count = d->count;
+        if (d->count > 0)
+            copy.bytes.assign(d->replies, d->replies + static_cast<std::size_t>(d->count) * kDatagramSize);
+    } else if (const std::size_t n = jobResultSize(job); n != 0) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(value);
+        copy.bytes.assign(p, p + n);
+    }
+    return copy;
 }
 
 CServerManager::CServerManager(JobTarget target) : target_(target) {}
 
-void CServerManager::SetResetSettleMs(std::uint32_t ms) { g_resetSettleMs.store(ms); }
-std::uint32_t CServerManager::ResetSettleMs() { return g_resetSettleMs.load(); }
-void CServerManager::SetRestartPollDelayMs(std::uint32_t ms) { g_restartPollDelayMs.store(ms); }
+void CServerManager::SetResetSettleMs(std::uint32_t ms) {
+    g_resetSettleMs.store(ms);
+}
+std::uint32_t CServerManager::ResetSettleMs() {
+    return g_resetSettleMs.load();
+}
+void CServerManager::SetRestartPollDelayMs(std::uint32_t ms) {
+    g_restartPollDelayMs.store(ms);
+}
 
 bool CServerManager::PostJob(int job, const DeviceRecord& record) {
     job_ = job;
@@ -48,24 +81,51 @@ bool CServerManager::PostJob(int job, const DeviceRecord& record) {
 
 bool CServerManager::Run() {
     switch (job_) {
-    case JobDiscover: Discover(); break;
-    case JobDiagnose: Diagnose(); break;
-    case JobSetNetwork: SetNetwork(); break;
-    case JobFactoryReset: FactoryReset(); break;
-    case JobRestartNetwork: RestartNetwork(); break;
-    case JobNetworkTest: NetworkTest(); break;
-    case JobLocalControlInfo: LocalControlInfo(); break;
-    case JobWifiScan: WifiScan(); break;
-    case JobSetWifi: SetWifi(); break;
-    case JobWriteSnMac: WriteSnMac(); break;
-    case JobSetMode: SetMode(); break;
-    case JobWifiScanExt: WifiScanExt(); break;
-    default: break;  // unknown job: nothing to do, nothing to report
+        case JobDiscover:
+            Discover();
+            break;
+        case JobDiagnose:
+            Diagnose();
+            break;
+        case JobSetNetwork:
+            SetNetwork();
+            break;
+        case JobFactoryReset:
+            FactoryReset();
+            break;
+        case JobRestartNetwork:
+            RestartNetwork();
+            break;
+        case JobNetworkTest:
+            NetworkTest();
+            break;
+        case JobLocalControlInfo:
+            LocalControlInfo();
+            break;
+        case JobWifiScan:
+            WifiScan();
+            break;
+        case JobSetWifi:
+            SetWifi();
+            break;
+        case JobWriteSnMac:
+            WriteSnMac();
+            break;
+        case JobSetMode:
+            SetMode();
+            break;
+        case JobWifiScanExt:
+            WifiScanExt();
+            break;
+        default:
+            break;  // unknown job: nothing to do, nothing to report
     }
     return true;
 }
 
-void CServerManager::Report(std::intptr_t result) { deliverJobResult(target_, job_, result); }
+void CServerManager::Report(std::intptr_t result) {
+    deliverJobResult(target_, job_, result);
+}
 
 void CServerManager::Discover() {
     // 133 KB of replies: on the heap, owned by this frame like a stack buffer.

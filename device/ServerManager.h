@@ -14,11 +14,24 @@
 #include "runtime/BaseThread.h"
 
 #include <cstdint>
+#include <vector>
 
 // Bytes that a job's result points to while it is handled: 0 when the
 // result is a value (set WiFi, write SN and MAC, set mode) or a discovery
 // (which points to a DiscoveryResult).
 std::size_t jobResultSize(int job);
+
+// What a job's result carried, copied while its pointers are valid (inside
+// the WM_DEVICE_JOB_DONE handler or the sink's call). Every receiver reads
+// results through this one copy.
+struct JobResultCopy {
+    int job = -1;
+    std::intptr_t value = 0;          // lParam as sent: a status for value results
+    bool null = true;                 // lParam was null (a failed discovery)
+    std::int32_t count = 0;           // discovery: reply count
+    std::vector<std::uint8_t> bytes;  // what lParam pointed to (count replies for a discovery)
+};
+JobResultCopy copyJobResult(int job, std::intptr_t value);
 
 class CServerManager : public OldBaseThreadProxy {
 public:

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "device/DeviceRecord.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/WebLinks.h"
 #include "mainwnd/MainDlgRows.h"
 #include "mainwnd/NicDlg.h"
 #include "shell/DialogBase.h"
@@ -50,8 +52,7 @@ private:
     void OnRowRButtonUp(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
     void OnRowLButtonDblClk(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
 
-    // The actions on the selected appliance, one each; the dialogs they open
-    // are added as they are built.
+    // The actions on the selected appliance, one each.
     void Diagnose();
     void SettingsOrProvisioning();
     void Settings();
@@ -68,7 +69,9 @@ private:
 
     std::vector<DeviceRecord> records_;
     CNicDlg nicDlg_;
-    ManagementLinks links_;
+    WebLinks links_;
+    // The dialogs kept for the window's life; the others live for one run.
+    std::unique_ptr<CAboutDlg> about_;
     QuorUI::CQuorWnd* root_ = nullptr;
     QuorUI::CQuorListView* list_ = nullptr;
     QuorUI::CQuorUIBase* mainMessage_ = nullptr;

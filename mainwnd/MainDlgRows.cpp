@@ -1,11 +1,6 @@
 #include "mainwnd/MainDlgRows.h"
 
-// config.ini is read as UTF-8 bytes.
-#ifndef SI_NO_CONVERSION
-#define SI_NO_CONVERSION
-#endif
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
+#include "ui/core/ControlLookup.h"
 
 #include "device/DevicePresentation.h"
 #include "ui/core/UIBase.h"
@@ -17,12 +12,7 @@ using QuorUI::CQuorUIBase;
 using QuorUI::Utf8ToWide;
 
 CQuorUIBase* FindNamed(CQuorUIBase* root, std::wstring_view name) {
-    if (root == nullptr) return nullptr;
-    if (root->GetName() == name) return root;
-    for (const auto& child : root->Children()) {
-        if (CQuorUIBase* found = FindNamed(child.get(), name)) return found;
-    }
-    return nullptr;
+    return QuorUI::FindDescendant(root, name);
 }
 
 CQuorUIBase* FindInRow(const std::vector<CQuorUIBase*>& row, std::wstring_view name) {
@@ -38,7 +28,9 @@ bool HasDiagnosis(DeviceType type) {
 
 namespace {
 
-bool IsKvm(DeviceType type) { return type == DeviceType::Kvm || type == DeviceType::KvmHdmi; }
+bool IsKvm(DeviceType type) {
+    return type == DeviceType::Kvm || type == DeviceType::KvmHdmi;
+}
 
 void SetCell(const std::vector<CQuorUIBase*>& row, std::wstring_view name, const std::string& utf8) {
     if (CQuorUIBase* cell = FindInRow(row, name)) cell->SetText(Utf8ToWide(utf8));
@@ -77,31 +69,11 @@ bool TakeDiscovery(const DiscoveryResult* result, std::vector<DeviceRecord>& rec
     if (result == nullptr) return true;
     records.clear();
     for (int i = 0; i < result->count; ++i) {
-        const DeviceRecord reply = DeviceRecord::fromBytes(result->replies + static_cast<std::size_t>(i) * kDatagramSize,
-                                                           kDatagramSize);
+        const DeviceRecord reply =
+            DeviceRecord::fromBytes(result->replies + static_cast<std::size_t>(i) * kDatagramSize, kDatagramSize);
         if (!IsDuplicate(reply, records)) records.push_back(reply);
     }
     return result->count < 1;
-}
-
-ManagementLinks ReadManagementLinks(const std::string& iniText) {
-    ManagementLinks links;
-    CSimpleIniA ini(/*isUtf8=*/true);
-    if (iniText.empty() || ini.LoadData(iniText) < 0) return links;
-    const char* device = ini.GetValue("LINKS", "DEVICE_URL", "");
-    const char* router = ini.GetValue("LINKS", "ROUTER_URL", "");
-    if (device && *device) links.device = device;
-    if (router && *router) links.router = router;
-    return links;
-}
-
-std::string ManagementUrl(DeviceType type, const ManagementLinks& links) {
-    switch (type) {
-        case DeviceType::DdnsStick:
-        case DeviceType::DdnsBox: return links.device;
-        case DeviceType::VpnRouter: return links.router;
-        default: return {};
-    }
 }
 
 }  // namespace fendrel

@@ -3,7 +3,6 @@
 // rows, and which web page an appliance's management opens.
 #pragma once
 
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,16 +33,5 @@ bool TakeDiscovery(const DiscoveryResult* result, std::vector<DeviceRecord>& rec
 
 // Types that have a diagnosis, a context menu and a management site.
 bool HasDiagnosis(DeviceType type);
-
-// The management web page of an appliance: the device site for the two
-// dynamic-DNS types, the router site for routers, empty for the others.
-// Both addresses come from section "LINKS" of config.ini (keys DEVICE_URL
-// and ROUTER_URL) when the file sets them; `iniText` is the file's content.
-struct ManagementLinks {
-    std::string device = "https://manage.tarnwick.example/";
-    std::string router = "https://router.tarnwick.example/";
-};
-ManagementLinks ReadManagementLinks(const std::string& iniText);
-std::string ManagementUrl(DeviceType type, const ManagementLinks& links);
 
 }  // namespace fendrel

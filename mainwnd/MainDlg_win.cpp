@@ -2,16 +2,18 @@
 
 #include "mainwnd/MainDlg.h"
 
-#include <shellapi.h>
-
 #include "device/DeviceJobs.h"
 #include "device/LocalAddress.h"
 #include "device/ServerManager.h"
+#include "dialogs/LocalControlDlg.h"
+#include "dialogs/MessageBox.h"
+#include "dialogs/NetTestDlg.h"
+#include "dialogs/OpenUrl.h"
 #include "mainwnd/NicThread.h"
+#include "res/resource.h"
 #include "runtime/Log.h"
 #include "runtime/SysFile.h"
 #include "shell/App.h"
-#include "res/resource.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/controls/QuorMenu.h"
 #include "ui/core/QuorWnd.h"
@@ -74,6 +76,7 @@ CMainDlg::CMainDlg() {
 }
 
 CMainDlg::~CMainDlg() {
+    CMessageBox::SetSelectedRecordSource({});
     if (socketsStarted_) WSACleanup();
     if (menuResource_ != nullptr) DestroyMenu(menuResource_);
     if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
@@ -147,8 +150,10 @@ void CMainDlg::OnInitDialog() {
         contextMenu_->Attach(*skin, 20000);
     }
 
-    std::string ini;
-    if (sys::readFile(sys::folderOf(sys::executablePath()) + "/config.ini", ini)) links_ = ReadManagementLinks(ini);
+    about_ = std::make_unique<CAboutDlg>();
+    // The message box's success link opens the site of the selected appliance.
+    CMessageBox::SetSelectedRecordSource([this](DeviceRecord& record) { return CopySelectedRecord(record); });
+    links_ = LoadWebLinks();
 
     SetWindowPos(window, nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     CenterWindow();
@@ -163,19 +168,40 @@ void CMainDlg::OnInitDialog() {
 void CMainDlg::OnCommand(int id) {
     switch (id) {
         case IDOK:
-        case IDCANCEL: CloseDialog(id); break;
-        case kCmdDiscover: StartDiscovery(); break;
+        case IDCANCEL:
+            CloseDialog(id);
+            break;
+        case kCmdDiscover:
+            StartDiscovery();
+            break;
         case kCmdDiagnose:
-        case kMenuDiagnose: Diagnose(); break;
-        case kCmdSettingOrProvision: SettingsOrProvisioning(); break;
-        case kMenuSetting: Settings(); break;
-        case kCmdLocalControl: LocalControl(); break;
-        case kCmdNetTest: NetworkTest(); break;
-        case kMenuManager: OpenManagementSite(); break;
+        case kMenuDiagnose:
+            Diagnose();
+            break;
+        case kCmdSettingOrProvision:
+            SettingsOrProvisioning();
+            break;
+        case kMenuSetting:
+            Settings();
+            break;
+        case kCmdLocalControl:
+            LocalControl();
+            break;
+        case kCmdNetTest:
+            NetworkTest();
+            break;
+        case kMenuManager:
+            OpenManagementSite();
+            break;
         case kCmdNicFirst:
-        case kCmdNic: ShowAdapterPopup(id); break;
-        case kCmdAbout: ShowAbout(); break;
-        default: break;
+        case kCmdNic:
+            ShowAdapterPopup(id);
+            break;
+        case kCmdAbout:
+            ShowAbout();
+            break;
+        default:
+            break;
     }
 }
 
@@ -194,7 +220,11 @@ void CMainDlg::SetSearching(bool searching) {
 void CMainDlg::StartDiscovery() {
     ShowEmpty(false);
     SetSearching(true);
-    (new CServerManager(JobTarget{Window(), nullptr}))->PostDiscover();
+    if (!(new CServerManager(JobTarget{Window(), nullptr}))->PostDiscover()) {
+        // No job will report: show the empty result rather than searching for good.
+        theLogger.Print(LogLevel::Error, "discovery could not start");
+        OnDiscoveryDone(nullptr);
+    }
 }
 
 void CMainDlg::OnDiscoveryDone(const DiscoveryResult* result) {
@@ -227,7 +257,9 @@ void CMainDlg::OnRowRButtonUp(int, CQuorUIBase*, unsigned, QuorUI::UIPoint point
     ShowContextMenu(screen);
 }
 
-void CMainDlg::OnRowLButtonDblClk(int, CQuorUIBase*, unsigned, QuorUI::UIPoint) { OpenManagementSite(); }
+void CMainDlg::OnRowLButtonDblClk(int, CQuorUIBase*, unsigned, QuorUI::UIPoint) {
+    OpenManagementSite();
+}
 
 bool CMainDlg::CopySelectedRecord(DeviceRecord& record) const {
     if (list_ == nullptr) return false;
@@ -263,13 +295,15 @@ void CMainDlg::Settings() {
 void CMainDlg::LocalControl() {
     DeviceRecord record;
     if (!CopySelectedRecord(record)) return;
-    theLogger.Print(LogLevel::Info, "local control requested");
+    LocalControlDlg dialog;
+    dialog.RunModal(Window(), reinterpret_cast<LPARAM>(&record));
 }
 
 void CMainDlg::NetworkTest() {
     DeviceRecord record;
     if (!CopySelectedRecord(record)) return;
-    theLogger.Print(LogLevel::Info, "network test requested");
+    NetTestDlg dialog;
+    dialog.RunModal(Window(), reinterpret_cast<LPARAM>(&record));
 }
 
 void CMainDlg::OpenManagementSite() {
@@ -277,11 +311,12 @@ void CMainDlg::OpenManagementSite() {
     if (!CopySelectedRecord(record)) return;
     const std::string url = ManagementUrl(deviceTypeOf(record), links_);
     if (url.empty()) return;
-    const std::wstring wide = QuorUI::Utf8ToWide(url);
-    ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOW);
+    OpenUrl(QuorUI::Utf8ToWide(url), SW_SHOW);
 }
 
-void CMainDlg::ShowAbout() { theLogger.Print(LogLevel::Info, "about requested"); }
+void CMainDlg::ShowAbout() {
+    if (about_ != nullptr) about_->RunModal(Window());
+}
 
 void CMainDlg::ShowContextMenu(POINT screen) {
     if (contextMenu_ == nullptr) return;

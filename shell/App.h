@@ -31,6 +31,18 @@ extern CAppModule _Module;
 // The skin every window of the program applies; null before the start-up
 // loads it and after the tear-down.
 QuorUI::CSkinManager* AppSkin();
+// Makes `skin` the program's skin until the scope ends: for test programs
+// that open the program's dialogs without its start-up.
+class ScopedAppSkin {
+public:
+    explicit ScopedAppSkin(QuorUI::CSkinManager* skin);
+    ~ScopedAppSkin();
+    ScopedAppSkin(const ScopedAppSkin&) = delete;
+    ScopedAppSkin& operator=(const ScopedAppSkin&) = delete;
+
+private:
+    QuorUI::CSkinManager* previous_;
+};
 
 // Runs the start-up, calls `runMain` (which shows the main window modally
 // and returns its result) and tears down. Returns the process's exit code:

@@ -32,7 +32,16 @@ std::string LogFolder() {
 
 }  // namespace
 
-QuorUI::CSkinManager* AppSkin() { return g_skin; }
+QuorUI::CSkinManager* AppSkin() {
+    return g_skin;
+}
+
+ScopedAppSkin::ScopedAppSkin(QuorUI::CSkinManager* skin) : previous_(g_skin) {
+    g_skin = skin;
+}
+ScopedAppSkin::~ScopedAppSkin() {
+    g_skin = previous_;
+}
 
 int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
     _Module.Init(instance);

@@ -38,11 +38,20 @@ public:
     // Shows the dialog over `parent` (disabled meanwhile; the desktop when
     // null) and runs a private loop until CloseDialog; returns resultCode.
     int RunModal(HWND parent = nullptr, LPARAM init = 0);
-    // Ends the private loop and the dialog with `result`.
+    // Ends this dialog's own modal run with `result`. A run nested inside it
+    // (a message box over it) keeps running; this run ends as soon as the
+    // nested one has returned.
     void CloseDialog(int result);
     // Centres over the owner, or without one in the work area of the
     // nearest monitor; kept inside that work area either way.
     void CenterWindow(HWND owner = nullptr);
+    // The placement of the small operation dialogs: first `width` x
+    // `firstHeight` centred in the work area (the shadow follows), then
+    // `width` x `height` at the parent's top left + (16, 22), or without a
+    // parent centred on the screen.
+    void PlaceOverParent(int width, int firstHeight, int height);
+    // The window this dialog was opened over; null for the desktop.
+    HWND Parent() const { return parent_; }
 
     // Keyboard messages (but WM_CHAR) and mouse messages go to the dialog
     // navigation of this window.
@@ -58,7 +67,9 @@ private:
     static INT_PTR CALLBACK StaticDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     HWND window_ = nullptr;
+    HWND parent_ = nullptr;
     LPARAM init_ = 0;
+    bool closed_ = false;
 };
 
 template <class T>

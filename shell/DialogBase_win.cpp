@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIWnd.h"
+#include "ui/core/WindowShadow.h"
+
 namespace fendrel {
 
 CDialogBase::~CDialogBase() {
@@ -11,7 +15,9 @@ CDialogBase::~CDialogBase() {
     }
 }
 
-DLGPROC CDialogBase::GetDialogProc() { return &CDialogBase::StaticDialogProc; }
+DLGPROC CDialogBase::GetDialogProc() {
+    return &CDialogBase::StaticDialogProc;
+}
 
 INT_PTR CALLBACK CDialogBase::StaticDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* self = reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER));
@@ -55,6 +61,7 @@ INT_PTR CALLBACK CDialogBase::StaticDialogProc(HWND window, UINT message, WPARAM
 
 HWND CDialogBase::CreateModeless(HWND parent, LPARAM init) {
     init_ = init;
+    parent_ = parent != nullptr && parent != GetDesktopWindow() ? parent : nullptr;
     return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(DialogId()), parent, GetDialogProc(),
                               reinterpret_cast<LPARAM>(this));
 }
@@ -69,12 +76,15 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
         parent = GetDesktopWindow();
     }
     resultCode = 0;
+    closed_ = false;
     HWND window = CreateModeless(parent, init);
     if (window != nullptr) {
         ShowWindow(window, SW_SHOW);
         SetForegroundWindow(window);
         loop.AddMessageFilter(this);
-        loop.Run();
+        // Ends on this dialog's own close, never on another's: a dialog
+        // closed while a box over it runs leaves that box's loop alone.
+        loop.Run([this] { return closed_; });
         loop.RemoveMessageFilter(this);
     }
     if (reenable) EnableWindow(parent, TRUE);
@@ -86,8 +96,8 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
 
 void CDialogBase::CloseDialog(int result) {
     resultCode = result;
+    closed_ = true;
     if (window_ == nullptr) return;
-    PostMessageW(window_, WM_QUIT, 0, 0);
     EndDialog(window_, result);
 }
 
@@ -103,13 +113,32 @@ void CDialogBase::CenterWindow(HWND owner) {
     GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : window_, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT work = monitor.rcWork;
     RECT center = work;
-    if (owner != nullptr && IsWindow(owner) && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &center);
+    if (owner != nullptr && IsWindow(owner) && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &center);
 
     int left = (center.left + center.right) / 2 - width / 2;
     int top = (center.top + center.bottom) / 2 - height / 2;
     left = std::max<int>(work.left, std::min<int>(left, work.right - width));
     top = std::max<int>(work.top, std::min<int>(top, work.bottom - height));
     SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CDialogBase::PlaceOverParent(int width, int firstHeight, int height) {
+    if (window_ == nullptr) return;
+    SetWindowPos(window_, nullptr, 0, 0, width, firstHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    CenterWindow();
+    QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window_);
+    QuorUI::CWindowShadow* shadow = root != nullptr ? root->GetShadow() : nullptr;
+    if (shadow != nullptr) shadow->ShowShadow();
+    if (parent_ != nullptr && IsWindow(parent_)) {
+        RECT p{};
+        GetWindowRect(parent_, &p);
+        SetWindowPos(window_, nullptr, p.left + 16, p.top + 22, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        CenterWindow();
+    }
+    if (shadow != nullptr) shadow->MoveShadow();
 }
 
 BOOL CDialogBase::PreTranslateMessage(MSG* msg) {

@@ -1,10 +1,11 @@
 // The message loop of a modal run: every message goes to the registered
 // filters first (the newest first) and is translated and dispatched only when
-// none consumed it. Runs until WM_QUIT.
+// none consumed it.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 namespace fendrel {
@@ -20,12 +21,18 @@ class CMessageLoop {
 public:
     void AddMessageFilter(CMessageFilter* filter);
     void RemoveMessageFilter(CMessageFilter* filter);
-    // Returns the WM_QUIT's wParam (or -1 when GetMessage fails).
-    int Run();
+    // Runs until `done` says so (asked after every message) or WM_QUIT
+    // arrives. A WM_QUIT is the whole program's: it is posted again, so
+    // every loop below this one ends too. Returns the WM_QUIT's wParam,
+    // 0 when `done` ended the loop, or -1 when GetMessage fails.
+    int Run(const std::function<bool()>& done = {});
+    // Whether the last Run ended on WM_QUIT.
+    bool QuitSeen() const { return quit_; }
 
 private:
     bool Filtered(MSG& msg);
     std::vector<CMessageFilter*> filters_;
+    bool quit_ = false;
 };
 
 }  // namespace fendrel

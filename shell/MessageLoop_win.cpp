@@ -4,7 +4,9 @@
 
 namespace fendrel {
 
-void CMessageLoop::AddMessageFilter(CMessageFilter* filter) { filters_.push_back(filter); }
+void CMessageLoop::AddMessageFilter(CMessageFilter* filter) {
+    filters_.push_back(filter);
+}
 
 void CMessageLoop::RemoveMessageFilter(CMessageFilter* filter) {
     filters_.erase(std::remove(filters_.begin(), filters_.end(), filter), filters_.end());
@@ -17,17 +19,24 @@ bool CMessageLoop::Filtered(MSG& msg) {
     return false;
 }
 
-int CMessageLoop::Run() {
+int CMessageLoop::Run(const std::function<bool()>& done) {
+    quit_ = false;
     MSG msg{};
-    for (;;) {
+    while (!(done && done())) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == -1) return -1;
-        if (got == 0) return static_cast<int>(msg.wParam);
+        if (got == 0) {
+            // Not this loop's to keep: the loops below end as well.
+            quit_ = true;
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return static_cast<int>(msg.wParam);
+        }
         if (!Filtered(msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
+    return 0;
 }
 
 }  // namespace fendrel

@@ -45,10 +45,12 @@ class Fendrel:
         self.proc = None
 
     # --- process ---
-    def start(self):
-        env = dict(os.environ, FENDREL_UI_DUMP=self.dump_path)
+    def start(self, cwd=None, env=None):
+        """Starts the program; `cwd` is its current folder, `env` adds to
+        its environment (which the programs it starts inherit)."""
+        env = dict(os.environ, FENDREL_UI_DUMP=self.dump_path, **(env or {}))
         self.started = time.monotonic()
-        self.proc = subprocess.Popen(["wine", self.exe], env=env, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(["wine", self.exe], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self
 
@@ -132,6 +134,13 @@ class Fendrel:
             time.sleep(0.1)
         self._xdotool("mouseup", 1)
 
+    def key(self, *keys):
+        self._xdotool("key", *keys)
+
+    def wait_gone(self, template_id, timeout=10):
+        """Waits until no window of the template is in the dump."""
+        return self.wait_for(lambda d: self.window(template_id, d) is None, timeout, f"window {template_id} to close")
+
     def type_text(self, text):
         self._xdotool("type", "--delay", 20, text)
 
@@ -153,6 +162,17 @@ class Fendrel:
                       glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp", "Fendrel_Log", "*.log")) +
                       glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData", "Local", "Temp",
                                              "Fendrel_Log", "*.log")))
+
+
+def windows_path(path):
+    """A Linux path as Windows programs under Wine see it (drive Z:)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def wine_reg(*args):
+    """`wine reg ...` in the run's prefix; True when it succeeded."""
+    return subprocess.run(["wine", "reg", *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
 
 
 def requests(kind=None):

@@ -8,7 +8,7 @@ lan:      start-up discovers the fleet (one row per appliance, type names, SN
           masks, state texts, IPs, MACs; a repeated SN once, every appliance
           without SN); a right click on a router row opens the skinned menu,
           whose first item reaches the window, and on a KVM row opens none;
-          the frame's about button reaches the window;
+          the frame's about button opens the about box;
           a second instance exits 1 and writes no log; the log
           starts with "load ui" and "init fonts"; the close button ends the
           program with 2.
@@ -255,13 +255,12 @@ def test_lan():
               f"one discovery from the first adapter: {disc}")
 
         context_menu(app, d)
-        # The frame's about button (left of minimise) sends command 50000.
+        # The frame's about button (left of minimise) opens the about box.
         l, t, r, b = app.window(MAIN)["rect"]
         app.click({"rect": [r - 129, t, r - 97, t + 32]})
-        end = time.monotonic() + 5
-        while time.monotonic() < end and "about requested" not in log_text():
-            time.sleep(0.1)
-        check("about requested" in log_text(), "the frame's about button reaches the main window")
+        app.wait_for(lambda d: app.window(205, d) is not None, timeout=10, what="the about box")
+        app.key("Escape")
+        app.wait_gone(205)
 
         logs_before = Fendrel.log_files()
         rc = app.run_second()

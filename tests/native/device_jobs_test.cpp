@@ -96,7 +96,7 @@ TEST_F(Jobs, RouterDiagnosisAndWifiLists) {
     DeviceRecord join = box;
     writeWifiChoice(join, boxWifi.entries[0], "password1");
     const JobOutcome set = run(JobSetWifi, join);
-    EXPECT_EQ(set.raw, 0);
+    EXPECT_EQ(set.value, 0);
 }
 
 TEST_F(Jobs, KvmJobs) {
@@ -114,11 +114,11 @@ TEST_F(Jobs, KvmJobs) {
 
     DeviceRecord mode = kvm;
     writeModeSettings(mode, {DeviceMode::Sdk, 9000, "sdk.example.net", "10.77.0.1"});
-    EXPECT_EQ(run(JobSetMode, mode).raw, 1);
+    EXPECT_EQ(run(JobSetMode, mode).value, 1);
 
     DeviceRecord write = kvm;
     ASSERT_TRUE(writeSnMac(write, "02:7a:21:00:30:77", "202612150077"));
-    EXPECT_EQ(run(JobWriteSnMac, write).raw, 1);
+    EXPECT_EQ(run(JobWriteSnMac, write).value, 1);
     bool moved = false;
     for (const DeviceRecord& r : discover()) moved |= r.sn() == "202612150077";
     EXPECT_TRUE(moved);
@@ -155,8 +155,8 @@ TEST_F(Jobs, UnansweredJobsReportTheirPresets) {
     DeviceRecord nobody;
     std::memset(nobody.data() + 1, 0x42, 6);
     EXPECT_TRUE(run(JobFactoryReset, nobody).null);  // at once, without the reboot wait
-    EXPECT_EQ(run(JobSetWifi, nobody).raw, -1);
-    EXPECT_EQ(run(JobWriteSnMac, nobody).raw, 0);
+    EXPECT_EQ(run(JobSetWifi, nobody).value, -1);
+    EXPECT_EQ(run(JobWriteSnMac, nobody).value, 0);
     const JobOutcome poll = run(JobRestartNetwork, nobody);
     ASSERT_FALSE(poll.null);
     EXPECT_EQ(poll.bytes[0], 0xFF);

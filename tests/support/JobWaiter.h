@@ -4,6 +4,7 @@
 #pragma once
 
 #include "device/DeviceJobs.h"
+#include "device/ServerManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,15 +13,7 @@
 namespace testsupport {
 
 // A copy of what the job handed over, made while its pointers were valid.
-struct JobOutcome {
-    int job = -1;
-    std::intptr_t raw = 0;           // lParam as sent
-    bool null = true;                // lParam was null
-    std::int32_t count = 0;          // discovery: reply count
-    std::vector<std::uint8_t> bytes; // the pointed-to data
-};
-
-JobOutcome copyJobOutcome(int job, std::intptr_t result);
+using JobOutcome = JobResultCopy;
 
 class JobWaiter {
 public:

@@ -16,7 +16,7 @@ struct JobWaiter::Impl : JobResultSink {
     void OnDeviceJobDone(int job, std::intptr_t result) override {
         std::lock_guard<std::mutex> guard(lock);
         if (closed) return;
-        outcome = copyJobOutcome(job, result);
+        outcome = copyJobResult(job, result);
         received = true;
         done.notify_all();
     }

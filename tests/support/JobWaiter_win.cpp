@@ -17,7 +17,7 @@ struct JobWaiter::Impl {
         auto* self = reinterpret_cast<Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (msg == WM_DEVICE_JOB_DONE && self) {
             // The pointers in lParam die when this handler returns: copy now.
-            self->outcome = copyJobOutcome(static_cast<int>(wp), static_cast<std::intptr_t>(lp));
+            self->outcome = copyJobResult(static_cast<int>(wp), static_cast<std::intptr_t>(lp));
             self->received = true;
             return 0;
         }

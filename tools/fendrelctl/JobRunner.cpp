@@ -18,16 +18,8 @@ struct Waiter : JobResultSink {
 
     void OnDeviceJobDone(int job, std::intptr_t value) override {
         std::lock_guard<std::mutex> guard(lock);
+        static_cast<JobResultCopy&>(result) = copyJobResult(job, value);
         result.reported = true;
-        result.value = value;
-        if (value && job == JobDiscover) {
-            const auto* d = reinterpret_cast<const DiscoveryResult*>(value);
-            result.count = d->count;
-            result.bytes.assign(d->replies, d->replies + static_cast<std::size_t>(d->count) * kDatagramSize);
-        } else if (value && jobResultSize(job)) {
-            const auto* p = reinterpret_cast<const std::uint8_t*>(value);
-            result.bytes.assign(p, p + jobResultSize(job));
-        }
         done.notify_all();
     }
 };

@@ -4,15 +4,13 @@
 
 #include "device/DeviceJobs.h"
 #include "device/DeviceRecord.h"
+#include "device/ServerManager.h"
 
 #include <cstdint>
 #include <vector>
 
-struct JobResult {
-    bool reported = false;            // the job sent a result
-    std::intptr_t value = 0;          // lParam as sent
-    std::vector<std::uint8_t> bytes;  // the data lParam pointed to (empty for null)
-    std::int32_t count = 0;           // discovery: reply count
+struct JobResult : JobResultCopy {
+    bool reported = false;  // the job sent a result
 };
 
 // Blocks until the job reports (or `timeoutMs` passes).

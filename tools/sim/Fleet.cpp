@@ -369,32 +369,15 @@ std::optional<Mac> parseMac(const std::string& text) {
 namespace {
 
 Appliance readAppliance(const ObjectReader& r) {
-    r.allowOnly({"name",
-                 "type",
-                 "family",
-                 "mac",
-                 "shown_mac",
-                 "sn",
-                 "state",
-                 "version",
-                 "kvm_id",
-                 "dhcp",
-                 "ip",
-                 "mask",
-                 "gateway",
-                 "dns",
-                 "wifi",
-                 "local_control",
-                 "network_test",
-                 "mode",
-                 "diagnosis",
-                 "silent",
-                 "delay_ms",
-                 "status",
-                 "restart_polls",
-                 "truncate",
-                 "clones",
-                 "clone_delay_step_ms",
+    r.allowOnly({"name",     "type",          "family",
+                 "mac",      "shown_mac",     "sn",
+                 "state",    "version",       "kvm_id",
+                 "kvm_text", "dhcp",          "ip",
+                 "mask",     "gateway",       "dns",
+                 "wifi",     "local_control", "network_test",
+                 "mode",     "diagnosis",     "silent",
+                 "delay_ms", "status",        "restart_polls",
+                 "truncate", "clones",        "clone_delay_step_ms",
                  "rpc"});
     Appliance a;
     if (!r.has("mac")) r.fail("mac", "missing");
@@ -426,6 +409,7 @@ Appliance readAppliance(const ObjectReader& r) {
     a.stateFlag = static_cast<std::uint8_t>(r.integer("state", 1, 0, 255));
     a.version = r.text("version", "", layout::kVersionSize - 1);
     a.kvmId = r.text("kvm_id", "", layout::kKvmIdSize - 2);
+    a.kvmText = r.text("kvm_text", "", layout::kKvmIdSize - 1);
 
     auto& wired = a.settings.wired;
     wired.dhcp = r.boolean("dhcp", false);

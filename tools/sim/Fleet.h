@@ -118,7 +118,8 @@ struct Appliance {
     std::array<std::uint8_t, 3> family{};
     std::uint8_t stateFlag = 1;
     std::string version;
-    std::string kvmId;  // without the leading "k"; written only for the KVM types
+    std::string kvmId;    // without the leading "k"; written only for the KVM types
+    std::string kvmText;  // when set: the text at byte 178 as it stands, in place of "k" + kvmId
     LocalControl localControl;
     NetworkTestResult networkTest;
     std::string diagnosis;  // text of the diagnosis reply

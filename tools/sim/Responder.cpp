@@ -262,7 +262,11 @@ Datagram discoveryReply(const Appliance& a) {
     putText(r, kMask, kAddrSize, w.mask);
     putText(r, kGateway, kAddrSize, w.gateway);
     putText(r, kDns, kAddrSize, w.dns);
-    if (a.isKvm() && !a.kvmId.empty()) putText(r, kKvmId, kKvmIdSize, "k" + a.kvmId);
+    if (a.isKvm() && !a.kvmText.empty()) {
+        putText(r, kKvmId, kKvmIdSize, a.kvmText);
+    } else if (a.isKvm() && !a.kvmId.empty()) {
+        putText(r, kKvmId, kKvmIdSize, "k" + a.kvmId);
+    }
     return r;
 }
 

@@ -472,7 +472,14 @@ bool CQuorEdit::FilterMessage(unsigned message, std::uintptr_t wparam, std::intp
     const auto l = static_cast<LPARAM>(lparam);
 
     if (msg == WM_GETDLGCODE) {
-        result = DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+        // Only the focused edit speaks for the window. Enter and Escape stay
+        // with the dialog (they are commands 1 and 2) except in a writable
+        // multi-line edit, where Ctrl+Enter breaks a line; Tab moves through
+        // the toolkit's own focus order.
+        if (!HasFocus()) return false;
+        const bool lines = (style_ & EditMultiLine) && !(style_ & EditReadOnly);
+        result = lines ? DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_HASSETSEL
+                       : DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTTAB;
         return true;
     }
     if (IsWheel(msg) && !(GET_KEYSTATE_WPARAM(w) & kWheelKeyFlag)) return false;

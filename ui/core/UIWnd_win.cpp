@@ -510,7 +510,8 @@ std::intptr_t CUIWnd::OnNcLButtonDown(int hit, std::intptr_t lp) {
     }
     const UIRect w = WindowRectOf(hwnd);
     CQuorUIBase* child = CQuorUIBase::HitTest(frame, {GET_X_LPARAM(lp) - w.left, GET_Y_LPARAM(lp) - w.top}, true);
-    if (!child || child == frame) return 0;
+    // A disabled caption button neither presses nor acts.
+    if (!child || child == frame || !child->IsEnabled()) return 0;
     if (!RunFrameButtonLoop(child)) return 0;
     switch (hit) {
         case HTMINBUTTON:

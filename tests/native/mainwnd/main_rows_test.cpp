@@ -133,17 +133,4 @@ TEST(MainDlgRows, DiscoveryKeepsFirstOfEachSnAndEveryReplyWithout) {
     EXPECT_TRUE(records.empty());
 }
 
-TEST(MainDlgRows, ManagementSiteByTypeAndSetting) {
-    const fendrel::ManagementLinks links =
-        fendrel::ReadManagementLinks("[LINKS]\nDEVICE_URL=https://d.example/\nROUTER_URL=https://r.example/\n");
-    EXPECT_EQ(fendrel::ManagementUrl(DdnsStick, links), "https://d.example/");
-    EXPECT_EQ(fendrel::ManagementUrl(DdnsBox, links), "https://d.example/");
-    EXPECT_EQ(fendrel::ManagementUrl(VpnRouter, links), "https://r.example/");
-    for (DeviceType other : {PowerStick, Kvm, KvmHdmi}) EXPECT_EQ(fendrel::ManagementUrl(other, links), "");
-
-    const fendrel::ManagementLinks defaults = fendrel::ReadManagementLinks("[LOGGER]\nMASK=1\n");
-    EXPECT_EQ(defaults.device, fendrel::ManagementLinks{}.device);
-    EXPECT_EQ(defaults.router, fendrel::ManagementLinks{}.router);
-}
-
 }  // namespace

@@ -135,3 +135,51 @@ TEST(DialogBase, CenteredDialogStaysInsideTheWorkArea) {
     EXPECT_NEAR((placed.left + placed.right) / 2, (work.left + work.right) / 2, 1);
     EXPECT_NEAR((placed.top + placed.bottom) / 2, (work.top + work.bottom) / 2, 1);
 }
+
+TEST(DialogBase, AnOuterDialogClosedUnderARunningBoxEndsOnlyAfterTheBox) {
+    // The outer dialog closes (as on a job result or a timer) while a box
+    // runs over it: the box keeps running until its own close, then the
+    // outer run ends with its own code. Both windows go.
+    TestDialog<IDD_ABOUT> outer;
+    TestDialog<IDD_MESSAGEBOX> inner;
+    HWND outerWindow = nullptr, innerWindow = nullptr;
+    bool innerAliveAfterOuterClosed = false;
+    int innerResult = 0;
+    inner.onStart = [&](TestDialog<IDD_MESSAGEBOX>& d) {
+        innerWindow = d.Window();
+        outer.CloseDialog(7);
+        // Let the loop turn a few times: the box must not end on its own.
+        for (int i = 0; i < 3; ++i) PostMessageW(d.Window(), WM_NULL, 0, 0);
+        SetTimer(d.Window(), 1, 100, [](HWND w, UINT, UINT_PTR id, DWORD) {
+            KillTimer(w, id);
+            PressKey(w, VK_ESCAPE);
+        });
+        innerAliveAfterOuterClosed = true;
+    };
+    outer.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+        outerWindow = d.Window();
+        innerResult = inner.RunModal(d.Window());
+    };
+    EXPECT_EQ(outer.RunModal(), 7);
+    EXPECT_TRUE(innerAliveAfterOuterClosed);
+    EXPECT_EQ(innerResult, IDCANCEL);
+    EXPECT_FALSE(IsWindow(outerWindow));
+    EXPECT_FALSE(IsWindow(innerWindow));
+}
+
+TEST(DialogBase, AProgramQuitEndsEveryNestedRun) {
+    TestDialog<IDD_ABOUT> outer;
+    TestDialog<IDD_MESSAGEBOX> inner;
+    bool outerLoopSawQuit = false;
+    inner.onStart = [&](TestDialog<IDD_MESSAGEBOX>&) { PostQuitMessage(3); };
+    outer.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+        inner.RunModal(d.Window());
+        outerLoopSawQuit = true;
+    };
+    outer.RunModal();
+    EXPECT_TRUE(outerLoopSawQuit);
+    // The quit reaches whatever loop runs next, too.
+    MSG msg{};
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}

@@ -131,3 +131,21 @@ TEST_F(EditInWindow, TheWindowPaintsTheTypedText) {
 }
 
 }  // namespace
+
+TEST_F(EditInWindow, OnlyAFocusedEditAnswersForTheDialogKeys) {
+    // The dialog navigation asks the window which keys it wants before it
+    // turns Enter and Escape into commands 1 and 2: an edit that does not
+    // have the focus must not claim them, and a focused single-line edit
+    // wants its characters but leaves Enter and Escape to the dialog.
+    hwnd = skin.OpenWindow(L"944", 40, 40);
+    ASSERT_NE(hwnd, nullptr);
+    CQuorEdit& first = Edit(L"edit");
+    MSG enter{hwnd, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+    const auto codeFor = [&] { return SendMessageW(hwnd, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)); };
+    EXPECT_EQ(codeFor() & DLGC_WANTALLKEYS, 0) << "no edit has the focus";
+    Click(first);
+    ASSERT_EQ(Focus(), &first);
+    const LRESULT focused = codeFor();
+    EXPECT_EQ(focused & DLGC_WANTALLKEYS, 0);
+    EXPECT_NE(focused & DLGC_WANTCHARS, 0);
+}

@@ -475,4 +475,22 @@ TEST_F(SkinnedWindow, RealInputClicksButtonsAndTheCaption) {
     SaveScreen(before, L"window_main.png", shot);
 }
 
+TEST_F(SkinnedWindow, ADisabledCaptionButtonNeitherActsNorLosesItsLook) {
+    ASSERT_TRUE(Open(L"gallery_main", 300, 200));
+    ::SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(hwnd);
+    PumpFor(300);
+    CQuorUIBase* max = FrameChild(L"btnSysmax");
+    ASSERT_NE(max, nullptr);
+    max->SetEnabled(false);
+    const UIRect w = WindowRect(hwnd);
+    const std::wstring maxAt = std::to_wstring(w.right - 48) + L" " + std::to_wstring(w.top + 16);
+    if (!Xdotool(L"mousemove " + maxAt + L" click 1")) GTEST_SKIP() << "xdotool cannot be started from this process";
+    PumpFor(700);
+    EXPECT_FALSE(CUIWnd::FromHandle(hwnd)->IsToolkitMaximised()) << "a disabled button does nothing";
+    EXPECT_EQ(WindowRect(hwnd), w);
+    EXPECT_TRUE(max->GetState() & StateDisable) << "and keeps its disabled look";
+    EXPECT_FALSE(max->IsEnabled());
+}
+
 }  // namespace

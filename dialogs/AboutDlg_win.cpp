@@ -1,0 +1,103 @@
+#include "dialogs/AboutDlg.h"
+
+#include <cstdio>
+
+#include "dialogs/OpenUrl.h"
+#include "dialogs/SkinNames.h"
+#include "dialogs/WebLinks.h"
+#include "runtime/FileVersionInfo.h"
+#include "shell/App.h"
+#include "ui/core/ControlLookup.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIBase.h"
+#include "ui/core/UIWnd.h"
+#include "ui/core/WindowShadow.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+namespace {
+
+constexpr int kWidth = 340;
+constexpr int kHeight = 250;
+constexpr UINT kMsgControlLButtonDown = 7894;
+enum : int {
+    kCmdClose = 20000,    // "about_close"
+    kCmdWebLink = 20500,  // "web_link"
+    kCmdOk = 20600,       // "about_ok"
+};
+
+}  // namespace
+
+BOOL CAboutDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_INITDIALOG:
+            OnInitDialog();
+            result = FALSE;  // the focus is set already
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wparam)) {
+                case IDOK:
+                case IDCANCEL:
+                case kCmdClose:
+                case kCmdOk:
+                    CloseDialog(LOWORD(wparam));
+                    break;
+                case kCmdWebLink:
+                    OpenUrl(QuorUI::Utf8ToWide(LoadWebLinks().home), SW_SHOW);
+                    break;
+                default:
+                    break;
+            }
+            return TRUE;
+        case kMsgControlLButtonDown:
+            OnControlPressed(wparam, lparam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CAboutDlg::OnInitDialog() {
+    HWND window = Window();
+    QuorUI::CSkinManager* skin = AppSkin();
+    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    QuorUI::CControlBinder bind(QuorUI::GetSkinWindow(window), L"aboutwin");
+    clientVersion_ = bind.Get(about::kClientVersion);
+    companyName_ = bind.Get(about::kCompanyName);
+    copyright_ = bind.Get(about::kCopyright);
+
+    wchar_t path[MAX_PATH * 4] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    modulePath_.assign(path, length);
+    CFileVersionInfo info;
+    if (!info.CreateFromFile(modulePath_, static_cast<std::uint16_t>(languageId_))) {
+        std::printf("create cfileversioninfo error \n");
+        std::fflush(stdout);
+    }
+    if (clientVersion_ != nullptr)
+        clientVersion_->SetText(info.GetProductName() + L"(" + info.GetProductVersion() + L")");
+    if (companyName_ != nullptr) companyName_->SetText(info.GetCompanyName());
+    if (copyright_ != nullptr) copyright_->SetText(info.GetLegalCopyright());
+
+    SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    CenterWindow();
+    if (QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window); root != nullptr && root->GetShadow() != nullptr) {
+        root->GetShadow()->ShowShadow();
+    }
+    SetFocus(window);
+}
+
+void CAboutDlg::OnControlPressed(WPARAM id, LPARAM point) {
+    // The buttons and the link keep their presses; anywhere else drags the
+    // window, after which the pressed control still sees the button go up.
+    if (id == kCmdClose || id == kCmdWebLink || id == kCmdOk) return;
+    HWND window = Window();
+    POINT screen{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+    ClientToScreen(window, &screen);
+    SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    PostMessageW(window, WM_LBUTTONUP, id, point);
+}
+
+}  // namespace fendrel

@@ -1,0 +1,42 @@
+// The local control dialog's rules without a window: the status line of a
+// local control reply and the remote-control client's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "device/DevicePayloads.h"
+#include "device/DeviceRecord.h"
+
+namespace fendrel {
+
+inline constexpr wchar_t kLocalControlTitle[] = L"KVM本地远控";
+inline constexpr wchar_t kLocalControlFailed[] = L"获取失败";
+
+namespace localctrl {
+inline constexpr wchar_t kPanel[] = L"local_control_panel";
+inline constexpr wchar_t kHint[] = L"local_control_hint";
+inline constexpr wchar_t kResult[] = L"local_control_result";
+}  // namespace localctrl
+
+// The client, resolved against the current directory.
+inline constexpr char kLocalClient[] = "./TarnwickClient.exe";
+// The longest command line the client is started with.
+inline constexpr std::size_t kLocalClientLineMax = 149;
+
+// "USB状态：正常，TF状态：异常" and the like.
+std::wstring LocalControlStatus(const LocalControlInfo& info);
+
+// The appliance's remote-control identifier: the record text at offset 178
+// after its leading "k", up to the first blank, at most 19 characters; empty
+// when the text does not begin with "k".
+std::string RemoteControlIdentifier(const DeviceRecord& record);
+
+// The client's command line for an appliance that reported a port:
+//   ./TarnwickClient.exe -fastcode ID no CODE IP:PORT IP:PORT
+// Nothing when a value holds a blank, a quotation mark or a control
+// character (it would change what the client is told), or when the line
+// would be longer than kLocalClientLineMax.
+std::optional<std::string> LocalClientCommandLine(const DeviceRecord& record, const LocalControlInfo& info);
+
+}  // namespace fendrel

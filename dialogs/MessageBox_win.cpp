@@ -1,0 +1,173 @@
+#include "dialogs/MessageBox.h"
+
+#include "device/DeviceJobs.h"
+#include "dialogs/DialogControls.h"
+#include "dialogs/OpenUrl.h"
+#include "dialogs/WebLinks.h"
+#include "shell/App.h"
+#include "ui/core/ControlLookup.h"
+#include "ui/core/TextMeasure.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIBase.h"
+#include "ui/core/UIWnd.h"
+#include "ui/core/WindowShadow.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+namespace {
+
+constexpr int kWidth = 372;
+constexpr int kHeight = 152;
+constexpr int kCmdClose = 30500;        // "close_btn"
+constexpr int kCmdOk = 30600;           // "ok_btn"
+constexpr int kCmdSuccessLink = 30120;  // "zelnet_success_message_link"
+constexpr int kCmdFailedLink = 30220;   // "zelnet_failed_message_link"
+
+CMessageBox::RecordSource& SelectedRecordSource() {
+    static CMessageBox::RecordSource source;
+    return source;
+}
+
+CMessageBox::UrlOpener& Opener() {
+    static CMessageBox::UrlOpener opener = &OpenUrl;
+    return opener;
+}
+
+}  // namespace
+
+void CMessageBox::SetSelectedRecordSource(RecordSource source) {
+    SelectedRecordSource() = std::move(source);
+}
+void CMessageBox::SetUrlOpener(UrlOpener opener) {
+    Opener() = opener ? std::move(opener) : UrlOpener(&OpenUrl);
+}
+
+BOOL CMessageBox::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_INITDIALOG:
+            OnInitDialog(reinterpret_cast<const MessageRequest*>(lparam));
+            result = FALSE;  // the focus is set already
+            return TRUE;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wparam));
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CMessageBox::OnInitDialog(const MessageRequest* request) {
+    HWND window = Window();
+    lines_ = MessageLines{};
+    QuorUI::CSkinManager* skin = AppSkin();
+    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    QuorUI::CControlBinder bind(QuorUI::GetSkinWindow(window), L"MainWnd(206)");
+    ui_ = Controls{};
+    ui_.successPanel = bind.Get(msgbox::kSuccessPanel);
+    ui_.successMessage = bind.Get(msgbox::kSuccessMessage);
+    ui_.successLink = bind.Get(msgbox::kSuccessLink);
+    ui_.failedPanel = bind.Get(msgbox::kFailedPanel);
+    ui_.failedMessage = bind.Get(msgbox::kFailedMessage);
+    ui_.failedLink = bind.Get(msgbox::kFailedLink);
+    ui_.info[0] = bind.Get(msgbox::kInfo);
+    ui_.info[1] = bind.Get(msgbox::kInfo2);
+    ui_.info[2] = bind.Get(msgbox::kInfo3);
+    ui_.close = bind.Get(msgbox::kClose);
+    ui_.ok = bind.Get(msgbox::kOk);
+
+    // Centred on the owner's window rectangle, or in the work area.
+    if (HWND owner = Parent(); owner != nullptr && IsWindow(owner)) {
+        RECT o{};
+        GetWindowRect(owner, &o);
+        SetWindowPos(window, nullptr, o.left + (o.right - o.left - kWidth) / 2,
+                     o.top + (o.bottom - o.top - kHeight) / 2, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        CenterWindow();
+    }
+    if (QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window); root != nullptr && root->GetShadow() != nullptr) {
+        root->GetShadow()->ShowShadow();
+    }
+
+    if (request != nullptr) {
+        if (request->showOk != 0) SetShown(ui_.ok, true);
+        if (request->plain != 0) {
+            AddLine(request->text, false);
+        } else {
+            ShowResultPanel(request->success != 0, request->text);
+        }
+    }
+    SetFocus(window);
+}
+
+void CMessageBox::ShowLines() {
+    for (int i = 0; i < 3; ++i) ShowText(ui_.info[i], lines_.shown[i], lines_.text[i]);
+}
+
+void CMessageBox::AddLine(const std::wstring& text, bool append) {
+    SetShown(ui_.successPanel, false);
+    SetShown(ui_.failedPanel, false);
+    lines_.Add(text, append);
+    ShowLines();
+}
+
+void CMessageBox::ShowResultPanel(bool success, const std::wstring& text) {
+    SetShown(ui_.info[0], false);
+    lines_.shown[0] = false;
+    SetShown(ui_.successPanel, success);
+    SetShown(ui_.failedPanel, !success);
+    QuorUI::CQuorUIBase* message = success ? ui_.successMessage : ui_.failedMessage;
+    QuorUI::CQuorUIBase* link = success ? ui_.successLink : ui_.failedLink;
+    if (message == nullptr) return;
+    message->SetText(text);
+    QuorUI::CSkinManager* skin = AppSkin();
+    if (link == nullptr || skin == nullptr) return;
+    // The link follows the message on its line.
+    const int textWidth = QuorUI::MeasureTextWidth(*skin, L"songti.12", text);
+    QuorUI::UIRect r = link->GetDesignRect();
+    const int measured = QuorUI::MeasureTextWidth(*skin, L"songti.12", link->GetText());
+    const int linkWidth = measured > 0 ? measured : r.Width();
+    const int left = message->GetDesignRect().left + textWidth;
+    r = QuorUI::UIRect{left, r.top, left + linkWidth, r.bottom};
+    link->SetDesignRect(r);
+    if (QuorUI::CQuorUIBase* parent = link->GetParent()) parent->LayoutChildren();
+    link->Invalidate();
+}
+
+void CMessageBox::OnCommand(int id) {
+    switch (id) {
+        case IDOK:
+        case kCmdOk:
+            Close(id, true);
+            break;
+        case IDCANCEL:
+        case kCmdClose:
+            Close(id, false);
+            break;
+        case kCmdSuccessLink:
+            OpenSelectedManagementSite();
+            break;
+        case kCmdFailedLink:
+            Opener()(QuorUI::Utf8ToWide(ContactUrl(LoadWebLinks())), SW_SHOW);
+            break;
+        default:
+            break;
+    }
+}
+
+void CMessageBox::Close(int id, bool ok) {
+    if (HWND owner = Parent(); owner != nullptr) PostMessageW(owner, WM_MESSAGE_BOX_CLOSED, ok ? 1 : 0, 0);
+    if (ok) confirmed = 1;
+    CloseDialog(id);
+}
+
+void CMessageBox::OpenSelectedManagementSite() {
+    DeviceRecord record;
+    if (!SelectedRecordSource() || !SelectedRecordSource()(record)) return;
+    const std::string url = ManagementUrl(deviceTypeOf(record), LoadWebLinks());
+    if (!url.empty()) Opener()(QuorUI::Utf8ToWide(url), SW_SHOW);
+}
+
+}  // namespace fendrel

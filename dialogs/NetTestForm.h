@@ -1,0 +1,39 @@
+// What the network test dialog shows: the LAN line (hint, then a result next
+// to it) and the internet line, from the result of one network test job.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "device/DevicePayloads.h"
+
+namespace fendrel {
+
+inline constexpr wchar_t kNetTestTitle[] = L"KVM网络测试";
+inline constexpr wchar_t kConnectOk[] = L"连接成功";
+inline constexpr wchar_t kConnectFailed[] = L"连接失败";
+
+// Skin names of window 213's controls, all inside the panel.
+namespace nettest {
+inline constexpr wchar_t kPanel[] = L"net_test_panel";
+inline constexpr wchar_t kHintLan[] = L"net_test_hint_lan";
+inline constexpr wchar_t kResultLan[] = L"net_test_result_lan";
+inline constexpr wchar_t kHintNet[] = L"net_test_hint_net";
+inline constexpr wchar_t kResultNet[] = L"net_test_result_net";
+}  // namespace nettest
+
+struct NetTestView {
+    bool lanResultShown = false;
+    std::wstring lanResult;
+    bool netHintShown = false;
+    bool netResultShown = false;
+    std::wstring netResult;
+};
+
+// The view after a result: the reply's bytes 7-9 (all zero when the
+// appliance did not answer, which reads as a failed LAN test). A reply about
+// the LAN fills the LAN line and, when it passed, shows the internet hint; a
+// reply about the internet fills the internet line.
+NetTestView NetTestViewOf(const std::uint8_t (&result)[kNetworkTestResultSize]);
+
+}  // namespace fendrel

@@ -1,0 +1,9 @@
+#include "ui/core/TextMeasure.h"
+
+namespace QuorUI {
+
+int MeasureTextWidth(CSkinManager&, std::wstring_view, std::wstring_view) {
+    return 0;
+}
+
+}  // namespace QuorUI
