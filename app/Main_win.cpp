@@ -2,6 +2,7 @@
 // constructed before the entry point runs and destroyed after it returns.
 #include <windows.h>
 
+#include "device/ServerManager.h"
 #include "mainwnd/MainDlg.h"
 #include "shell/App.h"
 
@@ -10,5 +11,6 @@ fendrel::CMainDlg theMainDlg;
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    CServerManager::ApplyTestTimings();
     return fendrel::RunApplication(instance, [] { return theMainDlg.RunModal(GetActiveWindow()); });
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -68,6 +69,13 @@ std::uint32_t CServerManager::ResetSettleMs() {
 }
 void CServerManager::SetRestartPollDelayMs(std::uint32_t ms) {
     g_restartPollDelayMs.store(ms);
+}
+
+void CServerManager::ApplyTestTimings() {
+    if (const char* settle = std::getenv("FENDREL_RESET_SETTLE_MS"))
+        SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
+    if (const char* delay = std::getenv("FENDREL_RESTART_POLL_DELAY_MS"))
+        SetRestartPollDelayMs(static_cast<std::uint32_t>(std::strtoul(delay, nullptr, 10)));
 }
 
 bool CServerManager::PostJob(int job, const DeviceRecord& record) {

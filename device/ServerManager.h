@@ -59,6 +59,10 @@ public:
     static std::uint32_t ResetSettleMs();
     // The wait before each restart poll (3,000 ms); likewise for tests only.
     static void SetRestartPollDelayMs(std::uint32_t ms);
+    // Test settings, read from the environment (never from config.ini):
+    // FENDREL_RESET_SETTLE_MS and FENDREL_RESTART_POLL_DELAY_MS, when set,
+    // replace the two waits above. End-to-end tests of the programs use them.
+    static void ApplyTestTimings();
 
 protected:
     bool Run() override;

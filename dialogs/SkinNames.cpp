@@ -3,6 +3,8 @@
 #include "dialogs/LocalControlForm.h"
 #include "dialogs/MessageBoxForm.h"
 #include "dialogs/NetTestForm.h"
+#include "dialogs/ResetForm.h"
+#include "dialogs/SettingForm.h"
 
 namespace fendrel {
 
@@ -24,6 +26,40 @@ const std::vector<BoundNames>& DialogSkinNames() {
          {nettest::kPanel, nettest::kHintLan, nettest::kResultLan, nettest::kHintNet, nettest::kResultNet},
          {80310, -1, -1, -1, -1}},
         {217, localctrl::kPanel, {localctrl::kPanel, localctrl::kHint, localctrl::kResult}, {100310, -1, -1}},
+        {207,
+         nullptr,
+         {setting::kNavHeading,
+          setting::kNavWired,
+          setting::kNavWifi,
+          setting::kNavReset,
+          setting::kWiredPanel,
+          setting::kWifiPanel,
+          setting::kResetPanel,
+          setting::kResetButton,
+          setting::kDhcp,
+          setting::kStatic,
+          setting::kOk,
+          setting::kCancel,
+          setting::kWaitPanel,
+          setting::kWaitText,
+          setting::kWaitGif,
+          setting::kGroupPanels[0],
+          setting::kGroupPanels[1],
+          setting::kGroupPanels[2],
+          setting::kGroupPanels[3],
+          setting::kWifiSelect,
+          setting::kWifiSsid,
+          setting::kWifiPassword,
+          setting::kWifiRescan,
+          setting::kWifiManual,
+          setting::kWifiLoading},
+         {50010, 50100, 50300, 50200, 50110, 50310, 50210, 50220, 50111, 50112, 51100, 51200, 55000,
+          -1,    -1,    -1,    -1,    -1,    -1,    -1,    -1,    -1,    50313, 50315, -1}},
+        {208,
+         nullptr,
+         {resetdlg::kPicture, resetdlg::kMessage, resetdlg::kInputs[0], resetdlg::kInputs[1], resetdlg::kInputs[2],
+          resetdlg::kWaitPanel, resetdlg::kOk, resetdlg::kCancel},
+         {-1, -1, 60100, 60200, 60300, 60330, 60400, 60500}},
     };
     return names;
 }

@@ -11,6 +11,7 @@
 
 #include "device/DeviceRecord.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/SettingDlg.h"
 #include "dialogs/WebLinks.h"
 #include "mainwnd/MainDlgRows.h"
 #include "mainwnd/NicDlg.h"
@@ -72,6 +73,7 @@ private:
     WebLinks links_;
     // The dialogs kept for the window's life; the others live for one run.
     std::unique_ptr<CAboutDlg> about_;
+    std::unique_ptr<CSettingDlg> setting_;
     QuorUI::CQuorWnd* root_ = nullptr;
     QuorUI::CQuorListView* list_ = nullptr;
     QuorUI::CQuorUIBase* mainMessage_ = nullptr;

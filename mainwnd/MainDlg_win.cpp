@@ -151,6 +151,7 @@ void CMainDlg::OnInitDialog() {
     }
 
     about_ = std::make_unique<CAboutDlg>();
+    setting_ = std::make_unique<CSettingDlg>();
     // The message box's success link opens the site of the selected appliance.
     CMessageBox::SetSelectedRecordSource([this](DeviceRecord& record) { return CopySelectedRecord(record); });
     links_ = LoadWebLinks();
@@ -288,8 +289,8 @@ void CMainDlg::SettingsOrProvisioning() {
 
 void CMainDlg::Settings() {
     DeviceRecord record;
-    if (!CopySelectedRecord(record)) return;
-    theLogger.Print(LogLevel::Info, "settings requested");
+    if (!CopySelectedRecord(record) || setting_ == nullptr) return;
+    setting_->RunModal(Window(), reinterpret_cast<LPARAM>(&record));
 }
 
 void CMainDlg::LocalControl() {

@@ -11,6 +11,8 @@
 #include "dialogs/MessageBoxForm.h"
 #include "dialogs/NetTestForm.h"
 #include "dialogs/OpenUrl.h"
+#include "dialogs/ResetForm.h"
+#include "dialogs/SettingForm.h"
 #include "dialogs/WebLinks.h"
 
 using namespace fendrel;
@@ -175,6 +177,125 @@ TEST(WebLinks, SettingsByKeyAndPlaceholderDefaults) {
     EXPECT_EQ(defaults.device, WebLinks{}.device);
     EXPECT_EQ(defaults.router, WebLinks{}.router);
     EXPECT_EQ(ContactUrl(defaults), WebLinks{}.contact + "/about/contact.html");
+}
+
+TEST(SettingForm, DottedQuads) {
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"192.168.1.20", true},    {"0.0.0.0", true},     {"255.255.255.255", true},
+        {"010.001.000.009", true}, {"1..2.3", true},      {"...", true},
+        {"256.1.1.1", false},      {"1.2.3", false},      {"1.2.3.4.5", false},
+        {"1.2.3.a", false},        {"", false},           {"1.2.3.4 ", false},
+        {"1000.1.1.1", false},     {"1.2.3.4444", false}, {"0000000000001.1.1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsDottedQuad(c.text), c.valid) << c.text;
+}
+
+TEST(SettingForm, SplitDottedQuad) {
+    EXPECT_EQ(SplitDottedQuad("10.77.0.1"), (std::array<std::string, 4>{"10", "77", "0", "1"}));
+    EXPECT_EQ(SplitDottedQuad("10..0."), (std::array<std::string, 4>{"10", "", "0", ""}));
+    for (const char* bad : {"10.77.0", "1.2.3.4.5", ".1.2.3", ""}) EXPECT_FALSE(SplitDottedQuad(bad)) << bad;
+}
+
+WiredInput StaticInput(const char* ip, const char* mask, const char* gw, const char* dns) {
+    WiredInput in;
+    in.dhcp = false;
+    const char* texts[4] = {ip, mask, gw, dns};
+    for (std::size_t g = 0; g < 4; ++g) {
+        const auto parts = SplitDottedQuad(texts[g]);
+        if (parts) in.parts[g] = *parts;
+    }
+    return in;
+}
+
+DeviceRecord WiredRecord(bool dhcp, const char* ip) {
+    DeviceRecord r;
+    r[record_field::Dhcp] = dhcp ? 1 : 0;
+    const char* texts[4] = {ip, "255.255.0.0", "10.0.0.1", "10.0.0.1"};
+    const std::size_t at[4] = {record_field::Ip, record_field::Mask, record_field::Gateway, record_field::Dns};
+    for (std::size_t i = 0; i < 4; ++i) std::memcpy(r.data() + at[i], texts[i], std::strlen(texts[i]));
+    return r;
+}
+
+TEST(SettingForm, WiredSaveChecksGroupsInOrderAndSendsTheSettings) {
+    const DeviceRecord device = WiredRecord(false, "10.0.0.12");
+    struct Case {
+        WiredInput input;
+        int badGroup;
+    } cases[] = {
+        {StaticInput("256.0.0.1", "255.255.0.0", "10.0.0.1", "10.0.0.1"), 0},
+        {StaticInput("10.0.0.1", "255.255.0.", "10.0.0.1", "10.0.0.1"), 1},  // an empty part fails like a bad one
+        {StaticInput("10.0.0.1", "255.255.0.0", "10.0.0.300", "1.1.1.1"), 2},
+        {StaticInput("10.0.0.1", "255.255.0.0", "10.0.0.1", "1.1.1.1000"), 3},
+        {StaticInput("256.0.0.1", "x", "x", "x"), 0},  // the first failing group only
+        {StaticInput("10.0.0.1", "255.255.0.0", "10.0.0.1", "10.0.0.1"), -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BuildWiredSave(device, c.input).badGroup, c.badGroup);
+
+    // 10.0.0.1 over 10.0.0.12 is a change, and the request carries it.
+    const WiredSave save = BuildWiredSave(device, StaticInput("10.0.0.1", "255.255.0.0", "10.0.0.1", "10.0.0.1"));
+    EXPECT_FALSE(WiredUnchanged(device, save.job));
+    EXPECT_EQ(save.job[7], 0);
+    EXPECT_EQ(save.job.textAt(8, 20), "10.0.0.1");
+    EXPECT_EQ(save.job.textAt(28, 20), "255.255.0.0");
+    EXPECT_EQ(save.job.textAt(48, 20), "10.0.0.1");
+    EXPECT_EQ(save.job.textAt(68, 20), "10.0.0.1");
+    EXPECT_EQ(save.job.mac(), device.mac()) << "still addressed to the appliance";
+
+    const WiredSave same = BuildWiredSave(device, StaticInput("10.0.0.12", "255.255.0.0", "10.0.0.1", "10.0.0.1"));
+    EXPECT_TRUE(WiredUnchanged(device, same.job));
+    WiredInput dhcp;
+    dhcp.dhcp = true;
+    EXPECT_FALSE(WiredUnchanged(device, BuildWiredSave(device, dhcp).job)) << "static to DHCP is a change";
+    EXPECT_EQ(BuildWiredSave(device, dhcp).job[7], 1);
+}
+
+TEST(SettingForm, ADhcpApplianceKeptOnDhcpIsUnchanged) {
+    // The request's address fields are not the appliance's addresses (they
+    // sit elsewhere in the record): keeping DHCP must not count as a change.
+    DeviceRecord device = WiredRecord(true, "10.77.10.21");
+    std::memcpy(device.data() + record_field::Sn, "301900001234", 12);
+    WiredInput dhcp;
+    dhcp.dhcp = true;
+    EXPECT_TRUE(WiredUnchanged(device, BuildWiredSave(device, dhcp).job));
+    EXPECT_FALSE(WiredUnchanged(
+        device, BuildWiredSave(device, StaticInput("10.77.10.21", "255.255.0.0", "10.0.0.1", "10.0.0.1")).job));
+}
+
+TEST(SettingForm, PageButtonsByTypeAndRestartPolls) {
+    struct Case {
+        DeviceType type;
+        bool reset, wifi;
+    } cases[] = {{DeviceType::PowerStick, false, false}, {DeviceType::DdnsBox, true, true},
+                 {DeviceType::KvmHdmi, true, true},      {DeviceType::DdnsStick, true, false},
+                 {DeviceType::Kvm, true, false},         {DeviceType::VpnRouter, true, false}};
+    for (const Case& c : cases) {
+        const PageButtons b = PageButtonsFor(c.type);
+        EXPECT_EQ(b.reset, c.reset) << c.type;
+        EXPECT_EQ(b.wifi, c.wifi) << c.type;
+        EXPECT_EQ(b.resetInWifiPlace, !c.wifi) << c.type;
+    }
+    int polls = 1;
+    while (PollAgain(1, polls)) ++polls;
+    EXPECT_EQ(polls, 21) << "the 21st poll is the last";
+    EXPECT_FALSE(PollAgain(0, 1)) << "up at once";
+    EXPECT_TRUE(PollAgain(0xFF, 20)) << "no reply reads as not yet";
+}
+
+TEST(ResetForm, SnCompletionResultAndPictures) {
+    EXPECT_EQ(CheckSn("1234", "5678", "9012", "123456789012"), SnCheck::Matches);
+    EXPECT_EQ(CheckSn("1234", "5679", "9012", "123456789012"), SnCheck::Wrong);
+    EXPECT_EQ(CheckSn("1234", "", "9012", "123456789012"), SnCheck::Empty);
+    EXPECT_EQ(ResetResultText(L"1234", L"5678", L"9012", true), L"设备1234 5678 9012重置成功！");
+    EXPECT_EQ(ResetResultText(L"1234", L"5678", L"9012", false), L"设备1234 5678 9012恢复出厂设置失败！");
+    EXPECT_STREQ(ResetPictureFor(DeviceType::Kvm), L"kvm_reset_pic");
+    EXPECT_STREQ(ResetPictureFor(DeviceType::KvmHdmi), L"kvm_reset_pic");
+    EXPECT_STREQ(ResetPictureFor(DeviceType::DdnsBox), L"vbx_reset_pic");
+    EXPECT_STREQ(ResetPictureFor(DeviceType::PowerStick), L"wkq_reset_pic");
+    EXPECT_STREQ(ResetPictureFor(DeviceType::VpnRouter), L"rtz_reset_pic");
+    EXPECT_STREQ(ResetPictureFor(DeviceType::DdnsStick), L"reset_pic");
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// CZelnetResetDlg: restores an appliance to its factory settings once the
+// user has completed its SN (the first eight characters typed, the last four
+// shown). The outcome shows in a message box; closing that box closes this
+// dialog and the settings dialog under it and makes the main window discover
+// again.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "device/DeviceRecord.h"
+#include "dialogs/DialogJob.h"
+#include "dialogs/MessageBox.h"
+#include "res/resource.h"
+#include "shell/DialogBase.h"
+
+namespace QuorUI {
+class CQuorUIBase;
+class CQuorEdit;
+}  // namespace QuorUI
+
+namespace fendrel {
+
+class CZelnetResetDlg : public SimpleDialogImpl<CZelnetResetDlg> {
+public:
+    enum { IDD = IDD_RESET };
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+
+private:
+    void OnInitDialog(const DeviceRecord* record);
+    void OnResetRequest();
+    void OnResult(LPARAM result);
+    void OnBoxClosed(WPARAM wparam);
+    // Enables or disables the inputs and buttons and shows the wait panel.
+    void SetBusy(bool busy);
+    void ShowMessage(const MessageRequest& request);
+    void OnFirstChanged(QuorUI::CQuorUIBase* edit);
+    void OnSecondKeyDown(QuorUI::CQuorUIBase* edit, unsigned key, unsigned flags);
+
+    std::array<QuorUI::CQuorEdit*, 3> inputs_{};
+    QuorUI::CQuorUIBase* ok_ = nullptr;
+    QuorUI::CQuorUIBase* cancel_ = nullptr;
+    QuorUI::CQuorUIBase* close_ = nullptr;
+    QuorUI::CQuorUIBase* waitPanel_ = nullptr;
+    DeviceRecord record_{};
+    std::unique_ptr<CMessageBox> box_;
+    CDialogJob job_;
+};
+
+}  // namespace fendrel

@@ -1,0 +1,167 @@
+#include "dialogs/ResetDlg.h"
+
+#include "device/DeviceJobs.h"
+#include "device/ServerManager.h"
+#include "dialogs/AnsiText.h"
+#include "dialogs/DialogControls.h"
+#include "dialogs/ResetForm.h"
+#include "dialogs/SettingForm.h"
+#include "shell/App.h"
+#include "ui/controls/QuorEdit.h"
+#include "ui/core/ControlLookup.h"
+#include "ui/core/DrawAttribute.h"
+#include "ui/core/QuorFrame.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIBase.h"
+#include "ui/core/UIWnd.h"
+#include "ui/skin/SkinManager.h"
+
+namespace fendrel {
+
+using QuorUI::CQuorEdit;
+using QuorUI::CQuorUIBase;
+
+namespace {
+
+constexpr int kWidth = 502;
+constexpr int kHeight = 302;
+constexpr unsigned kKeyBack = 8;
+constexpr int kCmdOk = 60400;      // "ok_btn"
+constexpr int kCmdCancel = 60500;  // "cancel_btn"
+
+void SetPicture(CQuorUIBase* control, const wchar_t* image) {
+    if (control == nullptr) return;
+    for (std::size_t i = 0; i < control->DrawAttributeCount(); ++i) {
+        QuorUI::DrawAttribute* attribute = control->DrawAttributeAt(i);
+        if (attribute != nullptr && attribute->kind == QuorUI::DrawKind::Image) {
+            static_cast<QuorUI::ImageAttribute*>(attribute)->picfile = image;
+            control->Invalidate();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+BOOL CZelnetResetDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_INITDIALOG:
+            OnInitDialog(reinterpret_cast<const DeviceRecord*>(lparam));
+            result = FALSE;  // the focus is set already
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wparam)) {
+                case IDOK:
+                case kCmdOk:
+                    OnResetRequest();
+                    break;
+                case IDCANCEL:
+                case kCmdCancel:
+                    // Not while a reset runs (the frame's close button is disabled then).
+                    if (close_ == nullptr || close_->IsEnabled()) CloseDialog(LOWORD(wparam));
+                    break;
+                default:
+                    break;
+            }
+            return TRUE;
+        case WM_DEVICE_JOB_DONE:
+            if (job_.Take(wparam)) OnResult(lparam);
+            return TRUE;
+        case WM_MESSAGE_BOX_CLOSED:
+            OnBoxClosed(wparam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CZelnetResetDlg::OnInitDialog(const DeviceRecord* record) {
+    HWND window = Window();
+    QuorUI::CSkinManager* skin = AppSkin();
+    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    job_.Forget();
+    QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window);
+    QuorUI::CControlBinder bind(root, L"ZelnetResetWnd");
+    for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i]);
+    ok_ = bind.Get(resetdlg::kOk);
+    cancel_ = bind.Get(resetdlg::kCancel);
+    waitPanel_ = bind.Get(resetdlg::kWaitPanel);
+    CQuorUIBase* picture = bind.Get(resetdlg::kPicture);
+    close_ = root != nullptr && root->GetFrame() != nullptr ? root->GetFrame()->FindChild(L"btnSysclose") : nullptr;
+    SetEnabledIf(inputs_[2], false);
+    SetShown(waitPanel_, false);
+    if (inputs_[0] != nullptr) inputs_[0]->sigTextChanged.Connect(this, &CZelnetResetDlg::OnFirstChanged);
+    if (inputs_[1] != nullptr) inputs_[1]->sigKeyDown.Connect(this, &CZelnetResetDlg::OnSecondKeyDown);
+    box_ = std::make_unique<CMessageBox>();
+
+    PlaceOverParent(kWidth, kHeight, kHeight);
+    SetFocus(window);
+    if (inputs_[0] != nullptr) inputs_[0]->SetFocus();
+
+    if (record != nullptr) record_ = *record;
+    const std::wstring tail = FromAnsi(record_.textAt(record_field::SnLastFour, 4));
+    SetWindowTextW(window, TitleWithSnTail(skin->GetLanguageText(L"zelnet_reset_title"), tail).c_str());
+    if (inputs_[2] != nullptr) inputs_[2]->SetText(FromAnsi(record_.textAt(record_field::SnLastFour, 4)));
+    SetPicture(picture, ResetPictureFor(deviceTypeOf(record_)));
+}
+
+void CZelnetResetDlg::ShowMessage(const MessageRequest& request) {
+    if (box_ != nullptr) box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+}
+
+void CZelnetResetDlg::OnResetRequest() {
+    if (close_ != nullptr && !close_->IsEnabled()) return;
+    std::string parts[3];
+    for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? ToAnsi(inputs_[i]->GetText()) : "";
+    const SnCheck check = CheckSn(parts[0], parts[1], parts[2], record_.sn());
+    if (check != SnCheck::Matches) {
+        MessageRequest request;
+        request.plain = 1;
+        request.text = check == SnCheck::Empty ? kSnEmpty : kSnWrong;
+        ShowMessage(request);
+        return;
+    }
+    SetBusy(true);
+    if (!job_.Post(Window(), JobFactoryReset, record_)) OnResult(0);
+}
+
+void CZelnetResetDlg::SetBusy(bool busy) {
+    SetShown(waitPanel_, busy);
+    for (CQuorUIBase* c :
+         {static_cast<CQuorUIBase*>(inputs_[0]), static_cast<CQuorUIBase*>(inputs_[1]), ok_, cancel_, close_}) {
+        SetEnabledIf(c, !busy);
+    }
+}
+
+void CZelnetResetDlg::OnResult(LPARAM result) {
+    std::wstring parts[3];
+    for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? inputs_[i]->GetText() : L"";
+    SetBusy(false);
+    MessageRequest request;
+    request.success = result != 0 ? 1 : 0;
+    request.text = ResetResultText(parts[0], parts[1], parts[2], result != 0);
+    ShowMessage(request);
+}
+
+void CZelnetResetDlg::OnBoxClosed(WPARAM wparam) {
+    if (wparam != 0) return;
+    // Every box here has only its close button: closing it ends this dialog
+    // and the settings under it, and the main window discovers again.
+    HWND window = Window();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (HWND parent = Parent()) {
+        PostMessageW(parent, WM_CLOSE, 0, 0);
+        if (HWND top = GetParent(parent)) PostMessageW(top, WM_REFRESH_DEVICES, 0, 0);
+    }
+}
+
+void CZelnetResetDlg::OnFirstChanged(CQuorUIBase* edit) {
+    if (edit->GetText().size() == 4 && inputs_[1] != nullptr) inputs_[1]->SetFocus();
+}
+
+void CZelnetResetDlg::OnSecondKeyDown(CQuorUIBase* edit, unsigned key, unsigned) {
+    if (key == kKeyBack && edit->GetText().empty() && inputs_[0] != nullptr) inputs_[0]->SetFocus();
+}
+
+}  // namespace fendrel

@@ -1,0 +1,36 @@
+// The reset dialog's rules without a window: completing the SN, the result
+// line, and the picture of each appliance type.
+#pragma once
+
+#include <string>
+
+#include "device/DeviceRecord.h"
+
+namespace fendrel {
+
+namespace resetdlg {
+inline constexpr wchar_t kPicture[] = L"item_pic";
+inline constexpr wchar_t kMessage[] = L"reset_message";
+inline constexpr const wchar_t* kInputs[3] = {L"reset_input1", L"reset_input2", L"reset_input3"};
+inline constexpr wchar_t kWaitPanel[] = L"wait_panel";
+inline constexpr wchar_t kOk[] = L"ok_btn";
+inline constexpr wchar_t kCancel[] = L"cancel_btn";
+}  // namespace resetdlg
+
+inline constexpr wchar_t kSnEmpty[] = L"设备SN码不能为空！";
+inline constexpr wchar_t kSnWrong[] = L"设备SN码错误！";
+
+enum class SnCheck { Matches, Empty, Wrong };
+// The three parts typed (the last one fixed) against the record's SN, all
+// in the system code page.
+SnCheck CheckSn(const std::string& part1, const std::string& part2, const std::string& part3,
+                std::string_view recordSn);
+
+// "设备1234 5678 9012重置成功！" or "...恢复出厂设置失败！".
+std::wstring ResetResultText(const std::wstring& part1, const std::wstring& part2, const std::wstring& part3,
+                             bool success);
+
+// The skin image of the reset picture for a type.
+const wchar_t* ResetPictureFor(DeviceType type);
+
+}  // namespace fendrel

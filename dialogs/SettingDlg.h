@@ -1,0 +1,86 @@
+// CSettingDlg: an appliance's network settings. Pages chosen on the left:
+// wired settings (DHCP or a static address), WiFi, and factory reset. Saving
+// the wired settings sends them, polls the appliance until its network is
+// back up (at most 21 polls), asks the main window to discover again and
+// closes. The main window keeps one object and runs it for every appliance.
+//
+//   setting_->RunModal(Window(), reinterpret_cast<LPARAM>(&record));
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "device/DeviceRecord.h"
+#include "dialogs/DialogJob.h"
+#include "dialogs/MessageBox.h"
+#include "dialogs/ResetDlg.h"
+#include "res/resource.h"
+#include "shell/DialogBase.h"
+
+namespace QuorUI {
+class CQuorUIBase;
+class CQuorButton;
+class CQuorEdit;
+}  // namespace QuorUI
+
+namespace fendrel {
+
+class CSettingDlg : public SimpleDialogImpl<CSettingDlg> {
+public:
+    enum { IDD = IDD_SETTING };
+
+    CSettingDlg();
+    ~CSettingDlg() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+
+private:
+    enum class Page { Wired, Wifi, Reset };
+
+    void OnInitDialog(const DeviceRecord* record);
+    void OnCommand(int id);
+    void OnJobDone(WPARAM job, LPARAM result);
+    void FillFromRecord(const DeviceRecord& record);
+    void ShowPage(Page page);
+    void SetIdle(bool idle);
+    void EnableAddressEdits(bool enable);
+    void SaveWired(int id);
+    void RequestClose(int id);
+    void ShowMessage(const std::wstring& text);
+    void PostRestartPoll();
+
+    // The address editors: advance at three characters, back on backspace.
+    void OnAddressTextChanged(QuorUI::CQuorUIBase* edit);
+    void OnAddressKeyDown(QuorUI::CQuorUIBase* edit, unsigned key, unsigned flags);
+    // Group and part of an address edit; false for another control.
+    bool Locate(const QuorUI::CQuorUIBase* edit, int& group, int& part) const;
+
+    struct Controls {
+        QuorUI::CQuorUIBase* navWired = nullptr;
+        QuorUI::CQuorUIBase* navReset = nullptr;
+        QuorUI::CQuorUIBase* navWifi = nullptr;
+        QuorUI::CQuorUIBase* wiredPanel = nullptr;
+        QuorUI::CQuorUIBase* wifiPanel = nullptr;
+        QuorUI::CQuorUIBase* resetPanel = nullptr;
+        QuorUI::CQuorButton* dhcp = nullptr;
+        QuorUI::CQuorButton* staticIp = nullptr;
+        std::array<std::array<QuorUI::CQuorEdit*, 4>, 4> edits{};
+        QuorUI::CQuorUIBase* ok = nullptr;
+        QuorUI::CQuorUIBase* cancel = nullptr;
+        QuorUI::CQuorUIBase* close = nullptr;
+        QuorUI::CQuorUIBase* waitPanel = nullptr;
+        QuorUI::CQuorUIBase* waitText = nullptr;
+    };
+    Controls ui_;
+    bool idle_ = true;
+    DeviceRecord record_{};
+    int restartPolls_ = 0;
+    bool routerList_ = false;
+    bool wifiOk_ = true;
+    std::unique_ptr<CZelnetResetDlg> reset_;
+    std::unique_ptr<CMessageBox> box_;
+    CDialogJob job_;
+};
+
+}  // namespace fendrel

@@ -1,0 +1,98 @@
+// The settings dialog's rules without a window: the four-part address
+// editors, the checks of a wired save and what it sends, whether anything
+// changed, which page buttons an appliance has, and the restart poll.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device/DeviceRecord.h"
+
+namespace fendrel {
+
+namespace setting {
+inline constexpr wchar_t kNavWired[] = L"net_setting";
+inline constexpr wchar_t kNavWifi[] = L"wifi_setting";
+inline constexpr wchar_t kNavReset[] = L"zelnet_reset";
+inline constexpr wchar_t kNavHeading[] = L"net_all_setting";
+inline constexpr wchar_t kWiredPanel[] = L"net_setting_panel";
+inline constexpr wchar_t kWifiPanel[] = L"wifi_setting_panel";
+inline constexpr wchar_t kResetPanel[] = L"ddns_setting_panel";
+inline constexpr wchar_t kResetButton[] = L"ddns_reset_btn";
+inline constexpr wchar_t kDhcp[] = L"net_dhcp";
+inline constexpr wchar_t kStatic[] = L"net_static_ip";
+inline constexpr wchar_t kOk[] = L"ok_btn";
+inline constexpr wchar_t kCancel[] = L"cancel_btn";
+inline constexpr wchar_t kWaitPanel[] = L"wait_panel";
+inline constexpr wchar_t kWaitText[] = L"wait_value";
+inline constexpr wchar_t kWaitGif[] = L"wait_gif_view";
+// The address groups, in the order they are checked: each a panel with
+// four edits.
+inline constexpr const wchar_t* kGroupPanels[4] = {L"net_ip_input_panel", L"net_Netmask_input_panel",
+                                                   L"net_Gateway_input_panel", L"net_dns_input_panel"};
+inline constexpr const wchar_t* kAddressEdits[4][4] = {
+    {L"net_ip_input1", L"net_ip_input2", L"net_ip_input3", L"net_ip_input4"},
+    {L"net_Netmask_input1", L"net_Netmask_input2", L"net_Netmask_input3", L"net_Netmask_input4"},
+    {L"net_Gateway_input1", L"net_Gateway_input2", L"net_Gateway_input3", L"net_Gateway_input4"},
+    {L"net_dns_input1", L"net_dns_input2", L"net_dns_input3", L"net_dns_input4"}};
+// The WiFi page's controls (its behaviour comes with the WiFi settings).
+inline constexpr wchar_t kWifiSelect[] = L"wifi_select";
+inline constexpr wchar_t kWifiSsid[] = L"wifi_ssid_input";
+inline constexpr wchar_t kWifiPassword[] = L"wifi_pwd_input";
+inline constexpr wchar_t kWifiRescan[] = L"wifi_update_btn";
+inline constexpr wchar_t kWifiManual[] = L"wifi_input_btn";
+inline constexpr wchar_t kWifiLoading[] = L"wifi_loading";
+}  // namespace setting
+
+inline constexpr wchar_t kSaveFailed[] = L"保存失败！";
+// The messages of the four address checks, in the groups' order.
+inline constexpr const wchar_t* kAddressMessages[4] = {L"IP地址不合法！", L"子网掩码不合法！", L"网关不合法！",
+                                                       L"DNS不合法！"};
+
+// 1 to 15 characters of digits and dots, exactly three dots, each number at
+// most 255 (an empty number counts as 0, leading zeros are allowed).
+bool IsDottedQuad(std::string_view text);
+// The four parts of a text with exactly three dots that does not begin with
+// a dot (a part may be empty); nothing otherwise.
+std::optional<std::array<std::string, 4>> SplitDottedQuad(std::string_view text);
+
+// What a wired save would send.
+struct WiredInput {
+    bool dhcp = true;
+    // Edit texts by group (IP, netmask, gateway, DNS) and part.
+    std::array<std::array<std::string, 4>, 4> parts;
+};
+struct WiredSave {
+    int badGroup = -1;   // the first group that fails its check; -1 when all pass
+    DeviceRecord job{};  // the set-network request record when all pass
+};
+// Checks a static input group by group (every part non-empty and a valid
+// address) and builds the request from a copy of `device`.
+WiredSave BuildWiredSave(const DeviceRecord& device, const WiredInput& input);
+// Whether the request changes nothing: the same mode, and with a static
+// address the same four addresses. A DHCP appliance kept on DHCP is
+// unchanged whatever its current addresses are.
+bool WiredUnchanged(const DeviceRecord& device, const DeviceRecord& job);
+
+// Which page buttons an appliance has: no reset page for a power stick, a
+// WiFi page only for the dynamic-DNS box and the KVM HDMI; without the WiFi
+// button the reset button takes its place.
+struct PageButtons {
+    bool reset = true;
+    bool wifi = false;
+    bool resetInWifiPlace = true;
+};
+PageButtons PageButtonsFor(DeviceType type);
+
+// Restart polls after a save: the last one is the 21st.
+inline constexpr int kMaxRestartPolls = 21;
+// Whether to poll again after a poll's status (0 = the network is up; no
+// reply reads as not yet) when `polls` have been posted.
+bool PollAgain(std::uint8_t status, int polls);
+
+// "设置(9012)": a title and the SN's last four characters in parentheses.
+std::wstring TitleWithSnTail(const std::wstring& title, const std::wstring& snTail);
+
+}  // namespace fendrel
