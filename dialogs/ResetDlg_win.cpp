@@ -161,7 +161,11 @@ void CZelnetResetDlg::OnFirstChanged(CQuorUIBase* edit) {
 }
 
 void CZelnetResetDlg::OnSecondKeyDown(CQuorUIBase* edit, unsigned key, unsigned) {
-    if (key == kKeyBack && edit->GetText().empty() && inputs_[0] != nullptr) inputs_[0]->SetFocus();
+    if (key != kKeyBack || !edit->GetText().empty() || inputs_[0] == nullptr) return;
+    // Back with the caret at the end, so the next backspace goes on erasing.
+    const int end = static_cast<int>(inputs_[0]->GetText().size());
+    inputs_[0]->SetSel(end, end);
+    inputs_[0]->SetFocus();
 }
 
 }  // namespace fendrel
