@@ -122,6 +122,14 @@ def version_resource(path):
             "fixed file": four(fms, fls), "fixed product": four(pms, pls)}
 
 
+def subsystem_version(path):
+    """The PE header's subsystem version: Windows refuses to start a program
+    that asks for a newer one than itself (Windows 7 is 6.1)."""
+    data = open(path, "rb").read()
+    opt = struct.unpack_from("<I", data, 0x3C)[0] + 24
+    return struct.unpack_from("<HH", data, opt + 48)
+
+
 def check_versions(path, version, where):
     got = version_resource(path)
     want = {"FileVersion": version, "ProductVersion": version, "fixed file": version + ".0",
@@ -181,6 +189,8 @@ def check_package(dist, signed):
         for key in ("msi:Fendrel.exe", "msi:fendrelctl.exe", "zip:Fendrel.exe", "zip:fendrelctl.exe"):
             if key in files and os.path.exists(files[key]):
                 check_versions(files[key], version, f"{dist} {key}")
+                check(subsystem_version(files[key]) <= (6, 1),
+                      f"{dist} {key}: starts on Windows 7 (subsystem {subsystem_version(files[key])})")
         for key, path in [(k, files[k]) for k in ("msi:Fendrel.exe", "msi:fendrelctl.exe",
                                                   "zip:Fendrel.exe", "zip:fendrelctl.exe") if k in files] + \
                 [("msi", msi)]:
