@@ -319,8 +319,9 @@ def test_install_upgrade_uninstall(old, new):
         check_versions(installed("Fendrel.exe"), old_version, "installed Fendrel.exe")
     check_shortcut()
     entries = uninstall_entries()
-    check(len(entries) == 1 and list(entries.values())[0].get("DisplayVersion") == old_version,
-          f"install: one uninstall entry of version {old_version}: {entries}")
+    entry = list(entries.values())[0] if len(entries) == 1 else {}
+    check(entry.get("DisplayVersion") == old_version and entry.get("Publisher") == "Tarnwick Networks"
+          and entry.get("NoModify") == "0x1", f"install: one uninstall entry of version {old_version}: {entries}")
 
     list_fleet(installed("Fendrel.exe"), "installed")
 
