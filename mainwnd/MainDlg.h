@@ -11,6 +11,7 @@
 
 #include "device/DeviceRecord.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DiagnoseDlg.h"
 #include "dialogs/SettingDlg.h"
 #include "dialogs/WebLinks.h"
 #include "mainwnd/MainDlgRows.h"
@@ -72,6 +73,7 @@ private:
     CNicDlg nicDlg_;
     WebLinks links_;
     // The dialogs kept for the window's life; the others live for one run.
+    std::unique_ptr<CDiagnose> diagnose_;
     std::unique_ptr<CAboutDlg> about_;
     std::unique_ptr<CSettingDlg> setting_;
     QuorUI::CQuorWnd* root_ = nullptr;

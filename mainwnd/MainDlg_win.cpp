@@ -150,6 +150,7 @@ void CMainDlg::OnInitDialog() {
         contextMenu_->Attach(*skin, 20000);
     }
 
+    diagnose_ = std::make_unique<CDiagnose>();
     about_ = std::make_unique<CAboutDlg>();
     setting_ = std::make_unique<CSettingDlg>();
     // The message box's success link opens the site of the selected appliance.
@@ -272,8 +273,11 @@ bool CMainDlg::CopySelectedRecord(DeviceRecord& record) const {
 
 void CMainDlg::Diagnose() {
     DeviceRecord record;
-    if (!CopySelectedRecord(record) || !HasDiagnosis(deviceTypeOf(record))) return;
-    theLogger.Print(LogLevel::Info, "diagnosis requested (type %d)", static_cast<int>(deviceTypeOf(record)));
+    if (!CopySelectedRecord(record) || !HasDiagnosis(deviceTypeOf(record)) || diagnose_ == nullptr) return;
+    // The dynamic-DNS types answer through their diagnosis service, routers
+    // through the device protocol.
+    diagnose_->SetUseRpc(deviceTypeOf(record) != DeviceType::VpnRouter);
+    diagnose_->RunModal(Window(), reinterpret_cast<LPARAM>(&record));
 }
 
 void CMainDlg::SettingsOrProvisioning() {

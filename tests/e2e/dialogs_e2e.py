@@ -47,13 +47,7 @@ def text_of(app, template, name, dump):
 
 
 def row_button(app, ip, name):
-    """The operation button `name` in the row whose IP cell reads `ip`."""
-    d = app.dump()
-    cell = next((c for c in shown(app, MAIN, "lv_ip", d) if c["text"] == ip), None)
-    if cell is None:
-        return None
-    top, bottom = cell["rect"][1], cell["rect"][3]
-    return next((c for c in shown(app, MAIN, name, d) if top <= (c["rect"][1] + c["rect"][3]) // 2 <= bottom), None)
+    return app.row_control(ip, name)
 
 
 def open_from_row(app, ip, button, template):

@@ -109,6 +109,24 @@ class Fendrel:
             time.sleep(0.1)
         raise AssertionError(f"timed out waiting for {what}")
 
+    def row_control(self, ip, name, main=106):
+        """The control `name` in the main window's row whose IP cell reads
+        `ip`, scrolled (by the wheel) into the list's view; None without one."""
+        for _ in range(8):
+            d = self.dump()
+            view = self.control(main, "data_view", d)["rect"]
+            cells = [c for c in self.controls(main, "lv_ip", d) if c["visible"] and c["text"] == ip]
+            if not cells:
+                return None
+            top, bottom = cells[0]["rect"][1], cells[0]["rect"][3]
+            found = [c for c in self.controls(main, name, d)
+                     if c["visible"] and top <= (c["rect"][1] + c["rect"][3]) // 2 <= bottom]
+            if found and found[0]["rect"][1] >= view[1] + 32 and found[0]["rect"][3] <= view[3]:
+                return found[0]
+            self.click({"rect": view}, button=5 if bottom > view[3] else 4)
+            time.sleep(0.3)
+        return None
+
     # --- real input ---
     @staticmethod
     def _xdotool(*args):

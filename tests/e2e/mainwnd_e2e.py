@@ -157,10 +157,10 @@ def context_menu(app, d):
             subprocess.run(["xdotool", "mousemove", str(x + 40), str(y + 16)], check=True)
             time.sleep(0.3)
             subprocess.run(["xdotool", "click", "1"], check=True)
-            end = time.monotonic() + 5
-            while time.monotonic() < end and "diagnosis requested" not in log_text():
-                time.sleep(0.1)
-            check("diagnosis requested" in log_text(), "the menu's first item asks for the diagnosis")
+            # The first item opens the router's diagnosis.
+            app.wait_for(lambda d: app.window(204, d) is not None, timeout=10, what="the diagnosis from the menu")
+            app.key("Escape")
+            app.wait_gone(204)
         else:
             check(0 <= diff < 200, f"no menu on the KVM row ({diff} pixels changed)")
 

@@ -52,22 +52,7 @@ def listed(app, count):
 
 
 def row_button(app, ip, name):
-    """The operation button `name` of the row whose IP cell reads `ip`,
-    scrolled into the list's view."""
-    for _ in range(6):
-        d = app.dump()
-        view = app.control(MAIN, "data_view", d)["rect"]
-        cell = next((c for c in shown(app, MAIN, "lv_ip", d) if c["text"] == ip), None)
-        if cell is None:
-            return None
-        top, bottom = cell["rect"][1], cell["rect"][3]
-        button = next((c for c in shown(app, MAIN, name, d) if top <= (c["rect"][1] + c["rect"][3]) // 2 <= bottom),
-                      None)
-        if button is not None and button["rect"][1] >= view[1] + 32 and button["rect"][3] <= view[3]:
-            return button
-        app.click({"rect": view}, button=5 if bottom > view[3] else 4)
-        time.sleep(0.3)
-    return None
+    return app.row_control(ip, name)
 
 
 def open_settings(app, ip):

@@ -1,0 +1,86 @@
+// CDiagnose: an appliance's diagnosis of its own network path. The two
+// dynamic-DNS types answer through their diagnosis service (RPC, on a
+// thread of the dialog's own), routers through the device protocol (the
+// device worker). The findings show in a read-only view; the user can run it
+// again, copy the text, or close. The main window keeps one object.
+//
+//   diagnose_->SetUseRpc(type != DeviceType::VpnRouter);
+//   diagnose_->RunModal(Window(), reinterpret_cast<LPARAM>(&record));
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "device/DeviceRecord.h"
+#include "res/resource.h"
+#include "runtime/BaseThread.h"
+#include "shell/DialogBase.h"
+
+namespace QuorUI {
+class CQuorUIBase;
+}
+
+namespace fendrel {
+
+class CDiagnose : public SimpleDialogImpl<CDiagnose> {
+public:
+    enum { IDD = IDD_DIAGNOSE };
+
+    // The result text between a diagnosis thread and the dialog. Shared, so
+    // that a thread still running when the dialog (or the program) goes
+    // writes into memory it keeps alive.
+    struct SharedResult {
+        std::mutex lock;
+        std::string text;
+    };
+
+    // One RPC diagnosis: calls the service at `host` and, while its
+    // generation is still the newest, hands the text over and posts
+    // WM_DIAGNOSIS_STATE (1 ready, 2 failed) to `window`. Deletes itself.
+    class CRpcThread : public OldBaseThreadProxy {
+    public:
+        CRpcThread(unsigned generation, void* window, std::string host, std::shared_ptr<SharedResult> result);
+        bool Run() override;
+        void OnExit() override { delete this; }
+
+    private:
+        unsigned generation_;
+        void* window_;
+        std::string host_;
+        std::shared_ptr<SharedResult> result_;
+    };
+
+    CDiagnose();
+    ~CDiagnose() override;
+
+    // RPC for the dynamic-DNS types, the device worker for routers.
+    void SetUseRpc(bool useRpc) { useRpc_ = useRpc; }
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+
+    // The newest diagnosis (raised on the UI thread at every RPC start).
+    static unsigned CurrentGeneration();
+
+private:
+    void OnInitDialog(const DeviceRecord* record);
+    void StartDiagnosis();
+    void OnJobDone(WPARAM job, LPARAM result);
+    void ShowResult();
+    void ShowFailure();
+    void CopyResult();
+    void SetText(const std::wstring& text);
+    void SetButtons(bool enabled);
+
+    std::string host_;
+    std::shared_ptr<SharedResult> result_;
+    QuorUI::CQuorUIBase* view_ = nullptr;
+    QuorUI::CQuorUIBase* retry_ = nullptr;
+    QuorUI::CQuorUIBase* copy_ = nullptr;
+    QuorUI::CQuorUIBase* ok_ = nullptr;
+    DeviceRecord record_{};
+    bool useRpc_ = false;
+    bool hasRecord_ = false;
+};
+
+}  // namespace fendrel

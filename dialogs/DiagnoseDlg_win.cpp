@@ -1,0 +1,225 @@
+#include "dialogs/DiagnoseDlg.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "device/DeviceJobs.h"
+#include "device/ServerManager.h"
+#include "dialogs/AnsiText.h"
+#include "dialogs/DialogControls.h"
+#include "dialogs/SettingForm.h"
+#include "net/rpc/Diagnosis.h"
+#include "runtime/Log.h"
+#include "shell/App.h"
+#include "ui/core/ControlLookup.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIBase.h"
+#include "ui/core/UIWnd.h"
+#include "ui/core/WindowShadow.h"
+#include "ui/skin/SkinManager.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+namespace {
+
+constexpr int kWidth = 502;
+constexpr int kHeight = 302;
+enum : int {
+    kCmdRetry = 10502,  // "retry_btn"
+    kCmdCopy = 10503,   // "copy_btn"
+    kCmdOk = 10504,     // "ok_btn"
+};
+enum : WPARAM { kStateStart = 0, kStateReady = 1, kStateFailed = 2 };
+
+std::atomic<unsigned> g_generation{0};
+
+void PostState(void* window, WPARAM state) {
+    PostMessageW(static_cast<HWND>(window), WM_DIAGNOSIS_STATE, state, 0);
+}
+
+}  // namespace
+
+unsigned CDiagnose::CurrentGeneration() {
+    return g_generation.load();
+}
+
+CDiagnose::CRpcThread::CRpcThread(unsigned generation, void* window, std::string host,
+                                  std::shared_ptr<SharedResult> result)
+    : generation_(generation), window_(window), host_(std::move(host)), result_(std::move(result)) {}
+
+bool CDiagnose::CRpcThread::Run() {
+    {
+        std::lock_guard<std::mutex> guard(result_->lock);
+        if (generation_ == g_generation.load()) result_->text.clear();
+    }
+    std::string text;
+    std::string error;
+    const bool ok = diagnosis::CallDiagnosisService(host_, text, &error);
+    // A newer diagnosis has started since: this one's outcome is dropped.
+    if (generation_ != g_generation.load()) return false;
+    if (!ok) {
+        theLogger.Print(LogLevel::Warning, "diagnosis failed: %s", error.c_str());
+        PostState(window_, kStateFailed);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(result_->lock);
+        result_->text = std::move(text);
+    }
+    PostState(window_, kStateReady);
+    return false;
+}
+
+CDiagnose::CDiagnose() : result_(std::make_shared<SharedResult>()) {}
+CDiagnose::~CDiagnose() = default;
+
+BOOL CDiagnose::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_INITDIALOG:
+            OnInitDialog(reinterpret_cast<const DeviceRecord*>(lparam));
+            result = FALSE;  // the focus is set already
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wparam) != BN_CLICKED) return TRUE;
+            switch (LOWORD(wparam)) {
+                case IDOK:
+                case IDCANCEL:
+                case kCmdOk:
+                    CloseDialog(LOWORD(wparam));
+                    break;
+                case kCmdRetry:
+                    StartDiagnosis();
+                    break;
+                case kCmdCopy:
+                    CopyResult();
+                    break;
+                default:
+                    break;
+            }
+            return TRUE;
+        case WM_DIAGNOSIS_STATE:
+            if (wparam == kStateStart) StartDiagnosis();
+            if (wparam == kStateReady) ShowResult();
+            if (wparam == kStateFailed) ShowFailure();
+            return TRUE;
+        case WM_DEVICE_JOB_DONE:
+            OnJobDone(wparam, lparam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CDiagnose::OnInitDialog(const DeviceRecord* record) {
+    HWND window = Window();
+    QuorUI::CSkinManager* skin = AppSkin();
+    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window);
+    QuorUI::CControlBinder bind(root, L"DomainCheck");
+    view_ = bind.Get(L"domain_check_result_view");
+    retry_ = bind.Get(L"retry_btn");
+    copy_ = bind.Get(L"copy_btn");
+    ok_ = bind.Get(L"ok_btn");
+
+    PlaceOverParent(kWidth, kHeight, kHeight);
+    hasRecord_ = record != nullptr;
+    if (hasRecord_) {
+        record_ = *record;
+        host_ = diagnosis::HostFromAddressText(std::string(record_.ip()));
+        SetWindowTextW(window, TitleWithSnTail(skin->GetLanguageText(L"domaincheck_title"),
+                                               FromAnsi(record_.textAt(record_field::SnLastFour, 4)))
+                                   .c_str());
+        PostMessageW(window, WM_DIAGNOSIS_STATE, kStateStart, 0);
+    }
+    if (root != nullptr && root->GetShadow() != nullptr) root->GetShadow()->ShowShadow();
+    SetFocus(window);
+}
+
+void CDiagnose::SetText(const std::wstring& text) {
+    if (view_ != nullptr) view_->SetText(text);
+}
+
+void CDiagnose::SetButtons(bool enabled) {
+    SetEnabledIf(retry_, enabled);
+    SetEnabledIf(copy_, enabled);
+}
+
+void CDiagnose::StartDiagnosis() {
+    if (!hasRecord_) return;
+    SetText(QuorUI::Utf8ToWide(diagnosis::kRunningText));
+    SetButtons(false);
+    if (useRpc_) {
+        const unsigned generation = ++g_generation;
+        auto* thread = new CRpcThread(generation, Window(), host_, result_);
+        if (!thread->Create(/*runOnce=*/true)) {
+            delete thread;
+            ShowFailure();
+        }
+        return;
+    }
+    if (!(new CServerManager(JobTarget{Window(), nullptr}))->PostDiagnose(record_)) ShowFailure();
+}
+
+void CDiagnose::OnJobDone(WPARAM job, LPARAM result) {
+    if (job != JobDiagnose) return;
+    const JobResultCopy copy = copyJobResult(JobDiagnose, result);
+    if (copy.null) {
+        PostMessageW(Window(), WM_DIAGNOSIS_STATE, kStateFailed, 0);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(result_->lock);
+        const auto* text = reinterpret_cast<const char*>(copy.bytes.data());
+        result_->text.assign(text, strnlen(text, copy.bytes.size()));
+    }
+    PostMessageW(Window(), WM_DIAGNOSIS_STATE, kStateReady, 0);
+}
+
+void CDiagnose::ShowResult() {
+    SetButtons(true);
+    std::string text;
+    {
+        std::lock_guard<std::mutex> guard(result_->lock);
+        text = result_->text;
+    }
+    const diagnosis::DiagnosisView view = diagnosis::RenderDiagnosisResult(text);
+    // Findings are UTF-8; a text that is not a list is shown as it came, in
+    // the system code page.
+    SetText(view.kind == diagnosis::ViewKind::Verbatim ? FromAnsi(view.text) : QuorUI::Utf8ToWide(view.text));
+}
+
+void CDiagnose::ShowFailure() {
+    SetButtons(true);
+    SetText(QuorUI::Utf8ToWide(diagnosis::kFailedText));
+}
+
+void CDiagnose::CopyResult() {
+    if (view_ == nullptr) return;
+    // The view keeps paragraphs apart with a bare CR; the clipboard's text
+    // has CR LF line ends.
+    std::wstring shown;
+    for (const wchar_t c : view_->GetText()) {
+        shown += c;
+        if (c == L'\r') shown += L'\n';
+    }
+    for (std::size_t at = shown.find(L"\r\n\n"); at != std::wstring::npos; at = shown.find(L"\r\n\n", at))
+        shown.erase(at + 2, 1);
+    const std::string text = ToAnsi(shown);
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
+    if (block != nullptr) {
+        if (void* p = GlobalLock(block)) {
+            std::memcpy(p, text.c_str(), text.size() + 1);
+            GlobalUnlock(block);
+            if (SetClipboardData(CF_TEXT, block) == nullptr) GlobalFree(block);
+        } else {
+            GlobalFree(block);
+        }
+    }
+    CloseClipboard();
+}
+
+}  // namespace fendrel
