@@ -218,6 +218,15 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
         b.truncate[command] = static_cast<std::size_t>(r.checkedInteger(v, path, kDatagramSize, 0, kDatagramSize));
     });
     b.restartPolls = static_cast<int>(r.integer("restart_polls", 0, 0, 1000));
+
+    if (r.has("restart")) {
+        auto restart = r.sub("restart");
+        restart.allowOnly({"after", "silent", "ip"});
+        b.restarts = true;
+        b.restartAfter = static_cast<int>(restart.integer("after", 0, 0, 1000000));
+        b.restartSilent = static_cast<int>(restart.integer("silent", 1, 0, 1000000));
+        b.restartIp = restart.text("ip", "", layout::kAddrSize - 1);
+    }
 }
 
 // A list of findings becomes the compact JSON text the appliance reports; a
@@ -392,6 +401,7 @@ Appliance readAppliance(const ObjectReader& r) {
                  "delay_ms",
                  "status",
                  "restart_polls",
+                 "restart",
                  "truncate",
                  "clones",
                  "clone_delay_step_ms",
