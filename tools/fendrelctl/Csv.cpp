@@ -24,7 +24,9 @@ bool readsAsFormula(std::string_view text) {
 }  // namespace
 
 std::string csvField(std::string_view text) {
-    const std::string value = readsAsFormula(text) ? "'" + std::string(text) : std::string(text);
+    std::string value;
+    if (readsAsFormula(text)) value += '\'';
+    value.append(text);
     if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
     std::string quoted = "\"";
     for (char c : value) {
