@@ -3,8 +3,9 @@
 answers two discoveries, ignores the next two and comes back with another
 address. Expected: both appear in the first round, the box is gone after its
 second missed round and appears again with its new address; nothing else,
-though six rounds go by. Natively in JSON lines, ended by Ctrl+C (SIGINT)
-with exit code 0; under Wine in text lines.
+though six rounds go by. Ctrl+C (SIGINT; Wine hands it to the program as
+the console's Ctrl+C) ends it with exit code 0. Natively in JSON lines,
+under Wine in text lines.
 
 Run by scripts/netns-run with tests/fleets/restart.json:
     fendrelctl_watch.py FENDRELCTL [PREFIX...]
@@ -33,10 +34,7 @@ deadline = time.monotonic() + 90
 # Round ROUNDS is over once the next one has been sent.
 while discoveries() <= ROUNDS and time.monotonic() < deadline and p.poll() is None:
     time.sleep(0.1)
-if wine:
-    p.terminate()
-else:
-    p.send_signal(signal.SIGINT)
+p.send_signal(signal.SIGINT)
 out, err = p.communicate(timeout=30)
 lines = out.decode("utf-8").splitlines()
 print("\n".join(lines))
@@ -44,7 +42,7 @@ print("\n".join(lines))
 failures = []
 if discoveries() <= ROUNDS:
     failures.append(f"only {discoveries()} rounds ran")
-if not wine and p.returncode != 0:
+if p.returncode != 0:
     failures.append(f"Ctrl+C: exit {p.returncode}\n{err.decode('utf-8', 'replace')}")
 if wine:
     # "date time  event  type sn state ip mac version"
