@@ -135,8 +135,9 @@ int main(int argc, char** argv) {
     // Tests shorten the wait after a factory reset; users never need to.
     if (const char* settle = std::getenv("FENDREL_RESET_SETTLE_MS"))
         CServerManager::SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
-    // With JSON on standard output, exchange failures go to standard error.
-    if (o.json) setExchangeMessageSink(printToStderr);
+    // With JSON on standard output, and with watch, whose standard output is
+    // only its change lines, exchange failures go to standard error.
+    if (o.json || *watch) setExchangeMessageSink(printToStderr);
     setLocalAddress(o.adapter);
 
     int rc = 2;
