@@ -85,6 +85,16 @@ check(macs == sorted(["02-7a-31-07-00-01", "02-7a-21-07-00-02", "02-7a-61-07-00-
       f"with the third adapter taken: {macs}")
 check(f"warning: adapter {addr[2]}" in err and "Error: bind" in err, f"warning: {err!r}")
 
+# ---- an adapter without an IPv4 address ---------------------------------------------
+# A veth whose other end is on the LAN side: up, but without an address.
+subprocess.run(["ip", "link", "add", "fdz0", "type", "veth", "peer", "name", "fdz1", "netns",
+                os.environ["FENDREL_NETNS_LAN"]], check=True)
+subprocess.run(["ip", "link", "set", "fdz0", "up"], check=True)
+out, err, _ = run("discover", "--all-adapters", "--json")
+subprocess.run(["ip", "link", "del", "fdz0"], check=True)
+check(len(json.loads(out)) == 5, f"with an unaddressed adapter: {out}")
+check("warning: adapter fdz0: no IPv4 address; left out" in err, f"warning: {err!r}")
+
 # ---- CSV --------------------------------------------------------------------------
 raw = run("discover", "--all-adapters", "--csv")[0]
 check(raw.startswith(b"\xef\xbb\xbf"), "CSV without a byte order mark")

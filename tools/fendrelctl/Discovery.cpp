@@ -4,6 +4,7 @@
 #include "device/DeviceCommands.h"
 #include "device/DevicePresentation.h"
 #include "device/UdpExchange.h"
+#include "runtime/Console.h"
 #include "runtime/Log.h"
 #include "tools/fendrelctl/JobRunner.h"
 
@@ -66,8 +67,12 @@ DiscoveryRound discoverEverywhere() {
         round.failure = "cannot list the network adapters";
         return round;
     }
-    for (const fendrel::RawAdapter& a : *raw)
-        if (a.ipv4.empty() || a.ipv4.back() == "0.0.0.0") round.problems.push_back({a.name, a.name, "no IPv4 address"});
+    // Named by description: Windows's adapter names are GUIDs.
+    for (const fendrel::RawAdapter& a : *raw) {
+        const std::string description = sys::systemTextToUtf8(a.description);
+        if (a.ipv4.empty() || a.ipv4.back() == "0.0.0.0")
+            round.problems.push_back({description, description, "no IPv4 address"});
+    }
     std::vector<AdapterRun> runs;
     for (fendrel::AdapterInfo& a : fendrel::BuildAdapterList(*raw)) runs.push_back(AdapterRun{std::move(a)});
     if (runs.empty()) {
@@ -82,8 +87,8 @@ DiscoveryRound discoverEverywhere() {
 
     for (const AdapterRun& run : runs) {
         if (run.count < 0) {
-            round.problems.push_back(
-                {run.adapter.ipv4, run.adapter.name, run.message.empty() ? "failed" : run.message});
+            round.problems.push_back({run.adapter.ipv4, sys::systemTextToUtf8(run.adapter.description),
+                                      run.message.empty() ? "failed" : run.message});
             continue;
         }
         round.ok = true;
@@ -110,6 +115,6 @@ DiscoveryRound discoverRound(const CommonOptions& o) {
 
 std::string problemText(const AdapterProblem& p) {
     std::string text = "fendrelctl: warning: adapter " + p.adapter;
-    if (p.name != p.adapter) text += " (" + p.name + ")";
+    if (p.description != p.adapter) text += " (" + p.description + ")";
     return text + ": " + p.reason + "; left out\n";
 }

@@ -21,8 +21,8 @@ struct FoundAppliance {
 
 // An adapter left out of an all-adapter discovery, and why.
 struct AdapterProblem {
-    std::string adapter;  // its IPv4 text, or its name when it has none
-    std::string name;
+    std::string adapter;  // its IPv4 text, or its description when it has none
+    std::string description;
     std::string reason;  // "no IPv4 address", "Error: bind", ...
 };
 
