@@ -45,18 +45,16 @@ void runOn(AdapterRun& run) {
         theLogger.Print(LogLevel::Error, "discovery failed len:%d", run.count);
 }
 
+// The list's duplicate rule (IsDuplicate), kept without copying the listed
+// records for every reply: the same SN; one without an SN is never a duplicate.
 void merge(std::vector<FoundAppliance>& found, const DeviceRecord& reply, const std::string& adapter) {
-    std::vector<DeviceRecord> listed;
-    listed.reserve(found.size());
-    for (const FoundAppliance& f : found) listed.push_back(f.record);
-    if (!IsDuplicate(reply, listed)) {
+    const auto same = std::find_if(found.begin(), found.end(), [&](const FoundAppliance& f) {
+        return !reply.hasNoSn() && f.record.sn() == reply.sn();
+    });
+    if (same == found.end()) {
         found.push_back({reply, {adapter}});
-        return;
-    }
-    for (FoundAppliance& f : found) {
-        if (f.record.sn() != reply.sn()) continue;
-        if (std::find(f.adapters.begin(), f.adapters.end(), adapter) == f.adapters.end()) f.adapters.push_back(adapter);
-        return;
+    } else if (std::find(same->adapters.begin(), same->adapters.end(), adapter) == same->adapters.end()) {
+        same->adapters.push_back(adapter);
     }
 }
 
