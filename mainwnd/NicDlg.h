@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "mainwnd/Adapters.h"
+#include "device/Adapters.h"
 #include "shell/DialogBase.h"
 #include "ui/core/UITypes.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mainwnd/Adapters.h"
+#include "device/Adapters.h"
 #include "runtime/BaseThread.h"
 
 namespace fendrel {

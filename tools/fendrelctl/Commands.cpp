@@ -1,5 +1,6 @@
 #include "tools/fendrelctl/Commands.h"
 
+#include "device/Adapters.h"
 #include "device/DeviceCommands.h"
 #include "device/DevicePayloads.h"
 #include "device/DevicePresentation.h"
@@ -8,14 +9,18 @@
 #include "device/Validators.h"
 #include "net/rpc/Diagnosis.h"
 #include "runtime/Console.h"
+#include "tools/fendrelctl/Csv.h"
+#include "tools/fendrelctl/Discovery.h"
 #include "tools/fendrelctl/JobRunner.h"
 #include "tools/fendrelctl/TextTable.h"
+#include "tools/fendrelctl/Watch.h"
 
 #include <json/json.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -55,6 +60,21 @@ void say(const CommonOptions& o, const std::string& line) {
     if (!o.json) std::cout << line << "\n" << std::flush;
 }
 
+// A listing's header and rows, as a table for people or as CSV.
+void printListing(const CommonOptions& o, const std::vector<std::string>& header,
+                  const std::vector<std::vector<std::string>>& rows) {
+    if (o.csv) {
+        std::vector<std::vector<std::string>> all{header};
+        all.insert(all.end(), rows.begin(), rows.end());
+        std::cout << csvText(all);
+    } else {
+        TextTable table(header);
+        for (const auto& row : rows) table.addRow(row);
+        std::cout << table.render();
+    }
+    std::cout.flush();
+}
+
 Json::Value deviceJson(const DeviceRecord& r) {
     Json::Value d;
     d["type"] = deviceTypeName(r);
@@ -74,6 +94,34 @@ std::optional<std::vector<DeviceRecord>> discover() {
     const JobResult r = runDeviceJob(JobDiscover, DeviceRecord{}, kJobTimeoutMs);
     if (!r.reported || !r.value) return std::nullopt;
     return uniqueReplies(r.bytes.data(), r.count);
+}
+
+// Adapters left out go to standard error, whatever the output format.
+bool reportRound(const DiscoveryRound& round) {
+    for (const AdapterProblem& p : round.problems) std::cerr << problemText(p);
+    if (!round.ok && !round.failure.empty()) std::cerr << "fendrelctl: " << round.failure << "\n";
+    std::cerr.flush();
+    return round.ok;
+}
+
+std::vector<std::string> deviceCells(const DeviceRecord& r) {
+    return {deviceTypeName(r), maskedSn(r), stateText(r), ipText(r), macText(r), sys::systemTextToUtf8(r.version())};
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* separator) {
+    std::string text;
+    for (const std::string& p : parts) text += (text.empty() ? "" : separator) + p;
+    return text;
+}
+
+Json::Value foundJson(const FoundAppliance& f) {
+    Json::Value d = deviceJson(f.record);
+    if (f.adapters.empty()) return d;
+    d["adapter"] = f.adapters.front();
+    Json::Value all(Json::arrayValue);
+    for (const std::string& a : f.adapters) all.append(a);
+    d["adapters"] = all;
+    return d;
 }
 
 // The appliance named by --mac or --sn, found by a discovery. Prints why
@@ -108,36 +156,134 @@ bool checkTargetOptions(const CommonOptions& o, std::string& problem) {
     return true;
 }
 
-bool isKvm(DeviceType t) { return t == Kvm || t == KvmHdmi; }
+bool isKvm(DeviceType t) {
+    return t == Kvm || t == KvmHdmi;
+}
 
 std::string typeProblem(const DeviceRecord& r, const char* what) {
     return std::string(what) + " is not available for " + deviceTypeName(r);
 }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace
 
 // ---- discover ----------------------------------------------------------------
 
 int cmdDiscover(const CommonOptions& o) {
-    const auto list = discover();
-    if (!list) return kExitUsage;
+    const DiscoveryRound round = discoverRound(o);
+    if (!reportRound(round)) return kExitUsage;
+    const std::vector<FoundAppliance>& list = round.found;
     if (o.json) {
         Json::Value arr(Json::arrayValue);
-        for (const DeviceRecord& r : *list) arr.append(deviceJson(r));
+        for (const FoundAppliance& f : list) arr.append(foundJson(f));
         printJson(arr);
-    } else if (list->empty()) {
+    } else if (list.empty() && !o.csv) {
         std::cout << "No appliance answered.\n";
     } else {
-        TextTable table({"TYPE", "SN", "STATE", "IP", "MAC", "VERSION"});
-        for (const DeviceRecord& r : *list)
-            table.addRow({deviceTypeName(r), maskedSn(r), stateText(r), ipText(r), macText(r),
-                          sys::systemTextToUtf8(r.version())});
-        std::cout << table.render();
+        std::vector<std::string> header{"TYPE", "SN", "STATE", "IP", "MAC", "VERSION"};
+        if (o.allAdapters) header.push_back("ADAPTER");
+        std::vector<std::vector<std::string>> rows;
+        for (const FoundAppliance& f : list) {
+            rows.push_back(deviceCells(f.record));
+            if (o.allAdapters) rows.back().push_back(joined(f.adapters, " "));
+        }
+        printListing(o, header, rows);
     }
     std::cout.flush();
-    return list->empty() ? kExitRefused : kExitDone;
+    return list.empty() ? kExitRefused : kExitDone;
+}
+
+// ---- adapters ------------------------------------------------------------------
+
+int cmdAdapters(const CommonOptions& o) {
+    const auto raw = fendrel::QuerySystemAdapters();
+    if (!raw) {
+        std::cerr << "fendrelctl: cannot list the network adapters\n";
+        return kExitUsage;
+    }
+    const std::vector<fendrel::AdapterInfo> list = fendrel::BuildAdapterList(*raw);
+    if (o.json) {
+        Json::Value arr(Json::arrayValue);
+        for (const fendrel::AdapterInfo& a : list) {
+            Json::Value v;
+            v["name"] = a.name;
+            v["description"] = sys::systemTextToUtf8(a.description);
+            v["address"] = a.ipv4;
+            v["mac"] = a.mac;
+            arr.append(v);
+        }
+        printJson(arr);
+    } else if (list.empty() && !o.csv) {
+        std::cout << "No network adapter with an IPv4 address.\n";
+    } else {
+        std::vector<std::vector<std::string>> rows;
+        for (const fendrel::AdapterInfo& a : list)
+            rows.push_back({a.name, sys::systemTextToUtf8(a.description), a.ipv4, a.mac});
+        printListing(o, {"NAME", "DESCRIPTION", "ADDRESS", "MAC"}, rows);
+    }
+    return list.empty() ? kExitRefused : kExitDone;
+}
+
+// ---- watch -----------------------------------------------------------------------
+
+namespace {
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    char text[32] = {};
+    // Only the watch loop's thread asks.
+    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+    return text;
+}
+
+void printEvent(const CommonOptions& o, const WatchEvent& e) {
+    const DeviceRecord& r = e.appliance.record;
+    if (o.json) {
+        Json::Value v = foundJson(e.appliance);
+        v["time"] = timeStamp();
+        v["event"] = watchEventName(e.kind);
+        if (e.kind == WatchEvent::Changed) {
+            Json::Value was;
+            was["state"] = e.oldState;
+            was["ip"] = e.oldIp;
+            v["was"] = was;
+        }
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        writer["emitUTF8"] = true;
+        std::cout << Json::writeString(writer, v) << "\n";
+    } else {
+        std::string line = timeStamp() + "  " + watchEventName(e.kind) + "  " + joined(deviceCells(r), "  ");
+        if (!e.appliance.adapters.empty()) line += "  on " + joined(e.appliance.adapters, " ");
+        if (e.kind == WatchEvent::Changed) {
+            if (e.oldState != stateText(r)) line += "  (state was " + e.oldState + ")";
+            if (e.oldIp != ipText(r)) line += "  (IP was " + (e.oldIp.empty() ? std::string("none") : e.oldIp) + ")";
+        }
+        std::cout << line << "\n";
+    }
+    std::cout.flush();
+}
+
+}  // namespace
+
+int cmdWatch(const CommonOptions& o, double intervalSeconds, const std::atomic<bool>& stop) {
+    if (intervalSeconds < 0) return usage("--interval is a number of seconds, 0 or more");
+    WatchChanges changes;
+    using Clock = std::chrono::steady_clock;
+    while (!stop) {
+        const Clock::time_point next =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(intervalSeconds));
+        const DiscoveryRound round = discoverRound(o);
+        // A round that could not run is reported and changes nothing.
+        reportRound(round);
+        if (stop) break;
+        for (const WatchEvent& e : changes.update(round)) printEvent(o, e);
+        while (!stop && Clock::now() < next) sleepMs(50);
+    }
+    return kExitDone;
 }
 
 // ---- diagnose ----------------------------------------------------------------
@@ -220,7 +366,10 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
         const struct {
             const std::string& text;
             const char* message;
-        } checks[] = {{w.ip, "IP地址不合法！"}, {w.mask, "子网掩码不合法！"}, {w.gateway, "网关不合法！"}, {w.dns, "DNS不合法！"}};
+        } checks[] = {{w.ip, "IP地址不合法！"},
+                      {w.mask, "子网掩码不合法！"},
+                      {w.gateway, "网关不合法！"},
+                      {w.dns, "DNS不合法！"}};
         for (const auto& c : checks)
             if (!IsDottedQuad(c.text)) return usage(c.message);
     }
@@ -347,8 +496,7 @@ int cmdLocalControl(const CommonOptions& o) {
         std::cout << "Local control information is not available.\n";
     } else {
         std::cout << "port " << info.port << ", code " << info.code << ", TF card " << (info.tfCardOk ? "ok" : "fault")
-                  << ", USB " << (info.usbOk ? "ok" : "fault") << ", identifier " << target->kvmIdentifier()
-                  << "\n";
+                  << ", USB " << (info.usbOk ? "ok" : "fault") << ", identifier " << target->kvmIdentifier() << "\n";
     }
     return info.available() ? kExitDone : kExitRefused;
 }
@@ -359,8 +507,7 @@ namespace {
 
 std::optional<WifiList> scanWifi(const DeviceRecord& target) {
     const WifiListForm form = wifiListFormOf(deviceTypeOf(target));
-    const JobResult r =
-        runDeviceJob(form == WifiListForm::Long ? JobWifiScanExt : JobWifiScan, target, kJobTimeoutMs);
+    const JobResult r = runDeviceJob(form == WifiListForm::Long ? JobWifiScanExt : JobWifiScan, target, kJobTimeoutMs);
     if (!r.reported) return std::nullopt;
     return readWifiList(r.bytes.data(), r.bytes.size(), form);
 }
@@ -397,14 +544,15 @@ int cmdWifiScan(const CommonOptions& o) {
         v["connected"] = list->connected;
         if (list->connected) v["connectedSsid"] = list->connectedSsid;
         printJson(v);
-    } else if (list->entries.empty()) {
+    } else if (list->entries.empty() && !o.csv) {
         std::cout << "No WiFi network seen.\n";
     } else {
-        TextTable table({"", "SSID", "SIGNAL", "SECURED", "BSSID"});
+        std::vector<std::vector<std::string>> rows;
         for (const WifiEntry& e : list->entries)
-            table.addRow({list->connected && e.bssid == list->connectedBssid ? "*" : "", e.ssid,
-                          std::to_string(e.rssi) + " dBm", e.secured ? "yes" : "no", bssidText(e.bssid)});
-        std::cout << table.render();
+            rows.push_back({list->connected && e.bssid == list->connectedBssid ? "*" : "", e.ssid,
+                            std::to_string(e.rssi) + " dBm", e.secured ? "yes" : "no", bssidText(e.bssid)});
+        // A spreadsheet's column needs a name.
+        printListing(o, {o.csv ? "CONNECTED" : "", "SSID", "SIGNAL", "SECURED", "BSSID"}, rows);
     }
     return list->entries.empty() ? kExitRefused : kExitDone;
 }

@@ -3,13 +3,16 @@
 // failed exchange.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 struct CommonOptions {
     std::string adapter = "0.0.0.0";
+    bool allAdapters = false;  // discover, watch: through every IPv4 adapter at once
     bool json = false;
-    std::string mac;  // the appliance, by MAC ...
-    std::string sn;   // ... or by SN
+    bool csv = false;  // listings: CSV for spreadsheets
+    std::string mac;   // the appliance, by MAC ...
+    std::string sn;    // ... or by SN
 };
 
 struct WiredOptions {
@@ -27,6 +30,10 @@ struct ModeOptions {
 };
 
 int cmdDiscover(const CommonOptions& o);
+int cmdAdapters(const CommonOptions& o);
+// Discovers every `intervalSeconds` (from one start to the next) until
+// `stop` turns true, printing each change as one time-stamped line.
+int cmdWatch(const CommonOptions& o, double intervalSeconds, const std::atomic<bool>& stop);
 int cmdDiagnose(const CommonOptions& o);
 int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w);
 int cmdReset(const CommonOptions& o, const std::string& confirmSn);

@@ -10,10 +10,20 @@
 
 #include <CLI/CLI.hpp>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// Ctrl+C (and a polite kill) ends `watch` after the round in progress.
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void onStopSignal(int) {
+    g_stop = true;
+}
 
 void printToStderr(const char* message) {
     std::fputs(message, stderr);
@@ -39,15 +49,25 @@ int main(int argc, char** argv) {
     std::string logDir;
     app.add_option("--adapter", o.adapter, "IPv4 address of the local network adapter to use")->capture_default_str();
     app.add_flag("--json", o.json, "print JSON instead of text");
+    app.add_flag("--csv", o.csv, "print listings as CSV (UTF-8 with BOM, for spreadsheets)");
     app.add_option("--log", logDir, "write the log into this folder");
 
     auto* discover = app.add_subcommand("discover", "list the appliances that answer a discovery broadcast");
+    discover->add_flag("--all-adapters", o.allAdapters, "discover through every IPv4 adapter at once");
+
+    double interval = 5;
+    auto* watch = app.add_subcommand("watch", "discover again and again, printing what changes");
+    watch->add_option("--interval", interval, "seconds from one discovery to the next")->capture_default_str();
+    watch->add_flag("--all-adapters", o.allAdapters, "discover through every IPv4 adapter at once");
+
+    auto* adapters = app.add_subcommand("adapters", "list the network adapters a discovery can go out of");
 
     auto* diagnose = app.add_subcommand("diagnose", "ask a dynamic-DNS appliance or router to diagnose its network");
     addTarget(diagnose, o);
 
     WiredOptions wired;
-    auto* setNetwork = app.add_subcommand("set-network", "set the wired network: --dhcp, or --ip --mask --gateway --dns");
+    auto* setNetwork =
+        app.add_subcommand("set-network", "set the wired network: --dhcp, or --ip --mask --gateway --dns");
     addTarget(setNetwork, o);
     setNetwork->add_flag("--dhcp", wired.dhcp, "take the address by DHCP");
     setNetwork->add_option("--ip", wired.ip, "static IPv4 address");
@@ -93,6 +113,15 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    if (o.json && o.csv) {
+        std::fprintf(stderr, "fendrelctl: --json and --csv exclude each other\n");
+        return 2;
+    }
+    if (o.csv && !(*discover || *adapters || *wifiScan)) {
+        std::fprintf(stderr, "fendrelctl: --csv is for the listings: discover, adapters, wifi-scan\n");
+        return 2;
+    }
+
     // The log writes to standard output until it has a file: only with --log.
     if (logDir.empty()) {
         theLogger.SetEnabled(false);
@@ -106,21 +135,38 @@ int main(int argc, char** argv) {
     // Tests shorten the wait after a factory reset; users never need to.
     if (const char* settle = std::getenv("FENDREL_RESET_SETTLE_MS"))
         CServerManager::SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
-    // With JSON on standard output, exchange failures go to standard error.
-    if (o.json) setExchangeMessageSink(printToStderr);
+    // With JSON on standard output, and with watch, whose standard output is
+    // only its change lines, exchange failures go to standard error.
+    if (o.json || *watch) setExchangeMessageSink(printToStderr);
     setLocalAddress(o.adapter);
 
     int rc = 2;
-    if (*discover) rc = cmdDiscover(o);
-    else if (*diagnose) rc = cmdDiagnose(o);
-    else if (*setNetwork) rc = cmdSetNetwork(o, wired);
-    else if (*reset) rc = cmdReset(o, confirmSn);
-    else if (*nettest) rc = cmdNetTest(o);
-    else if (*localControl) rc = cmdLocalControl(o);
-    else if (*wifiScan) rc = cmdWifiScan(o);
-    else if (*setWifi) rc = cmdSetWifi(o, wifi);
-    else if (*writeSnMac) rc = cmdWriteSnMac(o, newMac, newSn);
-    else if (*setMode) rc = cmdSetMode(o, mode);
+    if (*discover)
+        rc = cmdDiscover(o);
+    else if (*adapters)
+        rc = cmdAdapters(o);
+    else if (*watch) {
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+        rc = cmdWatch(o, interval, g_stop);
+    } else if (*diagnose)
+        rc = cmdDiagnose(o);
+    else if (*setNetwork)
+        rc = cmdSetNetwork(o, wired);
+    else if (*reset)
+        rc = cmdReset(o, confirmSn);
+    else if (*nettest)
+        rc = cmdNetTest(o);
+    else if (*localControl)
+        rc = cmdLocalControl(o);
+    else if (*wifiScan)
+        rc = cmdWifiScan(o);
+    else if (*setWifi)
+        rc = cmdSetWifi(o, wifi);
+    else if (*writeSnMac)
+        rc = cmdWriteSnMac(o, newMac, newSn);
+    else if (*setMode)
+        rc = cmdSetMode(o, mode);
 
     theLogger.Close();
     sys::stopSockets();

@@ -218,6 +218,15 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
         b.truncate[command] = static_cast<std::size_t>(r.checkedInteger(v, path, kDatagramSize, 0, kDatagramSize));
     });
     b.restartPolls = static_cast<int>(r.integer("restart_polls", 0, 0, 1000));
+
+    if (r.has("restart")) {
+        auto restart = r.sub("restart");
+        restart.allowOnly({"after", "silent", "ip"});
+        b.restarts = true;
+        b.restartAfter = static_cast<int>(restart.integer("after", 0, 0, 1000000));
+        b.restartSilent = static_cast<int>(restart.integer("silent", 1, 0, 1000000));
+        b.restartIp = restart.text("ip", "", layout::kAddrSize - 1);
+    }
 }
 
 // A list of findings becomes the compact JSON text the appliance reports; a
@@ -369,15 +378,34 @@ std::optional<Mac> parseMac(const std::string& text) {
 namespace {
 
 Appliance readAppliance(const ObjectReader& r) {
-    r.allowOnly({"name",     "type",          "family",
-                 "mac",      "shown_mac",     "sn",
-                 "state",    "version",       "kvm_id",
-                 "kvm_text", "dhcp",          "ip",
-                 "mask",     "gateway",       "dns",
-                 "wifi",     "local_control", "network_test",
-                 "mode",     "diagnosis",     "silent",
-                 "delay_ms", "status",        "restart_polls",
-                 "truncate", "clones",        "clone_delay_step_ms",
+    r.allowOnly({"name",
+                 "type",
+                 "family",
+                 "mac",
+                 "shown_mac",
+                 "sn",
+                 "state",
+                 "version",
+                 "kvm_id",
+                 "kvm_text",
+                 "dhcp",
+                 "ip",
+                 "mask",
+                 "gateway",
+                 "dns",
+                 "wifi",
+                 "local_control",
+                 "network_test",
+                 "mode",
+                 "diagnosis",
+                 "silent",
+                 "delay_ms",
+                 "status",
+                 "restart_polls",
+                 "restart",
+                 "truncate",
+                 "clones",
+                 "clone_delay_step_ms",
                  "rpc"});
     Appliance a;
     if (!r.has("mac")) r.fail("mac", "missing");

@@ -74,6 +74,12 @@ struct Behaviour {
     int restartPolls = 0;                 // "not yet" answers after a set-network
     int wifiConnectPolls = 0;             // "not connected" WiFi checks after a set-WiFi
     std::map<int, std::size_t> truncate;  // reply length cap per command
+    // A restart: after answering `restartAfter` discoveries the appliance
+    // ignores everything while `restartSilent` more discoveries go by, then
+    // answers again, with `restartIp` as its address when one is given.
+    bool restarts = false;
+    int restartAfter = 0, restartSilent = 0;
+    std::string restartIp;
 
     bool answers(int command) const { return !silent && !silentCommands.contains(command); }
     double delayFor(int command) const;
@@ -133,6 +139,7 @@ struct Appliance {
     // Pending counters started by set commands.
     int restartPending = 0;
     int wifiConnectPending = 0;
+    int discoveriesHeard = 0;  // broadcast discoveries received, for `restart`
 
     bool isKvm() const;
 };

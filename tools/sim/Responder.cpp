@@ -169,6 +169,18 @@ std::uint8_t writeSnMac(Appliance& a, const Datagram& q) {
     return 0;
 }
 
+// A restarting appliance counts the discoveries it hears; while it is down
+// it ignores every request, and it comes back with its new address.
+bool upAfterRestart(Appliance& a, bool discovery) {
+    const Behaviour& b = a.behaviour;
+    if (!b.restarts) return true;
+    if (discovery) ++a.discoveriesHeard;
+    const int heard = a.discoveriesHeard, backAt = b.restartAfter + b.restartSilent + 1;
+    if (heard > b.restartAfter && heard < backAt) return false;
+    if (discovery && heard == backAt && !b.restartIp.empty()) a.settings.wired.ip = b.restartIp;
+    return true;
+}
+
 // Builds the reply of one appliance and applies the request to its state.
 // Returns nothing for commands the appliances do not know.
 std::optional<Datagram> answer(Appliance& a, const Datagram& q) {
@@ -287,6 +299,7 @@ RequestOutcome handleRequest(Fleet& fleet, std::span<const std::uint8_t> request
         Appliance& a = fleet[i];
         if (!everyone && a.mac != out.target) continue;
         if (!a.behaviour.answers(out.command)) continue;  // silent: ignores the request entirely
+        if (!upAfterRestart(a, everyone)) continue;
         auto bytes = answer(a, q);
         if (!bytes) continue;
         // The other replies took their status override while being built.

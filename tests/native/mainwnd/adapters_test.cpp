@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwnd/Adapters.h"
+#include "device/Adapters.h"
 #include "mainwnd/PopupPlacement.h"
 
 using namespace fendrel;

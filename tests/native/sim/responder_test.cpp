@@ -357,6 +357,28 @@ TEST_F(FleetReplies, DiagnosisTruncationAndDelays) {
     EXPECT_EQ(info.replies[0].delayMs, 5);
 }
 
+TEST(FleetRestart, SilentForItsRoundsThenBackWithTheNewAddress) {
+    Json::Value doc;
+    std::string errors;
+    std::istringstream in(R"([{"type":"DdnsStick", "mac":"02:00:00:00:00:07", "sn":"301900007777", "ip":"10.77.10.7",
+                               "restart":{"after":2, "silent":2, "ip":"10.77.10.99"}}])");
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, &errors)) << errors;
+    auto fleet = parseFleet(doc, errors);
+    ASSERT_TRUE(fleet) << errors;
+    const Mac stick{2, 0, 0, 0, 0, 7};
+    // Per discovery: the address answered with, or "" for no reply; while
+    // down the appliance ignores addressed commands too.
+    std::vector<std::string> rounds;
+    std::vector<std::size_t> addressed;
+    for (int i = 0; i < 6; ++i) {
+        const auto out = handleRequest(*fleet, request(CmdDiscover, kEveryone));
+        rounds.push_back(out.replies.empty() ? "" : textAt(out.replies[0].bytes, 75));
+        addressed.push_back(handleRequest(*fleet, request(CmdRestartNetwork, stick)).replies.size());
+    }
+    EXPECT_EQ(rounds, (std::vector<std::string>{"10.77.10.7", "10.77.10.7", "", "", "10.77.10.99", "10.77.10.99"}));
+    EXPECT_EQ(addressed, (std::vector<std::size_t>{1, 1, 0, 0, 1, 1}));
+}
+
 TEST(RequestLog, EntryNamesTheRequestAndItsParameters) {
     Fleet fleet(1);
     fleet[0].name = "kvm";

@@ -1,4 +1,4 @@
-#include "mainwnd/Adapters.h"
+#include "device/Adapters.h"
 
 #include <cstdio>
 

@@ -1,15 +1,15 @@
 // The native build lists interfaces with getifaddrs, so that fendrelctl and
 // the tests see the adapters of their network namespace.
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
-#include <arpa/inet.h>
 
 #include <map>
 #include <vector>
 
-#include "mainwnd/Adapters.h"
+#include "device/Adapters.h"
 
 namespace fendrel {
 

@@ -1,5 +1,5 @@
-// The machine's network adapters, as the adapter popup lists them and as the
-// start-up discovery picks its local address.
+// The machine's network adapters, as the adapter popup and `fendrelctl adapters`
+// list them and as the start-up discovery picks its local address.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,10 @@
 namespace fendrel {
 
 struct AdapterInfo {
-    std::string name;         // the adapter's system name
+    std::string name;  // the adapter's system name
     std::string description;
-    std::string mac;          // "00-1a-2b-..." lower case
-    std::string ipv4;         // the adapter's last IPv4 address
+    std::string mac;   // "00-1a-2b-..." lower case
+    std::string ipv4;  // the adapter's last IPv4 address
 };
 
 // One adapter as the system reports it, before it is judged.

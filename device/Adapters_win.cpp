@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "mainwnd/Adapters.h"
+#include "device/Adapters.h"
 
 namespace fendrel {
 
@@ -25,7 +25,8 @@ std::optional<std::vector<RawAdapter>> QuerySystemAdapters() {
         RawAdapter raw;
         raw.name = a->AdapterName;
         raw.description = a->Description;
-        const UINT length = a->AddressLength < MAX_ADAPTER_ADDRESS_LENGTH ? a->AddressLength : MAX_ADAPTER_ADDRESS_LENGTH;
+        const UINT length =
+            a->AddressLength < MAX_ADAPTER_ADDRESS_LENGTH ? a->AddressLength : MAX_ADAPTER_ADDRESS_LENGTH;
         raw.hardwareAddress.assign(a->Address, a->Address + length);
         for (IP_ADDR_STRING* ip = &a->IpAddressList; ip != nullptr; ip = ip->Next) {
             raw.ipv4.emplace_back(ip->IpAddress.String);

@@ -1,0 +1,38 @@
+// What `fendrelctl watch` reports between two discoveries: appliances that
+// appeared, that are gone (missed in two rounds in a row), and whose state or
+// address changed. Pure: the rounds come in, the changes go out.
+//
+//     WatchChanges changes;
+//     for (;;) for (const WatchEvent& e : changes.update(discoverRound(o))) print(e);
+#pragma once
+
+#include "tools/fendrelctl/Discovery.h"
+
+#include <string>
+#include <vector>
+
+struct WatchEvent {
+    enum Kind { Appeared, Gone, Changed } kind;
+    FoundAppliance appliance;     // as last seen (for Gone: as it was)
+    std::string oldState, oldIp;  // Changed: the values before
+};
+
+const char* watchEventName(WatchEvent::Kind kind);
+
+class WatchChanges {
+public:
+    // A round that could not run changes nothing. An appliance last seen
+    // through an adapter whose exchange failed this round is not counted as
+    // missed.
+    std::vector<WatchEvent> update(const DiscoveryRound& round);
+
+    static constexpr int kMissedRoundsForGone = 2;
+
+private:
+    struct Known {
+        std::string key;
+        FoundAppliance appliance;
+        int missed = 0;
+    };
+    std::vector<Known> known_;  // in the order they appeared
+};
