@@ -42,6 +42,19 @@ struct LocalTime {
 };
 
 LocalTime localNow();
+// The local time of `secondsSinceEpoch` (millisecond 0).
+LocalTime localTimeOf(std::int64_t secondsSinceEpoch);
+
+// Replaces the contents of the file at `path` with `data` as one step: a new file is written in
+// the same folder, flushed to the disk and renamed over the old one, so a crash leaves either
+// the old or the new file. False, with the file unchanged and no new file left, when any step
+// fails (a full disk, a folder without write access, another program holding the file).
+bool replaceFile(const std::string& path, std::string_view data);
+
+// A path typed or chosen in the system code page (Windows' ANSI) or already UTF-8, as the
+// UTF-8 path the other calls take. UTF-8 wins when the text is valid UTF-8 and names an
+// existing file, or the code-page reading names none. Unchanged where paths are bytes.
+std::string pathFromAnsiOrUtf8(const std::string& path);
 
 // The debugger's output (stderr where there is no debugger channel).
 void debugOutput(std::string_view text);

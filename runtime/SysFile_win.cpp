@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace sys {
 
@@ -108,6 +109,60 @@ LocalTime localNow() {
     SYSTEMTIME st{};
     GetLocalTime(&st);
     return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+LocalTime localTimeOf(std::int64_t secondsSinceEpoch) {
+    const __time64_t secs = secondsSinceEpoch;
+    std::tm tm{};
+    if (_localtime64_s(&tm, &secs) != 0) return {1970, 1, 1, 0, 0, 0, 0};
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+}
+
+bool replaceFile(const std::string& path, std::string_view data) {
+    const std::wstring target = widen(path);
+    const DWORD attr = GetFileAttributesW(target.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    // A fresh name beside the file: the rename stays within one volume.
+    std::wstring temp;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(GetTickCount() + attempt) + L".tmp";
+        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (ok && left > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+        DWORD n = 0;
+        if (!WriteFile(h, p, chunk, &n, nullptr) || n == 0) ok = false;
+        p += n;
+        left -= n;
+    }
+    ok = ok && FlushFileBuffers(h) != FALSE;
+    ok = CloseHandle(h) != FALSE && ok;
+    // Fails while another program holds the file without sharing its deletion.
+    ok = ok && MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    if (!ok) DeleteFileW(temp.c_str());
+    return ok;
+}
+
+std::string pathFromAnsiOrUtf8(const std::string& path) {
+    if (path.empty()) return path;
+    const int len = static_cast<int>(path.size());
+    const bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), len, nullptr, 0) > 0;
+    if (utf8 && fileExists(path)) return path;
+    const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), len, nullptr, 0);
+    if (n <= 0) return path;
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), len, wide.data(), n);
+    const std::string fromAnsi = narrow(wide);
+    if (!utf8 || GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) return fromAnsi;
+    return path;
 }
 
 void debugOutput(std::string_view text) {

@@ -1,0 +1,107 @@
+#include "device/ProvisionList.h"
+
+#include "runtime/SysFile.h"
+
+#include <cstdio>
+
+namespace fendrel {
+
+namespace {
+
+constexpr std::size_t kFieldLimit = 19;
+constexpr std::string_view kUnused = "#######################";
+// The stamp starts at the status's fourth sign: with CR LF that is 22 bytes before the next
+// line, where lists have always been stamped.
+constexpr std::size_t kStampOffset = 3;
+constexpr std::size_t kStampSize = 19;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+struct ParsedLine {
+    std::string_view mac, sn, status;
+    std::size_t statusStart = 0;  // within the line
+};
+
+// "MAC,SN@STATUS": MAC and SN of 1 to 19 characters, the status the first word after the at
+// sign. The line is taken as text, up to a NUL byte if it holds one.
+bool ParseLine(std::string_view line, ParsedLine& out) {
+    if (const auto nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+    const auto comma = line.find(',');
+    if (comma == 0 || comma == std::string_view::npos || comma > kFieldLimit) return false;
+    const auto at = line.find('@', comma + 1);
+    if (at == comma + 1 || at == std::string_view::npos || at - comma - 1 > kFieldLimit) return false;
+    std::size_t start = at + 1;
+    while (start < line.size() && IsBlank(line[start])) ++start;
+    std::size_t end = start;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    if (end == start) return false;
+    out.mac = line.substr(0, comma);
+    out.sn = line.substr(comma + 1, at - comma - 1);
+    out.status = line.substr(start, end - start);
+    out.statusStart = start;
+    return true;
+}
+
+// The end of the line starting at `start`: just after its '\n', or the end of the text.
+std::size_t LineEnd(std::string_view text, std::size_t start) {
+    const auto nl = text.find('\n', start);
+    return nl == std::string_view::npos ? text.size() : nl + 1;
+}
+
+}  // namespace
+
+ListRead FindNextEntry(std::string_view text, ProvisionEntry& entry) {
+    // Lines are taken whole, however long: a long line never splits into two.
+    for (std::size_t start = LineEnd(text, 0); start < text.size();) {
+        const std::size_t end = LineEnd(text, start);
+        ParsedLine line;
+        if (ParseLine(text.substr(start, end - start), line) && line.status == kUnused) {
+            entry.mac = std::string(line.mac);
+            entry.sn = std::string(line.sn);
+            entry.lineStart = start;
+            entry.lineEnd = end;
+            return ListRead::Found;
+        }
+        start = end;
+    }
+    return ListRead::None;
+}
+
+bool StampEntry(std::string& text, const ProvisionEntry& entry, std::string_view stamp) {
+    if (stamp.size() != kStampSize) return false;
+    const std::uint64_t start = entry.lineStart;
+    // Past the header, at a line's start, and the whole of that line.
+    if (start == 0 || start >= text.size() || text[start - 1] != '\n') return false;
+    if (entry.lineEnd != LineEnd(text, start)) return false;
+    ParsedLine line;
+    const std::string_view lineText = std::string_view(text).substr(start, entry.lineEnd - start);
+    if (!ParseLine(lineText, line) || line.status != kUnused || line.mac != entry.mac || line.sn != entry.sn)
+        return false;
+    text.replace(start + line.statusStart + kStampOffset, kStampSize, stamp);
+    return true;
+}
+
+ListRead ReadNextEntry(const std::string& path, ProvisionEntry& entry) {
+    std::string text;
+    if (!sys::readFile(sys::pathFromAnsiOrUtf8(path), text)) return ListRead::Unreadable;
+    return FindNextEntry(text, entry);
+}
+
+bool MarkEntryUsed(const std::string& path, const ProvisionEntry& entry, const std::string& stamp) {
+    const std::string file = sys::pathFromAnsiOrUtf8(path);
+    std::string text;
+    if (!sys::readFile(file, text)) return false;
+    if (!StampEntry(text, entry, stamp)) return false;
+    return sys::replaceFile(file, text);
+}
+
+std::string ProvisionStamp(std::time_t now) {
+    const sys::LocalTime t = sys::localTimeOf(static_cast<std::int64_t>(now));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d/%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return buf;
+}
+
+}  // namespace fendrel

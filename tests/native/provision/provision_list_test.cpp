@@ -1,0 +1,298 @@
+// The provisioning list file: which line is next, where the stamp goes for every kind of line
+// end, and that a failed stamp leaves the file as it was.
+#include "device/ProvisionList.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+namespace fs = std::filesystem;
+using fendrel::ListRead;
+using fendrel::ProvisionEntry;
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kUnused(23, '#');
+const std::string kStamp = "2026-12-15/21:30:05";
+
+std::string utf8(const fs::path& p) {
+    const auto s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A copy of a fixture in a folder of its own, whose name is not ASCII.
+class ListFile {
+public:
+    explicit ListFile(const std::string& fixture) {
+        static int serial = 0;
+        dir_ = fs::temp_directory_path() /
+               fs::path(u8"清单-" + std::u8string(reinterpret_cast<const char8_t*>(fixture.c_str())) + u8"-" +
+                        std::u8string(reinterpret_cast<const char8_t*>(std::to_string(++serial).c_str())));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / fs::path(u8"列表.txt");
+        fs::copy_file(fs::path(FENDREL_FIXTURES) / fixture, file_);
+        original_ = readAll(file_);
+    }
+    ~ListFile() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string path() const { return utf8(file_); }
+    const fs::path& file() const { return file_; }
+    const std::string& original() const { return original_; }
+    std::string now() const { return readAll(file_); }
+    std::vector<std::string> folder() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(utf8(e.path().filename()));
+        return names;
+    }
+
+private:
+    fs::path dir_, file_;
+    std::string original_;
+};
+
+// Each fixture holds AA:BB:CC:DD:EE:FF,123456789012 as its first unused line; stamping it must
+// change the status of that line alone, to "###" + stamp + "#".
+struct StampCase {
+    const char* fixture;
+    const char* note;
+    const char* nextMac;  // the unused line after it, or null
+};
+
+void PrintTo(const StampCase& c, std::ostream* os) {
+    *os << c.fixture;
+}
+
+class Stamping : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(Stamping, StampsThisLinesStatusAndNothingElse) {
+    const StampCase& c = GetParam();
+    ListFile list(c.fixture);
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), entry), ListRead::Found) << c.note;
+    EXPECT_EQ(entry.mac, "AA:BB:CC:DD:EE:FF");
+    EXPECT_EQ(entry.sn, "123456789012");
+    const std::string& before = list.original();
+    const std::string line = before.substr(entry.lineStart, entry.lineEnd - entry.lineStart);
+    ASSERT_EQ(line.rfind("AA:BB:CC:DD:EE:FF,123456789012@" + kUnused, 0), 0u) << c.note;
+    ASSERT_TRUE(entry.lineEnd == before.size() || before[entry.lineEnd - 1] == '\n');
+
+    ASSERT_TRUE(fendrel::MarkEntryUsed(list.path(), entry, kStamp)) << c.note;
+
+    std::string expected = before;
+    expected.replace(entry.lineStart + line.find('@') + 1, 23, "###" + kStamp + "#");
+    EXPECT_EQ(list.now(), expected) << c.note;
+    EXPECT_EQ(list.folder(), std::vector<std::string>{utf8(fs::path(u8"列表.txt"))}) << "a temporary file was left";
+
+    ProvisionEntry next;
+    const ListRead again = fendrel::ReadNextEntry(list.path(), next);
+    if (c.nextMac) {
+        ASSERT_EQ(again, ListRead::Found) << c.note;
+        EXPECT_EQ(next.mac, c.nextMac);
+        EXPECT_EQ(next.lineStart, entry.lineEnd);
+    } else {
+        EXPECT_EQ(again, ListRead::None) << c.note;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ListFiles, Stamping,
+                         ::testing::Values(StampCase{"crlf.txt", "CR LF, a stamped line before", "00:11:22:33:44:03"},
+                                           StampCase{"lf.txt", "LF line ends", "00:11:22:33:44:03"},
+                                           StampCase{"no_final_end.txt", "the last line has no line end", nullptr},
+                                           StampCase{"long_line.txt",
+                                                     "a remark makes the line longer than 99 characters",
+                                                     "00:11:22:33:44:03"}),
+                         [](const ::testing::TestParamInfo<StampCase>& param) {
+                             std::string name = param.param.fixture;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(Stamping, CrLfStampsWhereListsHaveAlwaysBeenStamped) {
+    ListFile list("crlf.txt");
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), entry), ListRead::Found);
+    ASSERT_TRUE(fendrel::MarkEntryUsed(list.path(), entry, kStamp));
+    // 22 bytes before the next line, the 19 bytes of the stamp.
+    EXPECT_EQ(list.now().substr(entry.lineEnd - 22, 19), kStamp);
+    EXPECT_EQ(list.now().substr(entry.lineStart, entry.lineEnd - entry.lineStart),
+              "AA:BB:CC:DD:EE:FF,123456789012@###" + kStamp + "#\r\n");
+}
+
+struct FindCase {
+    const char* note;
+    std::string text;
+    const char* mac;  // null: nothing unused
+    const char* sn;
+};
+
+TEST(FindNextEntry, WhichLineCounts) {
+    const std::string u = kUnused;
+    const std::string mac19 = "0123456789abcdefghi";
+    const FindCase cases[] = {
+        {"empty file", "", nullptr, nullptr},
+        {"header alone, even when it reads like an entry", "A,1@" + u + "\r\n", nullptr, nullptr},
+        {"header without a line end", "A,1@" + u, nullptr, nullptr},
+        {"stamped lines", "h\r\nA,1@###2026-12-01/09:15:00#\r\n", nullptr, nullptr},
+        {"22 and 24 signs", "h\nA,1@" + std::string(22, '#') + "\nB,2@" + std::string(24, '#') + "\n", nullptr,
+         nullptr},
+        {"no comma, no at sign, empty fields", "h\nA1@" + u + "\nA,1" + u + "\n,1@" + u + "\nA,@" + u + "\nA,1@\n",
+         nullptr, nullptr},
+        {"MAC of 20 characters", "h\n" + mac19 + "j,1@" + u + "\n", nullptr, nullptr},
+        {"SN of 20 characters", "h\nA," + mac19 + "j@" + u + "\n", nullptr, nullptr},
+        {"a NUL ends the line's text", "h\nA,1\0@"s + u + "\n", nullptr, nullptr},
+        {"19 characters each", "h\n" + mac19 + "," + mac19 + "@" + u + "\n", mac19.c_str(), mac19.c_str()},
+        {"blank lines and a stamped one first", "h\r\n\r\n\nA,1@x\r\nB,2@" + u + "\r\n", "B", "2"},
+        {"blanks before the status, a word after it", "h\nC,3@ \t" + u + " spare\n", "C", "3"},
+        {"the SN may hold a comma, the MAC an at sign", "h\nD@d,4,4@" + u + "\n", "D@d", "4,4"},
+        {"CR alone is not a line end", "h\rA,1@" + u + "\r", nullptr, nullptr},
+    };
+    for (const FindCase& c : cases) {
+        ProvisionEntry entry;
+        const ListRead r = fendrel::FindNextEntry(c.text, entry);
+        if (!c.mac) {
+            EXPECT_EQ(r, ListRead::None) << c.note;
+            continue;
+        }
+        ASSERT_EQ(r, ListRead::Found) << c.note;
+        EXPECT_EQ(entry.mac, c.mac) << c.note;
+        EXPECT_EQ(entry.sn, c.sn) << c.note;
+    }
+}
+
+TEST(StampEntry, RefusesAnEntryThatNoLongerNamesItsLine) {
+    const std::string text = "h\r\nA,1@" + kUnused + "\r\nB,2@" + kUnused + "\r\n";
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::FindNextEntry(text, entry), ListRead::Found);
+
+    struct Refusal {
+        const char* note;
+        std::string text;
+        ProvisionEntry entry;
+        std::string stamp;
+    };
+    ProvisionEntry header = entry, beyond = entry, other = entry;
+    header.lineStart = 0;
+    beyond.lineEnd = text.size() + 5;
+    other.mac = "B";
+    const Refusal refusals[] = {
+        {"a line was added above since the read", "h\r\nX,9@###2026-12-01/09:15:00#\r\n" + text.substr(3), entry,
+         kStamp},
+        {"the line was stamped since the read", "h\r\nA,1@###2026-12-01/09:15:00#\r\n", entry, kStamp},
+        {"the header", text, header, kStamp},
+        {"past the end", text, beyond, kStamp},
+        {"another pair", text, other, kStamp},
+        {"a stamp of the wrong length", text, entry, "2026-12-15 21:30"},
+    };
+    for (const Refusal& r : refusals) {
+        std::string t = r.text;
+        EXPECT_FALSE(fendrel::StampEntry(t, r.entry, r.stamp)) << r.note;
+        EXPECT_EQ(t, r.text) << r.note;
+    }
+}
+
+TEST(ListFailures, MissingFileIsUnreadable) {
+    ListFile list("crlf.txt");
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), entry), ListRead::Found);
+    fs::remove(list.file());
+    ProvisionEntry none;
+    EXPECT_EQ(fendrel::ReadNextEntry(list.path(), none), ListRead::Unreadable);
+    EXPECT_FALSE(fendrel::MarkEntryUsed(list.path(), entry, kStamp));
+    EXPECT_FALSE(fs::exists(list.file()));
+}
+
+// Another program holds the file: the stamp fails and the file stays as it was.
+TEST(ListFailures, FileHeldByAnotherProgram) {
+    ListFile list("crlf.txt");
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), entry), ListRead::Found);
+#ifdef _WIN32
+    // Open for reading and writing but not for deletion or renaming (an editor's open file).
+    HANDLE held = CreateFileW(list.file().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(fendrel::MarkEntryUsed(list.path(), entry, kStamp));
+    CloseHandle(held);
+    // Held with no sharing at all: not even readable.
+    held = CreateFileW(list.file().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ProvisionEntry none;
+    EXPECT_EQ(fendrel::ReadNextEntry(list.path(), none), ListRead::Unreadable);
+    EXPECT_FALSE(fendrel::MarkEntryUsed(list.path(), entry, kStamp));
+    CloseHandle(held);
+#else
+    // Linux has no share modes; an immutable file refuses the rename even to root.
+    const int fd = ::open(list.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
+        (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "the file system cannot make a file immutable here";
+    }
+    const bool marked = fendrel::MarkEntryUsed(list.path(), entry, kStamp);
+    flags &= ~FS_IMMUTABLE_FL;
+    ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_FALSE(marked);
+#endif
+    EXPECT_EQ(list.now(), list.original());
+    EXPECT_EQ(list.folder().size(), 1u) << "a temporary file was left";
+}
+
+#ifndef _WIN32
+// A full disk, as a file size limit: the new file cannot be written in full.
+TEST(ListFailures, DiskFull) {
+    ListFile list("crlf.txt");
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), entry), ListRead::Found);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool marked = fendrel::MarkEntryUsed(list.path(), entry, kStamp);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(marked);
+    EXPECT_EQ(list.now(), list.original());
+    EXPECT_EQ(list.folder().size(), 1u) << "a temporary file was left";
+}
+#endif
+
+TEST(ProvisionStamp, LocalTimeIn19Characters) {
+    const std::time_t t = 1'797'370'205;
+    char expected[32];
+    std::strftime(expected, sizeof expected, "%Y-%m-%d/%H:%M:%S", std::localtime(&t));
+    EXPECT_EQ(fendrel::ProvisionStamp(t), expected);
+    EXPECT_EQ(fendrel::ProvisionStamp(t).size(), 19u);
+}
+
+}  // namespace
