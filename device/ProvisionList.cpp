@@ -52,9 +52,11 @@ std::size_t LineEnd(std::string_view text, std::size_t start) {
 
 }  // namespace
 
-ListRead FindNextEntry(std::string_view text, ProvisionEntry& entry) {
+ListRead FindNextEntry(std::string_view text, ProvisionEntry& entry, std::uint64_t from) {
+    std::size_t start = LineEnd(text, 0);
+    if (from > start) start = from >= text.size() || text[from - 1] == '\n' ? from : LineEnd(text, from);
     // Lines are taken whole, however long: a long line never splits into two.
-    for (std::size_t start = LineEnd(text, 0); start < text.size();) {
+    while (start < text.size()) {
         const std::size_t end = LineEnd(text, start);
         ParsedLine line;
         if (ParseLine(text.substr(start, end - start), line) && line.status == kUnused) {

@@ -36,8 +36,9 @@ bool MarkEntryUsed(const std::string& path, const ProvisionEntry& entry, const s
 std::string ProvisionStamp(std::time_t now);
 
 // The two steps on a file's bytes, without I/O (the calls above read and replace the file).
-// The first unused entry of `text`.
-ListRead FindNextEntry(std::string_view text, ProvisionEntry& entry);
+// The first unused entry of `text` on a line that starts at `from` or later (the header never
+// counts). A stamp keeps every line where it was, so offsets stay valid from one read to the next.
+ListRead FindNextEntry(std::string_view text, ProvisionEntry& entry, std::uint64_t from = 0);
 // Writes `stamp` into `entry`'s status in `text`; false (and `text` unchanged) unless `entry`
 // still names one whole unused line of `text` with its MAC and serial.
 bool StampEntry(std::string& text, const ProvisionEntry& entry, std::string_view stamp);

@@ -48,7 +48,8 @@ LocalTime localTimeOf(std::int64_t secondsSinceEpoch);
 // Replaces the contents of the file at `path` with `data` as one step: a new file is written in
 // the same folder, flushed to the disk and renamed over the old one, so a crash leaves either
 // the old or the new file. False, with the file unchanged and no new file left, when any step
-// fails (a full disk, a folder without write access, another program holding the file).
+// fails (a full disk, a folder without write access, another program holding the file). A file
+// that does not exist yet is created.
 bool replaceFile(const std::string& path, std::string_view data);
 
 // A path typed or chosen in the system code page (Windows' ANSI) or already UTF-8, as the

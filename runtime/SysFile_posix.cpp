@@ -92,7 +92,11 @@ LocalTime localTimeOf(std::int64_t secondsSinceEpoch) {
 
 bool replaceFile(const std::string& path, std::string_view data) {
     struct stat old {};
-    if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
+    if (stat(path.c_str(), &old) != 0) {
+        if (errno != ENOENT) return false;
+        old.st_mode = S_IFREG | 0644;
+    }
+    if (!S_ISREG(old.st_mode)) return false;
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return false;

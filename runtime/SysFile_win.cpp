@@ -121,7 +121,7 @@ LocalTime localTimeOf(std::int64_t secondsSinceEpoch) {
 bool replaceFile(const std::string& path, std::string_view data) {
     const std::wstring target = widen(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
-    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
     // A fresh name beside the file: the rename stays within one volume.
     std::wstring temp;
     HANDLE h = INVALID_HANDLE_VALUE;

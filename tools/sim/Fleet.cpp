@@ -218,6 +218,7 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
         b.truncate[command] = static_cast<std::size_t>(r.checkedInteger(v, path, kDatagramSize, 0, kDatagramSize));
     });
     b.restartPolls = static_cast<int>(r.integer("restart_polls", 0, 0, 1000));
+    b.ignoreSnMac = r.boolean("ignore_sn_mac", false);
 
     if (r.has("restart")) {
         auto restart = r.sub("restart");
@@ -402,6 +403,7 @@ Appliance readAppliance(const ObjectReader& r) {
                  "delay_ms",
                  "status",
                  "restart_polls",
+                 "ignore_sn_mac",
                  "restart",
                  "truncate",
                  "clones",

@@ -73,6 +73,7 @@ struct Behaviour {
     std::map<int, std::uint8_t> status;   // overrides reply byte 7
     int restartPolls = 0;                 // "not yet" answers after a set-network
     int wifiConnectPolls = 0;             // "not connected" WiFi checks after a set-WiFi
+    bool ignoreSnMac = false;             // answers a MAC and SN write but keeps its identity
     std::map<int, std::size_t> truncate;  // reply length cap per command
     // A restart: after answering `restartAfter` discoveries the appliance
     // ignores everything while `restartSilent` more discoveries go by, then

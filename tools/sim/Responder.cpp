@@ -162,7 +162,7 @@ std::uint8_t setMode(Appliance& a, const Datagram& q) {
 
 std::uint8_t writeSnMac(Appliance& a, const Datagram& q) {
     const auto status = statusFor(a, CmdWriteSnMac, 0);
-    if (status != 0) return status;
+    if (status != 0 || a.behaviour.ignoreSnMac) return status;
     a.mac = readMac(q, kNewMac);
     a.shownMac = a.mac;
     a.sn = readText(q, kNewSn, kNewSnSize).substr(0, kSnSize - 1);

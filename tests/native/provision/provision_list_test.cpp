@@ -185,6 +185,33 @@ TEST(FindNextEntry, WhichLineCounts) {
     }
 }
 
+// A batch passes over entries it skipped by starting after them.
+TEST(FindNextEntry, StartsAtTheLineAtOrAfterAnOffset) {
+    const std::string text = "A,0@" + kUnused + "\nA,1@" + kUnused + "\nB,2@" + kUnused + "\n";
+    const std::uint64_t second = text.find("A,1"), third = text.find("B,2");
+    const struct {
+        std::uint64_t from;
+        const char* mac;
+    } cases[] = {{0, "A"},
+                 {1, "A"},
+                 {second, "A"},
+                 {second + 1, "B"},
+                 {third, "B"},
+                 {third + 1, nullptr},
+                 {text.size() + 10, nullptr}};
+    for (const auto& c : cases) {
+        ProvisionEntry entry;
+        const ListRead r = fendrel::FindNextEntry(text, entry, c.from);
+        if (!c.mac) {
+            EXPECT_EQ(r, ListRead::None) << c.from;
+            continue;
+        }
+        ASSERT_EQ(r, ListRead::Found) << c.from;
+        EXPECT_EQ(entry.mac, c.mac) << c.from;
+        EXPECT_GE(entry.lineStart, std::min(c.from, third)) << c.from;
+    }
+}
+
 TEST(StampEntry, RefusesAnEntryThatNoLongerNamesItsLine) {
     const std::string text = "h\r\nA,1@" + kUnused + "\r\nB,2@" + kUnused + "\r\n";
     ProvisionEntry entry;

@@ -27,7 +27,7 @@ constexpr const char* kFleet = R"({"appliances":[
      "connect_polls":1}},
   {"name":"stick", "type":"DdnsStick", "mac":"02:00:00:00:00:02", "sn":"301900001234", "dhcp":true,
    "ip":"10.77.10.21", "mask":"255.255.0.0", "diagnosis":[{"cause":"x","link":"3"}],
-   "silent":[9], "status":{"3":7}, "truncate":{"13":7}, "delay_ms":{"default":5, "2":1500}},
+   "silent":[9], "status":{"3":7}, "truncate":{"13":7}, "delay_ms":{"default":5, "2":1500}, "ignore_sn_mac":true},
   {"name":"mute", "type":"DdnsBox", "mac":"02:00:00:00:00:03", "silent":true}
 ]})";
 
@@ -221,6 +221,16 @@ TEST_F(FleetReplies, WriteSnMacMovesTheApplianceToItsNewMac) {
     EXPECT_EQ(textAt(r, 7), "123456789012");
     EXPECT_TRUE(send(request(CmdLocalControlInfo, kKvm)).replies.empty()) << "old MAC no longer answers";
     EXPECT_EQ(send(request(CmdLocalControlInfo, fresh)).replies.size(), 1u);
+}
+
+TEST_F(FleetReplies, IgnoreSnMacAnswersTheWriteButKeepsTheIdentity) {
+    Datagram d = request(CmdWriteSnMac, kStick);
+    putText(d, 7, std::string("\x00\x11\x22\x33\x44\x55", 6));
+    putText(d, 13, "123456789012");
+    EXPECT_EQ(ask(d)[7], 0);
+    const auto r = discoveryOf(kStick);
+    EXPECT_EQ(macAt(r, 48), kStick);
+    EXPECT_EQ(textAt(r, 7), "301900001234");
 }
 
 TEST_F(FleetReplies, FactoryResetRestoresSettingsButNotIdentity) {
