@@ -5,10 +5,12 @@
 #include "device/DevicePayloads.h"
 #include "device/DevicePresentation.h"
 #include "device/LocalAddress.h"
+#include "device/ProvisionList.h"
 #include "device/ServerManager.h"
 #include "device/Validators.h"
 #include "net/rpc/Diagnosis.h"
 #include "runtime/Console.h"
+#include "runtime/SysFile.h"
 #include "tools/fendrelctl/Csv.h"
 #include "tools/fendrelctl/Discovery.h"
 #include "tools/fendrelctl/JobRunner.h"
@@ -17,6 +19,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -606,6 +609,42 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
 
 // ---- write-sn-mac, set-mode ---------------------------------------------------------------
 
+namespace {
+
+// The mode and its SDK server, checked as the provisioning dialog checks them.
+bool parseMode(const ModeOptions& m, ModeSettings& settings, std::string& problem) {
+    problem.clear();
+    if (m.mode == "standard") {
+        settings.mode = DeviceMode::Standard;
+    } else if (m.mode == "lan") {
+        settings.mode = DeviceMode::Lan;
+    } else if (m.mode == "sdk") {
+        settings.mode = DeviceMode::Sdk;
+        if (!IsHostOrIp(m.host))
+            problem = "SDK域名或者IP格式错误！";
+        else if (!IsPortNumber(m.port))
+            problem = "SDK端口错误！";
+        else if (!m.dns.empty() && !IsHostOrIp(m.dns))
+            problem = "DNS格式错误！";
+        else if (m.host.size() > 99 || m.dns.size() > 49)
+            problem = "the SDK server or DNS name is too long";
+        if (!problem.empty()) return false;
+        settings.sdkPort = static_cast<std::uint16_t>(std::stoul(m.port));
+        settings.sdkServer = m.host;
+        settings.sdkDns = m.dns;
+    } else {
+        problem = "the mode is standard, sdk HOST PORT [DNS], or lan";
+        return false;
+    }
+    if (settings.mode != DeviceMode::Sdk && !(m.host.empty() && m.port.empty() && m.dns.empty())) {
+        problem = "only the sdk mode takes a server";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::string& newSn) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
@@ -630,24 +669,7 @@ int cmdSetMode(const CommonOptions& o, const ModeOptions& m) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
     ModeSettings settings;
-    if (m.mode == "standard") {
-        settings.mode = DeviceMode::Standard;
-    } else if (m.mode == "lan") {
-        settings.mode = DeviceMode::Lan;
-    } else if (m.mode == "sdk") {
-        settings.mode = DeviceMode::Sdk;
-        if (!IsHostOrIp(m.host)) return usage("SDK域名或者IP格式错误！");
-        if (!IsPortNumber(m.port)) return usage("SDK端口错误！");
-        if (!m.dns.empty() && !IsHostOrIp(m.dns)) return usage("DNS格式错误！");
-        if (m.host.size() > 99 || m.dns.size() > 49) return usage("the SDK server or DNS name is too long");
-        settings.sdkPort = static_cast<std::uint16_t>(std::stoul(m.port));
-        settings.sdkServer = m.host;
-        settings.sdkDns = m.dns;
-    } else {
-        return usage("the mode is standard, sdk HOST PORT [DNS], or lan");
-    }
-    if (settings.mode != DeviceMode::Sdk && !(m.host.empty() && m.port.empty() && m.dns.empty()))
-        return usage("only the sdk mode takes a server");
+    if (!parseMode(m, settings, problem)) return usage(problem);
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
@@ -661,4 +683,240 @@ int cmdSetMode(const CommonOptions& o, const ModeOptions& m) {
     if (ok) text = std::string("Mode set: ").append(m.mode);
     printOutcome(o, ok ? "accepted" : "failed", text);
     return ok ? kExitDone : kExitRefused;
+}
+
+// ---- provision -------------------------------------------------------------------------------
+
+namespace {
+
+struct ProvisionRow {
+    std::string time, adapter, oldMac, newMac, newSn, mode, result, readBack;
+    std::vector<std::string> cells() const { return {time, adapter, oldMac, newMac, newSn, mode, result, readBack}; }
+};
+
+const std::vector<std::string> kProvisionHeader{"TIME",   "ADAPTER", "OLD MAC", "NEW MAC",
+                                                "NEW SN", "MODE",    "RESULT",  "READ-BACK"};
+
+std::string provisionModeText(const ModeOptions& m) {
+    if (m.mode.empty()) return "unchanged";
+    if (m.mode != "sdk") return m.mode;
+    return "sdk " + m.host + ":" + m.port + (m.dns.empty() ? "" : " dns " + m.dns);
+}
+
+// What a discovery shows of a box, for the report.
+std::string readBackText(const DeviceRecord& r) {
+    return "MAC " + macText(r) + " SN " + sys::systemTextToUtf8(r.sn());
+}
+
+bool byShownMac(const DeviceRecord& a, const DeviceRecord& b) {
+    return a.shownMac() < b.shownMac();
+}
+
+class ProvisionReport {
+public:
+    ProvisionReport(const CommonOptions& o, const std::string& path) : o_(o), path_(path) {}
+
+    // The report file with its header only; false when it cannot be written.
+    bool start() { return path_.empty() || write(); }
+
+    void add(ProvisionRow row) {
+        if (!o_.csv && !o_.json) {
+            std::string line = row.time + "  " + row.oldMac + "  " + row.newMac + "  " + row.newSn + "  " + row.result;
+            if (!row.readBack.empty()) line += "  (read back: " + row.readBack + ")";
+            std::cout << line << "\n" << std::flush;
+        }
+        rows_.push_back(std::move(row));
+        // Written again after every row: a batch that ends midway leaves its report so far.
+        if (!path_.empty() && !write()) failed_ = true;
+    }
+
+    bool failed() const { return failed_; }
+
+    void printFinal() const {
+        if (o_.csv) {
+            std::vector<std::vector<std::string>> all{kProvisionHeader};
+            for (const ProvisionRow& r : rows_) all.push_back(r.cells());
+            std::cout << csvText(all);
+        } else if (o_.json) {
+            Json::Value arr(Json::arrayValue);
+            for (const ProvisionRow& r : rows_) {
+                Json::Value v;
+                const std::vector<std::string> cells = r.cells();
+                for (std::size_t i = 0; i < cells.size(); ++i) v[kJsonKeys[i]] = cells[i];
+                arr.append(v);
+            }
+            printJson(arr);
+        }
+        std::cout.flush();
+    }
+
+private:
+    static constexpr const char* kJsonKeys[] = {"time",  "adapter", "oldMac", "newMac",
+                                                "newSn", "mode",    "result", "readBack"};
+
+    bool write() const {
+        std::vector<std::vector<std::string>> all{kProvisionHeader};
+        for (const ProvisionRow& r : rows_) all.push_back(r.cells());
+        return sys::replaceFile(sys::pathFromAnsiOrUtf8(path_), csvText(all));
+    }
+
+    const CommonOptions& o_;
+    std::string path_;
+    std::vector<ProvisionRow> rows_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
+    ModeSettings settings;
+    std::string problem;
+    const bool setMode = !p.mode.mode.empty();
+    if (setMode && !parseMode(p.mode, settings, problem)) return usage(problem);
+    if (!setMode && !(p.mode.host.empty() && p.mode.port.empty() && p.mode.dns.empty()))
+        return usage("--sdk-server, --sdk-port and --sdk-dns go with --mode sdk");
+    const std::string listFile = sys::pathFromAnsiOrUtf8(p.list);
+    std::string text;
+    if (!sys::readFile(listFile, text)) return usage("cannot read the list file " + p.list);
+
+    // A dry run changes no file, the report included.
+    ProvisionReport report(o, p.dryRun ? std::string() : p.report);
+    if (!report.start()) return usage("cannot write the report " + p.report);
+    if (p.dryRun) say(o, "Dry run: one discovery, nothing written, no file changed.");
+
+    const auto found = discover();
+    if (!found) return kExitUsage;
+    std::vector<DeviceRecord> boxes;
+    for (const DeviceRecord& r : *found)
+        if (isKvm(deviceTypeOf(r)) && r.hasNoSn()) boxes.push_back(r);
+    std::sort(boxes.begin(), boxes.end(), byShownMac);
+    if (boxes.empty()) {
+        if (o.csv || o.json) report.printFinal();
+        std::cerr << "fendrelctl: no KVM box without an SN answered\n";
+        return kExitRefused;
+    }
+
+    const std::string mode = provisionModeText(p.mode);
+    int rc = kExitDone;
+    bool stopped = false, exhausted = false, unreadable = false;
+    std::uint64_t from = 0;  // entries before this offset were used or skipped in this run
+    std::string stopReason;
+    for (const DeviceRecord& box : boxes) {
+        ProvisionRow row{fendrel::ProvisionStamp(std::time(nullptr)), o.adapter, macText(box), "", "", mode, "", ""};
+        if (stopped || exhausted) {
+            row.result = stopped ? "not attempted" : "list exhausted";
+            report.add(row);
+            continue;
+        }
+        // The next entry that passes the checks; those that fail are reported and left unstamped.
+        fendrel::ProvisionEntry entry;
+        bool have = false;
+        while (!have) {
+            if (!p.dryRun && !sys::readFile(listFile, text)) {
+                unreadable = true;
+                break;
+            }
+            if (fendrel::FindNextEntry(text, entry, from) != fendrel::ListRead::Found) break;
+            from = entry.lineEnd;
+            const char* bad = !IsMacAddress(entry.mac)    ? "MAC格式有误！"
+                              : !IsSerialNumber(entry.sn) ? "SN格式有误！"
+                                                          : nullptr;
+            if (!bad) {
+                have = true;
+                break;
+            }
+            ProvisionRow skipped = row;
+            skipped.newMac = sys::systemTextToUtf8(entry.mac);
+            skipped.newSn = sys::systemTextToUtf8(entry.sn);
+            skipped.result = std::string("entry skipped: ") + bad;
+            report.add(skipped);
+        }
+        if (unreadable) {
+            row.result = "list unreadable";
+            stopReason = "the list file " + p.list + " could not be read";
+            stopped = true;
+            rc = kExitUsage;
+            report.add(row);
+            continue;
+        }
+        if (!have) {
+            exhausted = true;
+            rc = kExitRefused;
+            row.result = "list exhausted";
+            report.add(row);
+            continue;
+        }
+        row.newMac = entry.mac;
+        row.newSn = entry.sn;
+        if (p.dryRun) {
+            row.result = "planned";
+            report.add(row);
+            continue;
+        }
+
+        if (setMode) {
+            DeviceRecord job = box;
+            writeModeSettings(job, settings);
+            const JobResult r = runDeviceJob(JobSetMode, job, kJobTimeoutMs);
+            if (!r.reported || r.value != 1) {
+                row.result = "mode refused";
+                stopReason = "box " + row.oldMac + " did not accept the mode";
+            }
+        }
+        if (row.result.empty()) {
+            DeviceRecord job = box;
+            writeSnMac(job, entry.mac, entry.sn);
+            const JobResult r = runDeviceJob(JobWriteSnMac, job, kJobTimeoutMs);
+            if (!r.reported || r.value != 1) {
+                row.result = "write refused";
+                stopReason = "box " + row.oldMac + " did not write " + entry.mac + " " + entry.sn;
+            }
+        }
+        if (!row.result.empty()) {
+            stopped = true;
+            rc = kExitRefused;
+            report.add(row);
+            continue;
+        }
+        // The pair is in a box now: stamped before the read-back, so that it is never used twice.
+        row.time = fendrel::ProvisionStamp(std::time(nullptr));
+        if (!fendrel::MarkEntryUsed(p.list, entry, row.time)) {
+            row.result = "written, list not stamped";
+            stopReason = "the list file could not be stamped for " + entry.mac + " " + entry.sn;
+            stopped = true;
+            rc = kExitUsage;
+            report.add(row);
+            continue;
+        }
+        MacAddress want{};
+        parseMacText(entry.mac, want);
+        const auto again = discover();
+        const DeviceRecord* seen = nullptr;
+        if (again) {
+            for (const DeviceRecord& r : *again)
+                if (r.mac() == want) seen = &r;
+            if (!seen)
+                for (const DeviceRecord& r : *again)
+                    if (r.mac() == box.mac()) seen = &r;
+        }
+        row.readBack = seen ? readBackText(*seen) : "not seen";
+        const bool ok = seen && seen->mac() == want && seen->shownMac() == want && seen->sn() == entry.sn;
+        row.result = ok ? "provisioned" : "read-back failed";
+        if (!ok) {
+            stopped = true;
+            rc = kExitRefused;
+            stopReason = "box " + row.oldMac + " failed its read-back (" + row.readBack + ")";
+        }
+        report.add(row);
+    }
+
+    report.printFinal();
+    if (!stopReason.empty()) std::cerr << "fendrelctl: " << stopReason << "; the batch stopped\n";
+    if (exhausted) std::cerr << "fendrelctl: the list ran out of unused entries\n";
+    if (report.failed()) {
+        std::cerr << "fendrelctl: the report " << p.report << " could not be written\n";
+        rc = kExitUsage;
+    }
+    std::cerr.flush();
+    return rc;
 }

@@ -29,6 +29,13 @@ struct ModeOptions {
     std::string host, port, dns;
 };
 
+struct ProvisionOptions {
+    std::string list;    // the provisioning list file
+    ModeOptions mode;    // mode.mode empty: the mode is left as it is
+    std::string report;  // the CSV audit report, or empty
+    bool dryRun = false;
+};
+
 int cmdDiscover(const CommonOptions& o);
 int cmdAdapters(const CommonOptions& o);
 // Discovers every `intervalSeconds` (from one start to the next) until
@@ -43,3 +50,6 @@ int cmdWifiScan(const CommonOptions& o);
 int cmdSetWifi(const CommonOptions& o, const WifiOptions& w);
 int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::string& newSn);
 int cmdSetMode(const CommonOptions& o, const ModeOptions& m);
+// Writes the next unused pair of a provisioning list into every KVM box without an SN, stamps
+// the list, reads each box back, and keeps an audit report.
+int cmdProvision(const CommonOptions& o, const ProvisionOptions& p);

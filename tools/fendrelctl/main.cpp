@@ -107,6 +107,17 @@ int main(int argc, char** argv) {
     setMode->add_option("port", mode.port, "sdk: server port");
     setMode->add_option("dns", mode.dns, "sdk: DNS server (optional)");
 
+    ProvisionOptions provision;
+    auto* provisionCmd =
+        app.add_subcommand("provision", "write the next unused MAC and SN of a list into every KVM box without an SN");
+    provisionCmd->add_option("--list", provision.list, "the provisioning list file")->required();
+    provisionCmd->add_option("--mode", provision.mode.mode, "also set the mode: standard, lan or sdk");
+    provisionCmd->add_option("--sdk-server", provision.mode.host, "sdk: server domain name or IPv4 address");
+    provisionCmd->add_option("--sdk-port", provision.mode.port, "sdk: server port");
+    provisionCmd->add_option("--sdk-dns", provision.mode.dns, "sdk: DNS server (optional)");
+    provisionCmd->add_option("--report", provision.report, "write the audit report into this CSV file");
+    provisionCmd->add_flag("--dry-run", provision.dryRun, "show the plan: one discovery, nothing written");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -117,8 +128,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fendrelctl: --json and --csv exclude each other\n");
         return 2;
     }
-    if (o.csv && !(*discover || *adapters || *wifiScan)) {
-        std::fprintf(stderr, "fendrelctl: --csv is for the listings: discover, adapters, wifi-scan\n");
+    if (o.csv && !(*discover || *adapters || *wifiScan || *provisionCmd)) {
+        std::fprintf(stderr,
+                     "fendrelctl: --csv is for the listings and reports: discover, adapters, wifi-scan, provision\n");
         return 2;
     }
 
@@ -137,7 +149,7 @@ int main(int argc, char** argv) {
         CServerManager::SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
     // With JSON on standard output, and with watch, whose standard output is
     // only its change lines, exchange failures go to standard error.
-    if (o.json || *watch) setExchangeMessageSink(printToStderr);
+    if (o.json || *watch || (o.csv && *provisionCmd)) setExchangeMessageSink(printToStderr);
     setLocalAddress(o.adapter);
 
     int rc = 2;
@@ -167,6 +179,8 @@ int main(int argc, char** argv) {
         rc = cmdWriteSnMac(o, newMac, newSn);
     else if (*setMode)
         rc = cmdSetMode(o, mode);
+    else if (*provisionCmd)
+        rc = cmdProvision(o, provision);
 
     theLogger.Close();
     sys::stopSockets();

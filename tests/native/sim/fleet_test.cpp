@@ -37,10 +37,19 @@ struct ShippedFleet {
 
 TEST(FleetFiles, ShippedFleetsLoad) {
     const ShippedFleet fleets[] = {
-        {"tools/sim/fleets/sample.json", 9}, {"tests/fleets/empty.json", 0},   {"tests/fleets/silent.json", 1},
-        {"tests/fleets/three.json", 3},      {"tests/fleets/many.json", 150},  {"tests/fleets/short.json", 1},
-        {"tests/fleets/rpc.json", 14},       {"tests/fleets/lan1.json", 3},    {"tests/fleets/lan2.json", 2},
-        {"tests/fleets/lan3.json", 1},       {"tests/fleets/restart.json", 2},
+        {"tools/sim/fleets/sample.json", 9},
+        {"tests/fleets/empty.json", 0},
+        {"tests/fleets/silent.json", 1},
+        {"tests/fleets/three.json", 3},
+        {"tests/fleets/many.json", 150},
+        {"tests/fleets/short.json", 1},
+        {"tests/fleets/rpc.json", 14},
+        {"tests/fleets/lan1.json", 3},
+        {"tests/fleets/lan2.json", 2},
+        {"tests/fleets/lan3.json", 1},
+        {"tests/fleets/restart.json", 2},
+        {"tests/fleets/provision.json", 7},
+        {"tests/fleets/provision_stuck.json", 3},
     };
     for (const auto& f : fleets) {
         std::string error;

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""fendrelctl provision on a simulated LAN, checked against the fleet's request log, the list
+file's bytes and the CSV report.
+
+Run by scripts/netns-run:
+    fendrelctl_provision.py batch FENDRELCTL [PREFIX...]      (fleet tests/fleets/provision.json)
+    fendrelctl_provision.py readback FENDRELCTL               (fleet tests/fleets/provision_stuck.json)
+batch: five KVM boxes without SN and a list of four usable entries (plus a used one and one
+with a bad SN); natively a dry run first. readback: the second box keeps its old MAC.
+"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+
+scenario = sys.argv[1]
+ctl = sys.argv[3:] + [sys.argv[2]]
+wine = bool(sys.argv[3:])
+adapter = os.environ["FENDREL_HOST_ADDR"]
+log_path = os.environ["FENDREL_SIM_LOG"]
+failures = []
+UNUSED = "#" * 23
+BOM = b"\xef\xbb\xbf"
+
+# Relative paths: Wine maps the working folder, not every absolute Unix path. The folder's name
+# is Chinese, so the Windows program gets it in its code page.
+os.chdir(os.environ["FENDREL_RUN_DIR"])
+folder = "清单"
+os.makedirs(folder, exist_ok=True)
+list_path = os.path.join(folder, "列表.txt")
+report_path = os.path.join(folder, "report.csv")
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def log_mark():
+    with open(log_path, encoding="utf-8") as f:
+        return len(f.read().splitlines())
+
+
+def requests_since(mark):
+    with open(log_path, encoding="utf-8") as f:
+        return [json.loads(l) for l in f.read().splitlines()[mark:]]
+
+
+def run(*args, expect=0):
+    mark = log_mark()
+    p = subprocess.run(ctl + ["--adapter", adapter] + list(args), capture_output=True, timeout=300)
+    out, err = p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
+    print(f"$ fendrelctl {' '.join(args)}  -> exit {p.returncode}\n{out}{err}")
+    check(p.returncode == expect, f"{' '.join(args)}: exit {p.returncode}, expected {expect}")
+    return p.stdout, err, requests_since(mark)
+
+
+def csv_rows(data):
+    check(data.startswith(BOM), f"CSV without a byte order mark: {data[:20]!r}")
+    rows = list(csv.reader(io.StringIO(data[len(BOM):].decode("utf-8"), newline="")))
+    check(rows and rows[0] == ["TIME", "ADAPTER", "OLD MAC", "NEW MAC", "NEW SN", "MODE", "RESULT", "READ-BACK"],
+          f"report header: {rows[:1]}")
+    return [dict(zip(rows[0], r)) for r in rows[1:]]
+
+
+def colon(mac):
+    return mac.lower().replace("-", ":")
+
+
+def write_list(entries):
+    text = "MAC,SN@STATUS\r\n" + "".join(f"{m},{s}@{st}\r\n" for m, s, st in entries)
+    with open(list_path, "wb") as f:
+        f.write(text.encode())
+    return text.encode()
+
+
+def list_lines():
+    with open(list_path, "rb") as f:
+        data = f.read()
+    check(data.endswith(b"\r\n") and data.count(b"\r\n") == data.count(b"\n"), f"line ends changed: {data!r}")
+    return data.decode().split("\r\n")[:-1]
+
+
+def stamped(entry, time):
+    return f"{entry[0]},{entry[1]}@###{time}#"
+
+
+if scenario == "batch":
+    used = ("02:7A:21:10:00:01", "201712340001", "###2026-12-01/09:15:00#")
+    bad = ("02:7A:21:10:00:03", "20171234003", UNUSED)  # eleven digits
+    good = [(f"02:7A:21:10:00:0{i}", f"20171234000{i}", UNUSED) for i in (2, 4, 5, 6)]
+    entries = [used, good[0], bad] + good[1:]
+    original = write_list(entries)
+    boxes = [f"02-7a-21-00-60-0{i}" for i in range(1, 6)]
+
+    if not wine:
+        # The plan: one discovery, nothing written, no file changed, the report not made.
+        out, _, reqs = run("provision", "--list", list_path, "--report", report_path, "--dry-run", expect=1)
+        text = out.decode("utf-8")
+        check({r.get("cmd") for r in reqs} == {1}, f"a dry run sent more than a discovery: {reqs}")
+        with open(list_path, "rb") as f:
+            check(f.read() == original, "a dry run changed the list")
+        check(not os.path.exists(report_path), "a dry run wrote the report")
+        check(text.count("planned") == 4 and text.count("list exhausted") == 1, f"plan: {text}")
+        for box, e in zip(boxes, good):
+            check(any(box in l and e[0] in l and e[1] in l and "planned" in l for l in text.splitlines()),
+                  f"plan for {box}: {text}")
+
+    out, err, reqs = run("--csv", "provision", "--list", list_path, "--mode", "sdk", "--sdk-server",
+                         "sdk.example.net", "--sdk-port", "9000", "--report", report_path, expect=1)
+    rows = csv_rows(out)
+    with open(report_path, "rb") as f:
+        check(f.read() == out, "the report file and the CSV on standard output differ")
+    results = [r["RESULT"] for r in rows]
+    check(results == ["provisioned", "entry skipped: SN格式有误！", "provisioned", "provisioned", "provisioned",
+                      "list exhausted"], f"results: {results}")
+    done = [r for r in rows if r["RESULT"] == "provisioned"]
+    check([r["OLD MAC"] for r in done] == boxes[:4], f"boxes in MAC order: {[r['OLD MAC'] for r in done]}")
+    check([(r["NEW MAC"], r["NEW SN"]) for r in done] == [e[:2] for e in good], f"pairs in list order: {done}")
+    check(rows[1]["OLD MAC"] == boxes[1] and rows[1]["NEW SN"] == bad[1], f"skipped entry: {rows[1]}")
+    check(rows[-1]["OLD MAC"] == boxes[4] and rows[-1]["NEW MAC"] == "", f"exhausted: {rows[-1]}")
+    check(all(r["ADAPTER"] == adapter and r["MODE"] == "sdk sdk.example.net:9000" for r in rows), f"rows: {rows}")
+    check(all(r["READ-BACK"] == f"MAC {colon(r['NEW MAC']).replace(':', '-')} SN {r['NEW SN']}" for r in done),
+          f"read-backs: {[r['READ-BACK'] for r in done]}")
+    check("list ran out" in err, f"standard error: {err}")
+
+    # The fleet received exactly the report's writes, each at its box, and the mode before it.
+    writes = [r for r in reqs if r.get("cmd") == 5]
+    check([(w["mac"], w["fields"]) for w in writes] ==
+          [(colon(r["OLD MAC"]), {"mac": colon(r["NEW MAC"]), "sn": r["NEW SN"]}) for r in done],
+          f"command 5 requests: {writes}")
+    modes = [r for r in reqs if r.get("cmd") == 15]
+    check([(m["mac"], m["fields"]) for m in modes] ==
+          [(colon(r["OLD MAC"]), {"mode": 2, "port": 9000, "server": "sdk.example.net", "dns": ""}) for r in done],
+          f"command 15 requests: {modes}")
+    check(all("stray" not in r for r in writes + modes), "bytes sent outside the commands' fields")
+
+    # The used pairs are stamped with the report's times; nothing else in the list changed.
+    lines = list_lines()
+    expected = ["MAC,SN@STATUS", f"{used[0]},{used[1]}@{used[2]}",
+                stamped(good[0], done[0]["TIME"]), f"{bad[0]},{bad[1]}@{UNUSED}"] + \
+               [stamped(e, r["TIME"]) for e, r in zip(good[1:], done[1:])]
+    check(lines == expected, f"list lines {lines}\nexpected {expected}")
+
+    # A discovery shows the new identities.
+    out, _, _ = run("--json", "discover")
+    found = {d["mac"]: d["sn"] for d in json.loads(out)}
+    for e in good:
+        check(found.get(colon(e[0]).replace(":", "-")) == "********" + e[1][8:], f"{e[0]} discovered: {found}")
+    check(found.get(boxes[4]) == "- -", f"the fifth box keeps no SN: {found}")
+
+elif scenario == "readback":
+    entries = [(f"02:7A:21:10:01:0{i}", f"20171234010{i}", UNUSED) for i in (1, 2, 3)]
+    write_list(entries)
+    out, err, reqs = run("provision", "--list", list_path, "--report", report_path, expect=1)
+    with open(report_path, "rb") as f:
+        rows = csv_rows(f.read())
+    check([r["RESULT"] for r in rows] == ["provisioned", "read-back failed", "not attempted"], f"rows: {rows}")
+    check(len(rows) == 3 and rows[1]["OLD MAC"] == "02-7a-21-00-61-02" and
+          rows[1]["READ-BACK"] == "MAC 02-7a-21-00-61-02 SN no sn", f"the stuck box's row: {rows[1:2]}")
+    check("02-7a-21-00-61-02 failed its read-back" in err and "stopped" in err, f"standard error: {err}")
+    writes = [r for r in reqs if r.get("cmd") == 5]
+    check([w["mac"] for w in writes] == ["02:7a:21:00:61:01", "02:7a:21:00:61:02"], f"writes: {writes}")
+    check(not any(r.get("cmd") == 15 for r in reqs), "a mode was sent without --mode")
+    # The stuck box's pair went out, so it stays stamped; the third is still unused.
+    lines = list_lines()
+    check(lines[1:] == [stamped(entries[0], rows[0]["TIME"]), stamped(entries[1], rows[1]["TIME"]),
+                        f"{entries[2][0]},{entries[2][1]}@{UNUSED}"], f"list lines: {lines}")
+else:
+    sys.exit(f"unknown scenario {scenario}")
+
+for f in failures:
+    print("FAIL:", f)
+print(f"fendrelctl provision {scenario}: {'all passed' if not failures else f'{len(failures)} failed'}")
+sys.exit(1 if failures else 0)
