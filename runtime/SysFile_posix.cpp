@@ -92,11 +92,13 @@ LocalTime localTimeOf(std::int64_t secondsSinceEpoch) {
 
 bool replaceFile(const std::string& path, std::string_view data) {
     struct stat old {};
-    if (stat(path.c_str(), &old) != 0) {
+    const bool exists = stat(path.c_str(), &old) == 0;
+    if (!exists) {
         if (errno != ENOENT) return false;
         old.st_mode = S_IFREG | 0644;
     }
-    if (!S_ISREG(old.st_mode)) return false;
+    // A read-only file stays read-only, as on Windows, where the rename over it fails.
+    if (!S_ISREG(old.st_mode) || (exists && access(path.c_str(), W_OK) != 0)) return false;
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return false;
