@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace sys {
@@ -90,7 +91,13 @@ LocalTime localTimeOf(std::int64_t secondsSinceEpoch) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
 }
 
-bool replaceFile(const std::string& path, std::string_view data) {
+bool replaceFile(const std::string& given, std::string_view data) {
+    // Through a symbolic link, the file it names is replaced, not the link.
+    std::string path = given;
+    if (char* real = realpath(given.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (!exists) {

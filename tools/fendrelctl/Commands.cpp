@@ -782,7 +782,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
     // A dry run changes no file, the report included.
     ProvisionReport report(o, p.dryRun ? std::string() : p.report);
     if (!report.start()) return usage("cannot write the report " + p.report);
-    if (p.dryRun) say(o, "Dry run: one discovery, nothing written, no file changed.");
+    if (p.dryRun && !o.csv) say(o, "Dry run: one discovery, nothing written, no file changed.");
 
     const auto found = discover();
     if (!found) return kExitUsage;

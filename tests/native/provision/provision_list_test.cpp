@@ -294,6 +294,19 @@ TEST(ListFailures, FileHeldByAnotherProgram) {
 }
 
 #ifndef _WIN32
+// A list reached through a symbolic link: the file it names is stamped, the link stays a link.
+TEST(Stamping, ThroughASymbolicLink) {
+    ListFile list("lf.txt");
+    const fs::path link = list.file().parent_path() / "link.txt";
+    fs::create_symlink(list.file().filename(), link);
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::ReadNextEntry(utf8(link), entry), ListRead::Found);
+    ASSERT_TRUE(fendrel::MarkEntryUsed(utf8(link), entry, kStamp));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(list.now().find("@###" + kStamp + "#\n"), std::string::npos);
+    EXPECT_EQ(list.folder().size(), 2u) << "a temporary file was left";
+}
+
 // A full disk, as a file size limit: the new file cannot be written in full.
 TEST(ListFailures, DiskFull) {
     ListFile list("crlf.txt");
