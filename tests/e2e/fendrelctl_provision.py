@@ -154,9 +154,12 @@ if scenario == "batch":
 elif scenario == "readback":
     entries = [(f"02:7A:21:10:01:0{i}", f"20171234010{i}", UNUSED) for i in (1, 2, 3)]
     write_list(entries)
-    out, err, reqs = run("provision", "--list", list_path, "--report", report_path, expect=1)
+    out, err, reqs = run("--json", "provision", "--list", list_path, "--report", report_path, expect=1)
     with open(report_path, "rb") as f:
         rows = csv_rows(f.read())
+    keys = {"TIME": "time", "ADAPTER": "adapter", "OLD MAC": "oldMac", "NEW MAC": "newMac", "NEW SN": "newSn",
+            "MODE": "mode", "RESULT": "result", "READ-BACK": "readBack"}
+    check(json.loads(out) == [{keys[k]: v for k, v in r.items()} for r in rows], f"JSON and report differ: {out}")
     check([r["RESULT"] for r in rows] == ["provisioned", "read-back failed", "not attempted"], f"rows: {rows}")
     check(len(rows) == 3 and rows[1]["OLD MAC"] == "02-7a-21-00-61-02" and
           rows[1]["READ-BACK"] == "MAC 02-7a-21-00-61-02 SN no sn", f"the stuck box's row: {rows[1:2]}")

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,23 @@ TEST(ListFailures, FileHeldByAnotherProgram) {
     EXPECT_EQ(list.now(), list.original());
     EXPECT_EQ(list.folder().size(), 1u) << "a temporary file was left";
 }
+
+#ifdef _WIN32
+// The dialog hands over the path in the system code page.
+TEST(Stamping, PathInTheSystemCodePage) {
+    ListFile list("crlf.txt");
+    const std::wstring wide = list.file().wstring();
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), n, nullptr, nullptr);
+    ansi.resize(std::strlen(ansi.c_str()));
+    ASSERT_NE(ansi, list.path()) << "the code page is UTF-8 here: nothing to show";
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::ReadNextEntry(ansi, entry), ListRead::Found);
+    ASSERT_TRUE(fendrel::MarkEntryUsed(ansi, entry, kStamp));
+    EXPECT_NE(list.now().find("@###" + kStamp + "#\r\n"), std::string::npos);
+}
+#endif
 
 #ifndef _WIN32
 // A list reached through a symbolic link: the file it names is stamped, the link stays a link.
