@@ -3,6 +3,7 @@
 #include "dialogs/LocalControlForm.h"
 #include "dialogs/MessageBoxForm.h"
 #include "dialogs/NetTestForm.h"
+#include "dialogs/ProvisionForm.h"
 #include "dialogs/ResetForm.h"
 #include "dialogs/SettingForm.h"
 

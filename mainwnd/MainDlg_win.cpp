@@ -9,6 +9,7 @@
 #include "dialogs/MessageBox.h"
 #include "dialogs/NetTestDlg.h"
 #include "dialogs/OpenUrl.h"
+#include "dialogs/ProvisionDlg.h"
 #include "mainwnd/NicThread.h"
 #include "res/resource.h"
 #include "runtime/Log.h"
@@ -285,7 +286,8 @@ void CMainDlg::SettingsOrProvisioning() {
     if (!CopySelectedRecord(record)) return;
     const DeviceType type = deviceTypeOf(record);
     if (type == DeviceType::Kvm || type == DeviceType::KvmHdmi) {
-        theLogger.Print(LogLevel::Info, "provisioning requested");
+        PwdChangeDlg dialog;
+        dialog.RunModal(Window(), reinterpret_cast<LPARAM>(&record));
     } else {
         Settings();
     }

@@ -11,6 +11,7 @@
 #include "dialogs/MessageBoxForm.h"
 #include "dialogs/NetTestForm.h"
 #include "dialogs/OpenUrl.h"
+#include "dialogs/ProvisionForm.h"
 #include "dialogs/ResetForm.h"
 #include "dialogs/SettingForm.h"
 #include "dialogs/WebLinks.h"
@@ -296,6 +297,68 @@ TEST(ResetForm, SnCompletionResultAndPictures) {
     EXPECT_STREQ(ResetPictureFor(DeviceType::PowerStick), L"wkq_reset_pic");
     EXPECT_STREQ(ResetPictureFor(DeviceType::VpnRouter), L"rtz_reset_pic");
     EXPECT_STREQ(ResetPictureFor(DeviceType::DdnsStick), L"reset_pic");
+}
+
+TEST(ProvisionForm, IdentityChecksAndTheWrittenBytes) {
+    DeviceRecord record;
+    std::memcpy(record.data() + 1, "\x02\x7a\x21\x00\x30\x01", 6);
+    struct Case {
+        const char* mac;
+        const char* sn;
+        const wchar_t* problem;
+    } cases[] = {
+        {"00:11:22:33:44:55", "12345678901", L"SN格式有误！"},
+        {"00-11-22-33-44-55", "123456789012", L"MAC格式有误！"},
+        {"", "", L"MAC格式有误！"},  // a list without unused lines leaves both empty
+        {"AA:BB:CC:DD:EE:FF", "123456789012", L""},
+    };
+    for (const Case& c : cases) {
+        DeviceRecord job;
+        EXPECT_EQ(BuildIdentityWrite(record, c.mac, c.sn, job), c.problem) << c.mac << " " << c.sn;
+        if (*c.problem == L'\0') {
+            const std::uint8_t mac[6] = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+            EXPECT_EQ(std::memcmp(job.data() + 7, mac, 6), 0);
+            EXPECT_EQ(job.textAt(13, 20), "123456789012");
+            EXPECT_EQ(job.mac(), record.mac()) << "addressed to the box itself";
+        }
+    }
+}
+
+TEST(ProvisionForm, ModeRequests) {
+    const DeviceRecord record;
+    struct Case {
+        ModeChoice mode;
+        const char* host;
+        const char* port;
+        const char* dns;
+        const wchar_t* problem;
+        bool send;
+    } cases[] = {
+        {ModeChoice::None, "", "", "", L"", false},
+        {ModeChoice::Standard, "", "", "", L"", true},
+        {ModeChoice::Lan, "", "", "", L"", true},
+        {ModeChoice::Sdk, "localhost", "80", "", L"SDK域名或者IP格式错误！", false},
+        {ModeChoice::Sdk, "192.168.1.256", "80", "", L"", true},  // not an address, but a host name
+        {ModeChoice::Sdk, "sdk.tarnwick.example", "0", "", L"SDK端口错误！", false},
+        {ModeChoice::Sdk, "sdk.tarnwick.example", "065535", "", L"SDK端口错误！", false},
+        {ModeChoice::Sdk, "sdk.tarnwick.example", "65536", "", L"SDK端口错误！", false},
+        {ModeChoice::Sdk, "sdk.tarnwick.example", "65535", "bad dns", L"DNS格式错误！", false},
+        {ModeChoice::Sdk, "sdk.tarnwick.example", "65535", "", L"", true},
+    };
+    for (const Case& c : cases) {
+        DeviceRecord job;
+        bool send = true;
+        EXPECT_EQ(BuildModeRequest(record, c.mode, c.host, c.port, c.dns, job, send), c.problem) << c.host << c.port;
+        EXPECT_EQ(send, c.send) << c.host << " " << c.port;
+    }
+    DeviceRecord job;
+    bool send = false;
+    BuildModeRequest(record, ModeChoice::Sdk, "sdk.tarnwick.example", "65535", "10.0.0.1", job, send);
+    EXPECT_EQ(job[7], 2);
+    EXPECT_EQ(job[8], 0xFF);
+    EXPECT_EQ(job[9], 0xFF);
+    EXPECT_EQ(job.textAt(10, 100), "sdk.tarnwick.example");
+    EXPECT_EQ(job.textAt(110, 50), "10.0.0.1");
 }
 
 }  // namespace

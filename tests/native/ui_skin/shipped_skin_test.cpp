@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 using namespace QuorUI;
 
@@ -23,7 +24,15 @@ TEST_F(ShippedSkin, EveryImageIsPackedAsAPngAndTheAnimationsAreThere) {
         ASSERT_TRUE(manager.OpenEntry(image.info.id, data)) << WideToUtf8(image.info.id);
         ASSERT_GE(data.size(), 8u);
         EXPECT_EQ(data[1], 'P');
-        EXPECT_EQ(image.info.file, image.info.id + L".png");
+        // Each image's file is named after it, but for the reset pictures,
+        // whose files keep the names the maker's pictures have always had.
+        const std::map<std::wstring, std::wstring> renamed = {{L"kvm_reset_pic", L"kvm_reset.png"},
+                                                              {L"vbx_reset_pic", L"vbx_reset.png"},
+                                                              {L"wkq_reset_pic", L"wkq_reset.png"},
+                                                              {L"rtz_reset_pic", L"rtz_reset.png"},
+                                                              {L"reset_pic", L"rtz_reset.png"}};
+        const auto named = renamed.find(image.info.id);
+        EXPECT_EQ(image.info.file, named != renamed.end() ? named->second : image.info.id + L".png");
     }
     for (const wchar_t* gif : {L"found_gif", L"wait_gif", L"wifi_loading_gif"}) {
         std::vector<std::uint8_t> data;

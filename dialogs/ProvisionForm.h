@@ -1,0 +1,48 @@
+// The provisioning dialog's rules without a window: the identity write and
+// the mode request, with the status texts their checks give.
+#pragma once
+
+#include <string>
+
+#include "device/DeviceRecord.h"
+
+namespace fendrel {
+
+namespace provision {
+inline constexpr wchar_t kSn[] = L"pwd_old";
+inline constexpr wchar_t kMac[] = L"pwd_new_1";
+inline constexpr wchar_t kListPath[] = L"pwd_new_2";
+inline constexpr wchar_t kBrowse[] = L"browse_btn1";
+inline constexpr wchar_t kWrite[] = L"pwdchg_btn";
+inline constexpr wchar_t kManual[] = L"check_btn";
+inline constexpr wchar_t kStandard[] = L"check_mode_standard";
+inline constexpr wchar_t kSdk[] = L"check_mode_sdk";
+inline constexpr wchar_t kLan[] = L"check_mode_lan";
+inline constexpr wchar_t kSdkHost[] = L"sdk_server_domain_edt";
+inline constexpr wchar_t kSdkPort[] = L"sdk_server_port_edt";
+inline constexpr wchar_t kSdkDns[] = L"sdk_server_dns_edt";
+inline constexpr wchar_t kSetMode[] = L"modchg_btn";
+inline constexpr wchar_t kStatus[] = L"pwdchg_result";
+}  // namespace provision
+
+inline constexpr wchar_t kProvisionTitle[] = L"KVM密码设置";
+inline constexpr wchar_t kProvisionBusy[] = L"正在设置，请稍候...";
+inline constexpr wchar_t kProvisionDone[] = L"设置成功!!";
+inline constexpr wchar_t kProvisionFailed[] = L"设置失败，请重试";
+inline constexpr wchar_t kListLoadFailed[] = L"加载文件失败！";
+inline constexpr wchar_t kListReadFailed[] = L"读文件失败...";
+inline constexpr wchar_t kListWriteFailed[] = L"写文件失败...";
+
+// The identity write: `job` gets the MAC (bytes 7-12) and the SN (from 13)
+// when both are well formed; otherwise the status text that says why.
+std::wstring BuildIdentityWrite(const DeviceRecord& record, const std::string& mac, const std::string& sn,
+                                DeviceRecord& job);
+
+enum class ModeChoice { None, Standard, Sdk, Lan };
+// The mode request: empty with `job` filled, or the status text of the
+// first failing check (SDK host, port, DNS). `ModeChoice::None` sends
+// nothing: the result is empty and `job` untouched, and `send` false.
+std::wstring BuildModeRequest(const DeviceRecord& record, ModeChoice mode, const std::string& host,
+                              const std::string& port, const std::string& dns, DeviceRecord& job, bool& send);
+
+}  // namespace fendrel

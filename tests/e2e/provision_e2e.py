@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""The provisioning dialog of Fendrel.exe on a simulated LAN, driven by real
+input. One run of the program walks every case.
+
+Run by scripts/netns-run --wine with tests/e2e/fleets/provision.json:
+    provision_e2e.py FENDREL_EXE ARTIFACT_DIR
+
+Three KVM boxes provisioned one after another: the first loads a CR LF list
+file through the system's file dialog, each run starts with the next unused
+pair; the fleet receives each pair and the list's lines are stamped ("###",
+the time, "#"). The third box: the MAC and SN format messages, a manual pair
+written without stamping, no mode ticked sends nothing, the SDK checks (host
+"localhost", ports 0, 065535 and 65536) and SDK mode with port 65535 sent as
+0xFF 0xFF.
+"""
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fendrel_ui import Fendrel, requests, windows_path  # noqa: E402
+
+exe, artifacts = sys.argv[1], sys.argv[2]
+failures = []
+MAIN, PWD = 106, 212
+CMD_WRITE, CMD_MODE = 5, 15
+UNUSED = "#" * 23
+STAMP = re.compile(r"^###\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#$")
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def text_of(app, name, d=None):
+    c = app.control(PWD, name, d)
+    return None if c is None else c["text"]
+
+
+def status(app):
+    return text_of(app, "pwdchg_result")
+
+
+def wait_status(app, expected, timeout=10):
+    try:
+        app.wait_for(lambda d: text_of(app, "pwdchg_result", d) == expected, timeout=timeout, what=repr(expected))
+    except AssertionError:
+        pass
+    return status(app)
+
+
+def open_provisioning(app, ip):
+    button = app.row_control(ip, "lv_operate_setting")
+    if button is None:
+        check(False, f"the provisioning button of {ip}")
+        return False
+    app.click(button)
+    app.wait_for(lambda d: app.window(PWD, d) is not None and app.control(PWD, "pwd_old", d), what=f"provisioning {ip}")
+    time.sleep(0.4)
+    return True
+
+
+def press(app, name):
+    app.click(app.control(PWD, name))
+    time.sleep(0.3)
+
+
+def retype(app, name, text):
+    edit = app.control(PWD, name)
+    app.click(edit)
+    if edit["text"]:
+        app.key("ctrl+a", "BackSpace")
+    app.type_text(text)
+    time.sleep(0.2)
+
+
+def list_lines(path):
+    with open(path, "rb") as f:
+        return f.read().decode("ascii").split("\r\n")
+
+
+def status_of_line(line):
+    return line.split("@", 1)[1] if "@" in line else ""
+
+
+def main():
+    folder = os.path.join(os.environ["FENDREL_RUN_DIR"], "provision")
+    os.makedirs(folder, exist_ok=True)
+    listfile = os.path.join(folder, "kvm-list.csv")
+    entries = [("AA:BB:CC:DD:EE:01", "100000000001"), ("AA:BB:CC:DD:EE:02", "100000000002"),
+               ("AA:BB:CC:DD:EE:03", "100000000003")]
+    with open(listfile, "wb") as f:
+        lines = ["MAC,SN@STATE", "AA:BB:CC:DD:EE:00,100000000000@###2026-01-05/09:12:44#"]
+        lines += [f"{mac},{sn}@{UNUSED}" for mac, sn in entries]
+        f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
+
+    app = Fendrel(exe, artifacts, "provision").start()
+    try:
+        app.wait_for(lambda d: app.control(MAIN, "lan_found", d) and app.control(MAIN, "lan_found", d)["enabled"]
+                     and len([c for c in app.controls(MAIN, "lv_device", d) if c["visible"]]) == 3,
+                     timeout=30, what="three boxes")
+        for i, ip in enumerate(("10.77.90.1", "10.77.90.2")):
+            if not open_provisioning(app, ip):
+                continue
+            if i == 0:
+                check(text_of(app, "pwd_old") == "" and text_of(app, "pwd_new_1") == "", "no list loaded yet")
+                press(app, "browse_btn1")
+                time.sleep(2.0)  # the system's file dialog
+                app.type_text(windows_path(listfile))
+                app.key("Return")
+                app.wait_for(lambda d: text_of(app, "pwd_old", d) == entries[0][1], timeout=15,
+                             what="the first unused pair")
+            d = app.dump()
+            mac, sn = entries[i]
+            check(text_of(app, "pwd_old", d) == sn and text_of(app, "pwd_new_1", d) == mac,
+                  f"{ip}: the next unused pair {text_of(app, 'pwd_new_1', d)} {text_of(app, 'pwd_old', d)}")
+            check(text_of(app, "pwd_new_2", d) == windows_path(listfile), f"the list's path shows: "
+                  f"{text_of(app, 'pwd_new_2', d)!r}")
+            if i == 0:
+                app.screenshot("dialog-provision", app.window(PWD, d)["rect"])
+            sent = len(requests(CMD_WRITE))
+            press(app, "pwdchg_btn")
+            got = wait_status(app, "设置成功!!")
+            check(got == "设置成功!!", f"{ip}: status {got!r}")
+            writes = requests(CMD_WRITE)[sent:]
+            check(len(writes) == 1 and writes[0].get("fields", {}).get("sn") == sn and
+                  writes[0]["fields"].get("mac", "").lower() == mac.lower().replace("-", ":"),
+                  f"{ip}: the fleet received the pair: {writes}")
+            line = list_lines(listfile)[2 + i]
+            check(line.startswith(f"{mac},{sn}@") and STAMP.match(status_of_line(line)),
+                  f"{ip}: the used line is stamped: {line!r}")
+            check(not app.control(PWD, "pwdchg_btn")["visible"], "one pair per run")
+            app.key("Escape")
+            app.wait_gone(PWD)
+
+        if open_provisioning(app, "10.77.90.3"):
+            check(text_of(app, "pwd_old") == entries[2][1], "the third box gets the third pair")
+            check(not app.control(PWD, "pwd_old")["enabled"], "the pair is not typed without manual input")
+            press(app, "check_btn")
+            check(app.control(PWD, "pwd_old")["enabled"], "manual input enables the pair")
+            for mac, sn, message in (("00:11:22:33:44:55", "12345678901", "SN格式有误！"),
+                                     ("00-11-22-33-44-55", "123456789012", "MAC格式有误！")):
+                retype(app, "pwd_new_1", mac)
+                retype(app, "pwd_old", sn)
+                sent = len(requests(CMD_WRITE))
+                press(app, "pwdchg_btn")
+                check(wait_status(app, message, 3) == message, f"{mac} {sn}: {status(app)!r}")
+                check(len(requests(CMD_WRITE)) == sent, "a bad pair sends nothing")
+            retype(app, "pwd_new_1", "02:7A:21:00:99:99")
+            retype(app, "pwd_old", "999999999999")
+            sent = len(requests(CMD_WRITE))
+            press(app, "pwdchg_btn")
+            check(wait_status(app, "设置成功!!") == "设置成功!!", f"the manual pair: {status(app)!r}")
+            writes = requests(CMD_WRITE)[sent:]
+            check(len(writes) == 1 and writes[0].get("fields", {}).get("sn") == "999999999999", f"manual: {writes}")
+            check(status_of_line(list_lines(listfile)[4]) == UNUSED, "a manual pair stamps nothing")
+
+            # The mode: nothing ticked sends nothing; the SDK checks; 65535.
+            modes = len(requests(CMD_MODE))
+            press(app, "modchg_btn")
+            time.sleep(0.5)
+            check(len(requests(CMD_MODE)) == modes, "no mode ticked sends nothing")
+            press(app, "check_mode_sdk")
+            check(app.control(PWD, "sdk_server_domain_edt")["enabled"], "SDK enables its edits")
+            for host, port, message in (("localhost", "80", "SDK域名或者IP格式错误！"),
+                                        ("sdk.fendrel.test", "0", "SDK端口错误！"),
+                                        ("sdk.fendrel.test", "065535", "SDK端口错误！"),
+                                        ("sdk.fendrel.test", "65536", "SDK端口错误！")):
+                retype(app, "sdk_server_domain_edt", host)
+                retype(app, "sdk_server_port_edt", port)
+                press(app, "modchg_btn")
+                check(wait_status(app, message, 3) == message, f"{host}:{port}: {status(app)!r}")
+            check(len(requests(CMD_MODE)) == modes, "a bad SDK server sends nothing")
+            retype(app, "sdk_server_port_edt", "65535")
+            press(app, "modchg_btn")
+            check(wait_status(app, "设置成功!!") == "设置成功!!", f"SDK mode: {status(app)!r}")
+            sent = requests(CMD_MODE)[modes:]
+            check(len(sent) == 1 and sent[0].get("fields", {}).get("mode") == 2 and
+                  sent[0]["fields"].get("port") == 65535 and sent[0]["fields"].get("server") == "sdk.fendrel.test",
+                  f"SDK mode with port 65535 (0xFF 0xFF): {sent}")
+            app.screenshot("dialog-provision-sdk", app.window(PWD)["rect"])
+            app.key("Escape")
+            app.wait_gone(PWD)
+        check(app.proc.poll() is None, "the program still runs")
+    finally:
+        app.stop()
+
+
+try:
+    main()
+except AssertionError as e:
+    failures.append(f"stopped: {e}")
+for f in failures:
+    print("FAIL:", f)
+print(f"provision: {'ok' if not failures else f'{len(failures)} failure(s)'} (artifacts in {artifacts})")
+sys.exit(1 if failures else 0)
