@@ -39,7 +39,8 @@ public:
     // count or a negative value on failure.
     long sendTo(const void* data, std::size_t size, std::uint32_t address, std::uint16_t port);
     // Receives one datagram; returns its size or a negative value on time-out
-    // or error.
+    // or error. A datagram longer than the buffer is cut to it and counts as
+    // received (its size is then the buffer's).
     long receive(void* buffer, std::size_t size);
 
 private:

@@ -88,7 +88,11 @@ long UdpSocket::sendTo(const void* data, std::size_t size, std::uint32_t address
 }
 
 long UdpSocket::receive(void* buffer, std::size_t size) {
-    return ::recv(static_cast<SOCKET>(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
+    const int n = ::recv(static_cast<SOCKET>(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
+    // A longer datagram fills the buffer and fails with WSAEMSGSIZE; it was
+    // received all the same (cut to the buffer), as recv on POSIX reports it.
+    if (n == SOCKET_ERROR && WSAGetLastError() == WSAEMSGSIZE) return static_cast<long>(size);
+    return n;
 }
 
 }  // namespace sys

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -182,6 +182,30 @@ TEST_F(ManyAppliances, DiscoveryStopsAtOneHundred) {
     EXPECT_EQ(records.size(), 100u);
     // Ended by the hundredth reply, not by two seconds of silence.
     EXPECT_LT(msSince(start), 1900);
+}
+
+// ---- datagrams that are no proper reply ----------------------------------------
+
+using NoisyLan = LanTest;
+
+// A 2,000-byte reply first, then a datagram from a machine that is not an
+// appliance, then two proper replies: each counts, and nothing ends the
+// discovery early.
+TEST_F(NoisyLan, OversizedAndStrayDatagramsCountAndDiscoveryGoesOn) {
+    auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+    ASSERT_EQ(discoverDevices(local_, area.get()), 4);
+    const std::string expected[] = {"201700000601", "", "301900000602", "401900000603"};
+    for (int i = 0; i < 4; ++i) {
+        const DeviceRecord r = DeviceRecord::fromBytes(area.get() + i * kDatagramSize, kDatagramSize);
+        if (i == 1) {
+            EXPECT_EQ(std::memcmp(r.data(), "not an appliance", 16), 0);
+            continue;
+        }
+        EXPECT_EQ(r.sn(), expected[i]) << "slot " << i;
+        // The long one's slot holds its first 1331 bytes, the padding beyond is gone.
+        EXPECT_NE(r[kDatagramSize - 1], 0xA5) << "slot " << i;
+    }
+    EXPECT_EQ(messages(), "");
 }
 
 // ---- replies shorter than a datagram -------------------------------------------

@@ -74,6 +74,11 @@ struct Behaviour {
     int restartPolls = 0;                 // "not yet" answers after a set-network
     int wifiConnectPolls = 0;             // "not connected" WiFi checks after a set-WiFi
     std::map<int, std::size_t> truncate;  // reply length cap per command
+    std::map<int, std::size_t> oversize;  // reply padded to this length per command
+    // Not an appliance but another machine on the LAN: it answers only a
+    // discovery broadcast, with a datagram that is no device record, sent
+    // from a port of its own.
+    bool stray = false;
 
     bool answers(int command) const { return !silent && !silentCommands.contains(command); }
     double delayFor(int command) const;
