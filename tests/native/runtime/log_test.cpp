@@ -234,6 +234,32 @@ TEST_F(LogTest, LongMessageIsCutAndStillEndsTheLine) {
     EXPECT_EQ(messageOf(lines[2]), "after");
 }
 
+// A status byte of 0 logged with "%c", or a text with line breaks, must not
+// put a NUL or a second line into the file.
+TEST_F(LogTest, NulAndLineBreaksInAMessageStayInItsLine) {
+    ASSERT_TRUE(log_.Open("Fendrel"));
+    struct Row {
+        const char* before;
+        char c;
+        const char* after;
+        const char* written;
+    };
+    const Row rows[] = {{"lc_diag ", '\0', "", R"(lc_diag \0)"},
+                        {"two", '\n', "lines", R"(two\nlines)"},
+                        {"cr", '\r', "here", R"(cr\rhere)"},
+                        {"crlf\r", '\n', "end\r\n", R"(crlf\r\nend\r\n)"}};
+    for (const Row& r : rows) EXPECT_TRUE(log_.Print(LogLevel::Info, "%s%c%s", r.before, r.c, r.after));
+    EXPECT_TRUE(log_.Print(LogLevel::Info, "%s", (std::string(filelog::kMessageLimit - 1, 'z') + "\n").c_str()));
+
+    const std::string text = onlyFileText();
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    const auto lines = linesOf(text);
+    ASSERT_EQ(lines.size(), std::size(rows) + 1);
+    for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(messageOf(lines[i]), rows[i].written);
+    // An escape never pushes the line past the message limit.
+    EXPECT_EQ(messageOf(lines.back()), std::string(filelog::kMessageLimit - 1, 'z') + "\\");
+}
+
 TEST_F(LogTest, RotatesAfterTheLineThatCrossesTheLimitWithoutOverwriting) {
     configure("MAXSIZE=1");
     ASSERT_TRUE(log_.Open("Fendrel"));
