@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,8 +89,13 @@ int main(int argc, char** argv) {
     setMode->add_option("port", mode.port, "sdk: server port");
     setMode->add_option("dns", mode.dns, "sdk: DNS server (optional)");
 
+    // Every argument is UTF-8 from here on, in both builds: network names are
+    // compared with the scan list's UTF-8 names, password lengths counted on it.
+    std::vector<std::string> args = sys::utf8Arguments(argc, argv);
+    std::vector<char*> argPointers;
+    for (std::string& a : args) argPointers.push_back(a.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argPointers.size()), argPointers.data());
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
