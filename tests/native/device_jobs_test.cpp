@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -81,12 +83,17 @@ TEST_F(Jobs, DiscoveryReportsEveryAppliance) {
 }
 
 TEST_F(Jobs, FailedDiscoveryReportsNullAndLogsAnError) {
-    // No interface has this address: the socket cannot be bound.
-    setLocalAddress("10.99.0.1");
+    // A second discovery while the first holds the port cannot bind (an
+    // address of no interface is no way to fail: Wine binds it).
+    JobWaiter first;
+    ASSERT_TRUE((new CServerManager(first.target()))->PostDiscover());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const JobOutcome o = run(JobDiscover, DeviceRecord{});
     EXPECT_EQ(o.job, JobDiscover);
     EXPECT_TRUE(o.null);
     EXPECT_TRUE(logged(kError, "discovery failed len:-1"));
+    EXPECT_TRUE(first.wait(20000));
+    EXPECT_FALSE(first.outcome().null);  // undisturbed by the failed one
 }
 
 TEST_F(Jobs, RouterDiagnosisAndWifiLists) {
