@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     // the package check, the XML parse, fonts, colours and languages.
     Print("  of which without image decoding", Measure(runs, [&] {
               CSkinManager manager;
-              manager.LoadFromResource(self, L"SKIN", 219);
+              if (!manager.LoadFromResource(self, L"SKIN", 219))
+                  std::fputs("skin_bench: the skin did not load\n", stderr);
           }));
 
     gallery::GallerySkin skin;

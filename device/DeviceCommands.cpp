@@ -29,11 +29,11 @@ struct ReplySlot {
 
 int exchangeOne(DeviceCommand command, const std::string& local, const DeviceRecord& record, ReplySlot& slot,
                 ExchangeFunction exchange) {
-    const CommandExchange& spec = commandExchange(command);
+    const CommandExchange& plan = commandExchange(command);
     std::memset(slot.bytes, 0, sizeof slot.bytes);
-    std::memset(slot.bytes + spec.presetBegin, spec.presetValue, spec.presetEnd - spec.presetBegin);
+    std::memset(slot.bytes + plan.presetBegin, plan.presetValue, plan.presetEnd - plan.presetBegin);
     const DeviceRecord request = buildRequest(command, record);
-    return exchange(local, request.data(), spec.timeoutMs, spec.maxReplies, slot.bytes);
+    return exchange(local, request.data(), plan.timeoutMs, plan.maxReplies, slot.bytes);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ const CommandExchange& commandExchange(DeviceCommand command) {
 }
 
 DeviceRecord buildRequest(DeviceCommand command, const DeviceRecord& record) {
-    const CommandExchange& spec = commandExchange(command);
+    const CommandExchange& plan = commandExchange(command);
     DeviceRecord request;
     request[0] = command;
     if (command == CmdDiscover) {
@@ -53,18 +53,18 @@ DeviceRecord buildRequest(DeviceCommand command, const DeviceRecord& record) {
         return request;
     }
     std::memcpy(request.data() + record_field::Mac, record.data() + record_field::Mac, kMacSize);
-    std::memcpy(request.data() + spec.payloadBegin, record.data() + spec.payloadBegin,
-                spec.payloadEnd - spec.payloadBegin);
+    std::memcpy(request.data() + plan.payloadBegin, record.data() + plan.payloadBegin,
+                plan.payloadEnd - plan.payloadBegin);
     // A DHCP request carries nothing but its flag.
-    if (command == CmdSetNetwork && request[7] == 1) std::memset(request.data() + 8, 0, spec.payloadEnd - 8);
+    if (command == CmdSetNetwork && request[7] == 1) std::memset(request.data() + 8, 0, plan.payloadEnd - 8);
     return request;
 }
 
 int discoverDevices(const std::string& local, std::uint8_t* area, ExchangeFunction exchange) {
     std::memset(area, 0, kDiscoveryAreaSize);
-    const CommandExchange& spec = commandExchange(CmdDiscover);
+    const CommandExchange& plan = commandExchange(CmdDiscover);
     const DeviceRecord request = buildRequest(CmdDiscover, DeviceRecord{});
-    return exchange(local, request.data(), spec.timeoutMs, spec.maxReplies, area);
+    return exchange(local, request.data(), plan.timeoutMs, plan.maxReplies, area);
 }
 
 int diagnoseDevice(const std::string& local, const DeviceRecord& record, std::uint8_t& status,

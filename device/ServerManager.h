@@ -2,7 +2,7 @@
 // window (or sink) that asked, then deletes itself. A window creates one,
 // posts one job with a copy of the record and goes back to its loop:
 //
-//     (new CServerManager(JobTarget{hwnd}))->PostDiscover();
+//     if (!(new CServerManager(JobTarget{hwnd}))->PostDiscover()) { /* no result will come */ }
 //
 // The result arrives as WM_DEVICE_JOB_DONE, sent synchronously from the job
 // thread; pointers in it point into that thread's stack and are valid only
@@ -38,20 +38,21 @@ public:
     explicit CServerManager(JobTarget target);
 
     // Each stores the job and a copy of the record and starts the thread.
-    // On false no thread runs, nothing is reported and the object is gone.
-    bool PostJob(int job, const DeviceRecord& record);
-    bool PostDiscover() { return PostJob(JobDiscover, DeviceRecord{}); }
-    bool PostDiagnose(const DeviceRecord& r) { return PostJob(JobDiagnose, r); }
-    bool PostSetNetwork(const DeviceRecord& r) { return PostJob(JobSetNetwork, r); }
-    bool PostFactoryReset(const DeviceRecord& r) { return PostJob(JobFactoryReset, r); }
-    bool PostRestartNetwork(const DeviceRecord& r) { return PostJob(JobRestartNetwork, r); }
-    bool PostNetworkTest(const DeviceRecord& r) { return PostJob(JobNetworkTest, r); }
-    bool PostLocalControlInfo(const DeviceRecord& r) { return PostJob(JobLocalControlInfo, r); }
-    bool PostWifiScan(const DeviceRecord& r) { return PostJob(JobWifiScan, r); }
-    bool PostSetWifi(const DeviceRecord& r) { return PostJob(JobSetWifi, r); }
-    bool PostWriteSnMac(const DeviceRecord& r) { return PostJob(JobWriteSnMac, r); }
-    bool PostSetMode(const DeviceRecord& r) { return PostJob(JobSetMode, r); }
-    bool PostWifiScanExt(const DeviceRecord& r) { return PostJob(JobWifiScanExt, r); }
+    // On false no thread runs, nothing is reported and the object is gone:
+    // the caller must not wait for a result (a window leaves its busy state).
+    [[nodiscard]] bool PostJob(int job, const DeviceRecord& record);
+    [[nodiscard]] bool PostDiscover() { return PostJob(JobDiscover, DeviceRecord{}); }
+    [[nodiscard]] bool PostDiagnose(const DeviceRecord& r) { return PostJob(JobDiagnose, r); }
+    [[nodiscard]] bool PostSetNetwork(const DeviceRecord& r) { return PostJob(JobSetNetwork, r); }
+    [[nodiscard]] bool PostFactoryReset(const DeviceRecord& r) { return PostJob(JobFactoryReset, r); }
+    [[nodiscard]] bool PostRestartNetwork(const DeviceRecord& r) { return PostJob(JobRestartNetwork, r); }
+    [[nodiscard]] bool PostNetworkTest(const DeviceRecord& r) { return PostJob(JobNetworkTest, r); }
+    [[nodiscard]] bool PostLocalControlInfo(const DeviceRecord& r) { return PostJob(JobLocalControlInfo, r); }
+    [[nodiscard]] bool PostWifiScan(const DeviceRecord& r) { return PostJob(JobWifiScan, r); }
+    [[nodiscard]] bool PostSetWifi(const DeviceRecord& r) { return PostJob(JobSetWifi, r); }
+    [[nodiscard]] bool PostWriteSnMac(const DeviceRecord& r) { return PostJob(JobWriteSnMac, r); }
+    [[nodiscard]] bool PostSetMode(const DeviceRecord& r) { return PostJob(JobSetMode, r); }
+    [[nodiscard]] bool PostWifiScanExt(const DeviceRecord& r) { return PostJob(JobWifiScanExt, r); }
 
     // How long an answered factory reset waits for the appliance to reboot
     // before reporting (50,000 ms). Tests shorten it; nothing else should.

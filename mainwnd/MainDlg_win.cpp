@@ -119,7 +119,10 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
 
 void CMainDlg::OnInitDialog() {
     HWND window = Window();
-    if (QuorUI::CSkinManager* skin = AppSkin()) QuorUI::ApplySkin(*skin, window, IDD);
+    // Without its skin the window shows nothing; the code below copes with
+    // the missing controls.
+    if (QuorUI::CSkinManager* skin = AppSkin(); skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD))
+        theLogger.Print(LogLevel::Error, "apply skin failed id:%d", static_cast<int>(IDD));
     HINSTANCE instance = GetModuleHandleW(nullptr);
     bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));

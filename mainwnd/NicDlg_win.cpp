@@ -7,6 +7,7 @@
 #include "mainwnd/MainDlgRows.h"
 #include "mainwnd/NicThread.h"
 #include "mainwnd/PopupPlacement.h"
+#include "runtime/Log.h"
 #include "shell/App.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/controls/QuorListView.h"
@@ -63,7 +64,10 @@ BOOL CNicDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lpa
 
 void CNicDlg::OnInitDialog() {
     HWND window = Window();
-    if (QuorUI::CSkinManager* skin = AppSkin()) QuorUI::ApplySkin(*skin, window, IDD);
+    // Without its skin the window shows nothing; the code below copes with
+    // the missing controls.
+    if (QuorUI::CSkinManager* skin = AppSkin(); skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD))
+        theLogger.Print(LogLevel::Error, "apply skin failed id:%d", static_cast<int>(IDD));
     root_ = QuorUI::GetSkinWindow(window);
     if (root_ != nullptr) {
         list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, L"nic_list"));

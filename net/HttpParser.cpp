@@ -117,6 +117,9 @@ bool CHttpParser::ReadChunkSize(std::string_view line) {
 }
 
 const char* CHttpParser::Feed(const char* data, std::size_t length) {
+    // Public like Write, so held to the same rule: no handler (or a failed
+    // message), nothing taken.
+    if (!handler_ || failed_) return data;
     // As the template splits lines, but a line that lies whole in `data`
     // is looked at where it is instead of being copied first; only a line
     // cut by the end of the data waits in the line buffer.
@@ -146,6 +149,7 @@ const char* CHttpParser::Feed(const char* data, std::size_t length) {
 }
 
 bool CHttpParser::OnLine(const std::string& line) {
+    if (!handler_ || failed_) return false;
     return TakeLine(line);
 }
 

@@ -52,6 +52,7 @@ public:
     const char* Write(const char* data, std::size_t length) override;
     // Lines are split as the template splits them; every line goes to the
     // parser's own line handling (OnLine cannot be replaced further down).
+    // Like Write, both take nothing without a handler or after a failure.
     const char* Feed(const char* data, std::size_t length) override;
     bool OnLine(const std::string& line) final;
     // Back to the initial state, the partial line and a failure included;

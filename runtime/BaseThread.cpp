@@ -7,7 +7,12 @@ bool CBaseThread::Start() {
 bool CBaseThread::StopTimed(std::uint32_t ms) {
     if (!running.load()) return true;
     const bool ended = Join(ms);
-    handle.release();
+    if (ended) {
+        handle.release();
+    } else {
+        lingering_.release();
+        lingering_.swap(handle);
+    }
     running.store(false);
     return ended;
 }
@@ -18,17 +23,15 @@ bool CBaseThread::Stop() {
 
 bool CBaseThread::Create(bool once) {
     if (running.load()) return true;
-    if (launched_ && !finished.load()) return false;
+    if (!lingering_.wait(0)) return false;
+    lingering_.release();
     runOnce.store(once);
     running.store(true);
     stopRequested.store(false);
     finished.store(false);
-    const bool launchedBefore = launched_;
-    launched_ = true;
     // Once the thread runs, a self-owning object may already be gone:
     // nothing of it is touched after a successful start.
     if (!handle.start(&CBaseThread::ThreadProc, this, threadId)) {
-        launched_ = launchedBefore;
         running.store(false);
         return false;
     }

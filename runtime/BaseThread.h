@@ -30,7 +30,8 @@ public:
     // false or a stop is requested. True when a thread runs; true at once,
     // starting nothing, while an earlier start has not been stopped. False
     // when the thread cannot be started, or when a thread given up by a
-    // timed-out stop is still in its step (two loops would share the object).
+    // timed-out stop has not ended yet, in its step or in its exit step (two
+    // threads would share the object).
     virtual bool Create(bool runOnce);
     // One step of work; true to go on.
     virtual bool Run() = 0;
@@ -59,7 +60,10 @@ protected:
 private:
     static void ThreadProc(void* self);
 
-    bool launched_ = false;  // a thread was started at least once
+    // The thread that a timed-out stop gave up: kept to learn when it has
+    // ended for good. Its `finished` comes before its exit step, so only
+    // the thread's own end says that it no longer touches the object.
+    sys::ThreadHandle lingering_;
 };
 
 // Base of the self-owning job threads; adds nothing.

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -13,5 +14,11 @@ void setupConsole();
 // Text received from an appliance is single-byte text in the system code
 // page; this converts it to UTF-8 for display.
 std::string systemTextToUtf8(std::string_view text);
+
+// The program's arguments in UTF-8, the program name first. On Windows they
+// are read from the wide command line, not from `argv`, which holds them in
+// the ANSI code page (a Chinese network name would arrive in GBK and lose
+// every character that code page lacks).
+std::vector<std::string> utf8Arguments(int argc, char** argv);
 
 }  // namespace sys

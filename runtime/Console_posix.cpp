@@ -20,4 +20,9 @@ std::string systemTextToUtf8(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+    // The arguments are bytes as the shell passed them, UTF-8 in a UTF-8 locale.
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 }  // namespace sys

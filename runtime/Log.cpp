@@ -258,6 +258,25 @@ char* putTime(char* p, const sys::LocalTime& t) {
     return p;
 }
 
+// A line is one line: a NUL (a "%c" of byte 0) or a line break inside the
+// message is written as the escape "\0", "\r" or "\n" instead, within the
+// message limit. Returns the message's new end.
+char* escapeBreaks(char* message, char* end) {
+    if (std::find_if(message, end, [](char c) { return c == '\0' || c == '\r' || c == '\n'; }) == end) return end;
+    std::string escaped;
+    escaped.reserve(static_cast<std::size_t>(end - message) + 16);
+    for (const char* c = message; c != end; ++c) {
+        const char* escape = *c == '\0' ? "\\0" : *c == '\r' ? "\\r" : *c == '\n' ? "\\n" : nullptr;
+        if (escape)
+            escaped += escape;
+        else
+            escaped += *c;
+    }
+    const std::size_t n = std::min(escaped.size(), filelog::kMessageLimit);
+    std::memcpy(message, escaped.data(), n);
+    return message + n;
+}
+
 }  // namespace
 
 bool filelog::PrintV(LogLevel level, const char* format, std::va_list args) {
@@ -286,7 +305,7 @@ bool filelog::PrintV(LogLevel level, const char* format, std::va_list args) {
 
     const int n = std::vsnprintf(p, kMessageLimit + 1, format, args);
     // A format the C library rejects leaves an empty message, not garbage.
-    p += n < 0 ? 0 : std::min(static_cast<std::size_t>(n), kMessageLimit);
+    p = escapeBreaks(p, p + (n < 0 ? 0 : std::min(static_cast<std::size_t>(n), kMessageLimit)));
     *p++ = '\r';
     *p++ = '\n';
     const std::string_view line(buffer.get(), static_cast<std::size_t>(p - buffer.get()));

@@ -30,7 +30,8 @@ bool removeFile(const std::string& path);
 
 struct DirEntry {
     std::string name;
-    // Last write time in two-second steps: only the order matters.
+    // Creation time in two-second steps (the last write time where the file
+    // system keeps no creation time): only the order matters.
     std::int64_t stamp = 0;
 };
 

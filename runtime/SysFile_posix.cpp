@@ -59,10 +59,14 @@ std::vector<DirEntry> listFiles(const std::string& dir) {
     DIR* d = opendir(dir.c_str());
     if (!d) return out;
     while (dirent* e = readdir(d)) {
-        struct stat st {};
+        struct statx st {};
         const std::string full = dir + "/" + e->d_name;
-        if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out.push_back({e->d_name, static_cast<std::int64_t>(st.st_mtime) / 2});
+        if (statx(AT_FDCWD, full.c_str(), 0, STATX_TYPE | STATX_MTIME | STATX_BTIME, &st) != 0 || !S_ISREG(st.stx_mode))
+            continue;
+        // The creation (birth) time where the file system keeps one (ext4,
+        // XFS, Btrfs); the last write time elsewhere.
+        const auto& t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
+        out.push_back({e->d_name, static_cast<std::int64_t>(t.tv_sec) / 2});
     }
     closedir(d);
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

@@ -98,7 +98,7 @@ std::vector<DirEntry> listFiles(const std::string& dir) {
     do {
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::int64_t t =
-            (static_cast<std::int64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
+            (static_cast<std::int64_t>(fd.ftCreationTime.dwHighDateTime) << 32) | fd.ftCreationTime.dwLowDateTime;
         out.push_back({narrow(fd.cFileName), t / 20'000'000});  // 100 ns units to two seconds
     } while (FindNextFileW(find.h, &fd));
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

@@ -37,6 +37,8 @@ public:
 
     [[nodiscard]] bool valid() const;
 
+    void swap(ThreadHandle& other) noexcept { impl_.swap(other.impl_); }
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -7,10 +7,14 @@
 
 namespace sys {
 
-// Starts the socket library once per process (WinSock needs it; a no-op on
-// other platforms). Safe to call more than once.
+// Starts the socket library (WinSock needs it; nothing to start on other
+// platforms). Counted: every successful start is matched by one stop, and
+// the library stops with the last. Programs hold one start for their whole
+// run; each open UdpSocket holds one more until it closes.
 bool startSockets();
 void stopSockets();
+// How many starts are held now.
+int socketStarts();
 
 class UdpSocket {
 public:
@@ -39,12 +43,14 @@ public:
     // count or a negative value on failure.
     long sendTo(const void* data, std::size_t size, std::uint32_t address, std::uint16_t port);
     // Receives one datagram; returns its size or a negative value on time-out
-    // or error.
+    // or error. A datagram longer than the buffer is cut to it and counts as
+    // received (its size is then the buffer's).
     long receive(void* buffer, std::size_t size);
 
 private:
     // Wide enough for a POSIX descriptor and a WinSock SOCKET.
     std::intptr_t handle_ = -1;
+    bool started_ = false;  // holds one start of the socket library
 };
 
 }  // namespace sys

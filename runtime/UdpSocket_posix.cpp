@@ -8,21 +8,40 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace sys {
 
-bool startSockets() { return true; }
-void stopSockets() {}
+namespace {
+// Nothing to start here; the count is kept so that both builds agree.
+std::atomic<int> g_startCount{0};
+}  // namespace
+
+bool startSockets() {
+    g_startCount.fetch_add(1);
+    return true;
+}
+
+void stopSockets() {
+    int held = g_startCount.load();
+    while (held > 0 && !g_startCount.compare_exchange_weak(held, held - 1)) {
+    }
+}
+
+int socketStarts() {
+    return g_startCount.load();
+}
 
 UdpSocket::~UdpSocket() { close(); }
 
 bool UdpSocket::open() {
     close();
+    started_ = startSockets();
     handle_ = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (handle_ <= 0) {
-        handle_ = -1;
+        close();
         return false;
     }
     return true;
@@ -31,6 +50,8 @@ bool UdpSocket::open() {
 void UdpSocket::close() {
     if (handle_ > 0) ::close(static_cast<int>(handle_));
     handle_ = -1;
+    if (started_) stopSockets();
+    started_ = false;
 }
 
 namespace {

@@ -22,17 +22,25 @@ bool startSockets() {
 }
 
 void stopSockets() {
-    if (g_startCount.load() > 0 && g_startCount.fetch_sub(1) == 1) WSACleanup();
+    int held = g_startCount.load();
+    while (held > 0 && !g_startCount.compare_exchange_weak(held, held - 1)) {
+    }
+    if (held == 1) WSACleanup();
+}
+
+int socketStarts() {
+    return g_startCount.load();
 }
 
 UdpSocket::~UdpSocket() { close(); }
 
 bool UdpSocket::open() {
     close();
-    startSockets();
+    // Held until close, so that every exchange's start is given back.
+    started_ = startSockets();
     const SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == INVALID_SOCKET || s == 0) {
-        handle_ = -1;
+        close();
         return false;
     }
     handle_ = static_cast<std::intptr_t>(s);
@@ -42,6 +50,8 @@ bool UdpSocket::open() {
 void UdpSocket::close() {
     if (handle_ > 0) ::closesocket(static_cast<SOCKET>(handle_));
     handle_ = -1;
+    if (started_) stopSockets();
+    started_ = false;
 }
 
 bool UdpSocket::bind(const char* dottedAddress, std::uint16_t port) {
@@ -88,7 +98,11 @@ long UdpSocket::sendTo(const void* data, std::size_t size, std::uint32_t address
 }
 
 long UdpSocket::receive(void* buffer, std::size_t size) {
-    return ::recv(static_cast<SOCKET>(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
+    const int n = ::recv(static_cast<SOCKET>(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
+    // A longer datagram fills the buffer and fails with WSAEMSGSIZE; it was
+    // received all the same (cut to the buffer), as recv on POSIX reports it.
+    if (n == SOCKET_ERROR && WSAGetLastError() == WSAEMSGSIZE) return static_cast<long>(size);
+    return n;
 }
 
 }  // namespace sys

@@ -105,7 +105,21 @@ check(len(sent(reqs, 11, BOX)) == 1 and "Guest" in out, out)
 out, reqs = run("wifi-scan", "--mac", ROUTER)
 check(len(sent(reqs, 19, ROUTER)) == 1 and "Tarnwick-Backhaul" in out, out)
 _, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", "--password", "short", expect=2)
-check(reqs == [], "a short WiFi password is refused before anything is sent")
+check(sent(reqs, 12) == [], "a short password for a secured network is refused before the join is sent")
+# An open network takes no password: a short one is neither checked nor sent.
+out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Guest", "--password", "short")
+s = sent(reqs, 12, KVM_HDMI)
+check(len(s) == 1 and s[0]["fields"]["ssid"] == "Guest" and s[0]["fields"]["secured"] == 0, f"open network: {s}")
+no_stray(reqs, "set-wifi to an open network")
+# A Chinese name matches the listed network in both builds (arguments are read
+# as UTF-8, not in the ANSI code page), and a password's length is counted in
+# characters of that text: six Chinese characters are too few.
+_, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室-5G", "--password", "密码密码密码", expect=2)
+check(sent(reqs, 12) == [], f"six characters are too short a password: {reqs}")
+out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室-5G", "--password", "密码abcdef")
+s = sent(reqs, 12, KVM_HDMI)
+check(len(s) == 1 and s[0]["fields"]["ssid"] == "办公室-5G" and s[0]["fields"]["bssid"] == "a4:3e:51:0c:22:11"
+      and s[0]["fields"]["password"] == "密码abcdef", f"Chinese network name and password: {s}")
 out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", "--password", "office2024")
 s = sent(reqs, 12, KVM_HDMI)
 check(len(s) == 1 and s[0]["fields"]["ssid"] == "Tarnwick-Office" and s[0]["fields"]["secured"] == 1

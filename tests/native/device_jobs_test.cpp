@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -63,6 +65,13 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+
+    // Whether the log holds the whole line `message` at `level`.
+    static bool logged(const char* levelTag, const std::string& message) {
+        return logText().find(std::string(levelTag) + "\t" + message + "\r\n") != std::string::npos;
+    }
+    static constexpr const char* kInfo = "- Info  -";
+    static constexpr const char* kError = "* Error *";
 };
 
 TEST_F(Jobs, DiscoveryReportsEveryAppliance) {
@@ -70,7 +79,21 @@ TEST_F(Jobs, DiscoveryReportsEveryAppliance) {
     EXPECT_EQ(o.job, JobDiscover);
     EXPECT_GE(o.count, 6);
     EXPECT_EQ(o.bytes.size(), static_cast<std::size_t>(o.count) * kDatagramSize);
-    EXPECT_NE(logText().find("discovery " + std::to_string(o.count)), std::string::npos);
+    EXPECT_TRUE(logged(kInfo, "discovery " + std::to_string(o.count)));
+}
+
+TEST_F(Jobs, FailedDiscoveryReportsNullAndLogsAnError) {
+    // A second discovery while the first holds the port cannot bind (an
+    // address of no interface is no way to fail: Wine binds it).
+    JobWaiter first;
+    ASSERT_TRUE((new CServerManager(first.target()))->PostDiscover());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const JobOutcome o = run(JobDiscover, DeviceRecord{});
+    EXPECT_EQ(o.job, JobDiscover);
+    EXPECT_TRUE(o.null);
+    EXPECT_TRUE(logged(kError, "discovery failed len:-1"));
+    EXPECT_TRUE(first.wait(20000));
+    EXPECT_FALSE(first.outcome().null);  // undisturbed by the failed one
 }
 
 TEST_F(Jobs, RouterDiagnosisAndWifiLists) {
@@ -79,7 +102,7 @@ TEST_F(Jobs, RouterDiagnosisAndWifiLists) {
     const JobOutcome diag = run(JobDiagnose, router);
     ASSERT_FALSE(diag.null);
     EXPECT_NE(diag.bytes[0], 0);  // the text starts at the status byte
-    EXPECT_NE(logText().find("lc_diag "), std::string::npos);
+    EXPECT_TRUE(logged(kInfo, std::string("lc_diag ") + static_cast<char>(diag.bytes[0])));
 
     const JobOutcome ext = run(JobWifiScanExt, router);
     ASSERT_EQ(ext.bytes.size(), kWifiListExtSize);
@@ -145,10 +168,9 @@ TEST_F(Jobs, NetworkChangeRestartAndReset) {
 
     const JobOutcome reset = run(JobFactoryReset, stick);
     ASSERT_FALSE(reset.null);
-    const std::string log = logText();
-    EXPECT_NE(log.find("lc_ip 1"), std::string::npos);
-    EXPECT_NE(log.find("lc_rsnet "), std::string::npos);
-    EXPECT_NE(log.find("lc_reset 1"), std::string::npos);
+    EXPECT_TRUE(logged(kInfo, "lc_ip 1"));
+    EXPECT_TRUE(logged(kError, "lc_rsnet 0"));  // the last poll: network up
+    EXPECT_TRUE(logged(kError, "lc_reset 1"));
 }
 
 TEST_F(Jobs, UnansweredJobsReportTheirPresets) {
@@ -160,7 +182,10 @@ TEST_F(Jobs, UnansweredJobsReportTheirPresets) {
     const JobOutcome poll = run(JobRestartNetwork, nobody);
     ASSERT_FALSE(poll.null);
     EXPECT_EQ(poll.bytes[0], 0xFF);
-    EXPECT_NE(logText().find("lc_reset\r\n"), std::string::npos);  // the unanswered form
+    // The unanswered forms: no count after the reset, the preset 0xFF as a
+    // signed number after the poll.
+    EXPECT_TRUE(logged(kError, "lc_reset"));
+    EXPECT_TRUE(logged(kError, "lc_rsnet -1"));
 }
 
 TEST_F(Jobs, ClosedTargetHearsNothing) {

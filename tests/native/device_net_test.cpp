@@ -2,18 +2,21 @@
 // fleet that its ctest entry starts (tests/fleets/).
 #include "device/DeviceCommands.h"
 #include "device/DevicePresentation.h"
+#include "device/UdpExchange.h"
 #include "tests/support/NetnsGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -136,13 +139,32 @@ TEST_F(ThreeAppliances, SetNetworkShowsInTheNextDiscovery) {
     EXPECT_TRUE(seen);
 }
 
+// The addressed commands take one reply; this transport listens on for up to
+// ten (a second of silence ends it), so that any other appliance's answer
+// shows, and remembers whose replies came.
+std::vector<MacAddress> g_repliers;
+
+int listenForEveryReply(const std::string& local, const std::uint8_t* request, int timeoutMs, int /*maxReplies*/,
+                        std::uint8_t* replyArea) {
+    constexpr int kListen = 10;
+    auto area = std::make_unique<std::uint8_t[]>(kListen * kDatagramSize);
+    const int n = udpExchange(local, request, std::min(timeoutMs, 1000), kListen, area.get());
+    g_repliers.clear();
+    for (int i = 0; i < n; ++i)
+        g_repliers.push_back(DeviceRecord::fromBytes(area.get() + i * kDatagramSize, kDatagramSize).mac());
+    std::memcpy(replyArea, area.get(), kDatagramSize);
+    return std::min(n, 1);
+}
+
 TEST_F(ThreeAppliances, AddressedCommandsReachOnlyTheirAppliance) {
     const auto records = discover();
     ASSERT_EQ(records.size(), 3u);
     std::uint8_t test[kNetworkTestResultSize] = {};
-    EXPECT_EQ(testDeviceNetwork(local_, records[1], test), 1);
+    EXPECT_EQ(testDeviceNetwork(local_, records[1], test, listenForEveryReply), 1);
+    EXPECT_EQ(g_repliers, std::vector<MacAddress>{records[1].mac()});
     std::uint8_t status = 0xEE;
-    EXPECT_EQ(restartDeviceNetwork(local_, records[2], status), 1);
+    EXPECT_EQ(restartDeviceNetwork(local_, records[2], status, listenForEveryReply), 1);
+    EXPECT_EQ(g_repliers, std::vector<MacAddress>{records[2].mac()});
 }
 
 // ---- a PC with two network adapters ------------------------------------------
@@ -182,6 +204,30 @@ TEST_F(ManyAppliances, DiscoveryStopsAtOneHundred) {
     EXPECT_EQ(records.size(), 100u);
     // Ended by the hundredth reply, not by two seconds of silence.
     EXPECT_LT(msSince(start), 1900);
+}
+
+// ---- datagrams that are no proper reply ----------------------------------------
+
+using NoisyLan = LanTest;
+
+// A 2,000-byte reply first, then a datagram from a machine that is not an
+// appliance, then two proper replies: each counts, and nothing ends the
+// discovery early.
+TEST_F(NoisyLan, OversizedAndStrayDatagramsCountAndDiscoveryGoesOn) {
+    auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+    ASSERT_EQ(discoverDevices(local_, area.get()), 4);
+    const std::string expected[] = {"201700000601", "", "301900000602", "401900000603"};
+    for (int i = 0; i < 4; ++i) {
+        const DeviceRecord r = DeviceRecord::fromBytes(area.get() + i * kDatagramSize, kDatagramSize);
+        if (i == 1) {
+            EXPECT_EQ(std::memcmp(r.data(), "not an appliance", 16), 0);
+            continue;
+        }
+        EXPECT_EQ(r.sn(), expected[i]) << "slot " << i;
+        // The long one's slot holds its first 1331 bytes, the padding beyond is gone.
+        EXPECT_NE(r[kDatagramSize - 1], 0xA5) << "slot " << i;
+    }
+    EXPECT_EQ(messages(), "");
 }
 
 // ---- replies shorter than a datagram -------------------------------------------

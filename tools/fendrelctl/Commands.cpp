@@ -564,12 +564,6 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
     if (w.ssid.empty()) return usage("--ssid names the network");
-    // The password length counts characters, as the settings dialog does.
-    std::size_t chars = 0;
-    for (unsigned char c : w.password) chars += (c & 0xC0) != 0x80;
-    if (!w.password.empty() && chars < kWifiPasswordMin) return usage("WiFi密码长度至少8位");
-    // The appliance takes twenty bytes; a longer password, cut, could never work.
-    if (w.password.size() > kWifiPasswordField) return usage("the WiFi password must fit in 20 bytes");
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
@@ -580,12 +574,21 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     if (list)
         for (const WifiEntry& e : list->entries)
             if (e.ssid == w.ssid) chosen = &e;
-    if (chosen) {
-        if (chosen->secured && chars < kWifiPasswordMin) return usage("WiFi密码长度至少8位");
-        writeWifiChoice(job, *chosen, w.password);
-    } else {
-        writeWifiTyped(job, w.ssid, w.password);
+    // Only a secured network takes the password, so only then is it checked:
+    // a listed network says whether it is; a typed name is secured exactly
+    // when a password is given.
+    if (chosen ? chosen->secured : !w.password.empty()) {
+        // The length counts characters, as the settings dialog does.
+        std::size_t chars = 0;
+        for (unsigned char c : w.password) chars += (c & 0xC0) != 0x80;
+        if (chars < kWifiPasswordMin) return usage("WiFi密码长度至少8位");
+        // The appliance takes twenty bytes; a longer password, cut, could never work.
+        if (w.password.size() > kWifiPasswordField) return usage("the WiFi password must fit in 20 bytes");
     }
+    if (chosen)
+        writeWifiChoice(job, *chosen, w.password);
+    else
+        writeWifiTyped(job, w.ssid, w.password);
 
     say(o, "正在设置WiFi信息...");
     const JobResult set = runDeviceJob(JobSetWifi, job, kJobTimeoutMs);

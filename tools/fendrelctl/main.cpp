@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,8 +120,13 @@ int main(int argc, char** argv) {
     provisionCmd->add_option("--report", provision.report, "write the audit report into this CSV file");
     provisionCmd->add_flag("--dry-run", provision.dryRun, "show the plan: one discovery, nothing written");
 
+    // Every argument is UTF-8 from here on, in both builds: network names are
+    // compared with the scan list's UTF-8 names, password lengths counted on it.
+    std::vector<std::string> args = sys::utf8Arguments(argc, argv);
+    std::vector<char*> argPointers;
+    for (std::string& a : args) argPointers.push_back(a.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argPointers.size()), argPointers.data());
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }

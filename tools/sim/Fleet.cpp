@@ -217,6 +217,12 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
     r.perCommand("truncate", [&](int command, const Json::Value& v, const std::string& path) {
         b.truncate[command] = static_cast<std::size_t>(r.checkedInteger(v, path, kDatagramSize, 0, kDatagramSize));
     });
+    // The largest UDP payload over IPv4.
+    constexpr std::int64_t kMaxDatagram = 65507;
+    r.perCommand("oversize", [&](int command, const Json::Value& v, const std::string& path) {
+        b.oversize[command] =
+            static_cast<std::size_t>(r.checkedInteger(v, path, kDatagramSize + 1, kDatagramSize + 1, kMaxDatagram));
+    });
     b.restartPolls = static_cast<int>(r.integer("restart_polls", 0, 0, 1000));
     b.ignoreSnMac = r.boolean("ignore_sn_mac", false);
 
@@ -228,6 +234,7 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
         b.restartSilent = static_cast<int>(restart.integer("silent", 1, 0, 1000000));
         b.restartIp = restart.text("ip", "", layout::kAddrSize - 1);
     }
+    b.stray = r.boolean("stray", false);
 }
 
 // A list of findings becomes the compact JSON text the appliance reports; a
@@ -406,6 +413,8 @@ Appliance readAppliance(const ObjectReader& r) {
                  "ignore_sn_mac",
                  "restart",
                  "truncate",
+                 "oversize",
+                 "stray",
                  "clones",
                  "clone_delay_step_ms",
                  "rpc"});

@@ -81,6 +81,11 @@ struct Behaviour {
     bool restarts = false;
     int restartAfter = 0, restartSilent = 0;
     std::string restartIp;
+    std::map<int, std::size_t> oversize;  // reply padded to this length per command
+    // Not an appliance but another machine on the LAN: it answers only a
+    // discovery broadcast, with a datagram that is no device record, sent
+    // from a port of its own.
+    bool stray = false;
 
     bool answers(int command) const { return !silent && !silentCommands.contains(command); }
     double delayFor(int command) const;

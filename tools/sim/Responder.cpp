@@ -300,6 +300,15 @@ RequestOutcome handleRequest(Fleet& fleet, std::span<const std::uint8_t> request
         if (!everyone && a.mac != out.target) continue;
         if (!a.behaviour.answers(out.command)) continue;  // silent: ignores the request entirely
         if (!upAfterRestart(a, everyone)) continue;
+        if (a.behaviour.stray) {
+            // Another host that happens to answer on the reply port: some text,
+            // no device record.
+            if (!everyone) continue;
+            const std::string text = "not an appliance: " + a.name;
+            out.replies.push_back(
+                Reply{i, std::vector<std::uint8_t>(text.begin(), text.end()), a.behaviour.delayFor(out.command), true});
+            continue;
+        }
         auto bytes = answer(a, q);
         if (!bytes) continue;
         // The other replies took their status override while being built.
@@ -307,9 +316,11 @@ RequestOutcome handleRequest(Fleet& fleet, std::span<const std::uint8_t> request
             (*bytes)[kStatus] = statusFor(a, out.command, (*bytes)[kStatus]);
         std::size_t length = kDatagramSize;
         if (auto t = a.behaviour.truncate.find(out.command); t != a.behaviour.truncate.end()) length = t->second;
-        out.replies.push_back(
-            Reply{i, std::vector<std::uint8_t>(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(length)),
-                  a.behaviour.delayFor(out.command)});
+        std::vector<std::uint8_t> sent(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(length));
+        // Padding that no reader should take for record bytes.
+        if (auto o = a.behaviour.oversize.find(out.command); o != a.behaviour.oversize.end())
+            sent.resize(o->second, 0xA5);
+        out.replies.push_back(Reply{i, std::move(sent), a.behaviour.delayFor(out.command)});
     }
     return out;
 }

@@ -16,8 +16,9 @@ namespace fendrel::sim {
 
 struct Reply {
     std::size_t appliance = 0;        // index in the fleet
-    std::vector<std::uint8_t> bytes;  // 1331 bytes unless the appliance truncates
+    std::vector<std::uint8_t> bytes;  // 1331 bytes unless the appliance truncates or pads
     double delayMs = 0;
+    bool stray = false;  // sent by a machine that is not an appliance, from a port of its own
 };
 
 struct RequestOutcome {

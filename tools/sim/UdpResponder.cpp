@@ -36,6 +36,7 @@ UdpResponder::~UdpResponder() {
         loop_.unwatch(fd_);
         close(fd_);
     }
+    if (strayFd_ >= 0) close(strayFd_);
 }
 
 bool UdpResponder::open(const Options& options, std::string& error) {
@@ -60,6 +61,12 @@ bool UdpResponder::open(const Options& options, std::string& error) {
     addr.sin_port = htons(options.port);
     if (bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) < 0) {
         error = "bind 0.0.0.0:" + std::to_string(options.port) + ": " + std::strerror(errno);
+        return false;
+    }
+    // Unbound: the first send picks a port of its own, not the appliances'.
+    strayFd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (strayFd_ < 0 || setsockopt(strayFd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0) {
+        error = std::string("stray socket: ") + std::strerror(errno);
         return false;
     }
     loop_.watch(fd_, [this] { drain(); });
@@ -118,11 +125,12 @@ void UdpResponder::handle(std::span<const std::uint8_t> bytes, const std::string
     for (auto& reply : outcome.replies) {
         const auto due = now + std::chrono::duration_cast<EventLoop::Clock::duration>(
                                    std::chrono::duration<double, std::milli>(reply.delayMs));
-        loop_.at(due, [this, bytes = std::move(reply.bytes), ifindex] { send(bytes, ifindex); });
+        const int fd = reply.stray ? strayFd_ : fd_;
+        loop_.at(due, [this, fd, bytes = std::move(reply.bytes), ifindex] { send(fd, bytes, ifindex); });
     }
 }
 
-void UdpResponder::send(std::span<const std::uint8_t> bytes, int ifindex) {
+void UdpResponder::send(int fd, std::span<const std::uint8_t> bytes, int ifindex) {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
@@ -148,7 +156,7 @@ void UdpResponder::send(std::span<const std::uint8_t> bytes, int ifindex) {
         info.ipi_ifindex = ifindex;
         std::memcpy(CMSG_DATA(c), &info, sizeof info);
     }
-    if (sendmsg(fd_, &msg, 0) < 0)
+    if (sendmsg(fd, &msg, 0) < 0)
         std::fprintf(stderr, "fendrel-sim: sendmsg on %s: %s\n", interfaceName(ifindex).c_str(), std::strerror(errno));
 }
 

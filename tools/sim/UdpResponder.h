@@ -33,7 +33,7 @@ public:
 private:
     void drain();
     void handle(std::span<const std::uint8_t> bytes, const std::string& sender, int ifindex);
-    void send(std::span<const std::uint8_t> bytes, int ifindex);
+    void send(int fd, std::span<const std::uint8_t> bytes, int ifindex);
 
     Fleet& fleet_;
     EventLoop& loop_;
@@ -41,6 +41,7 @@ private:
     EventLoop::Clock::time_point start_;
     Options options_;
     int fd_ = -1;
+    int strayFd_ = -1;  // the machines that are not appliances send from here
 };
 
 }  // namespace fendrel::sim

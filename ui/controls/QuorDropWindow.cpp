@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/Log.h"
 #include "ui/controls/QuorComboBox.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/ControlFactory.h"
@@ -59,7 +60,9 @@ CQuorDropWindow::~CQuorDropWindow() {
 
 bool CQuorDropWindow::Create() {
     if (!CreatePlatformWindow()) return false;
-    AttachTemplate(0);
+    // Without the default template the window still serves: each combo
+    // attaches its own style's template before the list opens (ShowFor).
+    if (!AttachTemplate(0)) theLogger.Print(LogLevel::Warning, "drop window: no template 0");
     return true;
 }
 

@@ -77,7 +77,7 @@ public:
     int GetWidestRow() const { return widestRow_; }
 
 private:
-    bool AttachTemplate(int id);
+    [[nodiscard]] bool AttachTemplate(int id);
     void OnRowCreated(void* data, void* value, std::vector<CQuorUIBase*>& controls);
     void OnRowLButtonUp(int index, CQuorUIBase* control, unsigned keys, UIPoint point);
     void OnRowMouseMove(int index, CQuorUIBase* control, unsigned keys, UIPoint point);

@@ -62,7 +62,7 @@ public:
 
     // Subclasses the window and builds template `templateId` for it; false
     // (and detached again) when the skin has no such template.
-    bool Attach(WindowHandle hwnd, int templateId);
+    [[nodiscard]] bool Attach(WindowHandle hwnd, int templateId);
     // Restores the previous procedure and deletes the control tree.
     void Detach();
 
@@ -130,7 +130,7 @@ private:
 
 // Skins an OS window with a window template (once: an already skinned
 // window keeps its skin). False when the template does not exist.
-bool ApplySkin(CSkinManager& manager, WindowHandle hwnd, int templateId);
+[[nodiscard]] bool ApplySkin(CSkinManager& manager, WindowHandle hwnd, int templateId);
 // The root control of a skinned window, or null.
 CQuorWnd* GetSkinWindow(WindowHandle hwnd);
 void RemoveSkin(WindowHandle hwnd);

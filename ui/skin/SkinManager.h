@@ -115,9 +115,9 @@ public:
     // Loads the package from resource (type, id) of `module`. A missing or
     // invalid package leaves every table empty; the result is whether the
     // shared drop-down window could be created (true without a factory).
-    bool LoadFromResource(ModuleHandle module, const wchar_t* type, int id);
+    [[nodiscard]] bool LoadFromResource(ModuleHandle module, const wchar_t* type, int id);
     // The same from package bytes (tests, tools).
-    bool LoadFromMemory(const void* data, std::size_t size);
+    [[nodiscard]] bool LoadFromMemory(const void* data, std::size_t size);
     // Frees every table, template and the document; clears the loaded flag.
     void Unload();
     bool IsLoaded() const { return loaded_; }

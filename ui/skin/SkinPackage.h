@@ -38,9 +38,9 @@ class CSkinPackage {
 public:
     // Copies the bytes into the package's own memory and checks the header.
     // On failure the package stays closed.
-    bool LoadFromMemory(const void* data, std::size_t size);
+    [[nodiscard]] bool LoadFromMemory(const void* data, std::size_t size);
     // The bytes of resource (type, id) of `module`, then as LoadFromMemory.
-    bool LoadFromResource(ModuleHandle module, const wchar_t* type, int id);
+    [[nodiscard]] bool LoadFromResource(ModuleHandle module, const wchar_t* type, int id);
     void Close();
     bool IsOpen() const { return open_; }
 

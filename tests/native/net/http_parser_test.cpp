@@ -193,7 +193,11 @@ TEST(HttpParser, MalformedMessagesFailAndTakeNothingMore) {
 TEST(HttpParser, WithoutHandlerNothingIsTaken) {
     CHttpParser parser;
     const std::string text = "HTTP/1.1 200 OK\r\n\r\n";
+    // Through every public entry: the line-level ones are callable too.
     EXPECT_EQ(parser.Write(text.data(), text.size()), text.data());
+    EXPECT_EQ(parser.Feed(text.data(), text.size()), text.data());
+    EXPECT_FALSE(parser.OnLine("HTTP/1.1 200 OK\r"));
+    EXPECT_EQ(parser.State(), kHttpIdle);
     RecordingHandler h;
     EXPECT_EQ(parser.SetHandler(&h), nullptr);
     parser.Write(text.data(), text.size());

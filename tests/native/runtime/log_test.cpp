@@ -1,6 +1,7 @@
 // The rotating log: configuration, line format, filtering, rotation,
 // retention, failure handling and concurrent writers.
 #include "runtime/Log.h"
+#include "runtime/SysFile.h"
 #include "runtime/SysThread.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,32 @@ TEST_F(LogTest, LongMessageIsCutAndStillEndsTheLine) {
     EXPECT_EQ(messageOf(lines[2]), "after");
 }
 
+// A status byte of 0 logged with "%c", or a text with line breaks, must not
+// put a NUL or a second line into the file.
+TEST_F(LogTest, NulAndLineBreaksInAMessageStayInItsLine) {
+    ASSERT_TRUE(log_.Open("Fendrel"));
+    struct Row {
+        const char* before;
+        char c;
+        const char* after;
+        const char* written;
+    };
+    const Row rows[] = {{"lc_diag ", '\0', "", R"(lc_diag \0)"},
+                        {"two", '\n', "lines", R"(two\nlines)"},
+                        {"cr", '\r', "here", R"(cr\rhere)"},
+                        {"crlf\r", '\n', "end\r\n", R"(crlf\r\nend\r\n)"}};
+    for (const Row& r : rows) EXPECT_TRUE(log_.Print(LogLevel::Info, "%s%c%s", r.before, r.c, r.after));
+    EXPECT_TRUE(log_.Print(LogLevel::Info, "%s", (std::string(filelog::kMessageLimit - 1, 'z') + "\n").c_str()));
+
+    const std::string text = onlyFileText();
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    const auto lines = linesOf(text);
+    ASSERT_EQ(lines.size(), std::size(rows) + 1);
+    for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(messageOf(lines[i]), rows[i].written);
+    // An escape never pushes the line past the message limit.
+    EXPECT_EQ(messageOf(lines.back()), std::string(filelog::kMessageLimit - 1, 'z') + "\\");
+}
+
 TEST_F(LogTest, RotatesAfterTheLineThatCrossesTheLimitWithoutOverwriting) {
     configure("MAXSIZE=1");
     ASSERT_TRUE(log_.Open("Fendrel"));
@@ -288,30 +315,51 @@ TEST_F(LogTest, KeepsAHundredFilesDeletingTheOldestOnlyAtTheLimit) {
         int existing;
         bool oldestDeleted;
     };
-    for (const Row r : {Row{99, false}, Row{100, true}, Row{101, false}}) {
+    const Row rows[] = {{99, false}, {100, true}, {101, false}};
+    // Age is creation time, which only time itself sets: each row's oldest
+    // file is created a clock step (two seconds) before all the others, and
+    // left alone after that (Wine reports a file's status change as its
+    // creation).
+    const auto folder = [&](const Row& r) { return root_ / ("logs" + std::to_string(r.existing)); };
+    const auto oldestOf = [&](const Row& r) { return folder(r) / "Fendrel.20209999-000000.log"; };
+    for (const Row& r : rows) {
+        fs::create_directories(folder(r));
+        std::ofstream(oldestOf(r)) << "old";
+    }
+    // Where the file system keeps no creation time (Wine reports the last
+    // write time in its place), the oldest file must be the oldest written too.
+    std::ofstream(root_ / "written-early") << "x";
+    std::ofstream(root_ / "fresh") << "x";
+    fs::last_write_time(root_ / "written-early", fs::file_time_type::clock::now() - std::chrono::hours(2));
+    const auto probe = sys::listFiles(utf8(root_));
+    ASSERT_EQ(probe.size(), 2u);
+    const bool keepsCreation = probe[0].stamp - probe[1].stamp < 60;  // "fresh" sorts first
+    if (!keepsCreation) {
+        for (const Row& r : rows)
+            fs::last_write_time(oldestOf(r), fs::file_time_type::clock::now() - std::chrono::hours(3));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (const Row& r : rows) {
         SCOPED_TRACE(r.existing);
-        std::error_code ec;
-        fs::remove_all(logDir_, ec);
-        fs::create_directories(logDir_);
-        // The oldest file is the last by name: age, not name, decides.
+        logDir_ = folder(r);
+        log_.SetDirectory(utf8(logDir_));
+        // The oldest file is the last by name, and the others were written
+        // long before it: neither name nor last write time decides.
         const auto now = fs::file_time_type::clock::now();
-        fs::path oldest;
-        for (int i = 0; i < r.existing; ++i) {
+        for (int i = 0; i + 1 < r.existing; ++i) {
             char name[40];
             std::snprintf(name, sizeof name, "Fendrel.2020%04d-000000.log", i);
             const fs::path p = logDir_ / name;
             std::ofstream(p) << "old";
             fs::last_write_time(p, now - std::chrono::hours(1) - std::chrono::seconds(10 * i));
-            oldest = p;
         }
         // Files of another stem are neither counted nor touched.
         std::ofstream(logDir_ / "Other.2000.log") << "x";
         std::ofstream(logDir_ / "Fendrelx.log") << "x";
-        fs::last_write_time(logDir_ / "Other.2000.log", now - std::chrono::hours(100));
 
         ASSERT_TRUE(log_.Open("Fendrel"));
         log_.Close();
-        EXPECT_EQ(fs::exists(oldest), !r.oldestDeleted);
+        EXPECT_EQ(fs::exists(oldestOf(r)), !r.oldestDeleted);
         EXPECT_TRUE(fs::exists(logDir_ / "Other.2000.log"));
         EXPECT_TRUE(fs::exists(logDir_ / "Fendrelx.log"));
         EXPECT_EQ(logFiles().size(), static_cast<std::size_t>(r.existing + (r.oldestDeleted ? 0 : 1) + 2));

@@ -36,9 +36,11 @@ public:
     void OnStart() override { startThread = sys::currentThreadId(); }
     void OnExit() override {
         exitThread = sys::currentThreadId();
+        if (exitStep) exitStep();
         ++exits;
     }
 
+    std::function<void()> exitStep;  // set before the start: work of the exit step
     std::atomic<int> runs{0};
     std::atomic<int> exits{0};
     std::atomic<std::uint32_t> startThread{0};
@@ -103,11 +105,14 @@ TEST(BaseThread, CreateOnAThreadThatRanToItsEndStartsNothing) {
 }
 
 TEST(BaseThread, TimedStopOfABlockedStepGivesUpTheThreadAndSaysSo) {
-    std::atomic<bool> release{false};
+    std::atomic<bool> release{false}, releaseExit{false};
     StepThread t([&](StepThread&) {
         while (!release.load()) std::this_thread::sleep_for(1ms);
         return true;
     });
+    t.exitStep = [&] {
+        while (!releaseExit.load()) std::this_thread::sleep_for(1ms);
+    };
     ASSERT_TRUE(t.Start());
     ASSERT_TRUE(eventually([&] { return t.runs.load() == 1; }));
 
@@ -122,9 +127,16 @@ TEST(BaseThread, TimedStopOfABlockedStepGivesUpTheThreadAndSaysSo) {
     release = true;
     ASSERT_TRUE(eventually([&] { return t.IsFinished(); }));
     EXPECT_EQ(t.runs.load(), 1);  // the stop request ended the loop after the step
-    ASSERT_TRUE(eventually([&] { return t.exits.load() == 1; }));
-    EXPECT_TRUE(t.Create(true));
+    // Out of its loop but still in its exit step: still not to be doubled.
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(t.Create(false));
+    EXPECT_EQ(t.runs.load(), 1);
+
+    releaseExit = true;
+    // Once the old thread has ended for good, the object takes a new one.
+    ASSERT_TRUE(eventually([&] { return t.Create(true); }));
     ASSERT_TRUE(eventually([&] { return t.exits.load() == 2; }));
+    EXPECT_EQ(t.runs.load(), 2);
 }
 
 TEST(BaseThread, JoinOnTheThreadItselfRequestsTheEndWithoutWaiting) {
