@@ -139,6 +139,7 @@ void CSkinManager::ParseImages(const CXMLAttribute& section) {
 void CSkinManager::ParseLanguages(const CXMLAttribute& section) {
     const unsigned systemLanguage = skinplat::SystemLanguageId();
     const bool chineseSystem = systemLanguage == kLangChineseSimplified || systemLanguage == kLangChineseTraditional;
+    std::wstring first;  // in the skin's order
     ForEachChild(section, [&](const CXMLAttribute& e) {
         SkinLanguage lang;
         ForEachChild(e, [&](const CXMLAttribute& item) {
@@ -150,9 +151,13 @@ void CSkinManager::ParseLanguages(const CXMLAttribute& section) {
         if ((OneOf(kChineseNames, lang.name) && chineseSystem) || (OneOf(kEnglishNames, lang.name) && !chineseSystem)) {
             currentLanguage_ = lang.name;
         }
+        if (first.empty()) first = lang.name;
         std::wstring name = lang.name;
         languages_.insert_or_assign(std::move(name), std::move(lang));
     });
+    // A system language the skin has no table for would leave every "@" text
+    // empty, a window without words: the skin's first language stands in.
+    if (currentLanguage_.empty()) currentLanguage_ = first;
 }
 
 void CSkinManager::ParseFonts(const CXMLAttribute& section) {

@@ -65,8 +65,11 @@ TEST_F(ShippedSkin, ResourcesAndTheChineseLanguage) {
         EXPECT_EQ(manager.ResolveText(L"@main_title"), L"Fendrel");
         EXPECT_EQ(manager.ResolveText(L"@list_stauts"), L"状态");
     } else if (skinplat::SystemLanguageId() == 1033) {
-        EXPECT_EQ(manager.GetCurrentLanguageName(), L"");
-        EXPECT_EQ(manager.ResolveText(L"@main_title"), L"");
+        // The skin has no English table: its only language stands in rather
+        // than every text coming out empty.
+        EXPECT_EQ(manager.GetCurrentLanguageName(), L"简体中文");
+        EXPECT_EQ(manager.ResolveText(L"@main_title"), L"Fendrel");
+        EXPECT_EQ(manager.ResolveText(L"@list_stauts"), L"状态");
     }
 }
 

@@ -321,7 +321,8 @@ TEST(SkinManagerLanguage, CurrentLanguageFollowsTheSystemLanguageId) {
     } cases[] = {
         {"zh_CN.UTF-8", &onlyChinese, L"简体中文", L"中文"},
         {"zh_TW.UTF-8", &both, L"简体中文", L"中文"},
-        {"en_US.UTF-8", &onlyChinese, L"", L""},
+        // No table for the system's language: the skin's only one stands in.
+        {"en_US.UTF-8", &onlyChinese, L"简体中文", L"中文"},
         {"en_US.UTF-8", &both, L"English", L"English"},
         {"zh_CN.UTF-8", &both, L"简体中文", L"中文"},
     };
