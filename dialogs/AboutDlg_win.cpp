@@ -11,7 +11,6 @@
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
 #include "ui/core/UIWnd.h"
-#include "ui/core/WindowShadow.h"
 #include "ui/skin/Utf.h"
 
 namespace fendrel {
@@ -83,9 +82,7 @@ void CAboutDlg::OnInitDialog() {
 
     SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     CenterWindow();
-    if (QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window); root != nullptr && root->GetShadow() != nullptr) {
-        root->GetShadow()->ShowShadow();
-    }
+    ShowShadow();
     SetFocus(window);
 }
 

@@ -15,7 +15,6 @@
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
 #include "ui/core/UIWnd.h"
-#include "ui/core/WindowShadow.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
 
@@ -133,7 +132,7 @@ void CDiagnose::OnInitDialog(const DeviceRecord* record) {
                                    .c_str());
         PostMessageW(window, WM_DIAGNOSIS_STATE, kStateStart, 0);
     }
-    if (root != nullptr && root->GetShadow() != nullptr) root->GetShadow()->ShowShadow();
+    ShowShadow();
     SetFocus(window);
 }
 

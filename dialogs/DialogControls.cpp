@@ -1,5 +1,7 @@
 #include "dialogs/DialogControls.h"
 
+#include "ui/core/QuorFrame.h"
+#include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
 
 namespace fendrel {
@@ -16,6 +18,10 @@ void ShowText(QuorUI::CQuorUIBase* control, bool shown, const std::wstring& text
     if (control == nullptr) return;
     if (shown) control->SetText(text);
     control->SetVisible(shown);
+}
+
+QuorUI::CQuorUIBase* FrameControl(const QuorUI::CQuorWnd* root, const wchar_t* name) {
+    return root != nullptr && root->GetFrame() != nullptr ? root->GetFrame()->FindChild(name) : nullptr;
 }
 
 }  // namespace fendrel

@@ -10,7 +10,6 @@
 #include "ui/core/TextMeasure.h"
 #include "ui/core/UIBase.h"
 #include "ui/core/UIWnd.h"
-#include "ui/core/WindowShadow.h"
 #include "ui/skin/Utf.h"
 
 namespace fendrel {
@@ -87,9 +86,7 @@ void CMessageBox::OnInitDialog(const MessageRequest* request) {
         SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
         CenterWindow();
     }
-    if (QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window); root != nullptr && root->GetShadow() != nullptr) {
-        root->GetShadow()->ShowShadow();
-    }
+    ShowShadow();
 
     if (request != nullptr) {
         if (request->showOk != 0) SetShown(ui_.ok, true);

@@ -88,7 +88,7 @@ void CZelnetResetDlg::OnInitDialog(const DeviceRecord* record) {
     cancel_ = bind.Get(resetdlg::kCancel);
     waitPanel_ = bind.Get(resetdlg::kWaitPanel);
     CQuorUIBase* picture = bind.Get(resetdlg::kPicture);
-    close_ = root != nullptr && root->GetFrame() != nullptr ? root->GetFrame()->FindChild(L"btnSysclose") : nullptr;
+    close_ = FrameControl(root, L"btnSysclose");
     SetEnabledIf(inputs_[2], false);
     SetShown(waitPanel_, false);
     if (inputs_[0] != nullptr) inputs_[0]->sigTextChanged.Connect(this, &CZelnetResetDlg::OnFirstChanged);

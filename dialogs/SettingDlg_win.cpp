@@ -95,7 +95,7 @@ void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
     ui_.cancel = bind.Get(setting::kCancel);
     ui_.waitPanel = bind.Get(setting::kWaitPanel);
     ui_.waitText = bind.Get(setting::kWaitText);
-    ui_.close = root != nullptr && root->GetFrame() != nullptr ? root->GetFrame()->FindChild(L"btnSysclose") : nullptr;
+    ui_.close = FrameControl(root, L"btnSysclose");
     SetShown(ui_.waitPanel, false);
 
     // Page buttons by type; without the WiFi button the reset button moves up.

@@ -50,6 +50,8 @@ public:
     // `width` x `height` at the parent's top left + (16, 22), or without a
     // parent centred on the screen.
     void PlaceOverParent(int width, int firstHeight, int height);
+    // Shows the skin window's drop shadow around the dialog, where it has one.
+    void ShowShadow();
     // The window this dialog was opened over; null for the desktop.
     HWND Parent() const { return parent_; }
 

@@ -127,9 +127,7 @@ void CDialogBase::PlaceOverParent(int width, int firstHeight, int height) {
     if (window_ == nullptr) return;
     SetWindowPos(window_, nullptr, 0, 0, width, firstHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     CenterWindow();
-    QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window_);
-    QuorUI::CWindowShadow* shadow = root != nullptr ? root->GetShadow() : nullptr;
-    if (shadow != nullptr) shadow->ShowShadow();
+    ShowShadow();
     if (parent_ != nullptr && IsWindow(parent_)) {
         RECT p{};
         GetWindowRect(parent_, &p);
@@ -138,7 +136,13 @@ void CDialogBase::PlaceOverParent(int width, int firstHeight, int height) {
         SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         CenterWindow();
     }
-    if (shadow != nullptr) shadow->MoveShadow();
+    QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window_);
+    if (root != nullptr && root->GetShadow() != nullptr) root->GetShadow()->MoveShadow();
+}
+
+void CDialogBase::ShowShadow() {
+    QuorUI::CQuorWnd* root = window_ != nullptr ? QuorUI::GetSkinWindow(window_) : nullptr;
+    if (root != nullptr && root->GetShadow() != nullptr) root->GetShadow()->ShowShadow();
 }
 
 BOOL CDialogBase::PreTranslateMessage(MSG* msg) {

@@ -11,6 +11,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import time
 
 
@@ -180,6 +181,19 @@ class Fendrel:
                       glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp", "Fendrel_Log", "*.log")) +
                       glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData", "Local", "Temp",
                                              "Fendrel_Log", "*.log")))
+
+
+def run_flow(name, main, failures, artifacts):
+    """Runs a flow's `main`; a timed-out wait stops it as one more failure.
+    Prints the failures and exits 1 with any, 0 without."""
+    try:
+        main()
+    except AssertionError as e:
+        failures.append(f"stopped: {e}")
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{name}: {'ok' if not failures else f'{len(failures)} failure(s)'} (artifacts in {artifacts})")
+    sys.exit(1 if failures else 0)
 
 
 def windows_path(path):

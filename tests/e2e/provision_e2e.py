@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, requests, windows_path  # noqa: E402
+from fendrel_ui import Fendrel, requests, windows_path, run_flow  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
@@ -188,11 +188,4 @@ def main():
         app.stop()
 
 
-try:
-    main()
-except AssertionError as e:
-    failures.append(f"stopped: {e}")
-for f in failures:
-    print("FAIL:", f)
-print(f"provision: {'ok' if not failures else f'{len(failures)} failure(s)'} (artifacts in {artifacts})")
-sys.exit(1 if failures else 0)
+run_flow("provision", main, failures, artifacts)

@@ -22,7 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, private_copy, requests  # noqa: E402
+from fendrel_ui import Fendrel, private_copy, requests, run_flow  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
@@ -298,11 +298,4 @@ def main():
         app.stop()
 
 
-try:
-    main()
-except AssertionError as e:
-    failures.append(f"stopped: {e}")
-for f in failures:
-    print("FAIL:", f)
-print(f"settings: {'ok' if not failures else f'{len(failures)} failure(s)'} (artifacts in {artifacts})")
-sys.exit(1 if failures else 0)
+run_flow("settings", main, failures, artifacts)
