@@ -67,6 +67,18 @@ def open_settings(app, ip):
     return app.dump()
 
 
+def wait_discovery(app, before, what):
+    """Waits for a discovery after `before` requests and for its end. The
+    search lasts at least the 2 s silence after the request, and a dump
+    painted before the search began still shows the buttons enabled."""
+    end = time.monotonic() + 20
+    while time.monotonic() < end and len(requests(CMD_DISCOVER)) <= before:
+        time.sleep(0.1)
+    check(len(requests(CMD_DISCOVER)) > before, what)
+    time.sleep(2.3)
+    app.wait_for(lambda d: app.control(MAIN, "lan_found", d)["enabled"], timeout=20, what=f"the end of {what}")
+
+
 def client_top(app, template, d):
     return app.window(template, d)["rect"][1] + 32  # the caption is 32 high
 
@@ -146,6 +158,7 @@ def address_editors(app):
     # 192 moves on to the next edit; what follows lands there.
     for i in range(1, 5):
         clear_and_type(app, app.control(SETTING, f"net_ip_input{i}"), "")
+        time.sleep(0.3)  # the dump follows the paint: the next edit's text must be current
     app.click(app.control(SETTING, "net_ip_input1"))
     app.type_text("192168")
     time.sleep(0.3)
@@ -219,8 +232,7 @@ def address_editors(app):
     check(app.window(BOX) is None, "no address message with DHCP")
     check(len(requests(CMD_RESTART)) - polls == 21, f"21 polls for a network that never comes up: "
           f"{len(requests(CMD_RESTART)) - polls}")
-    app.wait_for(lambda d: app.control(MAIN, "lan_found", d)["enabled"] and len(requests(CMD_DISCOVER)) > discoveries,
-                 timeout=20, what="the refresh after the last poll")
+    wait_discovery(app, discoveries, "the refresh after the last poll")
 
 
 def reset_dialog(app, sn_second, success):
@@ -272,8 +284,7 @@ def reset_dialog(app, sn_second, success):
     close_box(app)
     app.wait_gone(RESET)
     app.wait_gone(SETTING)
-    app.wait_for(lambda d: len(requests(CMD_DISCOVER)) > discoveries and app.control(MAIN, "lan_found", d)["enabled"],
-                 timeout=20, what="a discovery after the reset dialog")
+    wait_discovery(app, discoveries, "a discovery after the reset dialog")
 
 
 def main():
