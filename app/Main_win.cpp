@@ -2,7 +2,10 @@
 // constructed before the entry point runs and destroyed after it returns.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "device/ServerManager.h"
+#include "dialogs/MessageBox.h"
 #include "mainwnd/MainDlg.h"
 #include "shell/App.h"
 
@@ -12,5 +15,8 @@ fendrel::CMainDlg theMainDlg;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CServerManager::ApplyTestTimings();
+    // Tests shorten the pause between WiFi connection polls (never config.ini).
+    if (const char* delay = std::getenv("FENDREL_WIFI_POLL_DELAY_MS"))
+        fendrel::CMessageBox::SetWifiPollDelayMs(static_cast<unsigned>(std::strtoul(delay, nullptr, 10)));
     return fendrel::RunApplication(instance, [] { return theMainDlg.RunModal(GetActiveWindow()); });
 }

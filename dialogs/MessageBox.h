@@ -4,6 +4,11 @@
 // WM_MESSAGE_BOX_CLOSED to its owner (wParam 1 after OK, 0 otherwise); after
 // an OK `confirmed` is 1.
 //
+// In WiFi mode (request mode 12) the box carries out the WiFi apply itself:
+// it sends the request's set-WiFi record, then polls the connection (at most
+// 21 times, 2 s apart, on a timer so that the windows stay responsive) and
+// reports the result; `confirmed` is then 1 exactly when it connected.
+//
 //   MessageRequest request;
 //   request.plain = 1;
 //   request.text = L"设备SN码错误！";
@@ -15,6 +20,7 @@
 #include <string>
 
 #include "device/DeviceRecord.h"
+#include "dialogs/DialogJob.h"
 #include "dialogs/MessageBoxForm.h"
 #include "res/resource.h"
 #include "shell/DialogBase.h"
@@ -46,6 +52,8 @@ public:
     // How the links open a page; tests put a recorder here.
     using UrlOpener = std::function<int(const std::wstring& address, int show)>;
     static void SetUrlOpener(UrlOpener opener);
+    // The pause between two WiFi connection polls (2000 ms; tests shorten it).
+    static void SetWifiPollDelayMs(unsigned milliseconds);
 
 private:
     void OnInitDialog(const MessageRequest* request);
@@ -53,6 +61,12 @@ private:
     void Close(int id, bool ok);
     void OpenSelectedManagementSite();
     void ShowLines();
+    // WiFi mode.
+    void StartWifiApply(const DeviceRecord& record);
+    void OnJobDone(WPARAM job, LPARAM result);
+    void PostWifiPoll();
+    void EndWifiApply(const wchar_t* line, bool connected);
+    static void CALLBACK OnPollTimer(HWND window, UINT, UINT_PTR, DWORD);
 
     struct Controls {
         QuorUI::CQuorUIBase* successPanel = nullptr;
@@ -67,6 +81,10 @@ private:
     };
     Controls ui_;
     MessageLines lines_;
+    DeviceRecord wifiRecord_{};
+    CDialogJob job_;
+    int wifiPolls_ = 0;
+    bool applying_ = false;  // a WiFi apply runs: the box cannot be closed
 };
 
 }  // namespace fendrel

@@ -1,9 +1,13 @@
 #include "dialogs/MessageBox.h"
 
 #include "device/DeviceJobs.h"
+#include "device/DevicePayloads.h"
+#include "device/ServerManager.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/OpenUrl.h"
 #include "dialogs/WebLinks.h"
+#include "dialogs/WifiForm.h"
+#include "runtime/Log.h"
 #include "shell/App.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
@@ -22,6 +26,15 @@ constexpr int kCmdClose = 30500;        // "close_btn"
 constexpr int kCmdOk = 30600;           // "ok_btn"
 constexpr int kCmdSuccessLink = 30120;  // "zelnet_success_message_link"
 constexpr int kCmdFailedLink = 30220;   // "zelnet_failed_message_link"
+constexpr int kModeWifi = 12;
+// The pause between WiFi connection polls runs on a timer of the box's
+// window whose procedure is called directly by the message loop.
+constexpr UINT_PTR kPollTimer = 0x57494649;
+
+unsigned& WifiPollDelayMs() {
+    static unsigned delay = 2000;
+    return delay;
+}
 
 CMessageBox::RecordSource& SelectedRecordSource() {
     static CMessageBox::RecordSource source;
@@ -41,6 +54,9 @@ void CMessageBox::SetSelectedRecordSource(RecordSource source) {
 void CMessageBox::SetUrlOpener(UrlOpener opener) {
     Opener() = opener ? std::move(opener) : UrlOpener(&OpenUrl);
 }
+void CMessageBox::SetWifiPollDelayMs(unsigned milliseconds) {
+    WifiPollDelayMs() = milliseconds;
+}
 
 BOOL CMessageBox::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     result = 0;
@@ -52,6 +68,14 @@ BOOL CMessageBox::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM
         case WM_COMMAND:
             OnCommand(LOWORD(wparam));
             return TRUE;
+        case WM_DEVICE_JOB_DONE:
+            OnJobDone(wparam, lparam);
+            return TRUE;
+        case WM_DESTROY:
+            KillTimer(Window(), kPollTimer);
+            applying_ = false;
+            job_.Forget();
+            return FALSE;
         default:
             return FALSE;
     }
@@ -60,6 +84,8 @@ BOOL CMessageBox::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM
 void CMessageBox::OnInitDialog(const MessageRequest* request) {
     HWND window = Window();
     lines_ = MessageLines{};
+    applying_ = false;
+    job_.Forget();
     QuorUI::CSkinManager* skin = AppSkin();
     if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
     QuorUI::CControlBinder bind(QuorUI::GetSkinWindow(window), L"MainWnd(206)");
@@ -92,8 +118,14 @@ void CMessageBox::OnInitDialog(const MessageRequest* request) {
         if (request->showOk != 0) SetShown(ui_.ok, true);
         if (request->plain != 0) {
             AddLine(request->text, false);
+        } else if (request->success != 0) {
+            ShowResultPanel(true, request->text);
+        } else if (request->mode == kModeWifi && request->record != nullptr) {
+            SetShown(ui_.close, false);
+            confirmed = 0;
+            StartWifiApply(*request->record);
         } else {
-            ShowResultPanel(request->success != 0, request->text);
+            ShowResultPanel(false, request->text);
         }
     }
     SetFocus(window);
@@ -134,6 +166,8 @@ void CMessageBox::ShowResultPanel(bool success, const std::wstring& text) {
 }
 
 void CMessageBox::OnCommand(int id) {
+    // While the WiFi apply runs the box has no way out.
+    if (applying_ && id != kCmdSuccessLink && id != kCmdFailedLink) return;
     switch (id) {
         case IDOK:
         case kCmdOk:
@@ -158,6 +192,61 @@ void CMessageBox::Close(int id, bool ok) {
     if (HWND owner = Parent(); owner != nullptr) PostMessageW(owner, WM_MESSAGE_BOX_CLOSED, ok ? 1 : 0, 0);
     if (ok) confirmed = 1;
     CloseDialog(id);
+}
+
+void CMessageBox::StartWifiApply(const DeviceRecord& record) {
+    applying_ = true;
+    SetEnabledIf(FrameControl(QuorUI::GetSkinWindow(Window()), L"btnSysclose"), false);
+    AddLine(L"正在设置WiFi信息...", false);
+    wifiRecord_ = record;
+    if (!job_.Post(Window(), JobSetWifi, wifiRecord_)) EndWifiApply(L"WiFi设置失败", false);
+}
+
+void CMessageBox::PostWifiPoll() {
+    DeviceRecord poll = wifiRecord_;
+    writeNetworkTestSelector(poll, kWifiConnectionCheck);
+    if (!job_.Post(Window(), JobNetworkTest, poll)) EndWifiApply(L"连接失败，请重试", false);
+}
+
+void CMessageBox::OnJobDone(WPARAM job, LPARAM result) {
+    if (!applying_ || !job_.Take(job)) return;
+    if (job == JobSetWifi) {
+        // The value is the reply's status; -1 when the appliance did not answer.
+        if (result != 0) {
+            EndWifiApply(L"WiFi设置失败", false);
+            return;
+        }
+        wifiPolls_ = 0;
+        AddLine(L"等待连接完成...", true);
+        PostWifiPoll();
+        return;
+    }
+    const JobResultCopy copy = copyJobResult(JobNetworkTest, result);
+    const bool connected = copy.bytes.size() >= 2 && copy.bytes[1] != 0;
+    ++wifiPolls_;
+    if (WifiPollAgain(connected, wifiPolls_)) {
+        // Not yet: ask again after the pause, without holding up the windows.
+        if (SetTimer(Window(), kPollTimer, WifiPollDelayMs(), &CMessageBox::OnPollTimer) == 0) PostWifiPoll();
+        return;
+    }
+    theLogger.Print(LogLevel::Info, "wifi apply: %s after %d polls", connected ? "connected" : "not connected",
+                    wifiPolls_);
+    wifiPolls_ = 0;
+    EndWifiApply(connected ? L"连接成功！" : L"连接失败，请重试", connected);
+}
+
+void CALLBACK CMessageBox::OnPollTimer(HWND window, UINT, UINT_PTR, DWORD) {
+    KillTimer(window, kPollTimer);
+    auto* box = dynamic_cast<CMessageBox*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER)));
+    if (box != nullptr && box->applying_) box->PostWifiPoll();
+}
+
+void CMessageBox::EndWifiApply(const wchar_t* line, bool connected) {
+    applying_ = false;
+    AddLine(line, true);
+    confirmed = connected ? 1 : 0;
+    SetShown(ui_.close, true);
+    SetEnabledIf(FrameControl(QuorUI::GetSkinWindow(Window()), L"btnSysclose"), true);
 }
 
 void CMessageBox::OpenSelectedManagementSite() {

@@ -2,7 +2,10 @@
 // wired settings (DHCP or a static address), WiFi, and factory reset. Saving
 // the wired settings sends them, polls the appliance until its network is
 // back up (at most 21 polls), asks the main window to discover again and
-// closes. The main window keeps one object and runs it for every appliance.
+// closes. The WiFi page lists the networks the appliance sees (with signal
+// and lock icons, the joined one marked), takes a name typed by hand and the
+// password, and applies through the message box's WiFi mode. The main
+// window keeps one object and runs it for every appliance.
 //
 //   setting_->RunModal(Window(), reinterpret_cast<LPARAM>(&record));
 #pragma once
@@ -10,18 +13,22 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/DeviceRecord.h"
 #include "dialogs/DialogJob.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/ResetDlg.h"
+#include "dialogs/WifiForm.h"
 #include "res/resource.h"
 #include "shell/DialogBase.h"
+#include "ui/core/UITypes.h"
 
 namespace QuorUI {
 class CQuorUIBase;
 class CQuorButton;
 class CQuorEdit;
+class CQuorComboBox;
 }  // namespace QuorUI
 
 namespace fendrel {
@@ -50,6 +57,19 @@ private:
     void ShowMessage(const std::wstring& text);
     void PostRestartPoll();
 
+    // The WiFi page.
+    void StartWifiScan();
+    void OnWifiScan(WPARAM job, LPARAM result);
+    void ApplyWifi(int id);
+    void EnterWifiName();
+    void SetWifiSelectColour(const wchar_t* colour);
+    bool WifiPageShown() const;
+    void OnWifiRowFill(int index, std::vector<QuorUI::CQuorUIBase*>& row, bool& handled);
+    void OnWifiSelected(QuorUI::CQuorUIBase* combo, int index);
+    void OnWifiRowClicked(int index, QuorUI::CQuorComboBox* combo, QuorUI::CQuorUIBase* control, unsigned keys,
+                          QuorUI::UIPoint point, bool& handled);
+    const WifiEntry* WifiEntryAt(int index) const;
+
     // The address editors: advance at three characters, back on backspace.
     void OnAddressTextChanged(QuorUI::CQuorUIBase* edit);
     void OnAddressKeyDown(QuorUI::CQuorUIBase* edit, unsigned key, unsigned flags);
@@ -71,6 +91,12 @@ private:
         QuorUI::CQuorUIBase* close = nullptr;
         QuorUI::CQuorUIBase* waitPanel = nullptr;
         QuorUI::CQuorUIBase* waitText = nullptr;
+        QuorUI::CQuorComboBox* wifiSelect = nullptr;
+        QuorUI::CQuorEdit* wifiSsid = nullptr;
+        QuorUI::CQuorEdit* wifiPassword = nullptr;
+        QuorUI::CQuorUIBase* wifiLoading = nullptr;
+        QuorUI::CQuorUIBase* wifiRescan = nullptr;
+        QuorUI::CQuorUIBase* wifiManual = nullptr;
     };
     Controls ui_;
     bool idle_ = true;
@@ -81,6 +107,10 @@ private:
     std::unique_ptr<CZelnetResetDlg> reset_;
     std::unique_ptr<CMessageBox> box_;
     CDialogJob job_;
+    CDialogJob scanJob_;
+    bool scanning_ = false;
+    bool wifiTyped_ = false;  // the network name is typed by hand
+    WifiChoices wifi_;
 };
 
 }  // namespace fendrel

@@ -8,6 +8,7 @@
 #include "runtime/Log.h"
 #include "shell/App.h"
 #include "ui/controls/QuorButton.h"
+#include "ui/controls/QuorComboBox.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorFrame.h"
@@ -16,10 +17,12 @@
 #include "ui/core/UIWnd.h"
 #include "ui/core/WindowShadow.h"
 #include "ui/skin/SkinManager.h"
+#include "ui/skin/Utf.h"
 
 namespace fendrel {
 
 using QuorUI::CQuorButton;
+using QuorUI::CQuorComboBox;
 using QuorUI::CQuorEdit;
 using QuorUI::CQuorUIBase;
 
@@ -37,7 +40,38 @@ enum : int {
     kCmdReset = 50200,     // "zelnet_reset"
     kCmdResetRun = 50220,  // "ddns_reset_btn"
     kCmdWifi = 50300,      // "wifi_setting"
+    kCmdRescan = 50313,    // "wifi_update_btn"
+    kCmdTypeName = 50315,  // "wifi_input_btn"
 };
+// Text colours of the network combo: the joined network, and any other.
+constexpr wchar_t kJoinedColour[] = L"accent";
+constexpr wchar_t kJoinedListedColour[] = L"link";
+constexpr wchar_t kOtherColour[] = L"text";
+// The image attribute that carries a network's icon, in the combo and in
+// each drop-down row.
+constexpr wchar_t kIconAttribute[] = L"wifi_icon";
+
+// Gives the control's image attributes named kIconAttribute the picture.
+void SetIcon(CQuorUIBase* control, const wchar_t* picture) {
+    if (control == nullptr) return;
+    for (std::size_t i = 0; i < control->DrawAttributeCount(); ++i) {
+        QuorUI::DrawAttribute* a = control->DrawAttributeAt(i);
+        if (a->kind == QuorUI::DrawKind::Image && a->name == kIconAttribute)
+            static_cast<QuorUI::ImageAttribute*>(a)->picfile = picture;
+    }
+    control->Invalidate();
+}
+
+// Sets the colour of every text attribute of the control but the disabled one's.
+void SetTextColour(CQuorUIBase* control, const wchar_t* colour) {
+    if (control == nullptr) return;
+    for (std::size_t i = 0; i < control->DrawAttributeCount(); ++i) {
+        QuorUI::DrawAttribute* a = control->DrawAttributeAt(i);
+        if (a->kind == QuorUI::DrawKind::Text && a->stateMask != QuorUI::StateDisable)
+            static_cast<QuorUI::TextAttribute*>(a)->textColor = colour;
+    }
+    control->Invalidate();
+}
 
 std::wstring LanguageText(const wchar_t* id) {
     QuorUI::CSkinManager* skin = AppSkin();
@@ -63,6 +97,11 @@ BOOL CSettingDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM
             OnJobDone(wparam, lparam);
             return TRUE;
         case WM_MESSAGE_BOX_CLOSED:
+            // A box on the WiFi page ends with a fresh list and no password.
+            if (WifiPageShown()) {
+                StartWifiScan();
+                if (ui_.wifiPassword != nullptr) ui_.wifiPassword->SetText(L"");
+            }
             return TRUE;
         default:
             return FALSE;
@@ -79,6 +118,10 @@ void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
     idle_ = true;
     restartPolls_ = 0;
     job_.Forget();
+    scanJob_.Forget();
+    scanning_ = false;
+    wifiTyped_ = false;
+    wifi_ = WifiChoices{};
 
     QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window);
     QuorUI::CControlBinder bind(root, L"SettingWnd");
@@ -96,6 +139,19 @@ void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
     ui_.waitPanel = bind.Get(setting::kWaitPanel);
     ui_.waitText = bind.Get(setting::kWaitText);
     ui_.close = FrameControl(root, L"btnSysclose");
+    ui_.wifiSelect = bind.Get<CQuorComboBox>(setting::kWifiSelect);
+    ui_.wifiSsid = bind.Get<CQuorEdit>(setting::kWifiSsid);
+    ui_.wifiPassword = bind.Get<CQuorEdit>(setting::kWifiPassword);
+    ui_.wifiLoading = bind.Get(setting::kWifiLoading);
+    ui_.wifiRescan = bind.Get(setting::kWifiRescan);
+    ui_.wifiManual = bind.Get(setting::kWifiManual);
+    if (ui_.wifiSelect != nullptr) {
+        ui_.wifiSelect->signal3.Connect(this, &CSettingDlg::OnWifiRowFill);
+        ui_.wifiSelect->signal2.Connect(this, &CSettingDlg::OnWifiSelected);
+        ui_.wifiSelect->signal6.Connect(this, &CSettingDlg::OnWifiRowClicked);
+        ui_.wifiSelect->ResetContent();
+        SetIcon(ui_.wifiSelect, L"");
+    }
     SetShown(ui_.waitPanel, false);
 
     // Page buttons by type; without the WiFi button the reset button moves up.
@@ -187,8 +243,11 @@ void CSettingDlg::OnCommand(int id) {
     switch (id) {
         case IDOK:
         case kCmdOk:
-            // The WiFi page applies its own settings (with the WiFi settings).
-            if (ui_.wifiPanel == nullptr || !ui_.wifiPanel->IsVisible()) SaveWired(id);
+            if (WifiPageShown()) {
+                ApplyWifi(id);
+            } else {
+                SaveWired(id);
+            }
             break;
         case IDCANCEL:
         case kCmdCancel:
@@ -211,6 +270,13 @@ void CSettingDlg::OnCommand(int id) {
             break;
         case kCmdWifi:
             ShowPage(Page::Wifi);
+            StartWifiScan();
+            break;
+        case kCmdRescan:
+            StartWifiScan();
+            break;
+        case kCmdTypeName:
+            EnterWifiName();
             break;
         default:
             break;
@@ -218,7 +284,7 @@ void CSettingDlg::OnCommand(int id) {
 }
 
 void CSettingDlg::RequestClose(int id) {
-    if (!wifiOk_ && ui_.wifiPanel != nullptr && ui_.wifiPanel->IsVisible() && box_ != nullptr) {
+    if (!wifiOk_ && WifiPageShown() && box_ != nullptr) {
         MessageRequest request;
         request.plain = 1;
         request.showOk = 1;
@@ -276,7 +342,9 @@ void CSettingDlg::PostRestartPoll() {
 }
 
 void CSettingDlg::OnJobDone(WPARAM job, LPARAM result) {
-    if (job == JobSetNetwork && job_.Take(job)) {
+    if ((job == JobWifiScan || job == JobWifiScanExt) && scanJob_.Take(job)) {
+        OnWifiScan(job, result);
+    } else if (job == JobSetNetwork && job_.Take(job)) {
         const JobResultCopy copy = copyJobResult(JobSetNetwork, result);
         if (copy.null || copy.bytes.empty() || copy.bytes[0] != 0) {
             ShowMessage(kSaveFailed);
@@ -327,6 +395,122 @@ void CSettingDlg::OnAddressKeyDown(CQuorUIBase* edit, unsigned key, unsigned) {
     const int end = static_cast<int>(previous->GetText().size());
     previous->SetSel(end, end);
     previous->SetFocus();
+}
+
+}  // namespace fendrel
+
+namespace fendrel {
+
+bool CSettingDlg::WifiPageShown() const {
+    return ui_.wifiPanel != nullptr && ui_.wifiPanel->IsVisible();
+}
+
+const WifiEntry* CSettingDlg::WifiEntryAt(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= wifi_.entries.size()) return nullptr;
+    return &wifi_.entries[static_cast<std::size_t>(index)];
+}
+
+void CSettingDlg::StartWifiScan() {
+    SetShown(ui_.wifiSelect, true);
+    SetEnabledIf(ui_.wifiSelect, false);
+    SetShown(ui_.wifiSsid, false);
+    SetEnabledIf(ui_.wifiManual, true);
+    wifiTyped_ = false;
+    if (ui_.wifiSelect != nullptr) ui_.wifiSelect->SetText(L"");
+    if (ui_.wifiPassword != nullptr) ui_.wifiPassword->SetText(L"");
+    wifi_.connected = -1;
+    // One scan at a time: a second press while the list loads sends nothing.
+    if (scanning_) return;
+    if (ui_.wifiSelect != nullptr) ui_.wifiSelect->ResetContent();
+    SetIcon(ui_.wifiSelect, L"");
+    wifi_ = WifiChoices{};
+    const int job = routerList_ ? JobWifiScanExt : JobWifiScan;
+    if (!scanJob_.Post(Window(), job, record_)) {
+        // No scan can run: the page shows the empty list at once.
+        OnWifiScan(static_cast<WPARAM>(job), 0);
+        return;
+    }
+    scanning_ = true;
+    SetShown(ui_.wifiLoading, true);
+    SetEnabledIf(ui_.wifiRescan, false);
+}
+
+void CSettingDlg::OnWifiScan(WPARAM job, LPARAM result) {
+    scanning_ = false;
+    const WifiListForm form = job == JobWifiScanExt ? WifiListForm::Long : WifiListForm::Short;
+    // No reply leaves the buffer zero: an empty list.
+    const JobResultCopy copy = copyJobResult(static_cast<int>(job), result);
+    wifi_ = ChoicesFromScan(readWifiList(copy.bytes.data(), copy.bytes.size(), form));
+    if (CQuorComboBox* combo = ui_.wifiSelect) {
+        combo->ResetContent();
+        for (const WifiEntry& entry : wifi_.entries) combo->AddString(QuorUI::Utf8ToWide(entry.ssid));
+        if (wifi_.selected >= 0) {
+            // The selection signal colours by the joined index, set after it.
+            const int joined = wifi_.connected;
+            wifi_.connected = -1;
+            combo->SetCurSel(wifi_.selected);
+            wifi_.connected = joined;
+            SetTextColour(combo, joined >= 0 ? kJoinedListedColour : kOtherColour);
+        }
+    }
+    SetEnabledIf(ui_.wifiRescan, true);
+    SetShown(ui_.wifiLoading, false);
+    SetEnabledIf(ui_.wifiSelect, true);
+    theLogger.Print(LogLevel::Info, "wifi scan: %d networks, joined %d", static_cast<int>(wifi_.entries.size()),
+                    wifi_.connected);
+}
+
+void CSettingDlg::OnWifiRowFill(int index, std::vector<CQuorUIBase*>& row, bool&) {
+    const WifiEntry* entry = WifiEntryAt(index);
+    for (CQuorUIBase* item : row) {
+        // The row's template, and the static in it that shows the name.
+        for (CQuorUIBase* control : {item, QuorUI::FindDescendant(item, L"value")}) {
+            SetIcon(control, entry != nullptr ? WifiIconName(entry->secured, entry->rssi) : L"");
+            SetTextColour(control, index == wifi_.connected ? kJoinedColour : kOtherColour);
+        }
+    }
+}
+
+void CSettingDlg::OnWifiSelected(CQuorUIBase* combo, int index) {
+    const WifiEntry* entry = WifiEntryAt(index);
+    SetIcon(combo, entry != nullptr ? WifiIconName(entry->secured, entry->rssi) : L"");
+    SetTextColour(combo, index == wifi_.connected ? kJoinedColour : kOtherColour);
+}
+
+void CSettingDlg::OnWifiRowClicked(int index, CQuorComboBox*, CQuorUIBase*, unsigned, QuorUI::UIPoint, bool&) {
+    // The password is wanted only for a secured network the user picks.
+    const WifiEntry* entry = WifiEntryAt(index);
+    SetEnabledIf(ui_.wifiPassword, entry != nullptr && entry->secured);
+}
+
+void CSettingDlg::EnterWifiName() {
+    SetEnabledIf(ui_.wifiManual, false);
+    SetShown(ui_.wifiSelect, false);
+    SetShown(ui_.wifiSsid, true);
+    wifiTyped_ = true;
+    // A network typed by hand may be secured: its password can be given.
+    SetEnabledIf(ui_.wifiPassword, true);
+    if (ui_.wifiSsid != nullptr) ui_.wifiSsid->SetFocus();
+}
+
+void CSettingDlg::ApplyWifi(int id) {
+    if (!idle_ || box_ == nullptr) return;
+    WifiInput input;
+    input.typed = wifiTyped_;
+    if (wifiTyped_ && ui_.wifiSsid != nullptr) input.typedSsid = QuorUI::WideToUtf8(ui_.wifiSsid->GetText());
+    if (!wifiTyped_ && ui_.wifiSelect != nullptr) input.chosen = WifiEntryAt(ui_.wifiSelect->GetCurSel());
+    if (ui_.wifiPassword != nullptr) input.password = ui_.wifiPassword->GetText();
+    const WifiApply apply = BuildWifiApply(record_, input);
+    if (apply.refusal != nullptr) {
+        ShowMessage(apply.refusal);
+        return;
+    }
+    MessageRequest request;
+    request.mode = 12;
+    request.record = &apply.job;
+    box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+    wifiOk_ = box_->confirmed != 0;
+    if (wifiOk_) CloseDialog(id);
 }
 
 }  // namespace fendrel

@@ -55,7 +55,7 @@ const std::vector<BoundNames>& DialogSkinNames() {
           setting::kWifiManual,
           setting::kWifiLoading},
          {50010, 50100, 50300, 50200, 50110, 50310, 50210, 50220, 50111, 50112, 51100, 51200, 55000,
-          -1,    -1,    -1,    -1,    -1,    -1,    -1,    -1,    -1,    50313, 50315, -1}},
+          -1,    -1,    -1,    -1,    -1,    -1,    50311, -1,    -1,    50313, 50315, 50314}},
         {208,
          nullptr,
          {resetdlg::kPicture, resetdlg::kMessage, resetdlg::kInputs[0], resetdlg::kInputs[1], resetdlg::kInputs[2],

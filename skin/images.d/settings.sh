@@ -64,3 +64,25 @@ draw rtz_reset 154x98 -fill "$HEADER" -draw "$(card)" -fill "$FLOOR" -draw "$(fl
     -stroke none -fill "$ACCENT" -draw "circle 36,67 36,64.5" \
     -fill "$DEV_LINE" -draw "circle 50,67 50,64.5" -draw "circle 64,67 64,64.5" -draw "circle 78,67 78,64.5" \
     -fill "$DEV_DARK" -draw "rectangle 100,63 108,71" -draw "rectangle 114,63 122,71"
+
+# WiFi networks, 14 x 14: a fan of three arcs over a dot, lit from the dot
+# outwards by signal strength (full, strong, weak, no); the secured ones
+# ("wifi_psk_") carry a small padlock at the bottom right.
+wifi_fan() {  # wifi_fan LIT: LIT arcs of three lit, the rest faint
+    local arcs=("arc 3.2,8.2 10.8,15.8 225,315" "arc 0,5 14,19 225,315" "arc -3.5,1.5 17.5,22.5 225,315")
+    local args=(-fill "$TEXT" -stroke none -draw "circle 7,12 7,10.6" -fill none -strokewidth 1.7)
+    for i in 0 1 2; do
+        if [ "$i" -lt "$1" ]; then args+=(-stroke "$TEXT"); else args+=(-stroke "$THUMB"); fi
+        args+=(-draw "${arcs[$i]}")
+    done
+    printf '%s\n' "${args[@]}"
+}
+padlock=(-stroke "$WHITE" -strokewidth 1 -fill "$TEXT" -draw "roundrectangle 8.5,8.5 13.5,13.5 1,1"
+         -fill none -stroke "$TEXT" -strokewidth 1.2 -draw "arc 9.4,5.6 12.6,10.4 180,360")
+lit=(3 2 1 0)
+strength=(full strong weak no)
+for i in 0 1 2 3; do
+    mapfile -t fan < <(wifi_fan "${lit[$i]}")
+    draw "wifi_no_${strength[$i]}" 14x14 "${fan[@]}"
+    draw "wifi_psk_${strength[$i]}" 14x14 "${fan[@]}" "${padlock[@]}"
+done

@@ -183,6 +183,38 @@ class Fendrel:
                                              "Fendrel_Log", "*.log")))
 
 
+def shown(app, template, name, dump=None):
+    """The visible controls `name` of a window template."""
+    return [c for c in app.controls(template, name, dump) if c["visible"]]
+
+
+def text_of(app, template, name, dump=None):
+    """The text of the first visible control `name`; None without one."""
+    found = shown(app, template, name, dump)
+    return found[0]["text"] if found else None
+
+
+def press(app, template, name):
+    """Clicks the first visible control `name` of a window template."""
+    app.click(shown(app, template, name)[0])
+
+
+MESSAGE_BOX = 206
+
+
+def message_text(app):
+    """Waits for a plain message box; returns its first line."""
+    d = app.wait_for(lambda d: app.window(MESSAGE_BOX, d) is not None and shown(app, MESSAGE_BOX, "message_info", d),
+                     timeout=10, what="a message box")
+    return text_of(app, MESSAGE_BOX, "message_info", d)
+
+
+def close_message(app):
+    """Closes the message box with Escape and waits for it to go."""
+    app.key("Escape")
+    app.wait_gone(MESSAGE_BOX)
+
+
 def run_flow(name, main, failures, artifacts):
     """Runs a flow's `main`; a timed-out wait stops it as one more failure.
     Prints the failures and exits 1 with any, 0 without."""

@@ -22,7 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, private_copy, requests, run_flow  # noqa: E402
+from fendrel_ui import Fendrel, close_message, message_text, press, shown, text_of, private_copy, requests, run_flow  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
@@ -33,15 +33,6 @@ CMD_DISCOVER, CMD_SET_NETWORK, CMD_RESET, CMD_RESTART = 1, 3, 4, 6
 def check(condition, what):
     if not condition:
         failures.append(what)
-
-
-def shown(app, template, name, dump=None):
-    return [c for c in app.controls(template, name, dump) if c["visible"]]
-
-
-def text_of(app, template, name, dump=None):
-    found = shown(app, template, name, dump)
-    return found[0]["text"] if found else None
 
 
 def listed(app, count):
@@ -97,21 +88,6 @@ def set_group(app, group, parts):
     for i, part in enumerate(parts, 1):
         clear_and_type(app, app.control(SETTING, f"{group}{i}"), part)
         time.sleep(0.2)  # the dump follows the paint
-
-
-def box_text(app):
-    d = app.wait_for(lambda d: app.window(BOX, d) is not None and shown(app, BOX, "message_info", d),
-                     timeout=10, what="a message box")
-    return text_of(app, BOX, "message_info", d)
-
-
-def close_box(app):
-    app.key("Escape")
-    app.wait_gone(BOX)
-
-
-def press(app, template, name):
-    app.click(shown(app, template, name)[0])
 
 
 def page_buttons(app):
@@ -187,11 +163,11 @@ def address_editors(app):
         for group, parts in groups.items():
             set_group(app, group, parts)
         press(app, SETTING, "ok_btn")
-        got = box_text(app)
+        got = message_text(app)
         check(got == message, f"{groups}: message {got!r}, expected {message!r}")
         if message == "子网掩码不合法！":
             app.screenshot("dialog-settings-invalid", app.window(BOX)["rect"])
-        close_box(app)
+        close_message(app)
     check(len(requests(CMD_SET_NETWORK)) == sent, "a failed check sends nothing")
 
     # 10.0.0.1 over the current 10.0.0.12 (DNS put back) is a change: sent
@@ -276,12 +252,12 @@ def reset_dialog(app, sn_second, success):
         app.screenshot("dialog-reset-done", app.window(BOX, d)["rect"])
         check(len(requests(CMD_RESET)) == resets + 1, "one reset sent")
     else:
-        got = box_text(app)
+        got = message_text(app)
         check(got == "设备SN码错误！", f"a wrong SN: {got!r}")
         check(len(requests(CMD_RESET)) == resets, "a wrong SN sends nothing")
     # Closing the box closes the reset and the settings dialogs, and the
     # main window discovers again.
-    close_box(app)
+    close_message(app)
     app.wait_gone(RESET)
     app.wait_gone(SETTING)
     wait_discovery(app, discoveries, "a discovery after the reset dialog")

@@ -58,8 +58,10 @@ void CQuorDropWindow::DestroyPlatformWindow() {
 
 CQuorUIBase* CQuorDropWindow::SkinWith(int id) {
     RemoveSkin(hwnd_);
+    // Attaching lays the tree out at the window's size; ShowFor sizes it
+    // again. (A posted size message would arrive after a list opened with
+    // this template and lay it out at nothing: a black list.)
     if (!ApplySkin(manager_, hwnd_, id)) return nullptr;
-    PostMessageW(Hwnd(hwnd_), WM_SIZE, 0, 0);
     return GetSkinWindow(hwnd_);
 }
 
@@ -79,8 +81,7 @@ UIRect CQuorDropWindow::WorkAreaAt(UIPoint point) const {
 
 void CQuorDropWindow::LayoutWindow(const UIRect& rect) {
     // Sizing the window lays its tree out (the window layer's WM_SIZE).
-    SetWindowPos(Hwnd(hwnd_), nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Hwnd(hwnd_), nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     if (root_) root_->Invalidate();
 }
 

@@ -15,6 +15,25 @@ std::string RectJson(const UIRect& r) {
     return text;
 }
 
+// The pictures the program sets at run time (named image attributes) and the
+// colour of the first text attribute, when the control has them.
+std::string DrawJson(const CQuorUIBase& control) {
+    std::string images, colour;
+    for (std::size_t i = 0; i < control.DrawAttributeCount(); ++i) {
+        const DrawAttribute* a = control.DrawAttributeAt(i);
+        if (a->kind == DrawKind::Image && !a->name.empty()) {
+            images += (images.empty() ? "" : ", ") + JsonQuote(a->name) + ": " +
+                      JsonQuote(static_cast<const ImageAttribute*>(a)->picfile);
+        } else if (a->kind == DrawKind::Text && colour.empty()) {
+            colour = JsonQuote(static_cast<const TextAttribute*>(a)->textColor);
+        }
+    }
+    std::string out;
+    if (!images.empty()) out += ", \"images\": {" + images + "}";
+    if (!colour.empty()) out += ", \"textcolor\": " + colour;
+    return out;
+}
+
 void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible, int depth, std::string& out) {
     for (const auto& child : control.Children()) {
         const bool visible = parentVisible && child->IsVisible();
@@ -25,7 +44,8 @@ void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible
                ", \"visible\": " + (visible ? "true" : "false") +
                ", \"enabled\": " + (child->IsEnabled() ? "true" : "false") +
                ", \"checked\": " + ((child->GetState() & StateChecked) ? "true" : "false") +
-               ", \"text\": " + JsonQuote(child->GetText()) + ", \"depth\": " + std::to_string(depth) + "}";
+               ", \"text\": " + JsonQuote(child->GetText()) + ", \"depth\": " + std::to_string(depth) +
+               DrawJson(*child) + "}";
         DumpControls(*child, origin, visible, depth + 1, out);
     }
 }
@@ -37,11 +57,21 @@ std::string JsonQuote(const std::wstring& text) {
     std::string out = "\"";
     for (unsigned char c : utf8) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char esc[8];

@@ -11,7 +11,10 @@
 //                    "rect": [l, t, r, b], "visible": true, "enabled": true,
 //                    "text": "...", "depth": 1}, ...]}]}
 // Rectangles are in screen coordinates. A control counts as visible only when
-// it and all its ancestors are.
+// it and all its ancestors are. A control with named image attributes (the
+// pictures the program sets, such as a WiFi network's icon) also has
+// "images": {"name": "picture", ...}, and one with text attributes has
+// "textcolor", the colour of its first.
 #pragma once
 
 #include <string>

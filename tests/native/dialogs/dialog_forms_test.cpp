@@ -15,6 +15,7 @@
 #include "dialogs/ResetForm.h"
 #include "dialogs/SettingForm.h"
 #include "dialogs/WebLinks.h"
+#include "dialogs/WifiForm.h"
 
 using namespace fendrel;
 
@@ -362,3 +363,140 @@ TEST(ProvisionForm, ModeRequests) {
 }
 
 }  // namespace
+
+namespace {
+WifiEntry Network(std::uint8_t last, const char* ssid, bool secured, int rssi, std::uint8_t security = 4) {
+    WifiEntry e;
+    e.bssid = {0x02, 0, 0, 0, 0, last};
+    e.ssid = ssid;
+    e.secured = secured;
+    e.securityType = security;
+    e.rssi = static_cast<std::int8_t>(rssi);
+    return e;
+}
+}  // namespace
+
+TEST(WifiForm, IconsBySignalAndLock) {
+    const struct {
+        int rssi;
+        const wchar_t* open;
+        const wchar_t* secured;
+    } cases[] = {
+        {-20, L"wifi_no_full", L"wifi_psk_full"},     {-34, L"wifi_no_full", L"wifi_psk_full"},
+        {-35, L"wifi_no_strong", L"wifi_psk_strong"}, {-49, L"wifi_no_strong", L"wifi_psk_strong"},
+        {-50, L"wifi_no_weak", L"wifi_psk_weak"},     {-74, L"wifi_no_weak", L"wifi_psk_weak"},
+        {-75, L"wifi_no_no", L"wifi_psk_no"},         {-128, L"wifi_no_no", L"wifi_psk_no"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(fendrel::WifiIconName(false, c.rssi), c.open) << c.rssi;
+        EXPECT_STREQ(fendrel::WifiIconName(true, c.rssi), c.secured) << c.rssi;
+    }
+}
+
+TEST(WifiForm, TheJoinedNetworkIsSelectedInPlaceOrPutFirst) {
+    WifiList list;
+    list.entries = {Network(1, "office", true, -40), Network(2, "guest", false, -70)};
+
+    // Not joined: the first network is selected, none is marked.
+    fendrel::WifiChoices c = fendrel::ChoicesFromScan(list);
+    EXPECT_EQ(c.selected, 0);
+    EXPECT_EQ(c.connected, -1);
+    EXPECT_EQ(c.entries.size(), 2u);
+
+    // Joined to a listed network: found by its BSSID, not its name.
+    list.connected = true;
+    list.connectedBssid = list.entries[1].bssid;
+    list.connectedSsid = "office";
+    c = fendrel::ChoicesFromScan(list);
+    EXPECT_EQ(c.selected, 1);
+    EXPECT_EQ(c.connected, 1);
+    EXPECT_EQ(c.entries.size(), 2u);
+
+    // Joined to a network the scan did not see: it goes first, BSSID zero,
+    // security type 7, its own signal.
+    list.connectedBssid = {0x02, 0, 0, 0, 0, 9};
+    list.connectedSsid = "hidden";
+    list.connectedRssi = -80;
+    c = fendrel::ChoicesFromScan(list);
+    ASSERT_EQ(c.entries.size(), 3u);
+    EXPECT_EQ(c.selected, 0);
+    EXPECT_EQ(c.connected, 0);
+    EXPECT_EQ(c.entries[0].ssid, "hidden");
+    EXPECT_EQ(c.entries[0].bssid, MacAddress{});
+    EXPECT_EQ(c.entries[0].securityType, 7);
+    EXPECT_EQ(c.entries[0].rssi, -80);
+    EXPECT_EQ(c.entries[1].ssid, "office");
+
+    // An empty scan selects nothing, joined or not.
+    list.entries.clear();
+    c = fendrel::ChoicesFromScan(list);
+    EXPECT_TRUE(c.entries.empty());
+    EXPECT_EQ(c.selected, -1);
+    EXPECT_EQ(c.connected, -1);
+}
+
+TEST(WifiForm, ApplyRequestAndRefusals) {
+    DeviceRecord device;
+    device[0] = 0x5A;
+    const WifiEntry secured = Network(7, "office", true, -40, 4);
+    const WifiEntry open = Network(8, "guest", false, -40, 0);
+    auto text = [](const DeviceRecord& r, std::size_t at, std::size_t n) {
+        return std::string(reinterpret_cast<const char*>(r.data() + at), n);
+    };
+
+    // A listed secured network: BSSID, name, flag, type and the password cut to 20 bytes.
+    fendrel::WifiInput in;
+    in.chosen = &secured;
+    in.password = L"abcdefghijklmnopqrstuvwxy";  // 25 characters
+    fendrel::WifiApply a = fendrel::BuildWifiApply(device, in);
+    ASSERT_EQ(a.refusal, nullptr);
+    EXPECT_EQ(a.job[0], 0x5A);
+    EXPECT_EQ(a.job[12], 7);
+    EXPECT_EQ(text(a.job, 13, 7), std::string("office\0", 7));
+    EXPECT_EQ(a.job[38], 1);
+    EXPECT_EQ(a.job[39], 4);
+    EXPECT_EQ(text(a.job, 40, 20), "abcdefghijklmnopqrst");
+
+    // Too short a password for a secured network sends nothing.
+    in.password = L"1234567";
+    EXPECT_STREQ(fendrel::BuildWifiApply(device, in).refusal, fendrel::kWifiPasswordShort);
+
+    // An open network needs none, and a password typed anyway is not sent.
+    in.chosen = &open;
+    a = fendrel::BuildWifiApply(device, in);
+    ASSERT_EQ(a.refusal, nullptr);
+    EXPECT_EQ(a.job[38], 0);
+    EXPECT_EQ(text(a.job, 40, 20), std::string(20, '\0'));
+
+    // A typed name: cut to 25 bytes, BSSID zero, open without a password.
+    fendrel::WifiInput typed;
+    typed.typed = true;
+    typed.typedSsid = "\xE5\x8A\x9E\xE5\x85\xAC\xE5\xAE\xA4-WiFi-2.4G-0123456789";  // 30 bytes
+    ASSERT_EQ(typed.typedSsid.size(), 30u);
+    a = fendrel::BuildWifiApply(device, typed);
+    ASSERT_EQ(a.refusal, nullptr);
+    EXPECT_EQ(text(a.job, 7, 6), std::string(6, '\0'));
+    EXPECT_EQ(text(a.job, 13, 25), typed.typedSsid.substr(0, 25));
+    EXPECT_EQ(a.job[38], 0);
+    EXPECT_EQ(a.job[39], 0);
+    // ... secured with a password, which is then checked.
+    typed.password = L"short";
+    EXPECT_STREQ(fendrel::BuildWifiApply(device, typed).refusal, fendrel::kWifiPasswordShort);
+    typed.password = L"longenough";
+    a = fendrel::BuildWifiApply(device, typed);
+    EXPECT_EQ(a.job[38], 1);
+    EXPECT_EQ(text(a.job, 40, 11), std::string("longenough\0", 11));
+
+    // Nothing chosen and nothing typed is refused.
+    EXPECT_STREQ(fendrel::BuildWifiApply(device, fendrel::WifiInput{}).refusal, fendrel::kWifiNoNetwork);
+    fendrel::WifiInput empty;
+    empty.typed = true;
+    EXPECT_STREQ(fendrel::BuildWifiApply(device, empty).refusal, fendrel::kWifiNoNetwork);
+}
+
+TEST(WifiForm, ConnectionPollsStopAtTheTwentyFirst) {
+    EXPECT_TRUE(fendrel::WifiPollAgain(false, 1));
+    EXPECT_TRUE(fendrel::WifiPollAgain(false, 20));
+    EXPECT_FALSE(fendrel::WifiPollAgain(false, 21));
+    EXPECT_FALSE(fendrel::WifiPollAgain(true, 1));
+}

@@ -6,22 +6,32 @@
 
 #include "dialogs/SettingForm.h"
 #include "dialogs/SkinNames.h"
+#include "dialogs/WifiForm.h"
 #include "tests/native/ui_skin/ShippedSkin.h"
 #include "ui/controls/Controls.h"
+#include "ui/controls/QuorComboBox.h"
 #include "ui/controls/QuorEdit.h"
+#include "ui/controls/QuorListView.h"
 #include "ui/core/ControlFactory.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
 
-TEST(DialogSkin, EveryBoundNameIsInTheShippedSkin) {
+// The shipped skin with the program's controls.
+class DialogSkin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QuorUI::RegisterStandardControls(factory);
+        QuorUI::RegisterWindowClasses(factory);
+        skin.SetObjectFactory(&factory);
+        ASSERT_TRUE(LoadShippedSkin(skin));
+    }
     QuorUI::CControlFactory factory;
-    QuorUI::RegisterStandardControls(factory);
-    QuorUI::RegisterWindowClasses(factory);
     QuorUI::CSkinManager skin;
-    skin.SetObjectFactory(&factory);
-    ASSERT_TRUE(LoadShippedSkin(skin));
+};
+
+TEST_F(DialogSkin, EveryBoundNameIsInTheShippedSkin) {
     for (const fendrel::BoundNames& window : fendrel::DialogSkinNames()) {
         const std::wstring id = std::to_wstring(window.window);
         auto root = skin.CreateWindowFromTemplate(id, nullptr);
@@ -39,13 +49,7 @@ TEST(DialogSkin, EveryBoundNameIsInTheShippedSkin) {
     }
 }
 
-TEST(DialogSkin, TheAddressEditsSitInTheirGroupsAndTakeThreeDigits) {
-    QuorUI::CControlFactory factory;
-    QuorUI::RegisterStandardControls(factory);
-    QuorUI::RegisterWindowClasses(factory);
-    QuorUI::CSkinManager skin;
-    skin.SetObjectFactory(&factory);
-    ASSERT_TRUE(LoadShippedSkin(skin));
+TEST_F(DialogSkin, TheAddressEditsSitInTheirGroupsAndTakeThreeDigits) {
     auto root = skin.CreateWindowFromTemplate(L"207", nullptr);
     ASSERT_NE(root, nullptr);
     for (int g = 0; g < 4; ++g) {
@@ -58,4 +62,42 @@ TEST(DialogSkin, TheAddressEditsSitInTheirGroupsAndTakeThreeDigits) {
             EXPECT_TRUE(edit->GetStyle() & QuorUI::EditNumber);
         }
     }
+}
+
+namespace {
+bool HasIconAttribute(const QuorUI::CQuorUIBase* control) {
+    for (std::size_t i = 0; control != nullptr && i < control->DrawAttributeCount(); ++i) {
+        const QuorUI::DrawAttribute* a = control->DrawAttributeAt(i);
+        if (a->kind == QuorUI::DrawKind::Image && a->name == L"wifi_icon") return true;
+    }
+    return false;
+}
+}  // namespace
+
+// The WiFi page's icons: every strength and lock has its image, and both the
+// network combo and its drop-down rows carry the attribute the icon goes into.
+TEST_F(DialogSkin, TheWifiIconsAndTheirPlacesAreInTheShippedSkin) {
+    for (bool secured : {false, true}) {
+        for (int rssi : {-20, -40, -60, -90}) {
+            const wchar_t* name = fendrel::WifiIconName(secured, rssi);
+            EXPECT_NE(skin.FindImageEntry(name), nullptr) << QuorUI::WideToUtf8(name);
+        }
+    }
+    auto settings = skin.CreateWindowFromTemplate(L"207", nullptr);
+    ASSERT_NE(settings, nullptr);
+    auto* combo = QuorUI::FindControl<QuorUI::CQuorComboBox>(settings.get(), fendrel::setting::kWifiSelect);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(HasIconAttribute(combo));
+    auto dropdown = skin.CreateWindowFromTemplate(std::to_wstring(combo->GetStyle()), nullptr);
+    ASSERT_NE(dropdown, nullptr);
+    auto* list = QuorUI::FindControl<QuorUI::CQuorListView>(dropdown.get(), L"drop.list");
+    ASSERT_NE(list, nullptr);
+    list->InsertItem(nullptr, L"", 0);
+    const QuorUI::CQuorListView::Row* row = list->GetItem(0);
+    ASSERT_NE(row, nullptr);
+    bool found = false;
+    for (QuorUI::CQuorUIBase* control : row->controls) {
+        found = found || HasIconAttribute(control) || HasIconAttribute(QuorUI::FindDescendant(control, L"value"));
+    }
+    EXPECT_TRUE(found);
 }

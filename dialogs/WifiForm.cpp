@@ -1,0 +1,62 @@
+#include "dialogs/WifiForm.h"
+
+#include "dialogs/AnsiText.h"
+
+namespace fendrel {
+
+const wchar_t* WifiIconName(bool secured, int rssi) {
+    static constexpr const wchar_t* kSecured[] = {L"wifi_psk_full", L"wifi_psk_strong", L"wifi_psk_weak",
+                                                  L"wifi_psk_no"};
+    static constexpr const wchar_t* kOpen[] = {L"wifi_no_full", L"wifi_no_strong", L"wifi_no_weak", L"wifi_no_no"};
+    const int level = rssi >= -34 ? 0 : rssi >= -49 ? 1 : rssi >= -74 ? 2 : 3;
+    return secured ? kSecured[level] : kOpen[level];
+}
+
+WifiChoices ChoicesFromScan(const WifiList& list) {
+    WifiChoices out;
+    out.entries = list.entries;
+    if (out.entries.empty()) return out;
+    out.selected = 0;
+    if (!list.connected) return out;
+    for (std::size_t i = 0; i < out.entries.size(); ++i) {
+        if (out.entries[i].bssid == list.connectedBssid) {
+            out.connected = out.selected = static_cast<int>(i);
+            return out;
+        }
+    }
+    WifiEntry joined;
+    joined.ssid = list.connectedSsid;
+    joined.secured = out.entries.front().secured;
+    joined.securityType = 7;
+    joined.rssi = list.connectedRssi;
+    out.entries.insert(out.entries.begin(), std::move(joined));
+    out.connected = 0;
+    return out;
+}
+
+WifiApply BuildWifiApply(const DeviceRecord& device, const WifiInput& input) {
+    WifiApply out;
+    out.job = device;
+    const bool secured = input.typed ? !input.password.empty() : input.chosen != nullptr && input.chosen->secured;
+    if (input.typed ? input.typedSsid.empty() : input.chosen == nullptr) {
+        out.refusal = kWifiNoNetwork;
+        return out;
+    }
+    if (secured && input.password.size() < kWifiPasswordMin) {
+        out.refusal = kWifiPasswordShort;
+        return out;
+    }
+    const std::string password = secured ? ToAnsi(input.password) : std::string();
+    if (input.typed) {
+        writeWifiTyped(out.job, input.typedSsid, password);
+    } else {
+        writeWifiChoice(out.job, *input.chosen, password);
+    }
+    return out;
+}
+
+bool WifiPollAgain(bool connected, int polls) {
+    return !connected && polls < kMaxWifiPolls;
+}
+
+}  // namespace fendrel
