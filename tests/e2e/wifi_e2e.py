@@ -190,7 +190,7 @@ def secured_apply(app):
 
     choose(app, "net-34")
     type_into(app, "wifi_pwd_input", "abcdefghijklmnopqrstuvwxy")  # 25 characters
-    polls = len(wifi_polls())
+    sets, polls = len(requests(CMD_SET_WIFI)), len(wifi_polls())
     press(app, SETTING, "ok_btn")
     d = app.wait_for(lambda d: "等待连接完成..." in box_lines(app, d), what="the apply to wait for the join")
     check(box_lines(app, d)[0] == "正在设置WiFi信息...", f"the apply's first line: {box_lines(app, d)}")
