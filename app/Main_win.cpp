@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "device/ServerManager.h"
+#include "dialogs/DiagnoseDlg.h"
 #include "dialogs/MessageBox.h"
 #include "mainwnd/MainDlg.h"
 #include "shell/App.h"
@@ -15,8 +16,11 @@ fendrel::CMainDlg theMainDlg;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CServerManager::ApplyTestTimings();
-    // Tests shorten the pause between WiFi connection polls (never config.ini).
+    // Tests shorten the pause between WiFi connection polls and a diagnosis
+    // call's time limit (the environment only, never config.ini).
     if (const char* delay = std::getenv("FENDREL_WIFI_POLL_DELAY_MS"))
         fendrel::CMessageBox::SetWifiPollDelayMs(static_cast<unsigned>(std::strtoul(delay, nullptr, 10)));
+    if (const char* limit = std::getenv("FENDREL_RPC_CALL_TIMEOUT_MS"))
+        fendrel::CDiagnose::SetCallTimeoutMs(static_cast<int>(std::strtol(limit, nullptr, 10)));
     return fendrel::RunApplication(instance, [] { return theMainDlg.RunModal(GetActiveWindow()); });
 }

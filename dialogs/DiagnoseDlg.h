@@ -61,6 +61,9 @@ public:
 
     // The newest diagnosis (raised on the UI thread at every RPC start).
     static unsigned CurrentGeneration();
+    // How long a diagnosis call may take (the RPC client's 30 s; tests
+    // shorten it).
+    static void SetCallTimeoutMs(int milliseconds);
 
 private:
     void OnInitDialog(const DeviceRecord* record);

@@ -43,6 +43,14 @@ unsigned CDiagnose::CurrentGeneration() {
     return g_generation.load();
 }
 
+namespace {
+std::atomic<int> g_callTimeoutMs{diagnosis::kCallTimeoutMs};
+}
+
+void CDiagnose::SetCallTimeoutMs(int milliseconds) {
+    g_callTimeoutMs = milliseconds;
+}
+
 CDiagnose::CRpcThread::CRpcThread(unsigned generation, void* window, std::string host,
                                   std::shared_ptr<SharedResult> result)
     : generation_(generation), window_(window), host_(std::move(host)), result_(std::move(result)) {}
@@ -54,7 +62,8 @@ bool CDiagnose::CRpcThread::Run() {
     }
     std::string text;
     std::string error;
-    const bool ok = diagnosis::CallDiagnosisService(host_, text, &error);
+    const bool ok =
+        diagnosis::CallDiagnosisService(host_, text, &error, diagnosis::kConnectTimeoutMs, g_callTimeoutMs.load());
     // A newer diagnosis has started since: this one's outcome is dropped.
     if (generation_ != g_generation.load()) return false;
     if (!ok) {

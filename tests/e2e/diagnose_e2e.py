@@ -62,7 +62,9 @@ def close(app):
 
 
 def main():
-    app = Fendrel(exe, artifacts, "diagnose").start()
+    # The call's time limit is cut from 30 s to 8 s (the slow service answers
+    # in 4 s): the silent service's failure comes sooner.
+    app = Fendrel(exe, artifacts, "diagnose").start(env={"FENDREL_RPC_CALL_TIMEOUT_MS": "8000"})
     try:
         app.wait_for(lambda d: app.control(MAIN, "lan_found", d) and app.control(MAIN, "lan_found", d)["enabled"]
                      and len([c for c in app.controls(MAIN, "lv_device", d) if c["visible"]]) >= 4,
@@ -123,9 +125,12 @@ def main():
             check(got == NO_FAULTS, f"the earlier diagnosis stays out of the new dialog: {got!r}")
             close(app)
 
-        # A service that never answers: failure when the call times out.
+        # A service that never answers: failure when the call times out, and
+        # not before.
         if open_diagnosis(app, "10.77.80.7"):
-            d = result_shown(app, timeout=50)
+            opened = time.monotonic()
+            d = result_shown(app, timeout=30)
+            check(time.monotonic() - opened > 7, f"the failure waits for the call's limit: {time.monotonic() - opened:.1f} s")
             check(view(app, d) == FAILED, f"a silent service fails: {view(app, d)!r}")
             close(app)
         check(app.proc.poll() is None, "the program still runs")
