@@ -109,11 +109,15 @@ bool filelog::Configure(const std::string& path) {
     const int newMask = m && *m >= INT_MIN && *m <= static_cast<long long>(UINT_MAX)
                             ? static_cast<int>(static_cast<std::uint32_t>(*m))
                             : -1;
+    // Milliseconds; off unless a positive count of at most a minute.
+    const auto slow = parseInteger(ini.GetValue("LOGGER", "SLOWMSG", ""));
+    const int newSlow = slow && *slow >= 1 && *slow <= 60000 ? static_cast<int>(*slow) : 0;
     {
         CAutoLock lock(fileLock);
         maxFileSize = bytes;
     }
     mask.store(newMask);
+    slowMessageMs.store(newSlow);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "runtime/Log.h"
 #include "shell/Fonts.h"
+#include "shell/SlowMessageLog.h"
 #include "ui/controls/Controls.h"
 #include "ui/core/ControlFactory.h"
 #include "ui/core/QuorWnd.h"
@@ -72,6 +73,8 @@ int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
     theLogger.Print(LogLevel::Info, "init fonts");
     SetupFonts(*skin);
 
+    // config.ini's diagnostic of slow messages, for the whole run.
+    const CSlowMessageLog slowMessages(theLogger.SlowMessageMs());
     const int result = runMain();
 
     g_skin = nullptr;
