@@ -65,8 +65,7 @@ int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
     QuorUI::RegisterWindowClasses(factory);
     auto skin = std::make_unique<QuorUI::CSkinManager>();
     skin->SetObjectFactory(&factory);
-    // A missing or bad package leaves the windows unskinned, and without the
-    // shared drop-down window no combo box opens: say so, and go on.
+    // A missing or bad package leaves the windows unskinned: say so, and go on.
     if (!skin->LoadFromResource(instance, L"SKIN", 219)) theLogger.Print(LogLevel::Error, "load skin failed");
     g_skin = skin.get();
 

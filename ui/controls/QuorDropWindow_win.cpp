@@ -36,7 +36,7 @@ bool RegisterDropClass() {
 
 // Every press in a skinned window reaches the drop-down of its manager.
 void ClosePopupOnPress(CSkinManager& manager, WindowHandle pressed) {
-    if (CQuorDropWindow* drop = manager.GetDropWindow()) drop->OnPressIn(pressed);
+    if (CQuorDropWindow* drop = manager.ExistingDropWindow()) drop->OnPressIn(pressed);
 }
 
 }  // namespace
@@ -79,8 +79,7 @@ UIRect CQuorDropWindow::WorkAreaAt(UIPoint point) const {
 
 void CQuorDropWindow::LayoutWindow(const UIRect& rect) {
     // Sizing the window lays its tree out (the window layer's WM_SIZE).
-    SetWindowPos(Hwnd(hwnd_), nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Hwnd(hwnd_), nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     if (root_) root_->Invalidate();
 }
 
