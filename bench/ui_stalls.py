@@ -5,6 +5,7 @@ Runs the flows' end-to-end tests (tests/e2e, through ctest of the win build,
 each in its namespaces) with config.ini SLOWMSG set, so that the program logs
 every window message it took longer than that to handle (nested modal loops
 not counted; docs/logging.md), and prints the longest message of each flow.
+Each flow's lines are kept in BUILD_WIN_DIR/ui-stalls/TEST.log.
 A benchmark, not a test: a flow's own check failing is reported, not fatal.
 
     ui_stalls.py BUILD_WIN_DIR [THRESHOLD_MS] [FLOW...]
@@ -17,7 +18,6 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 
 # (flow, the ctest test of the win build that walks it)
 FLOWS = [
@@ -36,8 +36,13 @@ LINE = re.compile(r"slow message: (\S+) \((0x[0-9A-Fa-f]+)\) in window (\S+) too
 def run_flow(build, test, threshold):
     """Runs one flow; returns whether its test passed, whether it exists, and
     its slow messages [(ms, message, code, window)]."""
-    with tempfile.NamedTemporaryFile("r", suffix=".log", delete=False) as out:
-        path = out.name
+    # Every slow-message line of the flow's runs, kept for a closer look.
+    folder = os.path.abspath(os.path.join(build, "ui-stalls"))
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, test + ".log")
+    if os.path.exists(path):
+        os.unlink(path)
+    open(path, "w").close()
     env = dict(os.environ, FENDREL_BENCH_SLOWMSG=str(threshold), FENDREL_BENCH_SLOWMSG_OUT=path)
     result = subprocess.run(["ctest", "--test-dir", build, "-R", f"^{test}$", "--output-on-failure"], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -47,7 +52,6 @@ def run_flow(build, test, threshold):
             m = LINE.search(line)
             if m:
                 stalls.append((float(m.group(4)), m.group(1), m.group(2), m.group(3)))
-    os.unlink(path)
     ran = "No tests were found" not in result.stdout
     return ran and result.returncode == 0, ran, stalls
 
