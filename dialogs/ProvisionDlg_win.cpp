@@ -17,6 +17,7 @@
 #include "ui/controls/QuorButton.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
+#include "ui/core/StallMeter.h"
 #include "ui/core/UIBase.h"
 #include "ui/core/UIWnd.h"
 #include "ui/skin/Utf.h"
@@ -130,7 +131,13 @@ void PwdChangeDlg::ChooseListFile() {
     open.lpstrFile = file;
     open.nMaxFile = static_cast<DWORD>(std::size(file));
     open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (!GetOpenFileNameW(&open)) {
+    bool chosen = false;
+    {
+        // The file dialog's own loop: the user's browsing is no stall.
+        QuorUI::CStallMeter::LoopScope fileDialog;
+        chosen = GetOpenFileNameW(&open) != FALSE;
+    }
+    if (!chosen) {
         SetStatus(kListLoadFailed);
         return;
     }

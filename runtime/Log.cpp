@@ -109,11 +109,15 @@ bool filelog::Configure(const std::string& path) {
     const int newMask = m && *m >= INT_MIN && *m <= static_cast<long long>(UINT_MAX)
                             ? static_cast<int>(static_cast<std::uint32_t>(*m))
                             : -1;
+    // Milliseconds; off unless a positive count of at most a minute.
+    const auto slow = parseInteger(ini.GetValue("LOGGER", "SLOWMSG", ""));
+    const int newSlow = slow && *slow >= 1 && *slow <= 60000 ? static_cast<int>(*slow) : 0;
     {
         CAutoLock lock(fileLock);
         maxFileSize = bytes;
     }
     mask.store(newMask);
+    slowMessageMs.store(newSlow);
     return true;
 }
 
@@ -286,7 +290,10 @@ bool filelog::PrintV(LogLevel level, const char* format, std::va_list args) {
     // The whole line is assembled in the one buffer that also takes the
     // message: head, then up to kMessageLimit characters and a terminator,
     // whose place the CR LF takes.
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kHeadRoom + kMessageLimit + 2]);
+    // One line buffer per thread, kept: a fresh 10 KiB block for every line
+    // cost as much as the formatting.
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer.reset(new (std::nothrow) char[kHeadRoom + kMessageLimit + 2]);
     if (!buffer) {
         sys::standardOutput("not enought memory!\n");
         return false;

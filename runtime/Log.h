@@ -35,7 +35,7 @@ public:
     filelog(const filelog&) = delete;
     filelog& operator=(const filelog&) = delete;
 
-    // Reads PATH, MAXSIZE and MASK of section "LOGGER" from `path` (empty:
+    // Reads PATH, MAXSIZE, MASK and SLOWMSG of section "LOGGER" from `path` (empty:
     // "config.ini" beside the executable). False, changing nothing, when the
     // file is missing or unreadable.
     bool Configure(const std::string& path = {});
@@ -61,6 +61,9 @@ public:
 
     int MaxFileSize() const;
     int Mask() const { return mask.load(); }
+    // SLOWMSG: the UI thread's window messages that take longer than this
+    // many milliseconds are logged (Fendrel.exe); 0, the default, is off.
+    int SlowMessageMs() const { return slowMessageMs.load(); }
     bool IsOpen() const;
     // Path of the open file, or empty.
     std::string CurrentPath() const;
@@ -83,6 +86,7 @@ private:
     std::string directory = ".";
     std::string baseName;
     std::atomic<int> mask{-1};
+    std::atomic<int> slowMessageMs{0};
     int current = 0;
     std::string buffers[2];
     mutable CMutexLock bufferLock;

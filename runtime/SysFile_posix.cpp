@@ -76,9 +76,15 @@ std::vector<DirEntry> listFiles(const std::string& dir) {
 LocalTime localNow() {
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    const time_t secs = tv.tv_sec;
-    std::tm tm{};
-    localtime_r(&secs, &tm);
+    // localtime_r takes a process-wide lock and converts in full; every log
+    // line asks, so each thread converts once a second and keeps the result.
+    thread_local time_t cachedSecs = -1;
+    thread_local std::tm tm{};
+    if (tv.tv_sec != cachedSecs) {
+        const time_t secs = tv.tv_sec;
+        localtime_r(&secs, &tm);
+        cachedSecs = secs;
+    }
     return {tm.tm_year + 1900,
             tm.tm_mon + 1,
             tm.tm_mday,

@@ -6,6 +6,7 @@
 
 #include "runtime/Log.h"
 #include "shell/Fonts.h"
+#include "shell/SlowMessageLog.h"
 #include "ui/controls/Controls.h"
 #include "ui/core/ControlFactory.h"
 #include "ui/core/QuorWnd.h"
@@ -64,14 +65,15 @@ int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
     QuorUI::RegisterWindowClasses(factory);
     auto skin = std::make_unique<QuorUI::CSkinManager>();
     skin->SetObjectFactory(&factory);
-    // A missing or bad package leaves the windows unskinned, and without the
-    // shared drop-down window no combo box opens: say so, and go on.
+    // A missing or bad package leaves the windows unskinned: say so, and go on.
     if (!skin->LoadFromResource(instance, L"SKIN", 219)) theLogger.Print(LogLevel::Error, "load skin failed");
     g_skin = skin.get();
 
     theLogger.Print(LogLevel::Info, "init fonts");
     SetupFonts(*skin);
 
+    // config.ini's diagnostic of slow messages, for the whole run.
+    const CSlowMessageLog slowMessages(theLogger.SlowMessageMs());
     const int result = runMain();
 
     g_skin = nullptr;

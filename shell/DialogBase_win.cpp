@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/core/QuorWnd.h"
+#include "ui/core/StallMeter.h"
 #include "ui/core/UIWnd.h"
 #include "ui/core/WindowShadow.h"
 
@@ -28,6 +29,9 @@ INT_PTR CALLBACK CDialogBase::StaticDialogProc(HWND window, UINT message, WPARAM
         lparam = self->init_;
     }
     if (self == nullptr) return FALSE;
+    // Measured here too for the messages that reach the dialog before its
+    // skin window exists (WM_INITDIALOG of the first window).
+    QuorUI::CStallMeter::MessageScope measured(window, message);
 
     LRESULT result = 0;
     const BOOL handled = self->ProcessWindowMessage(window, message, wparam, lparam, result);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/core/StallMeter.h"
+
 namespace fendrel {
 
 void CMessageLoop::AddMessageFilter(CMessageFilter* filter) {
@@ -21,6 +23,9 @@ bool CMessageLoop::Filtered(MSG& msg) {
 
 int CMessageLoop::Run(const std::function<bool()>& done) {
     quit_ = false;
+    // A loop run while a message is handled: the time in it is not that
+    // message's; each message it hands out is measured on its own.
+    QuorUI::CStallMeter::LoopScope nested;
     MSG msg{};
     while (!(done && done())) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -31,6 +36,7 @@ int CMessageLoop::Run(const std::function<bool()>& done) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return static_cast<int>(msg.wParam);
         }
+        QuorUI::CStallMeter::MessageScope measured(msg.hwnd, msg.message);
         if (!Filtered(msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

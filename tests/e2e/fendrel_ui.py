@@ -6,13 +6,21 @@ screenshots as test artifacts.
 Never use this outside scripts/netns-run: the program's start-up discovery
 broadcasts on the first network adapter.
 """
+import atexit
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import time
+
+# The stall benchmark (bench/ui_stalls.py) runs the flows with these: every
+# Fendrel.exe started here then logs its slow messages (config.ini SLOWMSG),
+# and at exit their log lines are appended to the file it names.
+SLOWMSG = os.environ.get("FENDREL_BENCH_SLOWMSG")
+SLOWMSG_OUT = os.environ.get("FENDREL_BENCH_SLOWMSG_OUT")
 
 
 def _require_namespace():
@@ -34,11 +42,46 @@ def private_copy(exe, name, config=None):
     return copy
 
 
+def _logging_slow_messages(exe, name):
+    """`exe`, or in the stall benchmark a program that logs its slow messages:
+    the config.ini beside it gets SLOWMSG (a private copy first, unless `exe`
+    is one already), and loses a MASK that would hide the Warning lines."""
+    if not SLOWMSG:
+        return exe
+    if not os.path.abspath(exe).startswith(os.path.abspath(os.environ["FENDREL_RUN_DIR"])):
+        exe = private_copy(exe, name + "-slowmsg")
+    ini = os.path.join(os.path.dirname(exe), "config.ini")
+    text = open(ini, encoding="utf-8-sig").read() if os.path.exists(ini) else ""
+    text = re.sub(r"(?im)^\s*MASK\s*=.*$", "", text)
+    if re.search(r"(?im)^\[LOGGER\]", text):
+        text = re.sub(r"(?im)^\[LOGGER\][^\n]*\n?", lambda m: m.group(0).rstrip("\r\n") + f"\nSLOWMSG={SLOWMSG}\n", text, 1)
+    else:
+        text += f"\n[LOGGER]\nSLOWMSG={SLOWMSG}\n"
+    with open(ini, "w", encoding="utf-8", newline="\r\n") as f:
+        f.write(text)
+    return exe
+
+
+def _collect_slow_messages():
+    """Appends the slow-message lines of every log of this run to SLOWMSG_OUT."""
+    lines = []
+    for path in Fendrel.log_files():
+        with open(path, encoding="utf-8", errors="replace") as f:
+            lines += [line.rstrip("\r\n") for line in f if "slow message: " in line]
+    with open(SLOWMSG_OUT, "a", encoding="utf-8") as out:
+        out.writelines(line + "\n" for line in lines)
+
+
+if SLOWMSG and SLOWMSG_OUT:
+    atexit.register(_collect_slow_messages)
+
+
 class Fendrel:
     """One run of Fendrel.exe with its own dump file."""
 
     def __init__(self, exe, artifacts, name="fendrel"):
         _require_namespace()
+        exe = _logging_slow_messages(exe, name)
         self.exe = exe
         self.artifacts = artifacts
         os.makedirs(artifacts, exist_ok=True)

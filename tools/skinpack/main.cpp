@@ -161,12 +161,33 @@ int main(int argc, char** argv) {
             std::string error;
             if (!MergePart(doc, part, error)) return Fail(error);
         }
-        if (!parts.empty()) {
-            tinyxml2::XMLPrinter printer;
-            doc.Print(&printer);
-            xml.assign(printer.CStr(), printer.CStr() + printer.CStrSize() - 1);
+    }
+
+    // Every window template goes into an entry of its own, which a program
+    // parses only when it builds that window; the document keeps a stub with
+    // the template's id and name (SkinPackage.h). The rest is printed without
+    // indentation: the program parses it whole at every start.
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> windowParts;
+    if (tinyxml2::XMLElement* root = doc.RootElement()) {
+        for (tinyxml2::XMLElement* e = root->FirstChildElement("quorwnd"); e != nullptr;) {
+            tinyxml2::XMLElement* next = e->NextSiblingElement("quorwnd");
+            const std::string name = kSkinWindowEntryPrefix + std::to_string(windowParts.size());
+            tinyxml2::XMLPrinter part(nullptr, /*compact=*/true);
+            e->Accept(&part);
+            windowParts.emplace_back(name, std::vector<std::uint8_t>(part.CStr(), part.CStr() + part.CStrSize() - 1));
+            tinyxml2::XMLElement* stub = doc.NewElement("quorwnd");
+            for (const char* key : {"id", "name"}) {
+                if (const char* value = e->Attribute(key)) stub->SetAttribute(key, value);
+            }
+            stub->SetAttribute(kSkinPartAttribute, name.c_str());
+            root->InsertAfterChild(e, stub);
+            root->DeleteChild(e);
+            e = next;
         }
     }
+    tinyxml2::XMLPrinter printer(nullptr, /*compact=*/true);
+    doc.Print(&printer);
+    xml.assign(printer.CStr(), printer.CStr() + printer.CStrSize() - 1);
 
     CSkinPackageWriter writer;
     writer.Add("!@#123quorskin.xml", xml);
@@ -210,6 +231,12 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> data;
         if (!ReadAll(gif, data) || !StartsWith(data, "GIF8", 4)) return Fail(gif.string() + " is not a GIF");
         if (!IsAscii(name) || !writer.Add(name, data)) return Fail("bad animation name \"" + name + "\"");
+    }
+
+    // Last: images are looked up at every start, templates once each.
+    for (const auto& [name, data] : windowParts) {
+        if (!ids.insert(name).second) return Fail("image id \"" + name + "\" clashes with a window template's entry");
+        writer.Add(name, data);
     }
 
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);

@@ -36,7 +36,7 @@ bool RegisterDropClass() {
 
 // Every press in a skinned window reaches the drop-down of its manager.
 void ClosePopupOnPress(CSkinManager& manager, WindowHandle pressed) {
-    if (CQuorDropWindow* drop = manager.GetDropWindow()) drop->OnPressIn(pressed);
+    if (CQuorDropWindow* drop = manager.ExistingDropWindow()) drop->OnPressIn(pressed);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/controls/QuorStatic.h"
 #include "ui/core/AttributePainter.h"
 #include "ui/core/SkinResourcesAdapter.h"
+#include "ui/core/StallMeter.h"
 #include "ui/core/Surface.h"
 #include "ui/skin/SkinManager.h"
 
@@ -32,10 +33,13 @@ public:
     ISkinResources& Resources() { return *resources_; }
     PaintContext Context() {
         const UIRect r = control_.GetRect();
-        return PaintContext{scratch_, *resources_, {r.Width(), r.Height()}, 0, {},
-                            [this](const std::wstring& name) -> const TextAttribute* {
-                                return control_.FindTextAttribute(name);
-                            }};
+        return PaintContext{
+            scratch_,
+            *resources_,
+            {r.Width(), r.Height()},
+            0,
+            {},
+            [this](const std::wstring& name) -> const TextAttribute* { return control_.FindTextAttribute(name); }};
     }
 
 private:
@@ -151,6 +155,7 @@ public:
         ::AppendMenuW(popup.menu, MF_STRING, kStaticMenuSelectAll, L"全选");
         POINT screen{point.x, point.y};
         ::ClientToScreen(static_cast<HWND>(host), &screen);
+        CStallMeter::LoopScope menuLoop;
         const BOOL chosen = ::TrackPopupMenu(popup.menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
                                              screen.y, 0, static_cast<HWND>(host), nullptr);
         return static_cast<unsigned>(chosen);
@@ -171,8 +176,8 @@ void CQuorStatic::PaintChildren(UISurface& surface, const UIRect& update) {
         const std::size_t begin = std::min(range_.Begin(), line.text.size());
         const std::size_t end = std::min(range_.End(), line.text.size());
         if (line.attribute != nullptr && begin < end) {
-            const UIColor fg =
-                range_.fgColor.empty() ? SystemColor(COLOR_HIGHLIGHTTEXT) : scope.Resources().ParseColor(range_.fgColor);
+            const UIColor fg = range_.fgColor.empty() ? SystemColor(COLOR_HIGHLIGHTTEXT)
+                                                      : scope.Resources().ParseColor(range_.fgColor);
             const UIColor bk =
                 range_.bkColor.empty() ? SystemColor(COLOR_HIGHLIGHT) : scope.Resources().ParseColor(range_.bkColor);
             const StaticTextGeometry& g = line.geometry;

@@ -42,6 +42,8 @@ public:
     CQuorSubclassWnd& operator=(const CQuorSubclassWnd&) = delete;
 
     WindowHandle Handle() const { return hwnd_; }
+    // The skin template the window was built from; -1 when none.
+    virtual int SkinId() const { return -1; }
 
 protected:
     bool Subclass(WindowHandle hwnd);
@@ -74,6 +76,7 @@ public:
     // while the window attaches may already ask for focus.
     CWindowInput* InputOrNull() { return input_.get(); }
     int TemplateId() const { return templateId_; }
+    int SkinId() const override { return templateId_; }
     bool IsActive() const { return active_; }
 
     void AddMessageFilter(IUIMessageFilter* filter);
@@ -145,7 +148,7 @@ using DropDownPressHook = void (*)(CSkinManager& manager, WindowHandle pressed);
 void SetDropDownPressHook(DropDownPressHook hook);
 
 // Window messages of the layer.
-inline constexpr unsigned kMsgBeforePaint = 7893;    // wParam: the back buffer's drawing context
+inline constexpr unsigned kMsgBeforePaint = 7893;  // wParam: the back buffer's drawing context
 inline constexpr unsigned kSystemMenuTimer = 50;
 
 }  // namespace QuorUI

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ui/core/NcHitTest.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
+#include "ui/core/StallMeter.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIBase.h"
 #include "ui/core/UIDump.h"
@@ -135,11 +137,27 @@ void InstallBridge() {
 
 // --- CQuorSubclassWnd ---
 
+static bool IsModalSysCommand(WPARAM wp) {
+    switch (wp & 0xFFF0) {
+        case SC_MOVE:
+        case SC_SIZE:
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct SubclassThunk {
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
         auto it = WindowMap().find(hwnd);
         if (it == WindowMap().end()) return ::DefWindowProcW(hwnd, message, wp, lp);
         CQuorSubclassWnd* self = it->second;
+        CStallMeter::MessageScope measured(hwnd, message, CStallMeter::Installed() ? self->SkinId() : -1);
+        // The system's move, size and menu loops run inside these.
+        std::optional<CStallMeter::LoopScope> systemLoop;
+        if (message == WM_SYSCOMMAND && IsModalSysCommand(wp)) systemLoop.emplace();
         try {
             return static_cast<LRESULT>(self->WindowProc(message, wp, lp));
         } catch (...) {
@@ -188,7 +206,7 @@ struct CUIWnd::Impl {
     bool backNeedsBitmap = true;
     HWND tooltip = nullptr;
     std::set<CQuorUIBase*> tools;  // controls registered with the tooltip window
-    CQuorUIBase* ncHot = nullptr;     // frame child under the mouse
+    CQuorUIBase* ncHot = nullptr;  // frame child under the mouse
     bool ncTracking = false;
 };
 
@@ -388,8 +406,7 @@ void CUIWnd::PaintLayered() {
     SIZE size{client.right, client.bottom};
     POINT src{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(hwnd, nullptr, &dst, &size, static_cast<HDC>(surface.NativeDC()), &src, 0, &blend,
-                          ULW_ALPHA);
+    ::UpdateLayeredWindow(hwnd, nullptr, &dst, &size, static_cast<HDC>(surface.NativeDC()), &src, 0, &blend, ULW_ALPHA);
 }
 
 namespace {
@@ -545,6 +562,7 @@ bool CUIWnd::RunFrameButtonLoop(CQuorUIBase* child) {
     ::SetCapture(hwnd);
     bool clicked = false;
     MSG msg;
+    CStallMeter::LoopScope buttonLoop;
     while (::GetCapture() == hwnd) {
         const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
@@ -653,8 +671,9 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
             return 0;
         case kMsgPopupSystemMenu: {
             HMENU menu = ::GetSystemMenu(hwnd, FALSE);
-            const UINT cmd = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, GET_X_LPARAM(lp),
-                                              GET_Y_LPARAM(lp), 0, hwnd, nullptr);
+            CStallMeter::LoopScope menuLoop;
+            const UINT cmd = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, GET_X_LPARAM(lp), GET_Y_LPARAM(lp),
+                                              0, hwnd, nullptr);
             if (cmd) ::PostMessageW(hwnd, WM_SYSCOMMAND, cmd, 0);
             return 0;
         }
@@ -727,9 +746,9 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
         case WM_RBUTTONDBLCLK: {
             using Handler = void (CWindowInput::*)(unsigned, UIPoint);
             static const std::map<unsigned, Handler> handlers = {
-                {WM_MOUSEMOVE, &CWindowInput::MouseMove},       {WM_LBUTTONDOWN, &CWindowInput::LButtonDown},
-                {WM_LBUTTONUP, &CWindowInput::LButtonUp},       {WM_LBUTTONDBLCLK, &CWindowInput::LButtonDblClk},
-                {WM_RBUTTONDOWN, &CWindowInput::RButtonDown},   {WM_RBUTTONUP, &CWindowInput::RButtonUp},
+                {WM_MOUSEMOVE, &CWindowInput::MouseMove},         {WM_LBUTTONDOWN, &CWindowInput::LButtonDown},
+                {WM_LBUTTONUP, &CWindowInput::LButtonUp},         {WM_LBUTTONDBLCLK, &CWindowInput::LButtonDblClk},
+                {WM_RBUTTONDOWN, &CWindowInput::RButtonDown},     {WM_RBUTTONUP, &CWindowInput::RButtonUp},
                 {WM_RBUTTONDBLCLK, &CWindowInput::RButtonDblClk},
             };
             ((*input_).*handlers.at(message))(static_cast<unsigned>(wp), PointOf(lp));

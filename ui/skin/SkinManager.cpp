@@ -64,50 +64,57 @@ CSkinManager::~CSkinManager() {
 }
 
 bool CSkinManager::LoadFromResource(ModuleHandle module, const wchar_t* type, int id) {
+    bool parsed = false;
     if (package_.LoadFromResource(module, type, id)) {
         std::vector<std::uint8_t> xml;
-        if (package_.OpenEntry(kSkinXmlEntry, xml)) ParseDocument(xml);
+        parsed = package_.OpenEntry(kSkinXmlEntry, xml) && ParseDocument(xml);
     }
-    return FinishLoad(module);
+    return FinishLoad(module, parsed);
 }
 
 bool CSkinManager::LoadFromMemory(const void* data, std::size_t size) {
+    bool parsed = false;
     if (package_.LoadFromMemory(data, size)) {
         std::vector<std::uint8_t> xml;
-        if (package_.OpenEntry(kSkinXmlEntry, xml)) ParseDocument(xml);
+        parsed = package_.OpenEntry(kSkinXmlEntry, xml) && ParseDocument(xml);
     }
-    return FinishLoad(nullptr);
+    return FinishLoad(nullptr, parsed);
 }
 
-bool CSkinManager::FinishLoad(ModuleHandle module) {
-    // Whatever became of the package, the manager counts as loaded; only the
-    // drop-down window decides the result.
+bool CSkinManager::FinishLoad(ModuleHandle module, bool parsed) {
+    // Whatever became of the package, the manager counts as loaded.
     module_ = module;
-    bool ok = true;
-    if (factory_ && !dropWindow_) {
-        dropWindow_ = factory_->CreateDropWindow(*this);
-        ok = dropWindow_ != nullptr;
-    }
     loaded_ = true;
-    return ok;
+    return parsed;
 }
 
-void CSkinManager::ParseDocument(const std::vector<std::uint8_t>& xml) {
+CQuorDropWindow* CSkinManager::GetDropWindow() {
+    // One try: a window that cannot be made now will not be made on the next
+    // press either, and each try would cost a window creation.
+    if (factory_ && !dropWindow_ && !dropWindowTried_) {
+        dropWindowTried_ = true;
+        dropWindow_ = factory_->CreateDropWindow(*this);
+    }
+    return dropWindow_.get();
+}
+
+bool CSkinManager::ParseDocument(const std::vector<std::uint8_t>& xml) {
     auto doc = std::make_unique<tinyxml2::XMLDocument>();
-    if (!ParseSkinXml(*doc, std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()))) return;
+    if (!ParseSkinXml(*doc, std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()))) return false;
     tinyxml2::XMLElement* root = doc->RootElement();
-    if (!root) return;
+    if (!root) return false;
     document_ = std::move(doc);
 
     CXMLAttribute rootReader(root);
     CXMLAttribute node;
-    if (!rootReader.FirstChild(node)) return;
+    if (!rootReader.FirstChild(node)) return false;
     // Everything before the resources section is ignored.
     while (node.GetTagName() != L"quorres") {
-        if (!node.NextSibling(node)) return;
+        if (!node.NextSibling(node)) return false;
     }
     ParseResources(node);
     while (node.NextSibling(node)) ParseTemplate(node);
+    return true;
 }
 
 void CSkinManager::ParseResources(const CXMLAttribute& res) {
@@ -219,7 +226,9 @@ void CSkinManager::ParseFiles(const CXMLAttribute& section) {
 void CSkinManager::ParseTemplate(const CXMLAttribute& element) {
     const std::wstring tag = element.GetTagName();
     if (tag == L"quorwnd") {
-        windows_.push_back(SkinWindowEntry{element.GetString(L"id"), element.GetString(L"name"), element, nullptr});
+        SkinWindowEntry entry{element.GetString(L"id"), element.GetString(L"name"), element, nullptr};
+        entry.part = element.GetString(Utf8ToWide(kSkinPartAttribute).c_str());
+        windows_.push_back(std::move(entry));
     } else if (tag == L"quorframe") {
         SkinFrameEntry entry{element.GetString(L"name"), element, nullptr};
         if (factory_) entry.frame = factory_->CreateFrame(*this, element);
@@ -340,9 +349,24 @@ WindowPtr CSkinManager::CreateWindowFromTemplate(std::wstring_view id, WindowHan
     WindowPtr none(nullptr, [](CQuorWnd*) {});
     auto it = std::find_if(windows_.begin(), windows_.end(), [&](const SkinWindowEntry& e) { return e.id == id; });
     if (it == windows_.end() || !factory_) return none;
+    if (!it->prototype && !ParseTemplatePart(*it)) return none;
     if (!it->prototype) it->prototype = factory_->CreateWindowPrototype(*this, it->element);
     if (!it->prototype) return none;
     return factory_->CloneWindow(*it->prototype, host);
+}
+
+bool CSkinManager::ParseTemplatePart(SkinWindowEntry& entry) const {
+    if (entry.part.empty() || entry.partDocument) return true;
+    std::vector<std::uint8_t> xml;
+    auto doc = std::make_shared<tinyxml2::XMLDocument>();
+    if (!package_.OpenEntry(entry.part, xml) ||
+        !ParseSkinXml(*doc, std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size())) ||
+        doc->RootElement() == nullptr) {
+        return false;
+    }
+    entry.element = CXMLAttribute(doc->RootElement());
+    entry.partDocument = std::move(doc);
+    return true;
 }
 
 const SkinFrameEntry* CSkinManager::FindFrameTemplate(std::wstring_view name) const {

@@ -72,8 +72,10 @@ struct SkinFileEntry {
 struct SkinWindowEntry {
     std::wstring id;
     std::wstring name;
-    CXMLAttribute element;
-    std::shared_ptr<CQuorWnd> prototype;  // built on first use
+    CXMLAttribute element;                                // of a packed template, only once it is parsed
+    std::shared_ptr<CQuorWnd> prototype;                  // built on first use
+    std::wstring part;                                    // the entry holding the template, when packed apart
+    std::shared_ptr<tinyxml2::XMLDocument> partDocument;  // that entry, parsed on first use
 };
 
 struct SkinFrameEntry {
@@ -113,8 +115,9 @@ public:
     ISkinObjectFactory* GetObjectFactory() const { return factory_; }
 
     // Loads the package from resource (type, id) of `module`. A missing or
-    // invalid package leaves every table empty; the result is whether the
-    // shared drop-down window could be created (true without a factory).
+    // invalid package leaves every table empty (the manager still counts as
+    // loaded); the result is whether the package gave a skin: it was read,
+    // its XML parsed and it had a resources section.
     [[nodiscard]] bool LoadFromResource(ModuleHandle module, const wchar_t* type, int id);
     // The same from package bytes (tests, tools).
     [[nodiscard]] bool LoadFromMemory(const void* data, std::size_t size);
@@ -168,7 +171,13 @@ public:
 
     ModuleHandle GetModule() const { return module_; }
     NativeHandle GetThemeLibrary() const { return themeLibrary_.get(); }
-    CQuorDropWindow* GetDropWindow() const { return dropWindow_.get(); }
+    // The shared drop-down window of the combo boxes, made on first use (the
+    // first list that opens): it is a window of its own, whose creation a
+    // program's start-up need not wait for. Null without a factory or when it
+    // cannot be made.
+    CQuorDropWindow* GetDropWindow();
+    // The drop-down window if it was made; never makes it.
+    CQuorDropWindow* ExistingDropWindow() const { return dropWindow_.get(); }
 
     const std::deque<SkinImageEntry>& Images() const { return images_; }
     const std::deque<SkinFontEntry>& Fonts() const { return fonts_; }
@@ -178,8 +187,9 @@ public:
     const std::deque<SkinWindowEntry>& WindowTemplates() const { return windows_; }
 
 private:
-    bool FinishLoad(ModuleHandle module);
-    void ParseDocument(const std::vector<std::uint8_t>& xml);
+    bool FinishLoad(ModuleHandle module, bool parsed);
+    bool ParseDocument(const std::vector<std::uint8_t>& xml);
+    bool ParseTemplatePart(SkinWindowEntry& entry) const;
     void ParseResources(const CXMLAttribute& res);
     void ParseImages(const CXMLAttribute& section);
     void ParseLanguages(const CXMLAttribute& section);
@@ -212,6 +222,7 @@ private:
     ModuleHandle module_ = nullptr;
     UniqueThemeLibrary themeLibrary_;
     std::shared_ptr<CQuorDropWindow> dropWindow_;
+    bool dropWindowTried_ = false;
     bool loaded_ = false;
 };
 

@@ -67,15 +67,21 @@ std::optional<SkinEntryLocation> CSkinPackage::FindEntryBytes(std::string_view a
         const std::uint8_t* h = bytes_.data() + offset;
         std::size_t nameLen = 0;
         while (nameLen < kSkinEntryNameSize && h[nameLen] != 0) ++nameLen;
-        SkinEntryLocation loc;
-        loc.header.name.assign(reinterpret_cast<const char*>(h), nameLen);
-        loc.header.reserved = ReadU32(h + 100);
-        loc.header.size = ReadU64(h + 104);
-        loc.dataOffset = offset + kSkinEntryHeaderSize;
-        if (loc.header.name == ansiName) return loc;
+        const std::uint64_t size = ReadU64(h + 104);
+        const std::uint64_t dataOffset = offset + kSkinEntryHeaderSize;
+        // Names are compared where they lie: a load looks up every image, each
+        // lookup walks the entries before it.
+        if (std::string_view(reinterpret_cast<const char*>(h), nameLen) == ansiName) {
+            SkinEntryLocation loc;
+            loc.header.name.assign(reinterpret_cast<const char*>(h), nameLen);
+            loc.header.reserved = ReadU32(h + 100);
+            loc.header.size = size;
+            loc.dataOffset = dataOffset;
+            return loc;
+        }
         // A size past the end leaves the walk at the end: later names are missing.
-        if (loc.header.size >= end - loc.dataOffset) return std::nullopt;
-        offset = loc.dataOffset + loc.header.size;
+        if (size >= end - dataOffset) return std::nullopt;
+        offset = dataOffset + size;
     }
     return std::nullopt;
 }

@@ -22,6 +22,12 @@ inline constexpr std::uint32_t kSkinPackageVersion = 1;
 inline constexpr char kSkinMagic[] = "quorskin";
 // The entry holding the skin XML.
 inline constexpr wchar_t kSkinXmlEntry[] = L"!@#123quorskin.xml";
+// The packer moves each window template into an entry of its own, named this
+// and a number, and leaves in the document an empty <quorwnd> with the
+// template's id and name and the entry's name in kSkinPartAttribute: a
+// program parses a template only when it builds that window.
+inline constexpr char kSkinWindowEntryPrefix[] = "!@#wnd";
+inline constexpr char kSkinPartAttribute[] = "quorpart";
 
 struct SkinEntryHeader {
     std::string name;  // up to the first NUL of the 100 name bytes

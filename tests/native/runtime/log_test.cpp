@@ -222,6 +222,24 @@ TEST_F(LogTest, ConfigurationValues) {
     EXPECT_EQ(log.MaxFileSize(), 5 * MiB);
 }
 
+TEST_F(LogTest, SlowMessageThreshold) {
+    const struct {
+        const char* ini;
+        int ms;
+    } rows[] = {
+        {"[LOGGER]\nMASK=1\n", 0},  // off by default
+        {"[LOGGER]\nSLOWMSG=50\n", 50},  {"[logger]\nSlowMsg = 0x20\n", 32}, {"[LOGGER]\nSLOWMSG=0\n", 0},
+        {"[LOGGER]\nSLOWMSG=-5\n", 0},   {"[LOGGER]\nSLOWMSG=60001\n", 0},  // past a minute: a typo, not a wish
+        {"[LOGGER]\nSLOWMSG=50ms\n", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ini);
+        TestLog log;
+        ASSERT_TRUE(log.Configure(writeIni(r.ini)));
+        EXPECT_EQ(log.SlowMessageMs(), r.ms);
+    }
+}
+
 TEST_F(LogTest, LongMessageIsCutAndStillEndsTheLine) {
     ASSERT_TRUE(log_.Open("Fendrel"));
     const std::string longText(20000, 'x');

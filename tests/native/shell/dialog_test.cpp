@@ -2,11 +2,16 @@
 // nesting, the parents they disable and re-enable, Enter and Escape.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "res/resource.h"
+#include "runtime/Log.h"
 #include "shell/DialogBase.h"
+#include "shell/SlowMessageLog.h"
 
 using namespace fendrel;
 
@@ -182,4 +187,49 @@ TEST(DialogBase, AProgramQuitEndsEveryNestedRun) {
     MSG msg{};
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST(SlowMessageLog, ASlowHandlerIsLoggedAndTheDialogItOpensIsNot) {
+    // The outer dialog's step takes 150 ms of its own, then runs a box for
+    // about 400 ms; the box's own messages are quick. One line: the outer
+    // step, without the box's time.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "fendrel-slow-message-test";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder);
+    theLogger.SetDirectory(folder.string());
+    ASSERT_TRUE(theLogger.Open("Slow"));
+    const std::string path = theLogger.CurrentPath();
+    {
+        const CSlowMessageLog slowMessages(100);
+        TestDialog<IDD_ABOUT> outer;
+        TestDialog<IDD_MESSAGEBOX> inner;
+        inner.onStart = [&](TestDialog<IDD_MESSAGEBOX>& d) {
+            SetTimer(d.Window(), 1, 400, [](HWND w, UINT, UINT_PTR id, DWORD) {
+                KillTimer(w, id);
+                PressKey(w, VK_ESCAPE);
+            });
+        };
+        outer.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+            Sleep(150);
+            inner.RunModal(d.Window());
+            PressKey(d.Window(), VK_ESCAPE);
+        };
+        outer.RunModal();
+    }
+    theLogger.Close();
+
+    std::vector<double> times;
+    {
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.find("slow message: message (0x8001) in window ? took ") == std::string::npos) continue;
+            times.push_back(std::stod(line.substr(line.find("took ") + 5)));
+        }
+    }
+    std::filesystem::remove_all(folder, ignored);
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_GE(times[0], 140.0);
+    EXPECT_LT(times[0], 400.0);
 }

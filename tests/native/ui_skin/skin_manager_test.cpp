@@ -289,6 +289,7 @@ TEST_F(SkinManagerTest, TemplatesAreRecordedAndWindowsAreCopiesOfOnePrototype) {
     EXPECT_TRUE(manager.FindMenuSkin(4));
     EXPECT_TRUE(manager.FindScrollbarTemplate(30000));
     EXPECT_FALSE(manager.FindScrollbarTemplate(1));
+    EXPECT_EQ(manager.ExistingDropWindow(), nullptr);  // made on first use
     EXPECT_NE(manager.GetDropWindow(), nullptr);
 
     int hostA = 0, hostB = 0;
@@ -341,6 +342,34 @@ TEST(SkinManagerLanguage, CurrentLanguageFollowsTheSystemLanguageId) {
     }
 }
 
+TEST(SkinManagerLoad, TemplatesPackedApartAreParsedWhenTheirWindowIsFirstBuilt) {
+    // As skinpack packs them: a stub in the document, the template in an entry.
+    CSkinPackageWriter w;
+    w.Add("!@#123quorskin.xml", Bytes("<quorskin><quorres/>"
+                                      "<quorwnd id=\"7\" name=\"stub\" quorpart=\"!@#wnd0\"/>"
+                                      "<quorwnd id=\"8\" name=\"broken\" quorpart=\"!@#wnd1\"/>"
+                                      "<quorwnd id=\"9\" name=\"lost\" quorpart=\"!@#wnd9\"/></quorskin>"));
+    w.Add("!@#wnd0", Bytes("<quorwnd id=\"7\" name=\"seven\"><quorbutton/><quorstatic/></quorwnd>"));
+    w.Add("!@#wnd1", Bytes("<quorwnd id=\"8\"><unclosed></quorwnd>"));
+    FakeFactory factory;
+    CSkinManager m;
+    m.SetObjectFactory(&factory);
+    ASSERT_TRUE(m.LoadFromMemory(w.Bytes().data(), w.Bytes().size()));
+    ASSERT_EQ(m.WindowTemplates().size(), 3u);
+    EXPECT_EQ(m.WindowTemplates()[0].name, L"stub");  // listed by the stub, not parsed yet
+    EXPECT_TRUE(factory.childBuilds.empty());
+
+    WindowPtr a = m.CreateWindowFromTemplate(L"7", nullptr);
+    WindowPtr b = m.CreateWindowFromTemplate(L"7", nullptr);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->name, L"seven");
+    EXPECT_EQ(factory.prototypes, 1);
+    EXPECT_EQ(factory.childBuilds, (std::vector<std::wstring>{L"quorwnd"}));
+    // A part that does not parse, or is missing, gives no window.
+    EXPECT_FALSE(m.CreateWindowFromTemplate(L"8", nullptr));
+    EXPECT_FALSE(m.CreateWindowFromTemplate(L"9", nullptr));
+}
+
 TEST(SkinManagerLoad, BrokenPackagesLeaveEveryTableEmptyButStillLoad) {
     std::vector<std::uint8_t> good = MakePackage(kSkinXml);
     std::vector<std::uint8_t> v2 = good;
@@ -358,7 +387,7 @@ TEST(SkinManagerLoad, BrokenPackagesLeaveEveryTableEmptyButStillLoad) {
         FakeFactory factory;
         CSkinManager m;
         m.SetObjectFactory(&factory);
-        EXPECT_TRUE(m.LoadFromMemory(c.bytes.data(), c.bytes.size())) << c.what;
+        EXPECT_FALSE(m.LoadFromMemory(c.bytes.data(), c.bytes.size())) << c.what;
         EXPECT_TRUE(m.IsLoaded()) << c.what;
         EXPECT_TRUE(m.Images().empty() && m.Fonts().empty() && m.Colors().empty() && m.WindowTemplates().empty())
             << c.what;
@@ -366,12 +395,16 @@ TEST(SkinManagerLoad, BrokenPackagesLeaveEveryTableEmptyButStillLoad) {
         EXPECT_FALSE(m.CreateWindowFromTemplate(L"100", nullptr)) << c.what;
     }
 
-    // The load's result is the drop-down window's creation.
+    // The drop-down window is made on first use, not by the load: one that
+    // cannot be made fails neither the load nor the next asking.
     FakeFactory failing;
     failing.dropWindowFails = true;
     CSkinManager m;
     m.SetObjectFactory(&failing);
-    EXPECT_FALSE(m.LoadFromMemory(good.data(), good.size()));
+    EXPECT_TRUE(m.LoadFromMemory(good.data(), good.size()));
+    EXPECT_EQ(m.ExistingDropWindow(), nullptr);
+    EXPECT_EQ(m.GetDropWindow(), nullptr);
+    EXPECT_EQ(m.GetDropWindow(), nullptr);
     EXPECT_TRUE(m.IsLoaded());
     EXPECT_EQ(m.ResolveText(L"@@x"), L"@x");
     m.Unload();
