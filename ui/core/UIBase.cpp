@@ -238,9 +238,8 @@ CQuorUIBase::CQuorUIBase() : bkColor_(RgbText(HostBridge().SystemMenuColor())) {
 
 CQuorUIBase::~CQuorUIBase() {
     if (host_) HostBridge().ForgetControl(host_, this);
-    if (manager_) {
-        for (unsigned id : timers_) manager_->RemoveTimer(this, id);
-    }
+    // A running timer would go on ticking for the window after we are gone.
+    for (unsigned id : std::set<unsigned>(timers_)) ReleaseTimer(id);
     children_.clear();
     drawAttributes_.clear();
 }
@@ -649,9 +648,24 @@ void CQuorUIBase::StartTimer(unsigned id, unsigned milliseconds) {
 }
 
 void CQuorUIBase::StopTimer(unsigned id) {
-    if (host_) HostBridge().StopHostTimer(host_, id);
-    if (manager_) manager_->RemoveTimer(this, id);
+    ReleaseTimer(id);
+}
+
+void CQuorUIBase::ReleaseTimer(unsigned id) {
     timers_.erase(id);
+    bool shared = false;
+    if (manager_) {
+        manager_->RemoveTimer(this, id);
+        // OS timers are per window: one id may serve several controls.
+        for (CQuorUIBase* other : manager_->TimerControls(id)) shared = shared || other->host_ == host_;
+    }
+    if (host_ && !shared) HostBridge().StopHostTimer(host_, id);
+}
+
+void DispatchTimer(CSkinManager& manager, WindowHandle host, unsigned id) {
+    for (CQuorUIBase* control : manager.TimerControls(id)) {
+        if (manager.HasTimer(control, id) && control->GetHost() == host) control->OnTimer(id);
+    }
 }
 
 CQuorUIBase* CQuorUIBase::HitTest(CQuorUIBase* root, UIPoint point, bool visibleOnly) {

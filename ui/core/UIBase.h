@@ -126,6 +126,11 @@ public:
     virtual UIPoint CursorInClient(WindowHandle /*host*/) { return {-1, -1}; }
 };
 
+// Delivers a tick of timer `id` of window `host` to the controls that run
+// it. A handler may stop or destroy other controls: each is asked again
+// just before its turn, so a control stopped or gone meanwhile is skipped.
+void DispatchTimer(CSkinManager& manager, WindowHandle host, unsigned id);
+
 // The bridge in use; null restores the platform default.
 void SetHostBridge(IHostBridge* bridge);
 IHostBridge& HostBridge();
@@ -306,6 +311,7 @@ public:
 
     void StartTimer(unsigned id, unsigned milliseconds);
     void StopTimer(unsigned id);
+    bool HasTimer(unsigned id) const { return timers_.count(id) != 0; }
 
     // The deepest, topmost control under the point; null when the point is
     // outside `root`. Ignores the enabled flag.
@@ -338,6 +344,9 @@ private:
     void Redraw(bool now);
     std::unique_ptr<CQuorUIBase> Detach(CQuorUIBase* child);
     std::size_t IndexInParent() const;
+    // Unregisters timer `id`; the window's OS timer stops unless another of
+    // its controls still runs a timer of that id.
+    void ReleaseTimer(unsigned id);
 
     UIRect rect_;
     int align_ = AlignLeft | AlignTop;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,7 +188,7 @@ struct CUIWnd::Impl {
     bool backNeedsBitmap = true;
     HWND tooltip = nullptr;
     std::set<CQuorUIBase*> tools;  // controls registered with the tooltip window
-    CQuorUIBase* ncHot = nullptr;     // frame child under the mouse
+    CQuorUIBase* ncHot = nullptr;  // frame child under the mouse
     bool ncTracking = false;
 };
 
@@ -388,8 +388,7 @@ void CUIWnd::PaintLayered() {
     SIZE size{client.right, client.bottom};
     POINT src{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(hwnd, nullptr, &dst, &size, static_cast<HDC>(surface.NativeDC()), &src, 0, &blend,
-                          ULW_ALPHA);
+    ::UpdateLayeredWindow(hwnd, nullptr, &dst, &size, static_cast<HDC>(surface.NativeDC()), &src, 0, &blend, ULW_ALPHA);
 }
 
 namespace {
@@ -653,8 +652,8 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
             return 0;
         case kMsgPopupSystemMenu: {
             HMENU menu = ::GetSystemMenu(hwnd, FALSE);
-            const UINT cmd = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, GET_X_LPARAM(lp),
-                                              GET_Y_LPARAM(lp), 0, hwnd, nullptr);
+            const UINT cmd = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, GET_X_LPARAM(lp), GET_Y_LPARAM(lp),
+                                              0, hwnd, nullptr);
             if (cmd) ::PostMessageW(hwnd, WM_SYSCOMMAND, cmd, 0);
             return 0;
         }
@@ -727,9 +726,9 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
         case WM_RBUTTONDBLCLK: {
             using Handler = void (CWindowInput::*)(unsigned, UIPoint);
             static const std::map<unsigned, Handler> handlers = {
-                {WM_MOUSEMOVE, &CWindowInput::MouseMove},       {WM_LBUTTONDOWN, &CWindowInput::LButtonDown},
-                {WM_LBUTTONUP, &CWindowInput::LButtonUp},       {WM_LBUTTONDBLCLK, &CWindowInput::LButtonDblClk},
-                {WM_RBUTTONDOWN, &CWindowInput::RButtonDown},   {WM_RBUTTONUP, &CWindowInput::RButtonUp},
+                {WM_MOUSEMOVE, &CWindowInput::MouseMove},         {WM_LBUTTONDOWN, &CWindowInput::LButtonDown},
+                {WM_LBUTTONUP, &CWindowInput::LButtonUp},         {WM_LBUTTONDBLCLK, &CWindowInput::LButtonDblClk},
+                {WM_RBUTTONDOWN, &CWindowInput::RButtonDown},     {WM_RBUTTONUP, &CWindowInput::RButtonUp},
                 {WM_RBUTTONDBLCLK, &CWindowInput::RButtonDblClk},
             };
             ((*input_).*handlers.at(message))(static_cast<unsigned>(wp), PointOf(lp));
@@ -764,9 +763,7 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
                 ::InvalidateRect(hwnd, nullptr, FALSE);
                 return 0;
             }
-            for (CQuorUIBase* c : manager_.TimerControls(static_cast<unsigned>(wp))) {
-                if (c->GetHost() == Handle()) c->OnTimer(static_cast<unsigned>(wp));
-            }
+            DispatchTimer(manager_, Handle(), static_cast<unsigned>(wp));
             return 0;
         }
         case WM_SHOWWINDOW:

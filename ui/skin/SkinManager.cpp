@@ -406,4 +406,9 @@ std::vector<CQuorUIBase*> CSkinManager::TimerControls(unsigned id) const {
     return out;
 }
 
+bool CSkinManager::HasTimer(const CQuorUIBase* control, unsigned id) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const auto& entry) { return entry.first == control && entry.second == id; });
+}
+
 }  // namespace QuorUI

@@ -161,6 +161,7 @@ public:
     void AddTimer(CQuorUIBase* control, unsigned id);
     void RemoveTimer(CQuorUIBase* control, unsigned id);
     std::vector<CQuorUIBase*> TimerControls(unsigned id) const;
+    bool HasTimer(const CQuorUIBase* control, unsigned id) const;
 
     // The menu being tracked, if any.
     void SetCurrentMenu(CQuorMenu* menu) { currentMenu_ = menu; }
