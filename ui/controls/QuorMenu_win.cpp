@@ -21,9 +21,13 @@ namespace {
 constexpr int kMaxItemText = 260;
 constexpr UINT kMsgGetMenuHandle = 0x01E1;  // MN_GETHMENU
 
-HMENU Hmenu(NativeHandle h) { return static_cast<HMENU>(h); }
+HMENU Hmenu(NativeHandle h) {
+    return static_cast<HMENU>(h);
+}
 
-UIRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+UIRect RectOf(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 // Writes the menu into its MENUINFO data and makes every top-level item
 // owner-drawn (submenus keep their own look).
@@ -195,8 +199,8 @@ private:
         const UIRect inner{f.leftWidth, f.topHeight, w - f.rightWidth, h - f.bottomHeight};
         const CQuorMenuSkin& skin = *menu_->Skin();
         if (TopBand() > 0) {
-            DrawPart(s, res, *SidebarOf(skin, SidebarAlign::Top), {inner.left, inner.top, inner.right, inner.top + TopBand()},
-                     menu_->TopSidebar().text);
+            DrawPart(s, res, *SidebarOf(skin, SidebarAlign::Top),
+                     {inner.left, inner.top, inner.right, inner.top + TopBand()}, menu_->TopSidebar().text);
         }
         if (LeftBand() > 0) {
             DrawPart(s, res, *SidebarOf(skin, SidebarAlign::Left),
@@ -241,8 +245,8 @@ private:
         DrawFrame(target, window);
         if (lastClient_.IsValid()) {
             const POINT at = ClientOrigin();
-            ::BitBlt(dc, at.x, at.y, lastClient_.Width(), lastClient_.Height(), static_cast<HDC>(lastClient_.NativeDC()),
-                     0, 0, SRCCOPY);
+            ::BitBlt(dc, at.x, at.y, lastClient_.Width(), lastClient_.Height(),
+                     static_cast<HDC>(lastClient_.NativeDC()), 0, 0, SRCCOPY);
         }
     }
 
@@ -337,8 +341,11 @@ int SkinImageHeight(ISkinResources& resources, const std::wstring& id) {
 }
 
 CQuorMenu::~CQuorMenu() {
-    if (manager_ != nullptr && manager_->GetCurrentMenu() == this) manager_->SetCurrentMenu(nullptr);
-    if (menu_ != nullptr && ::IsMenu(Hmenu(menu_)) && MenuOwnerOf(Hmenu(menu_)) == this) PrepareMenu(Hmenu(menu_), nullptr);
+    // Outside Track the manager may be gone already, and it does not point
+    // at this menu then: Track puts its previous menu back.
+    if (tracking_ && manager_->GetCurrentMenu() == this) manager_->SetCurrentMenu(nullptr);
+    if (menu_ != nullptr && ::IsMenu(Hmenu(menu_)) && MenuOwnerOf(Hmenu(menu_)) == this)
+        PrepareMenu(Hmenu(menu_), nullptr);
 }
 
 void CQuorMenu::SetMenu(NativeHandle menu) {
@@ -358,8 +365,9 @@ int CQuorMenu::Track(unsigned flags, int x, int y, WindowHandle owner, const UIR
     const bool forced = !fade || !animation;
     animationFailed_ = false;
     if (forced) {
-        const bool ok = ::SystemParametersInfoW(SPI_SETMENUFADE, 0, reinterpret_cast<void*>(TRUE), SPIF_SENDCHANGE) &&
-                        ::SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<void*>(TRUE), SPIF_SENDCHANGE);
+        const bool ok =
+            ::SystemParametersInfoW(SPI_SETMENUFADE, 0, reinterpret_cast<void*>(TRUE), SPIF_SENDCHANGE) &&
+            ::SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<void*>(TRUE), SPIF_SENDCHANGE);
         animationFailed_ = !ok;
     }
     const bool ownHook = menuHook == nullptr;
@@ -369,7 +377,9 @@ int CQuorMenu::Track(unsigned flags, int x, int y, WindowHandle owner, const UIR
     manager_->SetCurrentMenu(this);
     RECT r{};
     if (rect != nullptr) r = {rect->left, rect->top, rect->right, rect->bottom};
+    tracking_ = true;
     const BOOL result = ::TrackPopupMenu(Hmenu(menu_), flags, x, y, 0, static_cast<HWND>(owner), rect ? &r : nullptr);
+    tracking_ = false;
     manager_->SetCurrentMenu(previous);
 
     if (ownHook && menuHook != nullptr) {
@@ -377,7 +387,8 @@ int CQuorMenu::Track(unsigned flags, int x, int y, WindowHandle owner, const UIR
         menuHook = nullptr;
     }
     if (forced) {
-        ::SystemParametersInfoW(SPI_SETMENUFADE, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(fade)), SPIF_SENDCHANGE);
+        ::SystemParametersInfoW(SPI_SETMENUFADE, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(fade)),
+                                SPIF_SENDCHANGE);
         ::SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(animation)),
                                 SPIF_SENDCHANGE);
     }
@@ -430,8 +441,8 @@ void CQuorMenu::DrawItem(const void* data) {
         ::RestoreDC(dis->hDC, saved);
         return;
     }
-    const std::wstring state = MenuItemStateName((dis->itemState & ODS_DISABLED) != 0,
-                                                 (dis->itemState & ODS_SELECTED) != 0, (info.fState & MFS_DEFAULT) != 0);
+    const std::wstring state = MenuItemStateName(
+        (dis->itemState & ODS_DISABLED) != 0, (dis->itemState & ODS_SELECTED) != 0, (info.fState & MFS_DEFAULT) != 0);
     if (const ImageAttribute* a = ImageNamed(part, state)) DrawImageIn(s, res, item, *a);
 
     const UIRect iconColumn{item.left, item.top, item.left + part.iconWidth, item.bottom};

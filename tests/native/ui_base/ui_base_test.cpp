@@ -301,6 +301,23 @@ TEST(Tree, OwnershipMovesWithAddChild) {
     EXPECT_EQ(c->GetParent(), nullptr);
 }
 
+TEST(Tree, ARemovedControlsWindowForgetsItAndEverythingInsideIt) {
+    RecordingBridge bridge;
+    CQuorUIBase parent;
+    auto row = std::make_unique<CQuorUIBase>();
+    auto cell = std::make_unique<CQuorUIBase>();
+    CQuorUIBase* cellPtr = cell.get();
+    row->AddChild(std::move(cell));
+    CQuorUIBase* rowPtr = row.get();
+    parent.AddChild(std::move(row));
+    parent.SetHost(fendrel_test::FakeHost());
+    cellPtr->SetToolTip(L"tip");
+
+    // Kept alive (a list keeps removed rows a while): its tools must go now.
+    std::unique_ptr<CQuorUIBase> kept = parent.RemoveChild(rowPtr);
+    EXPECT_EQ(bridge.forgotten, (std::vector<const CQuorUIBase*>{rowPtr, cellPtr}));
+}
+
 struct ClickCounter : sigslot::has_slots<> {
     void On(CQuorUIBase*, unsigned, UIPoint) { ++count; }
     int count = 0;
