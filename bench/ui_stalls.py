@@ -28,6 +28,7 @@ FLOWS = [
     ("provisioning (file dialog, three boxes)", "dialogs_provision"),
     ("diagnosis", "dialogs_diagnose"),
     ("network test, local control, about", "dialogs_nettest_localctrl_about"),
+    ("WiFi page: scans, apply with connection polls", "dialogs_wifi"),
 ]
 
 LINE = re.compile(r"slow message: (\S+) \((0x[0-9A-Fa-f]+)\) in window (\S+) took ([0-9.]+) ms")

@@ -2,27 +2,30 @@
 
 #include <cstdio>
 
+#include "runtime/Console.h"
+
 std::string deviceTypeName(const DeviceRecord& record) {
     switch (deviceTypeOf(record)) {
-    case DdnsStick:
-        return "Nodrel";
-    case PowerStick:
-        return "Wakeq";
-    case Kvm:
-        return "QuorKVM";
-    case KvmHdmi:
-        return "KVM HDMI";
-    case DdnsBox:
-        return "Corvel盒子";
-    case VpnRouter: {
-        // The model is the second '#'-separated token of the version text.
-        const std::string_view v = record.version();
-        const std::size_t first = v.find('#');
-        if (first == std::string_view::npos) return "Tolvane(?)";
-        std::string_view model = v.substr(first + 1);
-        model = model.substr(0, model.find('#'));
-        return "Tolvane(" + std::string(model) + ")";
-    }
+        case DdnsStick:
+            return "Nodrel";
+        case PowerStick:
+            return "Wakeq";
+        case Kvm:
+            return "QuorKVM";
+        case KvmHdmi:
+            return "KVM HDMI";
+        case DdnsBox:
+            return "Corvel盒子";
+        case VpnRouter: {
+            // The model is the second '#'-separated token of the version text.
+            const std::string_view v = record.version();
+            const std::size_t first = v.find('#');
+            if (first == std::string_view::npos) return "Tolvane(?)";
+            std::string_view model = v.substr(first + 1);
+            model = model.substr(0, model.find('#'));
+            // The appliance writes it in the system code page.
+            return "Tolvane(" + sys::systemTextToUtf8(model) + ")";
+        }
     }
     return "Nodrel";
 }
@@ -77,8 +80,8 @@ bool IsDuplicate(const DeviceRecord& reply, const std::vector<DeviceRecord>& rec
 std::vector<DeviceRecord> uniqueReplies(const std::uint8_t* area, int count) {
     std::vector<DeviceRecord> records;
     for (int i = 0; i < count; ++i) {
-        const DeviceRecord reply = DeviceRecord::fromBytes(area + static_cast<std::size_t>(i) * kDatagramSize,
-                                                           kDatagramSize);
+        const DeviceRecord reply =
+            DeviceRecord::fromBytes(area + static_cast<std::size_t>(i) * kDatagramSize, kDatagramSize);
         if (!IsDuplicate(reply, records)) records.push_back(reply);
     }
     return records;

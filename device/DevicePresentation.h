@@ -1,5 +1,7 @@
 // How an appliance's record is shown to a person: the cells of the device
-// list, shared by the main window and fendrelctl. Texts are UTF-8.
+// list, shared by the main window and fendrelctl. Texts are UTF-8; what the
+// appliance itself wrote (the router's model in the type name) is converted
+// from the system code page, in which appliances write their texts.
 #pragma once
 
 #include "device/DeviceRecord.h"

@@ -3,6 +3,7 @@
 #include "ui/core/ControlLookup.h"
 
 #include "device/DevicePresentation.h"
+#include "runtime/Console.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
 
@@ -36,6 +37,11 @@ void SetCell(const std::vector<CQuorUIBase*>& row, std::wstring_view name, const
     if (CQuorUIBase* cell = FindInRow(row, name)) cell->SetText(Utf8ToWide(utf8));
 }
 
+// Texts the appliance (or the system) wrote are in the system code page.
+std::string SystemText(std::string_view text) {
+    return sys::systemTextToUtf8(text);
+}
+
 void ShowButton(const std::vector<CQuorUIBase*>& row, std::wstring_view name, bool visible) {
     if (CQuorUIBase* button = FindInRow(row, name)) button->SetVisible(visible);
 }
@@ -58,11 +64,21 @@ void FillDeviceRow(const DeviceRecord& record, const std::vector<CQuorUIBase*>& 
     }
     SetCell(row, L"lv_ip", ipText(record));
     SetCell(row, L"lv_mac_path", macText(record));
-    SetCell(row, L"lv_version", std::string(record.version()));
+    SetCell(row, L"lv_version", SystemText(record.version()));
     ShowButton(row, L"lv_operate_diagnose", HasDiagnosis(type));
     ShowButton(row, L"lv_operate_pwd", IsKvm(type));
     ShowButton(row, L"lv_operate_nettest", IsKvm(type));
     ShowButton(row, L"lv_operate_setting", true);
+}
+
+bool FillAdapterRow(const AdapterInfo& adapter, const std::vector<CQuorUIBase*>& row, const std::string& localAddress) {
+    SetCell(row, L"nic_name", SystemText(adapter.description));
+    SetCell(row, L"nic_ip", adapter.ipv4);
+    if (CQuorUIBase* button = FindInRow(row, L"nic_btn")) {
+        button->SetToolTip(Utf8ToWide(SystemText(adapter.name) + "\n" + SystemText(adapter.description) + "\n" +
+                                      adapter.ipv4 + "\n" + adapter.mac));
+    }
+    return adapter.ipv4 == localAddress;
 }
 
 bool TakeDiscovery(const DiscoveryResult* result, std::vector<DeviceRecord>& records) {

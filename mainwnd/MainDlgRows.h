@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/Adapters.h"
 #include "device/DeviceJobs.h"
 #include "device/DeviceRecord.h"
 
@@ -24,6 +25,13 @@ QuorUI::CQuorUIBase* FindInRow(const std::vector<QuorUI::CQuorUIBase*>& row, std
 // Fills the cells of a new row of the device list from its record; cells the
 // row does not have are skipped.
 void FillDeviceRow(const DeviceRecord& record, const std::vector<QuorUI::CQuorUIBase*>& row);
+
+// Fills a row of the adapter popup ("nic_name", "nic_ip" and the row-wide
+// "nic_btn" with the adapter's name, description, address and MAC as its
+// tooltip, one a line). Returns whether the adapter is the one in use
+// (its address is `localAddress`); the caller checks its button.
+bool FillAdapterRow(const AdapterInfo& adapter, const std::vector<QuorUI::CQuorUIBase*>& row,
+                    const std::string& localAddress);
 
 // Takes a discovery's replies: `records` becomes the replies in arrival order,
 // each SN once (replies without an SN are all kept). Returns whether the

@@ -103,6 +103,11 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
         case WM_ADAPTERS_READY:
             OnAdaptersReady(wparam, lparam);
             return TRUE;
+        case WM_DESTROY:
+            // The menu is skinned from the program's skin, which is torn down
+            // when this window's run ends, long before this object goes.
+            contextMenu_.reset();
+            return FALSE;
         case WM_MEASUREITEM:
         case WM_DRAWITEM:
             // Items of the skinned context menu are owner-drawn.

@@ -37,7 +37,10 @@ private:
     void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
     void OnRowCreated(void* data, void* value, std::vector<QuorUI::CQuorUIBase*>& row);
     void Choose();
-    void PositionPopup();
+    // Places the popup; with `show`, also shows it topmost and focuses the
+    // list (an adapter list that arrives after the user dismissed the popup
+    // only updates the hidden one).
+    void PositionPopup(bool show = true);
 
     QuorUI::CQuorWnd* root_ = nullptr;
     QuorUI::CQuorListView* list_ = nullptr;

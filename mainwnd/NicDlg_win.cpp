@@ -1,5 +1,6 @@
 #include "mainwnd/NicDlg.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "device/DeviceJobs.h"
@@ -88,7 +89,11 @@ void CNicDlg::ShowAt(const RECT& where) {
     if (Window() == nullptr) return;
     anchor = where;
     PositionPopup();
-    (new CNicThread(static_cast<void*>(Window())))->Start();
+    auto* thread = new CNicThread(static_cast<void*>(Window()));
+    // Tests hold the list back to dismiss the popup before it arrives.
+    if (const char* delay = std::getenv("FENDREL_NIC_POPUP_DELAY_MS"))
+        thread->SetDelayMs(std::strtoul(delay, nullptr, 10));
+    thread->Start();
 }
 
 void CNicDlg::Hide() {
@@ -103,19 +108,15 @@ void CNicDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
         rowIndex_ = 0;
         for (AdapterInfo& adapter : adapters_) list_->InsertItem(&adapter, std::wstring(), 0);
     }
-    PositionPopup();
+    PositionPopup(IsWindowVisible(Window()) != FALSE);
 }
 
 void CNicDlg::OnRowCreated(void* data, void*, std::vector<CQuorUIBase*>& row) {
     const int index = rowIndex_++;
     if (data == nullptr) return;
     const AdapterInfo& adapter = *static_cast<const AdapterInfo*>(data);
-    if (CQuorUIBase* name = FindInRow(row, L"nic_name")) name->SetText(QuorUI::Utf8ToWide(adapter.description));
-    if (CQuorUIBase* ip = FindInRow(row, L"nic_ip")) ip->SetText(QuorUI::Utf8ToWide(adapter.ipv4));
+    const bool current = FillAdapterRow(adapter, row, localAddress());
     if (auto* button = dynamic_cast<QuorUI::CQuorButton*>(FindInRow(row, L"nic_btn"))) {
-        button->SetToolTip(QuorUI::Utf8ToWide(adapter.name + "\n" + adapter.description + "\n" + adapter.ipv4 + "\n" +
-                                              adapter.mac));
-        const bool current = adapter.ipv4 == localAddress();
         button->SetChecked(current);
         if (current) checkedRow = index;
     }
@@ -140,7 +141,7 @@ void CNicDlg::Choose() {
     }
 }
 
-void CNicDlg::PositionPopup() {
+void CNicDlg::PositionPopup(bool show) {
     HWND window = Window();
     if (window == nullptr) return;
     const UIRect anchorRect{anchor.left, anchor.top, anchor.right, anchor.bottom};
@@ -168,8 +169,8 @@ void CNicDlg::PositionPopup() {
     if (tTop_ != nullptr) tTop_->SetVisible(!p.tabAtBottom);
     if (tBottom_ != nullptr) tBottom_->SetVisible(p.tabAtBottom);
     SetWindowPos(window, HWND_TOPMOST, p.window.left, p.window.top, p.window.Width(), p.window.Height(),
-                 SWP_SHOWWINDOW);
-    if (list_ != nullptr) list_->SetFocus();
+                 show ? SWP_SHOWWINDOW : SWP_NOACTIVATE);
+    if (show && list_ != nullptr) list_->SetFocus();
     if (root_ != nullptr) {
         root_->LayoutChildren();
         root_->Invalidate();

@@ -4,6 +4,9 @@
 #include <windows.h>
 #endif
 
+#include <chrono>
+#include <thread>
+
 #include "device/DeviceJobs.h"
 
 namespace fendrel {
@@ -15,6 +18,7 @@ bool CNicThread::Start() {
 }
 
 bool CNicThread::Run() {
+    if (delayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
     const std::optional<std::vector<RawAdapter>> raw = QuerySystemAdapters();
     if (!raw) {
         Deliver(1, nullptr);
@@ -25,7 +29,9 @@ bool CNicThread::Run() {
     return false;
 }
 
-void CNicThread::OnExit() { delete this; }
+void CNicThread::OnExit() {
+    delete this;
+}
 
 void CNicThread::Deliver(std::uintptr_t failed, const std::vector<AdapterInfo>* adapters) {
     if (sink_ != nullptr) {

@@ -30,6 +30,8 @@ public:
     // Starts the thread; the object deletes itself when it has reported
     // (or at once, when no thread could be started).
     bool Start();
+    // Waits this long before asking the system (tests: a list that arrives late).
+    void SetDelayMs(unsigned long ms) { delayMs_ = ms; }
 
     bool Run() override;
     void OnExit() override;
@@ -39,6 +41,7 @@ private:
 
     void* window_ = nullptr;
     AdapterSink* sink_ = nullptr;
+    unsigned long delayMs_ = 0;
 };
 
 }  // namespace fendrel

@@ -15,8 +15,15 @@ namespace fendrel {
 // the system's message font. Names compare exactly.
 std::wstring ChooseTextFace(const std::set<std::wstring>& installedFamilies, const std::wstring& messageFontFace);
 
-// Enumerates the installed families once and registers the three fonts; a
-// font id the skin already defines keeps the skin's font.
+// The face that choice gives on this system (Windows only): its installed
+// families enumerated once, and its message font.
+std::wstring SystemTextFace();
+
+// Registers the three fonts with the face of SystemTextFace.
+// They replace the skin's fonts of the same ids: the skin defines them only
+// so that tools which show it without the program (the gallery, tests) draw
+// its texts; the program's choice follows the system it runs on. Runs
+// before any window is made.
 void SetupFonts(QuorUI::CSkinManager& manager);
 
 }  // namespace fendrel

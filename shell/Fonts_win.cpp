@@ -31,19 +31,23 @@ std::wstring MessageFontFace() {
 
 }  // namespace
 
+std::wstring SystemTextFace() {
+    return ChooseTextFace(InstalledFamilies(), MessageFontFace());
+}
+
 void SetupFonts(QuorUI::CSkinManager& manager) {
-    const std::wstring face = ChooseTextFace(InstalledFamilies(), MessageFontFace());
+    const std::wstring face = SystemTextFace();
     QuorUI::SkinFontDesc tabFocus;
     tabFocus.id = L"tab_focus";
     tabFocus.size = 12;
     tabFocus.bold = 1;
-    manager.AddFont(tabFocus);
+    manager.SetFont(tabFocus);
     for (int size : {12, 14}) {
         QuorUI::SkinFontDesc songti;
         songti.id = L"songti." + std::to_wstring(size);
         songti.face = face;
         songti.size = size;
-        manager.AddFont(songti);
+        manager.SetFont(songti);
     }
 }
 

@@ -8,6 +8,7 @@ lan:      start-up discovers the fleet (one row per appliance, type names, SN
           masks, state texts, IPs, MACs; a repeated SN once, every appliance
           without SN); a right click on a router row opens the skinned menu,
           whose first item reaches the window, and on a KVM row opens none;
+          the router's type name, cut with "...", shows whole as a tooltip;
           the frame's about button opens the about box;
           a second instance exits 1 and writes no log; the log
           starts with "load ui" and "init fonts"; the close button ends the
@@ -16,12 +17,13 @@ empty:    nothing answers: the empty state shows; "lan_found" discovers again;
           with port 6063 taken the discovery fails and the empty state
           shows again. config.ini MASK=4 beside the program: the log holds
           the failure's Error line and no Info line.
-adapters: two adapters: the popup lists both; choosing the second discovers
-          through it. With the main window dragged near the bottom of the
+adapters: two adapters: the popup lists both; a row's tooltip shows its
+          four texts one a line; choosing the second discovers through it. With the main window dragged near the bottom of the
           screen the popup opens upwards, its tab at the bottom over the
           button; in both orientations the card's content lies inside the
-          card, clear of the tab, with the same margins. config.ini MASK=0x0:
-          the log file stays empty.
+          card, clear of the tab, with the same margins. Dismissed before
+          its adapter list arrives (held back 1.5 s), the popup stays hidden
+          when the list comes. config.ini MASK=0x0: the log file stays empty.
 """
 import os
 import socket
@@ -122,27 +124,49 @@ def changed_pixels(before, after, rect):
         return -1
 
 
+def type_cell(app, name):
+    """The device list's type cell of `name`, once the list (scrolled by the
+    wheel over it) shows the whole row; None when there is none."""
+    for _ in range(12):
+        dump = app.dump()
+        view = app.control(MAIN, "data_view", dump)["rect"]
+        cells = {c["text"]: c for c in shown(app, "lv_device", dump)}
+        found = cells.get(name)
+        if found is None:
+            return None
+        top, bottom = found["rect"][1], found["rect"][3]
+        if top >= view[1] + 32 and bottom <= view[3]:
+            return found
+        app.click({"rect": view}, button=5 if bottom > view[3] else 4)
+        time.sleep(0.3)
+    return None
+
+
+def type_tooltip(app):
+    """The router's type name is wider than its cell: the cell ends it with
+    "..." and, under the pointer, shows the whole name as a tooltip."""
+    target = type_cell(app, "Tolvane(TR-600)")
+    if target is None:
+        check(False, "the router row can be brought into view")
+        return
+    l, t, r, b = target["rect"]
+    subprocess.run(["xdotool", "mousemove", str(l + 10), str((t + b) // 2)], check=True)
+    time.sleep(0.3)
+    before = app.screenshot("type-before")
+    time.sleep(1.5)  # the tooltip's delay
+    after = app.screenshot("main-type-tooltip")
+    # The tooltip opens below the pointer, over the next row.
+    diff = changed_pixels(before, after, [l, b + 4, l + 160, b + 40])
+    check(diff > 200, f"the cut type name shows whole as a tooltip ({diff} pixels changed)")
+    subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+    time.sleep(0.5)
+
+
 def context_menu(app, d):
     """A right click on a router row opens the skinned menu at the click, and
     its first item reaches the window; on a KVM row no menu opens."""
-    def cell(name):
-        # Scrolls the list (wheel over it) until the row is inside its view.
-        for _ in range(12):
-            dump = app.dump()
-            view = app.control(MAIN, "data_view", dump)["rect"]
-            cells = {c["text"]: c for c in shown(app, "lv_device", dump)}
-            found = cells.get(name)
-            if found is None:
-                return None
-            top, bottom = found["rect"][1], found["rect"][3]
-            if top >= view[1] + 32 and bottom <= view[3]:
-                return found
-            app.click({"rect": view}, button=5 if bottom > view[3] else 4)
-            time.sleep(0.3)
-        return None
-
     for name, opens in (("QuorKVM", False), ("Tolvane(TR-600)", True)):
-        target = cell(name)
+        target = type_cell(app, name)
         if target is None:
             check(False, f"the {name} row can be brought into view")
             continue
@@ -257,6 +281,7 @@ def test_lan():
         check(len(disc) == 1 and disc[0]["from"].startswith(os.environ["FENDREL_HOST_ADDR"] + ":"),
               f"one discovery from the first adapter: {disc}")
 
+        type_tooltip(app)
         context_menu(app, d)
         # The frame's about button (left of minimise) opens the about box.
         l, t, r, b = app.window(MAIN)["rect"]
@@ -322,7 +347,9 @@ def test_empty():
 
 def test_adapters():
     # MASK 0 (in the 0x form) writes nothing at all.
-    app = Fendrel(private_copy(exe, "mask-0", "[LOGGER]\nMASK=0x0\n"), artifacts, "adapters").start()
+    # The popup's adapter list arrives 1.5 s late, so that it can be dismissed first.
+    app = Fendrel(private_copy(exe, "mask-0", "[LOGGER]\nMASK=0x0\n"), artifacts, "adapters").start(
+        env={"FENDREL_NIC_POPUP_DELAY_MS": "1500"})
     try:
         d = app.wait_for(lambda d: app.control(MAIN, "lan_found", d) and app.control(MAIN, "lan_found", d)["enabled"]
                          and requests(1), what="the first discovery")
@@ -341,6 +368,18 @@ def test_adapters():
         check(shown(app, "nic", d) and not shown(app, "nic_first", d), "the first-use button is replaced")
         rows = shown(app, "nic_btn", d, NIC)
         target = rows[ips.index(second)] if second in ips else rows[-1]
+        # The row's tooltip: name, description, address and MAC, one a line.
+        tl, tt, tr, tb = target["rect"]
+        x, y = (tl + tr) // 2, (tt + tb) // 2
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+        time.sleep(0.3)
+        plain = app.screenshot("nic-tooltip-before")
+        time.sleep(1.5)
+        tip = app.screenshot("nic-tooltip")
+        # A tip of one line ends some 40 pixels below the pointer; four lines
+        # reach well beyond.
+        diff = changed_pixels(plain, tip, [x, y + 50, x + 120, y + 75])
+        check(diff > 100, f"the adapter's tooltip breaks into its lines ({diff} pixels changed)")
         before = len(requests(1))
         app.click(target)
         end = time.monotonic() + 10
@@ -370,6 +409,19 @@ def test_adapters():
         screenshot_around(app, "nic-popup-up", app.window(NIC, d)["rect"], button["rect"])
         up = check_popup(app, d, button["rect"], upwards=True)
         check(up == down, f"the card's content keeps its margins: downwards {down}, upwards {up}")
+
+        # Dismissed before its list arrives, the popup stays dismissed.
+        app.click(app.control(NIC, "image_btn", d))
+        d = app.wait_for(lambda d: not app.window(NIC, d)["visible"], timeout=5, what="the popup dismissed")
+        app.click(app.control(MAIN, "nic", d))
+        d = app.wait_for(lambda d: app.window(NIC, d) and app.window(NIC, d)["visible"], timeout=10,
+                         what="the popup again")
+        check(not shown(app, "nic_ip", d, NIC), "the popup opened before its list arrived")
+        app.click(app.control(NIC, "image_btn", d))
+        app.wait_for(lambda d: not app.window(NIC, d)["visible"], timeout=5, what="the popup dismissed again")
+        time.sleep(2.5)
+        d = app.dump()
+        check(not app.window(NIC, d)["visible"], "the adapter list that arrived later did not bring the popup back")
 
         lines = [] if SLOWMSG else log_lines()
         check(lines == [], f"MASK=0x0 writes nothing: {lines if lines is None else lines[:3]}")

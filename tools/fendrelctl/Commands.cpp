@@ -212,7 +212,7 @@ int cmdAdapters(const CommonOptions& o) {
         Json::Value arr(Json::arrayValue);
         for (const fendrel::AdapterInfo& a : list) {
             Json::Value v;
-            v["name"] = a.name;
+            v["name"] = sys::systemTextToUtf8(a.name);
             v["description"] = sys::systemTextToUtf8(a.description);
             v["address"] = a.ipv4;
             v["mac"] = a.mac;
@@ -224,7 +224,7 @@ int cmdAdapters(const CommonOptions& o) {
     } else {
         std::vector<std::vector<std::string>> rows;
         for (const fendrel::AdapterInfo& a : list)
-            rows.push_back({a.name, sys::systemTextToUtf8(a.description), a.ipv4, a.mac});
+            rows.push_back({sys::systemTextToUtf8(a.name), sys::systemTextToUtf8(a.description), a.ipv4, a.mac});
         printListing(o, {"NAME", "DESCRIPTION", "ADDRESS", "MAC"}, rows);
     }
     return list.empty() ? kExitRefused : kExitDone;

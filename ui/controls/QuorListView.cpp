@@ -42,13 +42,18 @@ std::unique_ptr<CQuorUIBase> BuildPart(const CQuorUIBase& owner, const CXMLAttri
 
 }  // namespace
 
-CQuorListView::CQuorListView() : rowRelay_(std::make_shared<MouseRelayLink>()) {
+CQuorListView::CQuorListView()
+    : rowRelay_(std::make_shared<MouseRelayLink>()), rowGuard_(std::make_shared<MouseRelayLink>()) {
     SetKind(KindListView);
     rowRelay_->target = this;
+    rowGuard_->target = this;
+    rowGuard_->routes = false;
+    rowGuard_->running = rowRelay_->running;
 }
 
 CQuorListView::~CQuorListView() {
     rowRelay_->target = nullptr;
+    rowGuard_->target = nullptr;
 }
 
 void CQuorListView::ParseAttributes(const CXMLAttribute& reader) {
@@ -169,6 +174,20 @@ void CQuorListView::Retire(CQuorUIBase* control) {
     if (auto owned = RemoveChild(control)) retired_.push_back(std::move(owned));
 }
 
+void CQuorListView::FreeRetired(const CQuorUIBase* keep) {
+    if (*rowRelay_->running > 0 || retired_.empty()) return;
+    std::vector<std::unique_ptr<CQuorUIBase>> gone;
+    for (auto& control : retired_) {
+        if (control.get() != keep) gone.push_back(std::move(control));
+    }
+    std::erase(retired_, nullptr);
+    gone.clear();
+}
+
+void CQuorListView::OnRelayIdle(CQuorUIBase* notifying) {
+    FreeRetired(notifying);
+}
+
 const CQuorListView::RowMouseRoute CQuorListView::kRowMouseRoutes[7] = {
     {MsgMouseMove, &CQuorUIBase::sigMouseMove, &CQuorListView::OnRowMouseMove},
     {MsgMouseLeave, &CQuorUIBase::sigMouseLeave, &CQuorListView::OnRowMouseLeave},
@@ -183,14 +202,14 @@ void CQuorListView::ConnectRowControl(CQuorUIBase* control) {
     // The relay calls the list ahead of the signals' receivers, which is
     // where its connections would be when the signals have none yet (a row
     // is a fresh clone, unless a control wires its own parts when cloned).
-    const bool fresh = control->sigMouseWheel.ConnectionCount() == 0 &&
-                       std::all_of(std::begin(kRowMouseRoutes), std::end(kRowMouseRoutes),
-                                   [control](const RowMouseRoute& route) {
-                                       return (control->*route.signal).ConnectionCount() == 0;
-                                   });
+    const bool fresh =
+        control->sigMouseWheel.ConnectionCount() == 0 &&
+        std::all_of(std::begin(kRowMouseRoutes), std::end(kRowMouseRoutes),
+                    [control](const RowMouseRoute& route) { return (control->*route.signal).ConnectionCount() == 0; });
     if (fresh) {
         control->SetMouseRelay(rowRelay_);
     } else {
+        control->SetMouseRelay(rowGuard_);
         for (const RowMouseRoute& route : kRowMouseRoutes) (control->*route.signal).Connect(this, route.handler);
         control->sigMouseWheel.Connect(this, &CQuorListView::OnRowWheel);
     }
@@ -198,7 +217,7 @@ void CQuorListView::ConnectRowControl(CQuorUIBase* control) {
 }
 
 int CQuorListView::InsertItem(void* data, const std::wstring& key, std::uint32_t value, int height) {
-    retired_.clear();
+    FreeRetired();
     Row row;
     row.height = height < 0 ? rowHeight_ : height;
     row.value = value;
@@ -249,6 +268,7 @@ void CQuorListView::RemoveAllItems() {
     current_ = -1;
     if (previous != -1) CurrentChanged.Emit(-1, previous);
     RequestLayout();
+    FreeRetired();
 }
 
 const CQuorListView::Row* CQuorListView::GetItem(int index) const {
@@ -373,7 +393,7 @@ void CQuorListView::ShowHover(int index) {
 }
 
 void CQuorListView::OnRowMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    retired_.clear();
+    FreeRetired();
     const int index = RowAt(point);
     if (index >= 0) RowMouseMove.Emit(index, control, keys, point);
     if (index == hot_) return;
@@ -392,7 +412,7 @@ void CQuorListView::OnRowMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint
 }
 
 void CQuorListView::OnRowLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    retired_.clear();
+    FreeRetired();
     const int index = RowAt(point);
     if (index >= 0) RowLButtonDown.Emit(index, control, keys, point);
 }
@@ -422,7 +442,7 @@ void CQuorListView::OnRowLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPo
 }
 
 void CQuorListView::OnRowRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    retired_.clear();
+    FreeRetired();
     const int index = RowAt(point);
     if (index >= 0) RowRButtonDown.Emit(index, control, keys, point);
 }
@@ -495,6 +515,11 @@ UIRect CQuorListView::RowsViewport() const {
     if (header_ && header_->IsVisible()) r.top = std::min(r.bottom, r.top + header_->GetDesignRect().Height());
     if (vscroll_ && vscroll_->IsVisible()) r.right = std::max(r.left, r.right - vscroll_->GetDesignRect().Width());
     return r;
+}
+
+UIRect CQuorListView::ChildClip(const CQuorUIBase& child) const {
+    if (&child == header_ || &child == vscroll_) return GetRect();
+    return RowsViewport();
 }
 
 void CQuorListView::RequestLayout() {

@@ -75,6 +75,8 @@ public:
     bool OnMouseWheel(unsigned keys, short delta, UIPoint point) override;
     void OnLButtonUp(unsigned keys, UIPoint point) override;
     void OnRButtonUp(unsigned keys, UIPoint point) override;
+    // Rows and their overlays show inside RowsViewport only.
+    UIRect ChildClip(const CQuorUIBase& child) const override;
 
     // Scroll commands of the vertical scrollbar (codes of ScrollCode).
     virtual void OnScroll(int code, int value, CQuorScrollbar* scrollbar);
@@ -149,6 +151,7 @@ private:
     void OnColumnResized(int column, CQuorHeadCtrl* header);
     void OnRelayedMouse(unsigned message, CQuorUIBase* control, unsigned keys, UIPoint point) override;
     void OnRelayedWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point) override;
+    void OnRelayIdle(CQuorUIBase* notifying) override;
 
     // The mouse notifications a row reports besides the wheel: the host
     // message, the control's signal and the list's handler.
@@ -162,9 +165,13 @@ private:
     // Routes a row control's and its descendants' mouse notifications to the
     // row handlers.
     void ConnectRowControl(CQuorUIBase* control);
-    // Takes a control out of the list but keeps it alive until the next
-    // event: it may be the very control whose notification is running.
+    // Takes a control out of the list but keeps it alive: it may be a
+    // control whose notification is running (a handler emptied the list, or
+    // a nested message loop let a new result refill it).
     void Retire(CQuorUIBase* control);
+    // Frees the retired controls, except `keep`, when no row notification
+    // runs.
+    void FreeRetired(const CQuorUIBase* keep = nullptr);
     void SetRowSelected(int index, bool select);
     void SetCurrent(int index);
     void ShowHover(int index);
@@ -197,8 +204,11 @@ private:
     UIRect lastLayout_;
     bool layoutWanted_ = true;
     std::vector<std::unique_ptr<CQuorUIBase>> retired_;
-    // Shared by every row control; cleared when the list goes.
+    // Shared by every row control; cleared when the list goes. Controls
+    // that reach the list through their own signals get `rowGuard_`, which
+    // only counts their notifications.
     std::shared_ptr<MouseRelayLink> rowRelay_;
+    std::shared_ptr<MouseRelayLink> rowGuard_;
 };
 
 }  // namespace QuorUI

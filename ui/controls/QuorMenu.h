@@ -145,7 +145,9 @@ public:
     // Shows the menu (TrackPopupMenu) and answers what that answered; 0
     // without a skin, without a menu, or outside Windows. `rect` may be null.
     int Track(unsigned flags, int x, int y, WindowHandle owner, const UIRect* rect);
-    int Track(WindowHandle owner, UIPoint screen, unsigned flags) { return Track(flags, screen.x, screen.y, owner, nullptr); }
+    int Track(WindowHandle owner, UIPoint screen, unsigned flags) {
+        return Track(flags, screen.x, screen.y, owner, nullptr);
+    }
 
     void SetLeftSidebar(MenuSidebarSetting s) { left_ = std::move(s); }
     void SetTopSidebar(MenuSidebarSetting s) { top_ = std::move(s); }
@@ -166,6 +168,9 @@ private:
     MenuSidebarSetting top_;
     MenuSidebarSetting bottom_;
     bool animationFailed_ = false;
+    // Set while Track runs: only then is the manager known to be alive (a
+    // menu object may outlive the skin it was attached to).
+    bool tracking_ = false;
     CSkinManager* manager_ = nullptr;
     CQuorMenuSkin* skin_ = nullptr;
     int skinId_ = 0;

@@ -342,7 +342,13 @@ int SkinImageHeight(ISkinResources& resources, const std::wstring& id) {
 }
 
 CQuorMenu::~CQuorMenu() {
-    if (manager_ != nullptr && manager_->GetCurrentMenu() == this) manager_->SetCurrentMenu(nullptr);
+    BOOL result = FALSE;
+    tracking_ = true;
+    {
+        CStallMeter::LoopScope menuLoop;
+        result = ::TrackPopupMenu(Hmenu(menu_), flags, x, y, 0, static_cast<HWND>(owner), rect ? &r : nullptr);
+    }
+    tracking_ = false;
     if (menu_ != nullptr && ::IsMenu(Hmenu(menu_)) && MenuOwnerOf(Hmenu(menu_)) == this)
         PrepareMenu(Hmenu(menu_), nullptr);
 }
@@ -376,11 +382,17 @@ int CQuorMenu::Track(unsigned flags, int x, int y, WindowHandle owner, const UIR
     manager_->SetCurrentMenu(this);
     RECT r{};
     if (rect != nullptr) r = {rect->left, rect->top, rect->right, rect->bottom};
+<<<<<<< HEAD
     BOOL result = FALSE;
     {
         CStallMeter::LoopScope menuLoop;
         result = ::TrackPopupMenu(Hmenu(menu_), flags, x, y, 0, static_cast<HWND>(owner), rect ? &r : nullptr);
     }
+=======
+    tracking_ = true;
+    const BOOL result = ::TrackPopupMenu(Hmenu(menu_), flags, x, y, 0, static_cast<HWND>(owner), rect ? &r : nullptr);
+    tracking_ = false;
+>>>>>>> faults18
     manager_->SetCurrentMenu(previous);
 
     if (ownHook && menuHook != nullptr) {

@@ -124,6 +124,45 @@ void CQuorStatic::SetText(std::wstring raw) {
     }
     range_.Clear();
     CQuorUIBase::SetText(std::move(raw));
+    UpdateClipped();
+}
+
+void CQuorStatic::SetToolTip(std::wstring raw) {
+    ownTip_ = false;
+    CQuorUIBase::SetToolTip(std::move(raw));
+}
+
+namespace {
+
+bool EndsWithEllipsis(const CQuorStatic& control) {
+    for (std::size_t n = 0; DrawAttribute* attribute = control.FindDrawAttribute(n); ++n) {
+        if (attribute->kind == DrawKind::Text) return static_cast<const TextAttribute*>(attribute)->ellipsis;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CQuorStatic::UpdateClipped() {
+    const std::wstring text = GetText();
+    bool clipped = false;
+    if (!rich_ && !text.empty() && GetRect().Width() > 0 && EndsWithEllipsis(*this)) {
+        if (text != measuredText_) {
+            measuredText_ = text;
+            measuredWidth_ = StaticPlatform().MeasureText(*this).cx;
+        }
+        clipped = measuredWidth_ > GetRect().Width();
+    }
+    clipped_ = clipped;
+    // The whole text as the tooltip while it is cut, unless the application
+    // gave the static one of its own.
+    if (clipped && (ownTip_ || GetRawToolTip().empty())) {
+        CQuorUIBase::SetToolTip(text);
+        ownTip_ = true;
+    } else if (!clipped && ownTip_) {
+        CQuorUIBase::SetToolTip(L"");
+        ownTip_ = false;
+    }
 }
 
 std::unique_ptr<CQuorStatic> CQuorStatic::MakePiece(const MarkupElement& element) const {
@@ -139,9 +178,9 @@ std::unique_ptr<CQuorStatic> CQuorStatic::MakePiece(const MarkupElement& element
         image.stateMask = StateAll;
         image.picfile = element.Attribute(L"image");
         piece->AddDrawAttribute(image);
-        piece->SetDesignRect(UIRect::FromSize(
-            ParseSkinInt(element.Attribute(L"left")), ParseSkinInt(element.Attribute(L"top")),
-            ParseSkinInt(element.Attribute(L"width")), ParseSkinInt(element.Attribute(L"height"))));
+        piece->SetDesignRect(
+            UIRect::FromSize(ParseSkinInt(element.Attribute(L"left")), ParseSkinInt(element.Attribute(L"top")),
+                             ParseSkinInt(element.Attribute(L"width")), ParseSkinInt(element.Attribute(L"height"))));
     } else if (element.tag == L"text" || element.tag == L"blank") {
         TextAttribute text;
         text.stateMask = StateAll;
@@ -206,6 +245,7 @@ void CQuorStatic::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
         textWidth_ = StaticPlatform().MeasureText(*this).cx;
         ApplyOwnRect(FittedRect(textWidth_));
     }
+    UpdateClipped();
     CQuorUIBase::LayoutChildren(type, cx, cy);
 }
 

@@ -58,6 +58,9 @@ public:
 
     // A plain text; ends rich mode (the pieces go) and clears the selection.
     void SetText(std::wstring raw) override;
+    // A tooltip of the application's own; it stands instead of the whole
+    // text that a clipped static shows as its tooltip.
+    void SetToolTip(std::wstring raw) override;
     // Rich mode: the control's own text and children make way for one child
     // static per top-level element of the mark-up, then the control is laid
     // out. A mark-up that does not parse leaves the static empty.
@@ -96,6 +99,9 @@ public:
     void CopySelection();
     // The width measured at the last fit (autolength) or piece layout.
     int GetTextWidth() const { return textWidth_; }
+    // Whether the text is wider than the static and its text attribute ends
+    // it with an ellipsis: the whole text is then the static's tooltip.
+    bool IsClipped() const { return clipped_; }
 
 private:
     friend struct StaticAttributeTable;
@@ -117,6 +123,13 @@ private:
     std::wstring richMarkup_;  // what SaveAttributes writes back as the text
     int textWidth_ = 0;
     bool fitting_ = false;
+    // Clipped text: the measured width of `measuredText_` (measured again
+    // only when the text changes), and whether the tooltip is ours.
+    void UpdateClipped();
+    std::wstring measuredText_;
+    int measuredWidth_ = 0;
+    bool clipped_ = false;
+    bool ownTip_ = false;
 };
 
 }  // namespace QuorUI

@@ -238,9 +238,8 @@ CQuorUIBase::CQuorUIBase() : bkColor_(RgbText(HostBridge().SystemMenuColor())) {
 
 CQuorUIBase::~CQuorUIBase() {
     if (host_) HostBridge().ForgetControl(host_, this);
-    if (manager_) {
-        for (unsigned id : timers_) manager_->RemoveTimer(this, id);
-    }
+    // A running timer would go on ticking for the window after we are gone.
+    for (unsigned id : std::set<unsigned>(timers_)) ReleaseTimer(id);
     children_.clear();
     drawAttributes_.clear();
 }
@@ -341,10 +340,17 @@ void CQuorUIBase::AddChild(std::unique_ptr<CQuorUIBase> child) {
     children_.push_back(std::move(child));
 }
 
+void CQuorUIBase::ForgetTree(CQuorUIBase& control) {
+    if (control.host_) HostBridge().ForgetControl(control.host_, &control);
+    for (auto& child : control.children_) ForgetTree(*child);
+}
+
 std::unique_ptr<CQuorUIBase> CQuorUIBase::RemoveChild(CQuorUIBase* child) {
     auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
-    if (child->host_) HostBridge().ForgetControl(child->host_, child);
+    // The window drops its references to the whole subtree (hot, pressed,
+    // focus, tooltip tools): a removed row's cells may live on a while.
+    ForgetTree(*child);
     std::unique_ptr<CQuorUIBase> owned = Detach(child);
     Invalidate();
     return owned;
@@ -450,9 +456,34 @@ void CQuorUIBase::SetStateFlag(std::uint32_t flag) {
     state_ = (state_ & ~clear) | flag;
 }
 
+namespace {
+
+// Counts a linked control's notification while it runs; the outermost one
+// tells the target when it returns.
+class RelayScope {
+public:
+    RelayScope(std::shared_ptr<MouseRelayLink> link, CQuorUIBase* control) : link_(std::move(link)), control_(control) {
+        if (link_) ++*link_->running;
+    }
+    ~RelayScope() {
+        if (link_ && --*link_->running == 0 && link_->target) link_->target->OnRelayIdle(control_);
+    }
+    RelayScope(const RelayScope&) = delete;
+    RelayScope& operator=(const RelayScope&) = delete;
+
+    IMouseRelay* Route() const { return link_ && link_->routes ? link_->target : nullptr; }
+
+private:
+    std::shared_ptr<MouseRelayLink> link_;  // a handler may unlink the control meanwhile
+    CQuorUIBase* control_;
+};
+
+}  // namespace
+
 void CQuorUIBase::Notify(MouseSignal& signal, unsigned message, bool post, unsigned keys, UIPoint point) {
     if (!enabled_) return;
-    if (relay_ && relay_->target) relay_->target->OnRelayedMouse(message, this, keys, point);
+    RelayScope scope(relay_, this);
+    if (IMouseRelay* relay = scope.Route()) relay->OnRelayedMouse(message, this, keys, point);
     signal.Emit(this, keys, point);
     if (!host_) return;
     const auto lparam = static_cast<std::intptr_t>((static_cast<std::uint32_t>(point.x) & 0xFFFFu) |
@@ -495,7 +526,8 @@ void CQuorUIBase::OnRButtonDblClk(unsigned k, UIPoint p) {
 
 bool CQuorUIBase::OnMouseWheel(unsigned keys, short delta, UIPoint point) {
     if (!enabled_) return false;
-    if (relay_ && relay_->target) relay_->target->OnRelayedWheel(this, keys, delta, point);
+    RelayScope scope(relay_, this);
+    if (IMouseRelay* relay = scope.Route()) relay->OnRelayedWheel(this, keys, delta, point);
     sigMouseWheel.Emit(this, keys, delta, point);
     return false;
 }
@@ -649,9 +681,32 @@ void CQuorUIBase::StartTimer(unsigned id, unsigned milliseconds) {
 }
 
 void CQuorUIBase::StopTimer(unsigned id) {
-    if (host_) HostBridge().StopHostTimer(host_, id);
-    if (manager_) manager_->RemoveTimer(this, id);
+    ReleaseTimer(id);
+}
+
+void CQuorUIBase::ReleaseTimer(unsigned id) {
     timers_.erase(id);
+    bool shared = false;
+    if (manager_) {
+        manager_->RemoveTimer(this, id);
+        // OS timers are per window: one id may serve several controls.
+        for (CQuorUIBase* other : manager_->TimerControls(id)) shared = shared || other->host_ == host_;
+    }
+    if (host_ && !shared) HostBridge().StopHostTimer(host_, id);
+}
+
+UIRect VisibleRect(const CQuorUIBase& control) {
+    UIRect visible = control.GetRect();
+    for (const CQuorUIBase* c = &control; c->GetParent() != nullptr && !visible.IsEmpty(); c = c->GetParent()) {
+        visible = Intersect(visible, c->GetParent()->ChildClip(*c));
+    }
+    return visible;
+}
+
+void DispatchTimer(CSkinManager& manager, WindowHandle host, unsigned id) {
+    for (CQuorUIBase* control : manager.TimerControls(id)) {
+        if (manager.HasTimer(control, id) && control->GetHost() == host) control->OnTimer(id);
+    }
 }
 
 CQuorUIBase* CQuorUIBase::HitTest(CQuorUIBase* root, UIPoint point, bool visibleOnly) {

@@ -126,6 +126,15 @@ public:
     virtual UIPoint CursorInClient(WindowHandle /*host*/) { return {-1, -1}; }
 };
 
+// The part of the control's rectangle that its ancestors let show (empty for
+// a row scrolled out of its list's view, or under the list's header).
+UIRect VisibleRect(const CQuorUIBase& control);
+
+// Delivers a tick of timer `id` of window `host` to the controls that run
+// it. A handler may stop or destroy other controls: each is asked again
+// just before its turn, so a control stopped or gone meanwhile is skipped.
+void DispatchTimer(CSkinManager& manager, WindowHandle host, unsigned id);
+
 // The bridge in use; null restores the platform default.
 void SetHostBridge(IHostBridge* bridge);
 IHostBridge& HostBridge();
@@ -140,12 +149,23 @@ public:
     // `message` is the notification's host message (MsgMouseMove, ...).
     virtual void OnRelayedMouse(unsigned message, CQuorUIBase* control, unsigned keys, UIPoint point) = 0;
     virtual void OnRelayedWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point) = 0;
+    // The outermost running notification of a linked control has returned.
+    // `notifying` is that control: the code of its own class may still run
+    // after the notification, so it must stay alive a while longer.
+    virtual void OnRelayIdle(CQuorUIBase* notifying) = 0;
 
 protected:
     ~IMouseRelay() = default;
 };
 struct MouseRelayLink {
     IMouseRelay* target = nullptr;
+    // False for controls that reach the target through their own signals:
+    // the link then only counts their notifications.
+    bool routes = true;
+    // Notifications of linked controls now running, shared by every link of
+    // one target: while one runs (a handler may run a nested message loop),
+    // the target must not free a control that it took out of its tree.
+    std::shared_ptr<int> running = std::make_shared<int>(0);
 };
 
 using MouseSignal = sigslot::signal3<CQuorUIBase*, unsigned, UIPoint>;
@@ -221,6 +241,9 @@ public:
     // `type`, `cx` and `cy` are what the host's size notification carried.
     virtual void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0);
     virtual void OnTimer(unsigned /*id*/) {}
+    // Where `child` may show: the control's rectangle (a list keeps its rows
+    // inside the rows' view, clear of its header).
+    virtual UIRect ChildClip(const CQuorUIBase& /*child*/) const { return rect_; }
     virtual void SetDesignRect(const UIRect& design);
     // A deep, independent copy without a parent; signals and their
     // connections are not copied.
@@ -306,6 +329,7 @@ public:
 
     void StartTimer(unsigned id, unsigned milliseconds);
     void StopTimer(unsigned id);
+    bool HasTimer(unsigned id) const { return timers_.count(id) != 0; }
 
     // The deepest, topmost control under the point; null when the point is
     // outside `root`. Ignores the enabled flag.
@@ -337,7 +361,11 @@ private:
     void SetEnabledTree(bool enabled);
     void Redraw(bool now);
     std::unique_ptr<CQuorUIBase> Detach(CQuorUIBase* child);
+    static void ForgetTree(CQuorUIBase& control);
     std::size_t IndexInParent() const;
+    // Unregisters timer `id`; the window's OS timer stops unless another of
+    // its controls still runs a timer of that id.
+    void ReleaseTimer(unsigned id);
 
     UIRect rect_;
     int align_ = AlignLeft | AlignTop;

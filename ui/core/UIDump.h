@@ -30,8 +30,7 @@ class CQuorUIBase;
 // `origin` is the screen position of the host's client area; `shown` says
 // whether the OS window is visible (the root's own flag does not know).
 std::string DumpWindowJson(const CQuorUIBase& root, const std::string& handle, const std::wstring& title,
-                           const std::wstring& templateId, const UIRect& windowRect, UIPoint origin,
-                           bool shown = true);
+                           const std::wstring& templateId, const UIRect& windowRect, UIPoint origin, bool shown = true);
 
 // JSON string escaping of UTF-16 text (as UTF-8).
 std::string JsonQuote(const std::wstring& text);
@@ -41,6 +40,8 @@ std::string JsonQuote(const std::wstring& text);
 namespace uidump {
 bool Enabled();
 void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId);
+// A window being hidden paints nothing: it is recorded as hidden here.
+void WindowHidden(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId);
 void WindowDestroyed(WindowHandle window);
 }  // namespace uidump
 

@@ -48,10 +48,13 @@ void WriteDump() {
 
 }  // namespace
 
-bool Enabled() { return DumpPath() != nullptr; }
+bool Enabled() {
+    return DumpPath() != nullptr;
+}
 
-void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId) {
-    if (!Enabled()) return;
+namespace {
+
+void Record(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId, bool shown) {
     HWND hwnd = static_cast<HWND>(window);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
@@ -62,12 +65,22 @@ void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstr
     char handle[32];
     std::snprintf(handle, sizeof(handle), "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)));
     std::string json = DumpWindowJson(root, handle, title, templateId, {r.left, r.top, r.right, r.bottom},
-                                      {origin.x, origin.y}, IsWindowVisible(hwnd) != FALSE);
+                                      {origin.x, origin.y}, shown);
     auto& windows = Windows();
     auto it = windows.find(window);
     if (it != windows.end() && it->second == json) return;
     windows[window] = std::move(json);
     WriteDump();
+}
+
+}  // namespace
+
+void WindowPainted(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId) {
+    if (Enabled()) Record(window, root, templateId, IsWindowVisible(static_cast<HWND>(window)) != FALSE);
+}
+
+void WindowHidden(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId) {
+    if (Enabled()) Record(window, root, templateId, false);
 }
 
 void WindowDestroyed(WindowHandle window) {

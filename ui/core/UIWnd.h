@@ -150,5 +150,7 @@ void SetDropDownPressHook(DropDownPressHook hook);
 // Window messages of the layer.
 inline constexpr unsigned kMsgBeforePaint = 7893;  // wParam: the back buffer's drawing context
 inline constexpr unsigned kSystemMenuTimer = 50;
+// Tooltips wrap at this width (pixels), and break at each "\n".
+inline constexpr int kToolTipMaxWidth = 400;
 
 }  // namespace QuorUI

@@ -260,6 +260,8 @@ bool CUIWnd::Attach(WindowHandle hwnd, int templateId) {
     impl_->tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(hwnd), nullptr,
                                        ::GetModuleHandleW(nullptr), nullptr);
+    // Without a width limit a tooltip is one line: "\n" would not break it.
+    if (impl_->tooltip) ::SendMessageW(impl_->tooltip, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
     ::SetWindowPos(Hwnd(hwnd), nullptr, 0, 0, 0, 0,
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The first layout, for windows that are already sized.
@@ -346,11 +348,12 @@ void CUIWnd::UpdateToolTip(CQuorUIBase* control) {
         auto [c, visible] = stack.back();
         stack.pop_back();
         visible = visible && c->IsVisible();
-        if (!visible || c->GetRawToolTip().empty()) {
+        // Only where it shows: not where its list's header or edge covers it.
+        const UIRect r = visible ? VisibleRect(*c) : UIRect{};
+        if (r.IsEmpty() || c->GetRawToolTip().empty()) {
             DropToolTip(c);
         } else {
             std::wstring text = c->GetToolTipCached();
-            const UIRect r = c->GetRect();
             TTTOOLINFOW ti{};
             ti.cbSize = sizeof(ti);
             ti.uFlags = TTF_SUBCLASS;
@@ -783,12 +786,11 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
                 ::InvalidateRect(hwnd, nullptr, FALSE);
                 return 0;
             }
-            for (CQuorUIBase* c : manager_.TimerControls(static_cast<unsigned>(wp))) {
-                if (c->GetHost() == Handle()) c->OnTimer(static_cast<unsigned>(wp));
-            }
+            DispatchTimer(manager_, Handle(), static_cast<unsigned>(wp));
             return 0;
         }
         case WM_SHOWWINDOW:
+            if (!wp && uidump::Enabled()) uidump::WindowHidden(Handle(), root, std::to_wstring(templateId_));
             if (shadow) {
                 ScopedNoMinAnimation quiet(true);
                 if (wp) {

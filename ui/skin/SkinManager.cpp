@@ -292,6 +292,15 @@ const SkinFontDesc* CSkinManager::AddFont(const SkinFontDesc& desc) {
     return AppendFont(desc);
 }
 
+const SkinFontDesc* CSkinManager::SetFont(const SkinFontDesc& desc) {
+    CAutoLock hold(lock_);
+    auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const SkinFontEntry& e) { return e.desc.id == desc.id; });
+    if (it == fonts_.end()) return AppendFont(desc);
+    it->desc = desc;
+    it->font.reset(skinplat::CreateSkinFont(desc));
+    return &it->desc;
+}
+
 const SkinFontDesc* CSkinManager::AppendFont(const SkinFontDesc& desc) {
     SkinFontEntry entry;
     entry.desc = desc;
@@ -428,6 +437,11 @@ std::vector<CQuorUIBase*> CSkinManager::TimerControls(unsigned id) const {
         if (timerId == id) out.push_back(control);
     }
     return out;
+}
+
+bool CSkinManager::HasTimer(const CQuorUIBase* control, unsigned id) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const auto& entry) { return entry.first == control && entry.second == id; });
 }
 
 }  // namespace QuorUI

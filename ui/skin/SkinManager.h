@@ -131,6 +131,10 @@ public:
     const SkinFontEntry* FindFontEntry(std::wstring_view id);
     // Null when a font with that id exists already (the first one is kept).
     const SkinFontDesc* AddFont(const SkinFontDesc& desc);
+    // Adds the font, or makes an existing font of that id this one (the
+    // entry stays where it is; its old font is freed, so call it before any
+    // control has drawn with it).
+    const SkinFontDesc* SetFont(const SkinFontDesc& desc);
     // A colour text: "RGB(r,g,b)", "#" + system colour name, or a colour id
     // (kUnknownColor when unknown). Empty text gives 0.
     ColorRef ParseColor(std::wstring_view text);
@@ -164,6 +168,7 @@ public:
     void AddTimer(CQuorUIBase* control, unsigned id);
     void RemoveTimer(CQuorUIBase* control, unsigned id);
     std::vector<CQuorUIBase*> TimerControls(unsigned id) const;
+    bool HasTimer(const CQuorUIBase* control, unsigned id) const;
 
     // The menu being tracked, if any.
     void SetCurrentMenu(CQuorMenu* menu) { currentMenu_ = menu; }

@@ -133,4 +133,50 @@ TEST(MainDlgRows, DiscoveryKeepsFirstOfEachSnAndEveryReplyWithout) {
     EXPECT_TRUE(records.empty());
 }
 
+// Texts the appliance or the system wrote come in the system code page.
+// Under Wine that is 936, where "路由" is C2 B7 D3 C9 and "网卡" CD F8 BF A8;
+// the native build has none (such text reads as Latin-1), so there only
+// ASCII goes through.
+#if defined(_WIN32)
+constexpr const char* kModel = "\xC2\xB7\xD3\xC9";
+constexpr const wchar_t* kModelShown = L"路由";
+constexpr const char* kAdapter = "\xCD\xF8\xBF\xA8 2";
+constexpr const wchar_t* kAdapterShown = L"网卡 2";
+#else
+constexpr const char* kModel = "R300A";
+constexpr const wchar_t* kModelShown = L"R300A";
+constexpr const char* kAdapter = "Adapter 2";
+constexpr const wchar_t* kAdapterShown = L"Adapter 2";
+#endif
+
+TEST(MainDlgRows, RouterModelAndVersionAreSystemCodePageText) {
+    DeviceRecord r = Reply("rtz", "ABCD12345678", 1);
+    const std::string version = std::string("V2.1#") + kModel + "#2026";
+    std::memcpy(r.data() + 28, version.data(), version.size());
+    Row row;
+    auto versionCell = std::make_unique<CQuorUIBase>();
+    versionCell->SetName(L"lv_version");
+    row.controls.push_back(versionCell.get());
+    FillDeviceRow(r, row.controls);
+    EXPECT_EQ(row.Text(L"lv_device"), std::wstring(L"Tolvane(") + kModelShown + L")");
+    EXPECT_EQ(row.Text(L"lv_version"), std::wstring(L"V2.1#") + kModelShown + L"#2026");
+}
+
+TEST(MainDlgRows, AdapterRowShowsTheDescriptionAndAllFourTextsAsTooltip) {
+    std::vector<std::unique_ptr<CQuorUIBase>> cells;
+    std::vector<CQuorUIBase*> row;
+    for (const wchar_t* name : {L"nic_name", L"nic_ip", L"nic_btn"}) {
+        cells.push_back(std::make_unique<CQuorUIBase>());
+        cells.back()->SetName(name);
+        row.push_back(cells.back().get());
+    }
+    const fendrel::AdapterInfo adapter{"{6B29FC40}", kAdapter, "00-1a-2b-3c-4d-5e", "10.78.0.1"};
+    EXPECT_TRUE(fendrel::FillAdapterRow(adapter, row, "10.78.0.1"));
+    EXPECT_FALSE(fendrel::FillAdapterRow(adapter, row, "10.78.0.10"));
+    EXPECT_EQ(row[0]->GetText(), kAdapterShown);
+    EXPECT_EQ(row[1]->GetText(), L"10.78.0.1");
+    EXPECT_EQ(row[2]->GetRawToolTip(),
+              std::wstring(L"{6B29FC40}\n") + kAdapterShown + L"\n10.78.0.1\n00-1a-2b-3c-4d-5e");
+}
+
 }  // namespace

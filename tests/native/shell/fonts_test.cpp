@@ -4,6 +4,10 @@
 #include "shell/Fonts.h"
 #include "ui/skin/SkinManager.h"
 
+#if defined(_WIN32)
+#include "tests/native/ui_skin/ShippedSkin.h"
+#endif
+
 using namespace fendrel;
 
 TEST(Fonts, TheTextFacePrefersSongtiThenYaheiThenTheMessageFont) {
@@ -20,32 +24,37 @@ TEST(Fonts, TheTextFacePrefersSongtiThenYaheiThenTheMessageFont) {
 }
 
 #if defined(_WIN32)
-TEST(Fonts, SetupAddsThreeFontsAndKeepsTheSkinsOwn) {
-    QuorUI::CSkinManager manager;
-    QuorUI::SkinFontDesc own;
-    own.id = L"songti.14";
-    own.face = L"Own Face";
-    own.size = 20;
-    manager.AddFont(own);
-    SetupFonts(manager);
 
-    const auto& fonts = manager.Fonts();
-    ASSERT_EQ(fonts.size(), 3u);
-    const QuorUI::SkinFontDesc* tab = nullptr;
-    const QuorUI::SkinFontDesc* s12 = nullptr;
-    const QuorUI::SkinFontDesc* s14 = nullptr;
-    for (const auto& f : fonts) {
-        if (f.desc.id == L"tab_focus") tab = &f.desc;
-        if (f.desc.id == L"songti.12") s12 = &f.desc;
-        if (f.desc.id == L"songti.14") s14 = &f.desc;
+// The shipped skin defines the three fonts itself (for tools that show it
+// without the program); the program's start-up choice must still win.
+TEST(Fonts, OverTheShippedSkinTheStartUpChoiceTakesEffect) {
+    QuorUI::CSkinManager manager;
+    ASSERT_TRUE(LoadShippedSkin(manager));
+    ASSERT_NE(manager.FindFontEntry(L"songti.12"), nullptr) << "the skin's own stand-in";
+    const std::size_t skinFonts = manager.Fonts().size();
+    SetupFonts(manager);
+    EXPECT_EQ(manager.Fonts().size(), skinFonts) << "replaced in place, not added twice";
+
+    const std::wstring face = SystemTextFace();  // the choice itself is tested above
+    struct Case {
+        const wchar_t* id;
+        std::wstring face;
+        int size;
+        int bold;
+    } cases[] = {
+        {L"tab_focus", L"", 12, 1},  // the system's default face
+        {L"songti.12", face, 12, 0},
+        {L"songti.14", face, 14, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.id));
+        const QuorUI::SkinFontEntry* entry = manager.FindFontEntry(c.id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->desc.face, c.face);
+        EXPECT_EQ(entry->desc.size, c.size);
+        EXPECT_EQ(entry->desc.bold, c.bold);
+        EXPECT_EQ(entry->desc.italic + entry->desc.underline, 0);
+        EXPECT_NE(manager.FindFont(c.id), nullptr);
     }
-    ASSERT_TRUE(tab && s12 && s14);
-    EXPECT_EQ(tab->size, 12);
-    EXPECT_EQ(tab->bold, 1);
-    EXPECT_EQ(s12->size, 12);
-    EXPECT_FALSE(s12->face.empty());
-    EXPECT_EQ(s12->bold, 0);
-    EXPECT_EQ(s14->face, L"Own Face");  // the skin's font stays
-    EXPECT_EQ(s14->size, 20);
 }
 #endif

@@ -51,6 +51,7 @@ public:
     void ForgetControl(QuorUI::WindowHandle, QuorUI::CQuorUIBase* c) override {
         if (focus == c) focus = nullptr;
         calls.push_back({"forget", 0, 0, 0, {}, false, false});
+        forgotten.push_back(c);
     }
     void RegisterToolTip(QuorUI::WindowHandle, QuorUI::CQuorUIBase*) override {
         calls.push_back({"tooltip", 0, 0, 0, {}, false, false});
@@ -63,6 +64,8 @@ public:
     }
 
     std::vector<HostCall> calls;
+    // Controls destroyed, in order (their destructor tells the window).
+    std::vector<const QuorUI::CQuorUIBase*> forgotten;
     QuorUI::CQuorUIBase* focus = nullptr;
 };
 

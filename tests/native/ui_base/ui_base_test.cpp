@@ -301,6 +301,23 @@ TEST(Tree, OwnershipMovesWithAddChild) {
     EXPECT_EQ(c->GetParent(), nullptr);
 }
 
+TEST(Tree, ARemovedControlsWindowForgetsItAndEverythingInsideIt) {
+    RecordingBridge bridge;
+    CQuorUIBase parent;
+    auto row = std::make_unique<CQuorUIBase>();
+    auto cell = std::make_unique<CQuorUIBase>();
+    CQuorUIBase* cellPtr = cell.get();
+    row->AddChild(std::move(cell));
+    CQuorUIBase* rowPtr = row.get();
+    parent.AddChild(std::move(row));
+    parent.SetHost(fendrel_test::FakeHost());
+    cellPtr->SetToolTip(L"tip");
+
+    // Kept alive (a list keeps removed rows a while): its tools must go now.
+    std::unique_ptr<CQuorUIBase> kept = parent.RemoveChild(rowPtr);
+    EXPECT_EQ(bridge.forgotten, (std::vector<const CQuorUIBase*>{rowPtr, cellPtr}));
+}
+
 struct ClickCounter : sigslot::has_slots<> {
     void On(CQuorUIBase*, unsigned, UIPoint) { ++count; }
     int count = 0;
@@ -423,6 +440,58 @@ TEST(Timers, RegisterWithTheManagerAndTheHost) {
 
     c.reset();
     EXPECT_TRUE(manager.TimerControls(6).empty()) << "a destroyed control leaves no timer behind";
+    ASSERT_EQ(bridge.Count("killtimer"), 2u) << "nor an OS timer ticking for its window";
+    EXPECT_EQ(bridge.calls.back().message, 6u);
+}
+
+TEST(Timers, TheWindowsTimerStopsWithItsLastControl) {
+    RecordingBridge bridge;
+    CSkinManager manager;
+    auto first = std::make_unique<CQuorUIBase>();
+    auto second = std::make_unique<CQuorUIBase>();
+    for (CQuorUIBase* c : {first.get(), second.get()}) {
+        c->SetManager(&manager);
+        c->SetHost(fendrel_test::FakeHost());
+        c->StartTimer(7, 100);
+    }
+    first.reset();
+    EXPECT_EQ(bridge.Count("killtimer"), 0u) << "the other control of the window still runs timer 7";
+    second->StopTimer(7);
+    EXPECT_EQ(bridge.Count("killtimer"), 1u);
+}
+
+// Counts its ticks; a tick may stop or destroy other controls.
+class TickProbe : public CQuorUIBase {
+public:
+    void OnTimer(unsigned id) override {
+        ++ticks;
+        if (stop) stop->StopTimer(id);
+        if (destroy) destroy->reset();
+    }
+    int ticks = 0;
+    CQuorUIBase* stop = nullptr;
+    std::unique_ptr<TickProbe>* destroy = nullptr;
+};
+
+TEST(Timers, ATickReachesOnlyControlsThatStillRunTheTimer) {
+    RecordingBridge bridge;
+    CSkinManager manager;
+    std::vector<std::unique_ptr<TickProbe>> probes;
+    for (int i = 0; i < 4; ++i) {
+        probes.push_back(std::make_unique<TickProbe>());
+        probes.back()->SetManager(&manager);
+        probes.back()->SetHost(fendrel_test::FakeHost());
+        probes.back()->StartTimer(9, 100);
+    }
+    probes[3]->SetHost(nullptr);  // in another window
+    // The first one's tick stops the second and destroys the third.
+    probes[0]->stop = probes[1].get();
+    probes[0]->destroy = &probes[2];
+    DispatchTimer(manager, fendrel_test::FakeHost(), 9);
+    EXPECT_EQ(probes[0]->ticks, 1);
+    EXPECT_EQ(probes[1]->ticks, 0) << "stopped by the tick before its turn";
+    EXPECT_EQ(probes[2], nullptr);
+    EXPECT_EQ(probes[3]->ticks, 0) << "another window's timer";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(Autolength, FitsTheWidthToTheTextButStopsBeforeTheParentsEdge) {
     for (const Case& c : cases) {
         StaticFixture f;
         const std::string xml = std::string(R"(<quorstatic autolength="true" left="10" top="5" width="100" )"
-                                             R"(height="20" align=")") +
+                                            R"(height="20" align=")") +
                                 c.align + R"(" text=")" + std::string(c.chars, 'x') + R"("/>)";
         auto* s = f.Add<CQuorStatic>(xml.c_str());
         f.parent.SetRect({c.parentLeft, 0, c.parentLeft + 200, 50});
@@ -96,12 +96,42 @@ TEST(Autolength, OffOrWithoutAParentTheRectangleIsKept) {
     EXPECT_EQ(alone.GetRect(), (UIRect{0, 0, 100, 20}));
 }
 
+// A router's type name wider than its cell: the text attribute ends it with
+// an ellipsis, and the whole text becomes the tooltip while it is cut.
+TEST(Ellipsis, AClippedTextIsTheTooltipUnlessTheApplicationGaveOne) {
+    StaticFixture f;
+    auto* s = f.Add<CQuorStatic>(R"(<quorstatic left="0" top="0" width="80" height="40" align="LEFT|TOP|RIGHT">)"
+                                 R"(<text state="all" ellipsis="true"/></quorstatic>)");
+    f.parent.LayoutChildren();
+    s->SetText(L"Tolvane(R300A)");  // 140 pixels in 80
+    EXPECT_TRUE(s->IsClipped());
+    EXPECT_EQ(s->GetRawToolTip(), L"Tolvane(R300A)");
+    f.parent.SetRect({0, 0, 280, 50});  // the column widened by 80: it fits
+    EXPECT_FALSE(s->IsClipped());
+    EXPECT_EQ(s->GetRawToolTip(), L"");
+    f.parent.SetRect({0, 0, 200, 50});
+    EXPECT_EQ(s->GetRawToolTip(), L"Tolvane(R300A)") << "narrowed again";
+    s->SetText(L"Nodrel");
+    EXPECT_EQ(s->GetRawToolTip(), L"") << "a short text again";
+
+    s->SetToolTip(L"own");
+    s->SetText(L"Tolvane(R300A)");
+    EXPECT_EQ(s->GetRawToolTip(), L"own") << "the application's tooltip stays";
+
+    auto* plain = f.Add<CQuorStatic>(R"(<quorstatic left="0" top="0" width="80" height="40" align="LEFT|TOP|RIGHT">)"
+                                     R"(<text state="all"/></quorstatic>)");
+    f.parent.LayoutChildren();
+    plain->SetText(L"Tolvane(R300A)");
+    EXPECT_EQ(plain->GetRawToolTip(), L"") << "without the ellipsis the text is not marked as cut";
+}
+
 TEST(RichText, PiecesAreMadeFromTheMarkupAndPlacedInARow) {
     StaticFixture f;
     auto* s = f.Add<CQuorStatic>(R"(<quorstatic left="0" top="10" width="100" height="30"/>)");
     f.parent.SetRect({0, 0, 200, 50});
-    s->SetRichText(LR"(<text id="5" font="songti.12" color="link" cursor="hand">ab</text><blank/>)"
-                   LR"(<text image="check_normal" width="14" height="20"/><other/>)");
+    s->SetRichText(
+        LR"(<text id="5" font="songti.12" color="link" cursor="hand">ab</text><blank/>)"
+        LR"(<text image="check_normal" width="14" height="20"/><other/>)");
     ASSERT_TRUE(s->IsRich());
     EXPECT_EQ(s->GetText(), L"");
     ASSERT_EQ(s->Children().size(), 4u);

@@ -239,6 +239,12 @@ TEST_F(ListFixture, ScrollingOneLineMovesTheRowsAndRepaintsOnlyTheRows) {
     // The hit test follows the scrolled rows.
     EXPECT_EQ(list->RowAt({50, 75}), 1);
     EXPECT_EQ(list->RowAt({50, 25}), -1);  // row 0 under the header
+    // So does what shows of a row (where its tooltip answers): not the part
+    // under the header, nothing of a row wholly under it.
+    EXPECT_EQ(VisibleRect(*list->GetItem(0)->controls[0]), (UIRect{0, 30, 100, 70}));
+    EXPECT_EQ(VisibleRect(*list->GetHeader()), list->GetHeader()->GetRect());
+    list->OnScroll(ScrollThumbTrack, 60, list->GetVScrollbar());
+    EXPECT_TRUE(VisibleRect(*list->GetItem(0)->controls[1]).IsEmpty());
 
     struct Step {
         int code, value, offset;

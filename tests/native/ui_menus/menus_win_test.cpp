@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "tests/native/ui_skin/ShippedSkin.h"
@@ -243,6 +245,34 @@ TEST_F(MenuTest, OpenMenuIsSkinnedAndTheAnimationSettingsComeBack) {
     EXPECT_EQ(shot.ColorAt(0, shot.Height() / 2), MakeColor(228, 231, 236)) << "left border";
     EXPECT_EQ(shot.ColorAt(shot.Width() - 6, shot.Height() - 8), MakeColor(255, 255, 255)) << "an item's background";
     EXPECT_TRUE(HasHotFill(shot)) << "the hot item on the row-selected fill";
+    DestroyMenu(popup);
+}
+
+// The main window keeps its menu object after the program has torn its skin
+// down. The manager here lives in storage the test keeps: once it is
+// destroyed, every pointer-sized slot of that storage is made to name the
+// menu, so a destructor that still asked the dead manager for its current
+// menu would find itself there and write into the storage.
+TEST(MenuLifetime, AMenuThatOutlivesItsSkinLeavesTheDeadManagerAlone) {
+    HMENU popup = MakeContextMenu();
+    auto menu = std::make_unique<CQuorMenu>();
+    menu->Attach(popup);
+    alignas(CSkinManager) unsigned char storage[sizeof(CSkinManager)];
+    auto* manager = new (storage) CSkinManager();
+    menu->Attach(*manager, 20000);
+    manager->~CSkinManager();
+
+    CQuorMenu* const self = menu.get();
+    constexpr std::size_t kSlots = sizeof(storage) / sizeof(self);
+    for (std::size_t i = 0; i < kSlots; ++i) std::memcpy(storage + i * sizeof(self), &self, sizeof(self));
+    menu.reset();
+    std::size_t untouched = 0;
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        CQuorMenu* slot = nullptr;
+        std::memcpy(&slot, storage + i * sizeof(self), sizeof(slot));
+        untouched += slot == self ? 1 : 0;
+    }
+    EXPECT_EQ(untouched, kSlots) << "the menu's destructor wrote into the destroyed manager";
     DestroyMenu(popup);
 }
 

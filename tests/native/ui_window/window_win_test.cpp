@@ -214,6 +214,11 @@ TEST_F(SkinnedWindow, ControlsWithTooltipsAreTools) {
         reinterpret_cast<LPARAM>(&search));
     ASSERT_NE(search.tip, nullptr);
     EXPECT_EQ(::SendMessageW(search.tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "scan_btn";
+    // Lines joined by "\n" break only under a width limit: without one (-1)
+    // the tooltip draws its text as a single line. (The bubble's size cannot
+    // be asked here: it follows the tip on show.) The e2e run's adapter tip
+    // shows the lines.
+    EXPECT_GT(::SendMessageW(search.tip, TTM_GETMAXTIPWIDTH, 0, 0), 0);
     Find(L"scan_btn")->SetVisible(false);
     EXPECT_EQ(::SendMessageW(search.tip, TTM_GETTOOLCOUNT, 0, 0), 0) << "hidden controls have none";
 }
