@@ -342,13 +342,9 @@ int SkinImageHeight(ISkinResources& resources, const std::wstring& id) {
 }
 
 CQuorMenu::~CQuorMenu() {
-    BOOL result = FALSE;
-    tracking_ = true;
-    {
-        CStallMeter::LoopScope menuLoop;
-        result = ::TrackPopupMenu(Hmenu(menu_), flags, x, y, 0, static_cast<HWND>(owner), rect ? &r : nullptr);
-    }
-    tracking_ = false;
+    // Outside Track the manager may be gone already, and it does not point
+    // at this menu then: Track puts its previous menu back.
+    if (tracking_ && manager_ != nullptr && manager_->GetCurrentMenu() == this) manager_->SetCurrentMenu(nullptr);
     if (menu_ != nullptr && ::IsMenu(Hmenu(menu_)) && MenuOwnerOf(Hmenu(menu_)) == this)
         PrepareMenu(Hmenu(menu_), nullptr);
 }
@@ -382,17 +378,13 @@ int CQuorMenu::Track(unsigned flags, int x, int y, WindowHandle owner, const UIR
     manager_->SetCurrentMenu(this);
     RECT r{};
     if (rect != nullptr) r = {rect->left, rect->top, rect->right, rect->bottom};
-<<<<<<< HEAD
     BOOL result = FALSE;
+    tracking_ = true;
     {
         CStallMeter::LoopScope menuLoop;
         result = ::TrackPopupMenu(Hmenu(menu_), flags, x, y, 0, static_cast<HWND>(owner), rect ? &r : nullptr);
     }
-=======
-    tracking_ = true;
-    const BOOL result = ::TrackPopupMenu(Hmenu(menu_), flags, x, y, 0, static_cast<HWND>(owner), rect ? &r : nullptr);
     tracking_ = false;
->>>>>>> faults18
     manager_->SetCurrentMenu(previous);
 
     if (ownHook && menuHook != nullptr) {
