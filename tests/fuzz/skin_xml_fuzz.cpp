@@ -14,8 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QuorUI::CSkinPackageWriter writer;
     if (!writer.Add("!@#123quorskin.xml", std::vector<std::uint8_t>(data, data + size))) std::abort();
     QuorUI::CSkinManager manager;
-    // Without a factory there is no drop-down window to fail: the load says yes.
-    if (!manager.LoadFromMemory(writer.Bytes().data(), writer.Bytes().size())) std::abort();
+    // The load says whether the package gave a skin; XML that is not one is
+    // refused, and the manager still unloads cleanly.
+    if (!manager.LoadFromMemory(writer.Bytes().data(), writer.Bytes().size())) {
+        manager.Unload();
+        if (manager.IsLoaded()) std::abort();
+        return 0;
+    }
     for (const auto& [name, language] : manager.GetLanguages()) {
         for (const auto& [id, text] : language.items) (void)manager.ResolveText(L"@" + id);
     }
