@@ -60,9 +60,9 @@ BOOL CAboutDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM l
 
 void CAboutDlg::OnInitDialog() {
     HWND window = Window();
-    QuorUI::CSkinManager* skin = AppSkin();
-    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
-    QuorUI::CControlBinder bind(QuorUI::GetSkinWindow(window), L"aboutwin");
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) return;
+    QuorUI::CControlBinder bind(root, L"aboutwin");
     clientVersion_ = bind.Get(about::kClientVersion);
     companyName_ = bind.Get(about::kCompanyName);
     copyright_ = bind.Get(about::kCopyright);

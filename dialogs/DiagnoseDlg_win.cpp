@@ -122,9 +122,8 @@ BOOL CDiagnose::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM l
 
 void CDiagnose::OnInitDialog(const DeviceRecord* record) {
     HWND window = Window();
-    QuorUI::CSkinManager* skin = AppSkin();
-    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
-    QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window);
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) return;
     QuorUI::CControlBinder bind(root, L"DomainCheck");
     view_ = bind.Get(L"domain_check_result_view");
     retry_ = bind.Get(L"retry_btn");
@@ -136,7 +135,7 @@ void CDiagnose::OnInitDialog(const DeviceRecord* record) {
     if (hasRecord_) {
         record_ = *record;
         host_ = diagnosis::HostFromAddressText(std::string(record_.ip()));
-        SetWindowTextW(window, TitleWithSnTail(skin->GetLanguageText(L"domaincheck_title"),
+        SetWindowTextW(window, TitleWithSnTail(AppSkin()->GetLanguageText(L"domaincheck_title"),
                                                FromAnsi(record_.textAt(record_field::SnLastFour, 4)))
                                    .c_str());
         PostMessageW(window, WM_DIAGNOSIS_STATE, kStateStart, 0);

@@ -43,10 +43,10 @@ BOOL LocalControlDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LP
 
 void LocalControlDlg::OnInitDialog(const DeviceRecord* record) {
     HWND window = Window();
-    if (QuorUI::CSkinManager* skin = AppSkin(); skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) return;
     SetWindowTextW(window, kLocalControlTitle);
-    QuorUI::CControlBinder bind(QuorUI::FindDescendant(QuorUI::GetSkinWindow(window), localctrl::kPanel),
-                                L"localctrlwin");
+    QuorUI::CControlBinder bind(QuorUI::FindDescendant(root, localctrl::kPanel), L"localctrlwin");
     result_ = bind.Get(localctrl::kResult);
 
     PlaceOverParent(kWidth, kFirstHeight, kHeight);

@@ -86,9 +86,9 @@ void CMessageBox::OnInitDialog(const MessageRequest* request) {
     lines_ = MessageLines{};
     applying_ = false;
     job_.Forget();
-    QuorUI::CSkinManager* skin = AppSkin();
-    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
-    QuorUI::CControlBinder bind(QuorUI::GetSkinWindow(window), L"MainWnd(206)");
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) return;
+    QuorUI::CControlBinder bind(root, L"MainWnd(206)");
     ui_ = Controls{};
     ui_.successPanel = bind.Get(msgbox::kSuccessPanel);
     ui_.successMessage = bind.Get(msgbox::kSuccessMessage);

@@ -43,9 +43,10 @@ BOOL NetTestDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM 
 
 void NetTestDlg::OnInitDialog(const DeviceRecord* record) {
     HWND window = Window();
-    if (QuorUI::CSkinManager* skin = AppSkin(); skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) return;
     SetWindowTextW(window, kNetTestTitle);
-    QuorUI::CControlBinder bind(QuorUI::FindDescendant(QuorUI::GetSkinWindow(window), nettest::kPanel), L"nettestwin");
+    QuorUI::CControlBinder bind(QuorUI::FindDescendant(root, nettest::kPanel), L"nettestwin");
     ui_ = Controls{bind.Get(nettest::kResultLan), bind.Get(nettest::kResultNet), bind.Get(nettest::kHintLan),
                    bind.Get(nettest::kHintNet)};
 

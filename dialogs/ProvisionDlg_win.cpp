@@ -63,10 +63,10 @@ BOOL PwdChangeDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARA
 
 void PwdChangeDlg::OnInitDialog(const DeviceRecord* record) {
     HWND window = Window();
-    QuorUI::CSkinManager* skin = AppSkin();
-    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) return;
     SetWindowTextW(window, kProvisionTitle);
-    QuorUI::CControlBinder bind(QuorUI::GetSkinWindow(window), L"pwdwin");
+    QuorUI::CControlBinder bind(root, L"pwdwin");
     ui_ = Controls{};
     ui_.sn = bind.Get(provision::kSn);
     ui_.mac = bind.Get(provision::kMac);

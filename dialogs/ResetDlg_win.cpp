@@ -78,10 +78,9 @@ BOOL CZelnetResetDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LP
 
 void CZelnetResetDlg::OnInitDialog(const DeviceRecord* record) {
     HWND window = Window();
-    QuorUI::CSkinManager* skin = AppSkin();
-    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) return;
     job_.Forget();
-    QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window);
     QuorUI::CControlBinder bind(root, L"ZelnetResetWnd");
     for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i]);
     ok_ = bind.Get(resetdlg::kOk);
@@ -101,7 +100,7 @@ void CZelnetResetDlg::OnInitDialog(const DeviceRecord* record) {
 
     if (record != nullptr) record_ = *record;
     const std::wstring tail = FromAnsi(record_.textAt(record_field::SnLastFour, 4));
-    SetWindowTextW(window, TitleWithSnTail(skin->GetLanguageText(L"zelnet_reset_title"), tail).c_str());
+    SetWindowTextW(window, TitleWithSnTail(AppSkin()->GetLanguageText(L"zelnet_reset_title"), tail).c_str());
     if (inputs_[2] != nullptr) inputs_[2]->SetText(FromAnsi(record_.textAt(record_field::SnLastFour, 4)));
     SetPicture(picture, ResetPictureFor(deviceTypeOf(record_)));
 }

@@ -110,8 +110,8 @@ BOOL CSettingDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM
 
 void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
     HWND window = Window();
-    QuorUI::CSkinManager* skin = AppSkin();
-    if (skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD)) return;
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) return;
     if (record != nullptr) record_ = *record;
     const DeviceType type = deviceTypeOf(record_);
     routerList_ = type == DeviceType::VpnRouter;
@@ -123,7 +123,6 @@ void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
     wifiTyped_ = false;
     wifi_ = WifiChoices{};
 
-    QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window);
     QuorUI::CControlBinder bind(root, L"SettingWnd");
     ui_ = Controls{};
     ui_.navWired = bind.Get(setting::kNavWired);
@@ -445,12 +444,10 @@ void CSettingDlg::OnWifiScan(WPARAM job, LPARAM result) {
         combo->ResetContent();
         for (const WifiEntry& entry : wifi_.entries) combo->AddString(QuorUI::Utf8ToWide(entry.ssid));
         if (wifi_.selected >= 0) {
-            // The selection signal colours by the joined index, set after it.
-            const int joined = wifi_.connected;
-            wifi_.connected = -1;
+            // The selection signal sets the icon; after a scan the joined
+            // network reads in the link colour.
             combo->SetCurSel(wifi_.selected);
-            wifi_.connected = joined;
-            SetTextColour(combo, joined >= 0 ? kJoinedListedColour : kOtherColour);
+            SetTextColour(combo, wifi_.connected >= 0 ? kJoinedListedColour : kOtherColour);
         }
     }
     SetEnabledIf(ui_.wifiRescan, true);

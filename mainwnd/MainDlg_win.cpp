@@ -126,8 +126,7 @@ void CMainDlg::OnInitDialog() {
     HWND window = Window();
     // Without its skin the window shows nothing; the code below copes with
     // the missing controls.
-    if (QuorUI::CSkinManager* skin = AppSkin(); skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD))
-        theLogger.Print(LogLevel::Error, "apply skin failed id:%d", static_cast<int>(IDD));
+    root_ = ApplyAppSkin();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
@@ -136,7 +135,6 @@ void CMainDlg::OnInitDialog() {
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
-    root_ = QuorUI::GetSkinWindow(window);
     if (root_ != nullptr) {
         list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, L"data_view"));
         mainMessage_ = FindNamed(root_, L"main_message");

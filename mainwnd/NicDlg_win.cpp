@@ -67,9 +67,7 @@ void CNicDlg::OnInitDialog() {
     HWND window = Window();
     // Without its skin the window shows nothing; the code below copes with
     // the missing controls.
-    if (QuorUI::CSkinManager* skin = AppSkin(); skin == nullptr || !QuorUI::ApplySkin(*skin, window, IDD))
-        theLogger.Print(LogLevel::Error, "apply skin failed id:%d", static_cast<int>(IDD));
-    root_ = QuorUI::GetSkinWindow(window);
+    root_ = ApplyAppSkin();
     if (root_ != nullptr) {
         list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, L"nic_list"));
         tab_ = FindNamed(root_, L"panel.top");

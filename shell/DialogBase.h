@@ -16,6 +16,10 @@
 #include "shell/MessageLoop.h"
 #include "ui/core/Signals.h"
 
+namespace QuorUI {
+class CQuorWnd;
+}
+
 namespace fendrel {
 
 class CDialogBase : public CMessageFilter, public sigslot::has_slots<> {
@@ -50,6 +54,9 @@ public:
     // `width` x `height` at the parent's top left + (16, 22), or without a
     // parent centred on the screen.
     void PlaceOverParent(int width, int firstHeight, int height);
+    // Skins the dialog with the program's skin (its template DialogId());
+    // the skin window's root, or null (logged) when that failed.
+    QuorUI::CQuorWnd* ApplyAppSkin();
     // Shows the skin window's drop shadow around the dialog, where it has one.
     void ShowShadow();
     // The window this dialog was opened over; null for the desktop.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/Log.h"
+#include "shell/App.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/StallMeter.h"
 #include "ui/core/UIWnd.h"
@@ -142,6 +144,15 @@ void CDialogBase::PlaceOverParent(int width, int firstHeight, int height) {
     }
     QuorUI::CQuorWnd* root = QuorUI::GetSkinWindow(window_);
     if (root != nullptr && root->GetShadow() != nullptr) root->GetShadow()->MoveShadow();
+}
+
+QuorUI::CQuorWnd* CDialogBase::ApplyAppSkin() {
+    QuorUI::CSkinManager* skin = AppSkin();
+    if (window_ == nullptr || skin == nullptr || !QuorUI::ApplySkin(*skin, window_, DialogId())) {
+        theLogger.Print(LogLevel::Error, "apply skin failed id:%d", DialogId());
+        return nullptr;
+    }
+    return QuorUI::GetSkinWindow(window_);
 }
 
 void CDialogBase::ShowShadow() {

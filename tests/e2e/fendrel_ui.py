@@ -24,7 +24,15 @@ SLOWMSG_OUT = os.environ.get("FENDREL_BENCH_SLOWMSG_OUT")
 
 
 def _require_namespace():
-    if not os.environ.get("FENDREL_NETNS_HOST") or not os.environ.get("WINEPREFIX"):
+    # The harness's variables, and this process inside the harness's host
+    # namespace (the named one scripts/netns-run created), not merely with
+    # its variables set.
+    name = os.environ.get("FENDREL_NETNS_HOST", "")
+    try:
+        inside = bool(name) and os.stat("/proc/self/ns/net").st_ino == os.stat(f"/run/netns/{name}").st_ino
+    except OSError:
+        inside = False
+    if not inside or not os.environ.get("WINEPREFIX"):
         raise SystemExit("fendrel_ui: run through scripts/netns-run --wine (the program broadcasts)")
 
 
