@@ -110,6 +110,9 @@ private:
     CDialogJob scanJob_;
     bool scanning_ = false;
     bool wifiTyped_ = false;  // the network name is typed by hand
+    // Set when a box's answer ends the dialog: the box's closing message
+    // then starts no scan that would outlive the dialog.
+    bool ending_ = false;
     WifiChoices wifi_;
 };
 

@@ -98,7 +98,7 @@ BOOL CSettingDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM
             return TRUE;
         case WM_MESSAGE_BOX_CLOSED:
             // A box on the WiFi page ends with a fresh list and no password.
-            if (WifiPageShown()) {
+            if (!ending_ && WifiPageShown()) {
                 StartWifiScan();
                 if (ui_.wifiPassword != nullptr) ui_.wifiPassword->SetText(L"");
             }
@@ -120,6 +120,7 @@ void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
     job_.Forget();
     scanJob_.Forget();
     scanning_ = false;
+    ending_ = false;
     wifiTyped_ = false;
     wifi_ = WifiChoices{};
 
@@ -291,6 +292,7 @@ void CSettingDlg::RequestClose(int id) {
         box_->confirmed = 0;
         box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
         if (box_->confirmed == 0) return;
+        ending_ = true;
     }
     // While a save runs the dialog cannot be closed.
     if (idle_) CloseDialog(id);
@@ -507,7 +509,10 @@ void CSettingDlg::ApplyWifi(int id) {
     request.record = &apply.job;
     box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
     wifiOk_ = box_->confirmed != 0;
-    if (wifiOk_) CloseDialog(id);
+    if (wifiOk_) {
+        ending_ = true;
+        CloseDialog(id);
+    }
 }
 
 }  // namespace fendrel

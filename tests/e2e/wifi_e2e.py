@@ -77,6 +77,13 @@ def open_wifi_page(app, ip):
     return app.wait_for(scanned(app), what=f"the scan of {ip}")
 
 
+def rescanned(app, before, what):
+    """Waits for the scan a closed box started (a request after `before`) to
+    end: a dialog closed while it ran would leave its job holding the local
+    port, and the next dialog's job could not send."""
+    return app.wait_for(lambda d: len(requests(CMD_SCAN)) > before and scanned(app)(d), what=what)
+
+
 def open_list(app):
     """Opens the combo's list; returns its rows as (text, icon, colour)."""
     app.click(shown(app, SETTING, "wifi_select")[0])
@@ -254,20 +261,22 @@ def typed_name_never_joins(app):
     check(len(sent) == 1 and got.get("ssid") == cut.decode("utf-8") and got.get("bssid") == "00:00:00:00:00:00"
           and got.get("secured") == 0 and got.get("security") == 0,
           f"a typed name goes as its first 25 bytes, open: {sent}")
+    scans = len(requests(CMD_SCAN))
     close_message(app)
     check(app.window(SETTING) is not None, "a failed join keeps the settings open")
-    app.wait_for(scanned(app), what="the scan after the failed join")
+    rescanned(app, scans, "the scan after the failed join")
 
     # The failed join on the WiFi page asks before closing; "关闭" keeps it open.
     app.key("Escape")
     got = message_text(app)
     check(got == "您当前的设备无法通过WiFi联网，确认关闭设置？", f"the close question: {got!r}")
     check(shown(app, BOX, "ok_btn"), "the question has 确定")
+    scans = len(requests(CMD_SCAN))
     press(app, BOX, "close_btn")
     app.wait_gone(BOX)
     check(app.window(SETTING) is not None, "关闭 keeps the settings open")
     # On another page there is no question.
-    app.wait_for(scanned(app), what="the scan after the question")
+    rescanned(app, scans, "the scan after the question")
     press(app, SETTING, "net_setting")
     time.sleep(0.3)
     app.key("Escape")
@@ -297,8 +306,9 @@ def unjoined_refused_and_one_scan(app):
     press(app, SETTING, "ok_btn")
     d = app.wait_for(lambda d: "WiFi设置失败" in box_lines(app, d), timeout=15, what="the refused join")
     check(box_lines(app, d) == ["正在设置WiFi信息...", "WiFi设置失败"], f"lines {box_lines(app, d)}")
+    scans = len(requests(CMD_SCAN))
     close_message(app)
-    app.wait_for(scanned(app), what="the scan after the refusal")
+    rescanned(app, scans, "the scan after the refusal")
     app.key("Escape")
     got = message_text(app)
     check(got == "您当前的设备无法通过WiFi联网，确认关闭设置？", f"the close question: {got!r}")
@@ -311,8 +321,9 @@ def empty_list(app):
     d = open_wifi_page(app, "10.77.80.4")
     combo = app.control(SETTING, "wifi_select", d)
     check(combo["text"] == "" and not icon(combo), f"an empty list selects nothing: {combo['text']!r} {icon(combo)}")
+    scans = len(requests(CMD_SCAN))
     refused(app, "请选择或输入WiFi名称", "nothing chosen")
-    app.wait_for(scanned(app), what="the scan after the box")
+    rescanned(app, scans, "the scan after the box")
     app.key("Escape")
     app.wait_gone(SETTING)
 
@@ -330,6 +341,7 @@ def main():
     except AssertionError:
         d = app.dump()
         print("windows at the stop:", [(w["id"], w["title"]) for w in d["windows"]])
+        print("the fleet's last requests:", requests()[-6:])
         for w in d["windows"]:
             if w["id"] in ("206", "207", "2"):
                 print(w["id"], [(c["name"], c["text"], c.get("images")) for c in w["controls"]
