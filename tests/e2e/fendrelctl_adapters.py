@@ -83,7 +83,10 @@ blocker.close()
 macs = sorted(d["mac"] for d in json.loads(out))
 check(macs == sorted(["02-7a-31-07-00-01", "02-7a-21-07-00-02", "02-7a-61-07-00-99", "02-7a-31-08-00-01"]),
       f"with the third adapter taken: {macs}")
-check(f"warning: adapter {addr[2]}" in err and "Error: bind" in err, f"warning: {err!r}")
+# The warning gives the exchange's reason, which names the port, and only there.
+warning = [line for line in err.splitlines() if f"warning: adapter {addr[2]}" in line]
+check(len(warning) == 1 and "6063" in warning[0] and warning[0].endswith("; left out")
+      and "Error: bind" not in err, f"warning: {err!r}")
 
 # ---- an adapter without an IPv4 address ---------------------------------------------
 # A veth whose other end is on the LAN side: up, but without an address.

@@ -7,6 +7,7 @@ Run by scripts/netns-run with the sample fleet:
 """
 import json
 import os
+import socket
 import subprocess
 import sys
 
@@ -57,6 +58,7 @@ def discover():
 
 STICK, ROUTER = "02:7a:31:00:10:01", "02:7a:61:00:50:01"
 KVM, KVM_HDMI, BOX = "02:7a:21:00:30:01", "02:7a:22:00:30:02", "02:7a:51:00:40:01"
+POWER = "02:7a:41:00:20:01"  # on DHCP in the fleet file
 
 # diagnose: RPC for a dynamic-DNS stick, UDP for the router
 out, reqs = run("diagnose", "--sn", "301900001234")
@@ -84,6 +86,11 @@ out, reqs = run("set-network", "--sn", "301900001234", "--dhcp")
 s = sent(reqs, 3, STICK)
 check(len(s) == 1 and s[0]["fields"]["dhcp"] == 1, f"DHCP request: {s}")
 no_stray(reqs, "set-network --dhcp")
+# A DHCP appliance kept on DHCP has nothing to change, whatever its current
+# addresses: found by the discovery, then sent no command 3.
+out, reqs = run("--json", "set-network", "--mac", POWER, "--dhcp")
+check(json.loads(out) == {"result": "unchanged"}, f"DHCP kept on DHCP: {out}")
+check(sent(reqs, 1) and sent(reqs, 3) == [], f"set-network --dhcp on a DHCP appliance sends no command 3: {reqs}")
 
 # reset: only with the full SN confirmed
 _, reqs = run("reset", "--sn", "301900005678", "--confirm-sn", "301900005679", expect=2)
@@ -156,6 +163,18 @@ if files:
     with open(os.path.join(logdir, files[0]), encoding="utf-8", errors="replace") as f:
         text = f.read()
     check("- Info  -\tdiscovery 9" in text, f"log text: {text!r}")
+
+# Another program holds the appliance port on the adapter: a clear error that
+# names the port, exit code 2, never "nobody answered".
+blocker = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+blocker.bind((adapter, 6063))
+mark = log_mark()
+p = subprocess.run(ctl + ["discover", "--adapter", adapter], capture_output=True, env=env, timeout=120)
+blocker.close()
+out, err = p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
+check(p.returncode == 2 and "fendrelctl: " in err and "6063" in err and "No appliance" not in out,
+      f"port held by another program: exit {p.returncode}\n{out}{err}")
+check(requests_since(mark) == [], "nothing sent while the port is held")
 
 # naming an appliance that is not there
 _, reqs = run("nettest", "--sn", "999999999999", expect=1)

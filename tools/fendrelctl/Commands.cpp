@@ -1,19 +1,17 @@
 #include "tools/fendrelctl/Commands.h"
 
 #include "device/Adapters.h"
-#include "device/DeviceCommands.h"
 #include "device/DevicePayloads.h"
 #include "device/DevicePresentation.h"
+#include "device/ExchangeEngine.h"
 #include "device/LocalAddress.h"
 #include "device/ProvisionList.h"
-#include "device/ServerManager.h"
-#include "device/Validators.h"
+#include "device/ops/Operations.h"
 #include "net/rpc/Diagnosis.h"
 #include "runtime/Console.h"
 #include "runtime/SysFile.h"
 #include "tools/fendrelctl/Csv.h"
 #include "tools/fendrelctl/Discovery.h"
-#include "tools/fendrelctl/JobRunner.h"
 #include "tools/fendrelctl/TextTable.h"
 #include "tools/fendrelctl/Watch.h"
 
@@ -22,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -32,8 +29,8 @@ namespace {
 
 constexpr int kExitDone = 0, kExitRefused = 1, kExitUsage = 2;
 
-// Longest a job can take: its exchange's time-out and its waits, with room.
-constexpr int kJobTimeoutMs = 120000;
+// The pause between two WiFi connection polls, as the settings dialog waits.
+constexpr int kWifiPollPauseMs = 2000;
 
 void printJson(const Json::Value& v) {
     Json::StreamWriterBuilder writer;
@@ -92,11 +89,18 @@ Json::Value deviceJson(const DeviceRecord& r) {
     return d;
 }
 
-// One discovery through the worker, each appliance once.
-std::optional<std::vector<DeviceRecord>> discover() {
-    const JobResult r = runDeviceJob(JobDiscover, DeviceRecord{}, kJobTimeoutMs);
-    if (!r.reported || !r.value) return std::nullopt;
-    return uniqueReplies(r.bytes.data(), r.count);
+// One exchange through the chosen adapter's engine, waited for.
+ExchangeResult exchange(const ExchangeRequest& request) {
+    return exchangeAndWait(exchangeEngineFor(localAddress()), request);
+}
+
+// A request that could not be sent (the port held by another program, say)
+// is a failed exchange, never an appliance's answer: its reason goes to
+// standard error and the command ends with exit code 2.
+bool notSent(const ExchangeResult& r) {
+    if (r.outcome != ExchangeOutcome::SendFailed) return false;
+    std::cerr << "fendrelctl: " << r.failure << "\n" << std::flush;
+    return true;
 }
 
 // Adapters left out go to standard error, whatever the output format.
@@ -105,6 +109,15 @@ bool reportRound(const DiscoveryRound& round) {
     if (!round.ok && !round.failure.empty()) std::cerr << "fendrelctl: " << round.failure << "\n";
     std::cerr.flush();
     return round.ok;
+}
+
+// One discovery through the chosen adapter, each appliance once.
+std::optional<std::vector<DeviceRecord>> discover(const CommonOptions& o) {
+    const DiscoveryRound round = discoverRound(o);
+    if (!reportRound(round)) return std::nullopt;
+    std::vector<DeviceRecord> records;
+    for (const FoundAppliance& f : round.found) records.push_back(f.record);
+    return records;
 }
 
 std::vector<std::string> deviceCells(const DeviceRecord& r) {
@@ -130,7 +143,7 @@ Json::Value foundJson(const FoundAppliance& f) {
 // The appliance named by --mac or --sn, found by a discovery. Prints why
 // when there is none.
 std::optional<DeviceRecord> findTarget(const CommonOptions& o, int& exitCode) {
-    const auto list = discover();
+    const auto list = discover(o);
     if (!list) {
         exitCode = kExitUsage;
         return std::nullopt;
@@ -304,10 +317,11 @@ int cmdDiagnose(const CommonOptions& o) {
     std::string resultText, error;
     bool ok = false;
     if (type == VpnRouter) {
-        const JobResult r = runDeviceJob(JobDiagnose, *target, kJobTimeoutMs);
-        if (r.reported && r.value) {
-            resultText.assign(reinterpret_cast<const char*>(r.bytes.data()),
-                              strnlen(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()));
+        const ExchangeResult r = exchange(ops::Diagnose(*target));
+        const std::optional<std::string> text = ops::ReadDiagnose(r);
+        if (notSent(r)) return kExitUsage;
+        if (text) {
+            resultText = *text;
             ok = true;
         } else {
             error = "the router did not answer";
@@ -365,57 +379,49 @@ int cmdDiagnose(const CommonOptions& o) {
 int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
-    if (!w.dhcp) {
-        const struct {
-            const std::string& text;
-            const char* message;
-        } checks[] = {{w.ip, "IP地址不合法！"},
-                      {w.mask, "子网掩码不合法！"},
-                      {w.gateway, "网关不合法！"},
-                      {w.dns, "DNS不合法！"}};
-        for (const auto& c : checks)
-            if (!IsDottedQuad(c.text)) return usage(c.message);
-    }
+    const ops::WiredInput input{w.dhcp, w.ip, w.mask, w.gateway, w.dns};
+    // The addresses' refusals do not depend on the appliance: they come
+    // before the discovery, so that a bad one sends nothing at all.
+    if (const ops::Plan check = ops::SetNetwork(DeviceRecord{}, input); !check.refusal.empty())
+        return usage(check.refusal);
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
 
-    DeviceRecord job = *target;
-    job[7] = w.dhcp ? 1 : 0;
-    if (!w.dhcp) writeWiredSettings(job, {false, w.ip, w.mask, w.gateway, w.dns});
-    // Unchanged settings are not sent.
-    const bool sameMode = (job[7] != 0) == target->isDhcp();
-    if (sameMode && job.textAt(8, 20) == target->ip() && job.textAt(28, 20) == target->mask() &&
-        job.textAt(48, 20) == target->gateway() && job.textAt(68, 20) == target->dns()) {
+    const ops::Plan plan = ops::SetNetwork(*target, input);
+    if (plan.unchanged) {
         printOutcome(o, "unchanged", "No change: the appliance already has these settings.");
         return kExitDone;
     }
 
     say(o, "正在保存...");
-    const JobResult set = runDeviceJob(JobSetNetwork, job, kJobTimeoutMs);
-    if (!set.reported || !set.value || set.bytes.empty() || set.bytes[0] != 0) {
+    const ExchangeResult set = exchange(plan.request);
+    const ops::SetOutcome saved = ops::ReadSetNetwork(set);
+    if (notSent(set)) return kExitUsage;
+    if (saved != ops::SetOutcome::Accepted) {
         printOutcome(o, "failed", "保存失败！");
         return kExitRefused;
     }
     say(o, "正在重启...");
     int polls = 0;
-    std::uint8_t status = 0xFF;
+    bool up = false;
     do {
-        const JobResult poll = runDeviceJob(JobRestartNetwork, *target, kJobTimeoutMs);
-        status = poll.bytes.empty() ? 0xFF : poll.bytes[0];
+        const ExchangeResult poll = exchange(ops::RestartPoll(*target));
+        up = ops::ReadRestartPoll(poll);
+        if (notSent(poll)) return kExitUsage;
         ++polls;
-    } while (status != 0 && polls <= 20);
+    } while (ops::RestartPollAgain(up, polls));
     if (o.json) {
         Json::Value v;
-        v["result"] = status == 0 ? "done" : "not-confirmed";
+        v["result"] = up ? "done" : "not-confirmed";
         v["polls"] = polls;
         printJson(v);
-    } else if (status == 0) {
+    } else if (up) {
         std::cout << "Saved; the appliance's network is up (" << polls << (polls == 1 ? " poll).\n" : " polls).\n");
     } else {
         std::cout << "Saved, but the appliance did not report its network up after " << polls << " polls.\n";
     }
-    return status == 0 ? kExitDone : kExitRefused;
+    return up ? kExitDone : kExitRefused;
 }
 
 // ---- reset ---------------------------------------------------------------------
@@ -430,8 +436,9 @@ int cmdReset(const CommonOptions& o, const std::string& confirmSn) {
     if (confirmSn != target->sn()) return usage("设备SN码错误！ (--confirm-sn does not match the appliance)");
 
     say(o, "Resetting; the appliance restarts, which takes about a minute...");
-    const JobResult r = runDeviceJob(JobFactoryReset, *target, kJobTimeoutMs);
-    const bool ok = r.reported && r.value;
+    const ExchangeResult r = exchange(ops::FactoryReset(*target));
+    const bool ok = ops::ReadFactoryReset(r);
+    if (notSent(r)) return kExitUsage;
     std::string text = "重置失败！";
     if (ok) text = std::string("设备").append(target->sn()).append("重置成功！");
     printOutcome(o, ok ? "done" : "failed", text);
@@ -448,11 +455,9 @@ int cmdNetTest(const CommonOptions& o) {
     if (!target) return rc;
     if (!isKvm(deviceTypeOf(*target))) return usage(typeProblem(*target, "nettest"));
 
-    // The record goes as it is: its byte 7 selects the test.
-    const JobResult r = runDeviceJob(JobNetworkTest, *target, kJobTimeoutMs);
-    std::uint8_t bytes[kNetworkTestResultSize] = {};
-    if (r.bytes.size() == kNetworkTestResultSize) std::memcpy(bytes, r.bytes.data(), sizeof bytes);
-    const NetworkTestResult t = readNetworkTestResult(bytes);
+    const ExchangeResult r = exchange(ops::NetworkTest(*target));
+    if (notSent(r)) return kExitUsage;
+    const NetworkTestResult t = ops::ReadNetworkTest(r);
     const char* ok = "连接成功";
     const char* failed = "连接失败";
     if (o.json) {
@@ -482,10 +487,9 @@ int cmdLocalControl(const CommonOptions& o) {
     if (!target) return rc;
     if (!isKvm(deviceTypeOf(*target))) return usage(typeProblem(*target, "local-control"));
 
-    const JobResult r = runDeviceJob(JobLocalControlInfo, *target, kJobTimeoutMs);
-    std::uint8_t bytes[kLocalControlInfoSize] = {};
-    if (r.bytes.size() == kLocalControlInfoSize) std::memcpy(bytes, r.bytes.data(), sizeof bytes);
-    const LocalControlInfo info = readLocalControlInfo(bytes);
+    const ExchangeResult r = exchange(ops::LocalControl(*target));
+    if (notSent(r)) return kExitUsage;
+    const LocalControlInfo info = ops::ReadLocalControl(r);
     if (o.json) {
         Json::Value v;
         v["available"] = info.available();
@@ -508,11 +512,11 @@ int cmdLocalControl(const CommonOptions& o) {
 
 namespace {
 
+// Nothing when the scan was not sent (said on standard error).
 std::optional<WifiList> scanWifi(const DeviceRecord& target) {
-    const WifiListForm form = wifiListFormOf(deviceTypeOf(target));
-    const JobResult r = runDeviceJob(form == WifiListForm::Long ? JobWifiScanExt : JobWifiScan, target, kJobTimeoutMs);
-    if (!r.reported) return std::nullopt;
-    return readWifiList(r.bytes.data(), r.bytes.size(), form);
+    const ExchangeResult r = exchange(ops::WifiScan(target));
+    if (notSent(r)) return std::nullopt;
+    return ops::ReadWifiScan(target, r);
 }
 
 std::string bssidText(const MacAddress& m) {
@@ -568,43 +572,39 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     const auto target = findTarget(o, rc);
     if (!target) return rc;
 
-    DeviceRecord job = *target;
     const auto list = scanWifi(*target);
-    const WifiEntry* chosen = nullptr;
-    if (list)
-        for (const WifiEntry& e : list->entries)
-            if (e.ssid == w.ssid) chosen = &e;
-    // Only a secured network takes the password, so only then is it checked:
-    // a listed network says whether it is; a typed name is secured exactly
-    // when a password is given.
-    if (chosen ? chosen->secured : !w.password.empty()) {
-        // The length counts characters, as the settings dialog does.
-        std::size_t chars = 0;
-        for (unsigned char c : w.password) chars += (c & 0xC0) != 0x80;
-        if (chars < kWifiPasswordMin) return usage("WiFi密码长度至少8位");
-        // The appliance takes twenty bytes; a longer password, cut, could never work.
-        if (w.password.size() > kWifiPasswordField) return usage("the WiFi password must fit in 20 bytes");
-    }
-    if (chosen)
-        writeWifiChoice(job, *chosen, w.password);
-    else
-        writeWifiTyped(job, w.ssid, w.password);
+    if (!list) return kExitUsage;
+    ops::WifiInput input;
+    for (const WifiEntry& e : list->entries)
+        if (e.ssid == w.ssid) input.chosen = &e;
+    if (!input.chosen) input.typedSsid = w.ssid;
+    // The arguments are UTF-8 in both builds; the length counts characters,
+    // as the settings dialog does.
+    input.password = w.password;
+    for (unsigned char c : w.password) input.passwordChars += (c & 0xC0) != 0x80;
+    const ops::Plan plan = ops::SetWifi(*target, input);
+    if (!plan.refusal.empty()) return usage(plan.refusal);
+    // The appliance takes twenty bytes; a longer password, cut, could never
+    // work. Only a secured network takes it: a listed one says whether it
+    // is, a typed name is secured exactly when a password is given.
+    const bool secured = input.chosen ? input.chosen->secured : !w.password.empty();
+    if (secured && w.password.size() > kWifiPasswordField) return usage("the WiFi password must fit in 20 bytes");
 
     say(o, "正在设置WiFi信息...");
-    const JobResult set = runDeviceJob(JobSetWifi, job, kJobTimeoutMs);
-    if (!set.reported || set.value != 0) {
+    const ExchangeResult set = exchange(plan.request);
+    if (notSent(set)) return kExitUsage;
+    if (ops::ReadSetWifi(set) != ops::SetOutcome::Accepted) {
         printOutcome(o, "failed", "WiFi设置失败");
         return kExitRefused;
     }
     say(o, "等待连接完成...");
-    DeviceRecord check = *target;
-    writeNetworkTestSelector(check, kWifiConnectionCheck);
     bool connected = false;
     for (int polls = 1;; ++polls) {
-        const JobResult r = runDeviceJob(JobNetworkTest, check, kJobTimeoutMs);
-        connected = r.bytes.size() == kNetworkTestResultSize && r.bytes[1] != 0;
-        if (connected || polls > 20) break;
-        sleepMs(2000);
+        const ExchangeResult r = exchange(ops::WifiConnectionPoll(*target));
+        if (notSent(r)) return kExitUsage;
+        connected = ops::ReadWifiConnected(r);
+        if (!ops::WifiPollAgain(connected, polls)) break;
+        sleepMs(kWifiPollPauseMs);
     }
     printOutcome(o, connected ? "connected" : "not-connected", connected ? "连接成功！" : "连接失败，请重试");
     return connected ? kExitDone : kExitRefused;
@@ -614,36 +614,29 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
 
 namespace {
 
-// The mode and its SDK server, checked as the provisioning dialog checks them.
-bool parseMode(const ModeOptions& m, ModeSettings& settings, std::string& problem) {
-    problem.clear();
+// The mode word and its SDK server. The server's checks are the operation's
+// (as the provisioning dialog checks them); they do not depend on the box,
+// so they run before anything is sent.
+bool parseMode(const ModeOptions& m, ops::ModeInput& input, std::string& problem) {
     if (m.mode == "standard") {
-        settings.mode = DeviceMode::Standard;
+        input.mode = ops::Mode::Standard;
     } else if (m.mode == "lan") {
-        settings.mode = DeviceMode::Lan;
+        input.mode = ops::Mode::Lan;
     } else if (m.mode == "sdk") {
-        settings.mode = DeviceMode::Sdk;
-        if (!IsHostOrIp(m.host))
-            problem = "SDK域名或者IP格式错误！";
-        else if (!IsPortNumber(m.port))
-            problem = "SDK端口错误！";
-        else if (!m.dns.empty() && !IsHostOrIp(m.dns))
-            problem = "DNS格式错误！";
-        else if (m.host.size() > 99 || m.dns.size() > 49)
-            problem = "the SDK server or DNS name is too long";
-        if (!problem.empty()) return false;
-        settings.sdkPort = static_cast<std::uint16_t>(std::stoul(m.port));
-        settings.sdkServer = m.host;
-        settings.sdkDns = m.dns;
+        input.mode = ops::Mode::Sdk;
+        input.host = m.host;
+        input.port = m.port;
+        input.dns = m.dns;
     } else {
         problem = "the mode is standard, sdk HOST PORT [DNS], or lan";
         return false;
     }
-    if (settings.mode != DeviceMode::Sdk && !(m.host.empty() && m.port.empty() && m.dns.empty())) {
+    if (input.mode != ops::Mode::Sdk && !(m.host.empty() && m.port.empty() && m.dns.empty())) {
         problem = "only the sdk mode takes a server";
         return false;
     }
-    return true;
+    problem = ops::SetMode(DeviceRecord{}, input).refusal;
+    return problem.empty();
 }
 
 }  // namespace
@@ -651,17 +644,21 @@ bool parseMode(const ModeOptions& m, ModeSettings& settings, std::string& proble
 int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::string& newSn) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
-    if (!IsMacAddress(newMac)) return usage("MAC格式有误！ (--new-mac like 00:11:22:33:44:55)");
-    if (!IsSerialNumber(newSn)) return usage("SN格式有误！ (--new-sn of twelve digits)");
+    // The operation's refusals do not depend on the box: checked before the discovery.
+    if (const ops::Plan check = ops::WriteSnMac(DeviceRecord{}, newMac, newSn); !check.refusal.empty()) {
+        const char* hint = check.refusedInput == 0   ? " (--new-mac like 00:11:22:33:44:55)"
+                           : check.refusedInput == 1 ? " (--new-sn of twelve digits)"
+                                                     : "";
+        return usage(check.refusal + hint);
+    }
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
     if (!isKvm(deviceTypeOf(*target))) return usage(typeProblem(*target, "write-sn-mac"));
 
-    DeviceRecord job = *target;
-    writeSnMac(job, newMac, newSn);
-    const JobResult r = runDeviceJob(JobWriteSnMac, job, kJobTimeoutMs);
-    const bool ok = r.reported && r.value == 1;
+    const ExchangeResult r = exchange(ops::WriteSnMac(*target, newMac, newSn).request);
+    if (notSent(r)) return kExitUsage;
+    const bool ok = ops::ReadWriteSnMac(r) == ops::SetOutcome::Accepted;
     std::string text = "The appliance did not write them.";
     if (ok) text = std::string("Written: MAC ").append(newMac).append(", SN ").append(newSn);
     printOutcome(o, ok ? "written" : "failed", text);
@@ -671,17 +668,16 @@ int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::
 int cmdSetMode(const CommonOptions& o, const ModeOptions& m) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
-    ModeSettings settings;
-    if (!parseMode(m, settings, problem)) return usage(problem);
+    ops::ModeInput input;
+    if (!parseMode(m, input, problem)) return usage(problem);
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
     if (!isKvm(deviceTypeOf(*target))) return usage(typeProblem(*target, "set-mode"));
 
-    DeviceRecord job = *target;
-    writeModeSettings(job, settings);
-    const JobResult r = runDeviceJob(JobSetMode, job, kJobTimeoutMs);
-    const bool ok = r.reported && r.value == 1;
+    const ExchangeResult r = exchange(ops::SetMode(*target, input).request);
+    if (notSent(r)) return kExitUsage;
+    const bool ok = ops::ReadSetMode(r) == ops::SetOutcome::Accepted;
     std::string text = "The appliance did not accept the mode.";
     if (ok) text = std::string("Mode set: ").append(m.mode);
     printOutcome(o, ok ? "accepted" : "failed", text);
@@ -772,10 +768,10 @@ private:
 }  // namespace
 
 int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
-    ModeSettings settings;
+    ops::ModeInput modeInput;
     std::string problem;
     const bool setMode = !p.mode.mode.empty();
-    if (setMode && !parseMode(p.mode, settings, problem)) return usage(problem);
+    if (setMode && !parseMode(p.mode, modeInput, problem)) return usage(problem);
     if (!setMode && !(p.mode.host.empty() && p.mode.port.empty() && p.mode.dns.empty()))
         return usage("--sdk-server, --sdk-port and --sdk-dns go with --mode sdk");
     const std::string listFile = sys::pathFromAnsiOrUtf8(p.list);
@@ -787,7 +783,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
     if (!report.start()) return usage("cannot write the report " + p.report);
     if (p.dryRun && !o.csv) say(o, "Dry run: one discovery, nothing written, no file changed.");
 
-    const auto found = discover();
+    const auto found = discover(o);
     if (!found) return kExitUsage;
     std::vector<DeviceRecord> boxes;
     for (const DeviceRecord& r : *found)
@@ -813,6 +809,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
         }
         // The next entry that passes the checks; those that fail are reported and left unstamped.
         fendrel::ProvisionEntry entry;
+        ops::Plan write;  // the entry's write into this box, once an entry passes its checks
         bool have = false;
         while (!have) {
             if (!p.dryRun && !sys::readFile(listFile, text)) {
@@ -821,17 +818,15 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
             }
             if (fendrel::FindNextEntry(text, entry, from) != fendrel::ListRead::Found) break;
             from = entry.lineEnd;
-            const char* bad = !IsMacAddress(entry.mac)    ? "MAC格式有误！"
-                              : !IsSerialNumber(entry.sn) ? "SN格式有误！"
-                                                          : nullptr;
-            if (!bad) {
+            write = ops::WriteSnMac(box, entry.mac, entry.sn);
+            if (write.refusal.empty()) {
                 have = true;
                 break;
             }
             ProvisionRow skipped = row;
             skipped.newMac = sys::systemTextToUtf8(entry.mac);
             skipped.newSn = sys::systemTextToUtf8(entry.sn);
-            skipped.result = std::string("entry skipped: ") + bad;
+            skipped.result = "entry skipped: " + write.refusal;
             report.add(skipped);
         }
         if (unreadable) {
@@ -857,27 +852,28 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
             continue;
         }
 
-        if (setMode) {
-            DeviceRecord job = box;
-            writeModeSettings(job, settings);
-            const JobResult r = runDeviceJob(JobSetMode, job, kJobTimeoutMs);
-            if (!r.reported || r.value != 1) {
-                row.result = "mode refused";
-                stopReason = "box " + row.oldMac + " did not accept the mode";
+        // A request that could not be sent stops the batch as a failed exchange (exit code 2).
+        const auto sendOrStop = [&](const ExchangeRequest& request, ops::SetOutcome (*read)(const ExchangeResult&),
+                                    const char* refused, std::string why) {
+            const ExchangeResult r = exchange(request);
+            if (r.outcome == ExchangeOutcome::SendFailed) {
+                row.result = "not sent";
+                stopReason = r.failure;
+                rc = kExitUsage;
+            } else if (read(r) != ops::SetOutcome::Accepted) {
+                row.result = refused;
+                stopReason = std::move(why);
+                rc = kExitRefused;
             }
-        }
-        if (row.result.empty()) {
-            DeviceRecord job = box;
-            writeSnMac(job, entry.mac, entry.sn);
-            const JobResult r = runDeviceJob(JobWriteSnMac, job, kJobTimeoutMs);
-            if (!r.reported || r.value != 1) {
-                row.result = "write refused";
-                stopReason = "box " + row.oldMac + " did not write " + entry.mac + " " + entry.sn;
-            }
-        }
-        if (!row.result.empty()) {
+            return row.result.empty();
+        };
+        const bool written =
+            (!setMode || sendOrStop(ops::SetMode(box, modeInput).request, ops::ReadSetMode, "mode refused",
+                                    "box " + row.oldMac + " did not accept the mode")) &&
+            sendOrStop(write.request, ops::ReadWriteSnMac, "write refused",
+                       "box " + row.oldMac + " did not write " + entry.mac + " " + entry.sn);
+        if (!written) {
             stopped = true;
-            rc = kExitRefused;
             report.add(row);
             continue;
         }
@@ -893,7 +889,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
         }
         MacAddress want{};
         parseMacText(entry.mac, want);
-        const auto again = discover();
+        const auto again = discover(o);
         const DeviceRecord* seen = nullptr;
         if (again) {
             for (const DeviceRecord& r : *again)
@@ -907,7 +903,8 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
         row.result = ok ? "provisioned" : "read-back failed";
         if (!ok) {
             stopped = true;
-            rc = kExitRefused;
+            // A read-back discovery that could not be sent is a failed exchange.
+            rc = again ? kExitRefused : kExitUsage;
             stopReason = "box " + row.oldMac + " failed its read-back (" + row.readBack + ")";
         }
         report.add(row);

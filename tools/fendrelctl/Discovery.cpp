@@ -1,49 +1,26 @@
 #include "tools/fendrelctl/Discovery.h"
 
 #include "device/Adapters.h"
-#include "device/DeviceCommands.h"
-#include "device/DevicePresentation.h"
+#include "device/ExchangeEngine.h"
+#include "device/LocalAddress.h"
 #include "device/UdpExchange.h"
+#include "device/ops/Operations.h"
 #include "runtime/Console.h"
-#include "runtime/Log.h"
-#include "tools/fendrelctl/JobRunner.h"
 
 #include <algorithm>
-#include <memory>
-#include <thread>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
-// Longest a discovery job can take: its silence time-out after up to a
-// hundred replies, with room.
-constexpr int kDiscoveryJobTimeoutMs = 120000;
+// Longest the adapters' discoveries may take together; each ends at its own
+// silence time-out, so this is only a guard against an engine that hangs.
+constexpr auto kAllAdaptersLimit = std::chrono::minutes(5);
 
-// Each exchange runs on a thread of its own, so each thread keeps the set-up
-// message of its own exchange ("Error: bind\n") for its adapter's warning.
-thread_local std::string t_exchangeMessage;
-
-void keepOnThisThread(const char* message) {
-    t_exchangeMessage += message;
-}
-
-struct AdapterRun {
-    fendrel::AdapterInfo adapter;
-    std::unique_ptr<std::uint8_t[]> area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-    int count = -1;
-    std::string message;
-};
-
-void runOn(AdapterRun& run) {
-    t_exchangeMessage.clear();
-    run.count = discoverDevices(run.adapter.ipv4, run.area.get());
-    run.message = t_exchangeMessage;
-    while (!run.message.empty() && (run.message.back() == '\n' || run.message.back() == '\r')) run.message.pop_back();
-    // The same lines as the worker writes for a discovery.
-    if (run.count >= 0)
-        theLogger.Print(LogLevel::Info, "discovery %d", run.count);
-    else
-        theLogger.Print(LogLevel::Error, "discovery failed len:%d", run.count);
-}
+// Each adapter's warning carries its exchange's reason, so the transport's
+// own set-up lines ("Error: bind") would only say it twice.
+void dropExchangeMessage(const char*) {}
 
 // The list's duplicate rule (IsDuplicate), kept without copying the listed
 // records for every reply: the same SN; one without an SN is never a duplicate.
@@ -56,6 +33,51 @@ void merge(std::vector<FoundAppliance>& found, const DeviceRecord& reply, const 
     } else if (std::find(same->adapters.begin(), same->adapters.end(), adapter) == same->adapters.end()) {
         same->adapters.push_back(adapter);
     }
+}
+
+struct AdapterRun {
+    fendrel::AdapterInfo adapter;
+    RequestId id = 0;
+    ExchangeResult result;
+};
+
+ExchangeResult notSent(const char* why) {
+    ExchangeResult r;
+    r.outcome = ExchangeOutcome::SendFailed;
+    r.failure = why;
+    return r;
+}
+
+// One discovery on every adapter's engine at once, each run given its result.
+void discoverOnEach(std::vector<AdapterRun>& runs) {
+    // Declared before the client, whose destruction waits out a delivery
+    // that is still signalling them.
+    std::mutex lock;
+    std::condition_variable arrived;
+    CExchangeClient client([&](RequestId) {
+        std::lock_guard<std::mutex> guard(lock);
+        arrived.notify_all();
+    });
+    const ExchangeRequest request = ops::Discover();
+    std::size_t waiting = 0;
+    for (AdapterRun& run : runs) {
+        run.id = client.Submit(request, run.adapter.ipv4);
+        if (run.id != 0)
+            ++waiting;
+        else
+            run.result = notSent("the exchange engine has stopped");
+    }
+    std::unique_lock<std::mutex> guard(lock);
+    arrived.wait_for(guard, kAllAdaptersLimit, [&] {
+        for (AdapterRun& run : runs)
+            if (run.id != 0 && client.Take(run.id, run.result)) {
+                run.id = 0;
+                --waiting;
+            }
+        return waiting == 0;
+    });
+    for (AdapterRun& run : runs)
+        if (run.id != 0) run.result = notSent("the exchange did not end in time");
 }
 
 DiscoveryRound discoverEverywhere() {
@@ -78,22 +100,17 @@ DiscoveryRound discoverEverywhere() {
         return round;
     }
 
-    setExchangeMessageSink(keepOnThisThread);
-    std::vector<std::thread> threads;
-    for (AdapterRun& run : runs) threads.emplace_back(runOn, std::ref(run));
-    for (std::thread& t : threads) t.join();
+    setExchangeMessageSink(dropExchangeMessage);
+    discoverOnEach(runs);
 
     for (const AdapterRun& run : runs) {
-        if (run.count < 0) {
-            round.problems.push_back({run.adapter.ipv4, sys::systemTextToUtf8(run.adapter.description),
-                                      run.message.empty() ? "failed" : run.message});
+        const ops::Discovery d = ops::ReadDiscovery(run.result);
+        if (!d.ok) {
+            round.problems.push_back({run.adapter.ipv4, sys::systemTextToUtf8(run.adapter.description), d.failure});
             continue;
         }
         round.ok = true;
-        for (int i = 0; i < run.count; ++i)
-            merge(round.found,
-                  DeviceRecord::fromBytes(run.area.get() + static_cast<std::size_t>(i) * kDatagramSize, kDatagramSize),
-                  run.adapter.ipv4);
+        for (const DeviceRecord& record : d.devices) merge(round.found, record, run.adapter.ipv4);
     }
     if (!round.ok) round.failure = "the discovery failed on every adapter";
     return round;
@@ -104,10 +121,13 @@ DiscoveryRound discoverEverywhere() {
 DiscoveryRound discoverRound(const CommonOptions& o) {
     if (o.allAdapters) return discoverEverywhere();
     DiscoveryRound round;
-    const JobResult r = runDeviceJob(JobDiscover, DeviceRecord{}, kDiscoveryJobTimeoutMs);
-    if (!r.reported || !r.value) return round;  // the exchange printed why
+    const ops::Discovery d = ops::ReadDiscovery(exchangeAndWait(exchangeEngineFor(localAddress()), ops::Discover()));
+    if (!d.ok) {
+        round.failure = d.failure;
+        return round;
+    }
     round.ok = true;
-    for (const DeviceRecord& record : uniqueReplies(r.bytes.data(), r.count)) round.found.push_back({record, {}});
+    for (const DeviceRecord& record : d.devices) round.found.push_back({record, {}});
     return round;
 }
 

@@ -1,5 +1,5 @@
-// One discovery for fendrelctl: through the chosen adapter (the worker's job,
-// as the program runs it), or through every IPv4 adapter at once, merged.
+// One discovery for fendrelctl: through the chosen adapter's exchange engine,
+// as the program runs it, or through every IPv4 adapter's engine at once, merged.
 //
 //     const DiscoveryRound round = discoverRound(options);
 //     for (const AdapterProblem& p : round.problems) warn(p);
@@ -23,18 +23,18 @@ struct FoundAppliance {
 struct AdapterProblem {
     std::string adapter;  // its IPv4 text, or its description when it has none
     std::string description;
-    std::string reason;  // "no IPv4 address", "Error: bind", ...
+    std::string reason;  // "no IPv4 address", or why its exchange was not sent
 };
 
 struct DiscoveryRound {
     bool ok = false;  // at least one exchange ran
     std::vector<FoundAppliance> found;
     std::vector<AdapterProblem> problems;
-    std::string failure;  // when !ok and no exchange could even start: why
+    std::string failure;  // when !ok: why no exchange could run
 };
 
 // With `o.allAdapters`, one exchange per listed adapter, all at the same time,
-// each bound to its own adapter's address; the round ends when the slowest
+// each on its own adapter's engine; the round ends when the slowest
 // adapter's silence time-out ends. Each appliance is listed once (the list's
 // duplicate rule: by SN, and an appliance without an SN is never a duplicate),
 // taking the adapters in the order the system lists them. Otherwise one

@@ -1,8 +1,8 @@
 // fendrelctl: the command-line front end of Fendrel. It runs the same device
-// jobs as the program's windows, through the same worker.
+// operations as the program's windows, through the same exchange engines.
 #include "device/LocalAddress.h"
-#include "device/ServerManager.h"
 #include "device/UdpExchange.h"
+#include "device/ops/Operations.h"
 #include "runtime/Console.h"
 #include "runtime/Log.h"
 #include "runtime/UdpSocket.h"
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     }
     // Tests shorten the wait after a factory reset; users never need to.
     if (const char* settle = std::getenv("FENDREL_RESET_SETTLE_MS"))
-        CServerManager::SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
+        ops::SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
     // With JSON on standard output, and with watch, whose standard output is
     // only its change lines, exchange failures go to standard error.
     if (o.json || *watch || (o.csv && *provisionCmd)) setExchangeMessageSink(printToStderr);
