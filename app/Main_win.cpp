@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "device/ServerManager.h"
+#include "device/ops/Operations.h"
 #include "dialogs/DiagnoseDlg.h"
 #include "dialogs/MessageBox.h"
 #include "mainwnd/MainDlg.h"
@@ -15,7 +15,7 @@ fendrel::CMainDlg theMainDlg;
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    CServerManager::ApplyTestTimings();
+    ops::ApplyTestTimings();
     // Tests shorten the pause between WiFi connection polls and a diagnosis
     // call's time limit (the environment only, never config.ini).
     if (const char* delay = std::getenv("FENDREL_WIFI_POLL_DELAY_MS"))

@@ -25,13 +25,14 @@ constexpr std::size_t Bssid = 7, Ssid = 13, SsidSize = 25, Secured = 38, Securit
 }  // namespace
 
 void writeWiredSettings(DeviceRecord& r, const WiredSettings& s) {
-    std::memset(r.data() + 7, 0, 88 - 7);
-    r[7] = s.dhcp ? 1 : 0;
+    using namespace request_field;
+    std::memset(r.data() + WiredDhcp, 0, WiredEnd - WiredDhcp);
+    r[WiredDhcp] = s.dhcp ? 1 : 0;
     if (s.dhcp) return;
-    putText(r, 8, 20, s.ip);
-    putText(r, 28, 20, s.mask);
-    putText(r, 48, 20, s.gateway);
-    putText(r, 68, 20, s.dns);
+    putText(r, WiredIp, WiredAddressSize, s.ip);
+    putText(r, WiredMask, WiredAddressSize, s.mask);
+    putText(r, WiredGateway, WiredAddressSize, s.gateway);
+    putText(r, WiredDns, WiredAddressSize, s.dns);
 }
 
 namespace {
@@ -65,19 +66,20 @@ void writeWifiTyped(DeviceRecord& r, std::string_view ssidUtf8, std::string_view
 bool writeSnMac(DeviceRecord& r, std::string_view macText, std::string_view sn) {
     MacAddress mac;
     if (!parseMacText(macText, mac)) return false;
-    std::memcpy(r.data() + 7, mac.data(), kMacSize);
-    putText(r, 13, 20, sn);
+    std::memcpy(r.data() + request_field::NewMac, mac.data(), kMacSize);
+    putText(r, request_field::NewSn, request_field::NewSnSize, sn);
     return true;
 }
 
 void writeModeSettings(DeviceRecord& r, const ModeSettings& s) {
-    std::memset(r.data() + 7, 0, 153);
-    r[7] = static_cast<std::uint8_t>(s.mode);
+    using namespace request_field;
+    std::memset(r.data() + Mode, 0, ModeEnd - Mode);
+    r[Mode] = static_cast<std::uint8_t>(s.mode);
     if (s.mode != DeviceMode::Sdk) return;
-    r[8] = static_cast<std::uint8_t>(s.sdkPort >> 8);
-    r[9] = static_cast<std::uint8_t>(s.sdkPort & 0xFF);
-    putText(r, 10, 100, s.sdkServer);
-    putText(r, 110, 50, s.sdkDns);
+    r[ModeSdkPort] = static_cast<std::uint8_t>(s.sdkPort >> 8);
+    r[ModeSdkPort + 1] = static_cast<std::uint8_t>(s.sdkPort & 0xFF);
+    putText(r, ModeSdkServer, ModeSdkServerSize, s.sdkServer);
+    putText(r, ModeSdkDns, ModeSdkDnsSize, s.sdkDns);
 }
 
 void writeNetworkTestSelector(DeviceRecord& r, std::uint8_t selector) { r[7] = selector; }

@@ -12,6 +12,20 @@
 
 // ---- requests ---------------------------------------------------------------
 
+// Request fields by name (datagram offsets).
+namespace request_field {
+// Wired settings (command 3).
+inline constexpr std::size_t WiredDhcp = 7, WiredIp = 8, WiredMask = 28, WiredGateway = 48, WiredDns = 68,
+                             WiredAddressSize = 20, WiredEnd = 88;
+// MAC and SN (command 5).
+inline constexpr std::size_t NewMac = 7, NewSn = 13, NewSnSize = 20;
+// Network test (command 9).
+inline constexpr std::size_t TestSelector = 7;
+// Operating mode (command 15).
+inline constexpr std::size_t Mode = 7, ModeSdkPort = 8, ModeSdkServer = 10, ModeSdkServerSize = 100,
+                             ModeSdkDns = 110, ModeSdkDnsSize = 50, ModeEnd = 160;
+}  // namespace request_field
+
 // Wired settings (command 3), bytes 7-87. With DHCP only byte 7 (= 1) is set
 // and the addresses are zeroed.
 struct WiredSettings {

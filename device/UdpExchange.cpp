@@ -3,7 +3,8 @@
 #include "device/DeviceRecord.h"
 #include "runtime/UdpSocket.h"
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -18,31 +19,69 @@ std::atomic<ExchangeMessageSink> g_sink{printToStdout};
 // A hundred replies can arrive within a few milliseconds; the kernel must
 // hold them all until the loop reads them.
 constexpr int kReceiveBufferBytes = 1 << 20;
+// How often a wait looks at its abort flag.
+constexpr int kAbortSliceMs = 100;
 
-int fail(const char* message) {
+TransportResult fail(const char* message, std::string failure, bool portInUse = false) {
     g_sink.load()(message);
-    return -1;
+    TransportResult r;
+    r.failure = std::move(failure);
+    r.portInUse = portInUse;
+    return r;
 }
 
 }  // namespace
 
 void setExchangeMessageSink(ExchangeMessageSink sink) { g_sink.store(sink ? sink : printToStdout); }
 
+TransportResult udpTransport(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
+                             int maxReplies, std::uint8_t* replyArea, const std::atomic<bool>& abort) {
+    const std::string where = localAddress + ":" + std::to_string(kLocalPort);
+    sys::UdpSocket socket;
+    if (!socket.open()) return fail("Error: socket\n", "no UDP socket could be created");
+    socket.growReceiveBuffer(kReceiveBufferBytes);
+    if (!socket.bind(localAddress.c_str(), kLocalPort)) {
+        if (socket.addressInUse())
+            return fail("Error: bind\n", "UDP port " + std::to_string(kLocalPort) + " on " + localAddress +
+                                             " is in use by another program", true);
+        return fail("Error: bind\n", "cannot bind " + where);
+    }
+    if (!socket.enableBroadcast()) return fail("Error: setsockopt SO_BROADCAST\n", "broadcast refused on " + where);
+    if (socket.sendTo(request, kDatagramSize, 0xFFFFFFFFu, kAppliancePort) < 0)
+        return fail("Error: sendto\n", "the request could not be sent from " + where);
+
+    // The silence time-out runs from the request and from each reply; it is
+    // waited for in slices so that an abort is seen.
+    using Clock = std::chrono::steady_clock;
+    TransportResult result;
+    result.count = 0;
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int slice = -1;
+    while (result.count < maxReplies && !abort.load()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        const int wanted = static_cast<int>(std::min<long long>(left, kAbortSliceMs));
+        if (wanted != slice) {
+            if (!socket.setReceiveTimeout(wanted))
+                return fail("Error: setsockopt SO_RCVTIMEO\n", "the receive time-out could not be set on " + where);
+            slice = wanted;
+        }
+        std::uint8_t* slot = replyArea + static_cast<std::size_t>(result.count) * kDatagramSize;
+        const Clock::time_point asked = Clock::now();
+        if (socket.receive(slot, kDatagramSize) < 0) {
+            // A receive that fails long before its slice is up is an error,
+            // not the silence: the exchange ends with what it has.
+            if (Clock::now() - asked < std::chrono::milliseconds(wanted / 2)) break;
+            continue;
+        }
+        ++result.count;
+        deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
+    return result;
+}
+
 int udpExchange(const std::string& localAddress, const std::uint8_t* request, int timeoutMs, int maxReplies,
                 std::uint8_t* replyArea) {
-    sys::UdpSocket socket;
-    if (!socket.open()) return fail("Error: socket\n");
-    socket.growReceiveBuffer(kReceiveBufferBytes);
-    if (!socket.bind(localAddress.c_str(), kLocalPort)) return fail("Error: bind\n");
-    if (!socket.enableBroadcast()) return fail("Error: setsockopt SO_BROADCAST\n");
-    if (socket.sendTo(request, kDatagramSize, 0xFFFFFFFFu, kAppliancePort) < 0) return fail("Error: sendto\n");
-    if (!socket.setReceiveTimeout(timeoutMs)) return fail("Error: setsockopt SO_RCVTIMEO\n");
-
-    int count = 0;
-    while (count < maxReplies) {
-        std::uint8_t* slot = replyArea + static_cast<std::size_t>(count) * kDatagramSize;
-        if (socket.receive(slot, kDatagramSize) < 0) break;
-        ++count;
-    }
-    return count;
+    static const std::atomic<bool> never{false};
+    return udpTransport(localAddress, request, timeoutMs, maxReplies, replyArea, never).count;
 }

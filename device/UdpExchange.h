@@ -3,6 +3,7 @@
 // been silent for the time-out or enough replies have arrived.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -15,12 +16,25 @@ inline constexpr int kMaxDiscoveryReplies = 100;
 using ExchangeMessageSink = void (*)(const char* message);
 void setExchangeMessageSink(ExchangeMessageSink sink);
 
+// How an exchange on the wire went.
+struct TransportResult {
+    int count = -1;           // replies received; -1 when the request was not sent
+    std::string failure;      // why it was not sent (for people)
+    bool portInUse = false;   // the local port is held by another program
+};
+
 // Sends the 1331-byte `request` to 255.255.255.255:6064 from
 // `localAddress`:6063 and receives up to `maxReplies` datagrams into
-// `replyArea` (maxReplies x 1331 bytes, slot i at i x 1331), each receive
-// waiting at most `timeoutMs`. Returns the number received, or -1 when the
-// socket could not be set up or the request not sent. A datagram shorter
-// than a slot leaves the rest of that slot untouched.
+// `replyArea` (maxReplies x 1331 bytes, slot i at i x 1331), ending when the
+// line has been silent for `timeoutMs` after the request or the last reply.
+// Setting `abort` ends the wait early (within about 100 ms) with what has
+// arrived. A datagram shorter than a slot leaves the rest of that slot
+// untouched.
+TransportResult udpTransport(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
+                             int maxReplies, std::uint8_t* replyArea, const std::atomic<bool>& abort);
+
+// The same exchange, never aborted: the number received, or -1 when the
+// socket could not be set up or the request not sent.
 int udpExchange(const std::string& localAddress, const std::uint8_t* request, int timeoutMs, int maxReplies,
                 std::uint8_t* replyArea);
 

@@ -15,7 +15,7 @@
 #include "device/DeviceRecord.h"
 #include "res/resource.h"
 #include "runtime/BaseThread.h"
-#include "shell/DialogBase.h"
+#include "shell/DeviceDialog.h"
 
 namespace QuorUI {
 class CQuorUIBase;
@@ -23,7 +23,7 @@ class CQuorUIBase;
 
 namespace fendrel {
 
-class CDiagnose : public SimpleDialogImpl<CDiagnose> {
+class CDiagnose : public CDeviceDialog {
 public:
     enum { IDD = IDD_DIAGNOSE };
 
@@ -57,8 +57,6 @@ public:
     // RPC for the dynamic-DNS types, the device worker for routers.
     void SetUseRpc(bool useRpc) { useRpc_ = useRpc; }
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
-
     // The newest diagnosis (raised on the UI thread at every RPC start).
     static unsigned CurrentGeneration();
     // How long a diagnosis call may take (the RPC client's 30 s; tests
@@ -66,9 +64,11 @@ public:
     static void SetCallTimeoutMs(int milliseconds);
 
 private:
-    void OnInitDialog(const DeviceRecord* record);
+    int DialogId() const override { return IDD; }
+    bool Open(QuorUI::CQuorWnd& root) override;
+    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    void OnExchange(ExchangeResult& result) override;
     void StartDiagnosis();
-    void OnJobDone(WPARAM job, LPARAM result);
     void ShowResult();
     void ShowFailure();
     void CopyResult();
@@ -81,9 +81,8 @@ private:
     QuorUI::CQuorUIBase* retry_ = nullptr;
     QuorUI::CQuorUIBase* copy_ = nullptr;
     QuorUI::CQuorUIBase* ok_ = nullptr;
-    DeviceRecord record_{};
     bool useRpc_ = false;
-    bool hasRecord_ = false;
+    RequestId exchange_ = 0;
 };
 
 }  // namespace fendrel

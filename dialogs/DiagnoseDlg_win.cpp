@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "device/DeviceJobs.h"
-#include "device/ServerManager.h"
+#include "device/ops/Operations.h"
 #include "dialogs/AnsiText.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/SettingForm.h"
@@ -82,13 +82,8 @@ bool CDiagnose::CRpcThread::Run() {
 CDiagnose::CDiagnose() : result_(std::make_shared<SharedResult>()) {}
 CDiagnose::~CDiagnose() = default;
 
-BOOL CDiagnose::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-    result = 0;
+BOOL CDiagnose::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     switch (message) {
-        case WM_INITDIALOG:
-            OnInitDialog(reinterpret_cast<const DeviceRecord*>(lparam));
-            result = FALSE;  // the focus is set already
-            return TRUE;
         case WM_COMMAND:
             if (HIWORD(wparam) != BN_CLICKED) return TRUE;
             switch (LOWORD(wparam)) {
@@ -112,36 +107,30 @@ BOOL CDiagnose::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM l
             if (wparam == kStateReady) ShowResult();
             if (wparam == kStateFailed) ShowFailure();
             return TRUE;
-        case WM_DEVICE_JOB_DONE:
-            OnJobDone(wparam, lparam);
-            return TRUE;
         default:
             return FALSE;
     }
 }
 
-void CDiagnose::OnInitDialog(const DeviceRecord* record) {
+bool CDiagnose::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    QuorUI::CQuorWnd* root = ApplyAppSkin();
-    if (root == nullptr) return;
-    QuorUI::CControlBinder bind(root, L"DomainCheck");
+    QuorUI::CControlBinder bind(&root, L"DomainCheck");
     view_ = bind.Get(L"domain_check_result_view");
     retry_ = bind.Get(L"retry_btn");
     copy_ = bind.Get(L"copy_btn");
     ok_ = bind.Get(L"ok_btn");
+    if (!bind.Complete()) return false;
+    exchange_ = 0;
 
     PlaceOverParent(kWidth, kHeight, kHeight);
-    hasRecord_ = record != nullptr;
-    if (hasRecord_) {
-        record_ = *record;
-        host_ = diagnosis::HostFromAddressText(std::string(record_.ip()));
-        SetWindowTextW(window, TitleWithSnTail(AppSkin()->GetLanguageText(L"domaincheck_title"),
-                                               FromAnsi(record_.textAt(record_field::SnLastFour, 4)))
-                                   .c_str());
-        PostMessageW(window, WM_DIAGNOSIS_STATE, kStateStart, 0);
-    }
+    host_ = diagnosis::HostFromAddressText(std::string(record_.ip()));
+    SetWindowTextW(window, TitleWithSnTail(AppSkin()->GetLanguageText(L"domaincheck_title"),
+                                           FromAnsi(record_.textAt(record_field::SnLastFour, 4)))
+                               .c_str());
+    PostMessageW(window, WM_DIAGNOSIS_STATE, kStateStart, 0);
     ShowShadow();
     SetFocus(window);
+    return true;
 }
 
 void CDiagnose::SetText(const std::wstring& text) {
@@ -154,7 +143,6 @@ void CDiagnose::SetButtons(bool enabled) {
 }
 
 void CDiagnose::StartDiagnosis() {
-    if (!hasRecord_) return;
     SetText(QuorUI::Utf8ToWide(diagnosis::kRunningText));
     SetButtons(false);
     if (useRpc_) {
@@ -166,22 +154,23 @@ void CDiagnose::StartDiagnosis() {
         }
         return;
     }
-    if (!(new CServerManager(JobTarget{Window(), nullptr}))->PostDiagnose(record_)) ShowFailure();
+    exchange_ = Send(ops::Diagnose(record_));
+    if (exchange_ == 0) ShowFailure();
 }
 
-void CDiagnose::OnJobDone(WPARAM job, LPARAM result) {
-    if (job != JobDiagnose) return;
-    const JobResultCopy copy = copyJobResult(JobDiagnose, result);
-    if (copy.null) {
-        PostMessageW(Window(), WM_DIAGNOSIS_STATE, kStateFailed, 0);
+void CDiagnose::OnExchange(ExchangeResult& result) {
+    if (result.id != exchange_) return;
+    exchange_ = 0;
+    const std::optional<std::string> text = ops::ReadDiagnose(result);
+    if (!text) {
+        ShowFailure();
         return;
     }
     {
         std::lock_guard<std::mutex> guard(result_->lock);
-        const auto* text = reinterpret_cast<const char*>(copy.bytes.data());
-        result_->text.assign(text, strnlen(text, copy.bytes.size()));
+        result_->text = *text;
     }
-    PostMessageW(Window(), WM_DIAGNOSIS_STATE, kStateReady, 0);
+    ShowResult();
 }
 
 void CDiagnose::ShowResult() {

@@ -10,9 +10,8 @@
 #include <string>
 
 #include "device/DeviceRecord.h"
-#include "dialogs/DialogJob.h"
 #include "res/resource.h"
-#include "shell/DialogBase.h"
+#include "shell/DeviceDialog.h"
 
 namespace QuorUI {
 class CQuorUIBase;
@@ -20,21 +19,20 @@ class CQuorUIBase;
 
 namespace fendrel {
 
-class LocalControlDlg : public SimpleDialogImpl<LocalControlDlg> {
+class LocalControlDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_LOCALCONTROL };
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
-
 private:
-    void OnInitDialog(const DeviceRecord* record);
-    void OnResult(LPARAM lparam);
+    int DialogId() const override { return IDD; }
+    bool Open(QuorUI::CQuorWnd& root) override;
+    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    void OnExchange(ExchangeResult& result) override;
     void ShowResult(const std::wstring& text);
     // Starts the client hidden; its fate is not followed.
     void StartLocalClient(const std::string& commandLine);
 
-    DeviceRecord record_{};
-    CDialogJob job_;
+    RequestId query_ = 0;
     QuorUI::CQuorUIBase* result_ = nullptr;
 };
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/DeviceJobs.h"
-#include "device/ServerManager.h"
+#include "device/ops/Operations.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/LocalControlForm.h"
 #include "runtime/Log.h"
@@ -23,48 +22,34 @@ constexpr int kFirstHeight = 140;
 constexpr int kHeight = 110;
 }  // namespace
 
-BOOL LocalControlDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-    result = 0;
-    switch (message) {
-        case WM_INITDIALOG:
-            OnInitDialog(reinterpret_cast<const DeviceRecord*>(lparam));
-            result = FALSE;  // the focus is set already
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wparam) == IDCANCEL) CloseDialog(IDCANCEL);
-            return TRUE;
-        case WM_DEVICE_JOB_DONE:
-            if (job_.Take(wparam)) OnResult(lparam);
-            return TRUE;
-        default:
-            return FALSE;
-    }
+BOOL LocalControlDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
+    if (message != WM_COMMAND) return FALSE;
+    if (LOWORD(wparam) == IDCANCEL) CloseDialog(IDCANCEL);
+    return TRUE;
 }
 
-void LocalControlDlg::OnInitDialog(const DeviceRecord* record) {
+bool LocalControlDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    QuorUI::CQuorWnd* root = ApplyAppSkin();
-    if (root == nullptr) return;
     SetWindowTextW(window, kLocalControlTitle);
-    QuorUI::CControlBinder bind(QuorUI::FindDescendant(root, localctrl::kPanel), L"localctrlwin");
+    QuorUI::CControlBinder bind(QuorUI::FindDescendant(&root, localctrl::kPanel), L"localctrlwin");
     result_ = bind.Get(localctrl::kResult);
+    if (!bind.Complete()) return false;
 
     PlaceOverParent(kWidth, kFirstHeight, kHeight);
     SetFocus(window);
 
-    record_ = record != nullptr ? *record : DeviceRecord{};
-    if (!job_.Post(window, JobLocalControlInfo, record_)) ShowResult(kLocalControlFailed);
+    query_ = Send(ops::LocalControl(record_));
+    if (query_ == 0) ShowResult(kLocalControlFailed);
+    return true;
 }
 
 void LocalControlDlg::ShowResult(const std::wstring& text) {
     ShowText(result_, true, text);
 }
 
-void LocalControlDlg::OnResult(LPARAM lparam) {
-    const JobResultCopy copy = copyJobResult(JobLocalControlInfo, lparam);
-    std::uint8_t bytes[kLocalControlInfoSize] = {};
-    std::memcpy(bytes, copy.bytes.data(), std::min(copy.bytes.size(), sizeof bytes));
-    const LocalControlInfo info = readLocalControlInfo(bytes);
+void LocalControlDlg::OnExchange(ExchangeResult& result) {
+    if (result.id != query_) return;
+    const LocalControlInfo info = ops::ReadLocalControl(result);
     if (!info.available()) {
         ShowResult(kLocalControlFailed);
         return;

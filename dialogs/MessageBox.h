@@ -20,7 +20,6 @@
 #include <string>
 
 #include "device/DeviceRecord.h"
-#include "dialogs/DialogJob.h"
 #include "dialogs/MessageBoxForm.h"
 #include "res/resource.h"
 #include "shell/DialogBase.h"
@@ -62,8 +61,8 @@ private:
     void OpenSelectedManagementSite();
     void ShowLines();
     // WiFi mode.
-    void StartWifiApply(const DeviceRecord& record);
-    void OnJobDone(WPARAM job, LPARAM result);
+    void StartWifiApply(const DeviceRecord& record, const ExchangeRequest& set);
+    void OnExchange(ExchangeResult& result) override;
     void PostWifiPoll();
     void EndWifiApply(const wchar_t* line, bool connected);
     static void CALLBACK OnPollTimer(HWND window, UINT, UINT_PTR, DWORD);
@@ -82,7 +81,8 @@ private:
     Controls ui_;
     MessageLines lines_;
     DeviceRecord wifiRecord_{};
-    CDialogJob job_;
+    RequestId awaited_ = 0;
+    bool settingWifi_ = false;  // the set request is awaited, not a poll
     int wifiPolls_ = 0;
     bool applying_ = false;  // a WiFi apply runs: the box cannot be closed
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/DeviceRecord.h"
+#include "device/ExchangeEngine.h"
 
 namespace fendrel {
 
@@ -15,7 +16,8 @@ struct MessageRequest {
     std::uint8_t success = 0;  // result panel: non-zero success, zero failure
     std::wstring text;
     std::int32_t mode = 0;                 // 12: the WiFi apply
-    const DeviceRecord* record = nullptr;  // the WiFi apply's job record
+    const DeviceRecord* record = nullptr;       // the WiFi apply: the appliance's record
+    const ExchangeRequest* wifiSet = nullptr;  // the WiFi apply: its set request
     std::uint8_t showOk = 0;               // non-zero: "确定" is shown
 };
 

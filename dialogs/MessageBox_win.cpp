@@ -1,8 +1,7 @@
 #include "dialogs/MessageBox.h"
 
 #include "device/DeviceJobs.h"
-#include "device/DevicePayloads.h"
-#include "device/ServerManager.h"
+#include "device/ops/Operations.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/OpenUrl.h"
 #include "dialogs/WebLinks.h"
@@ -68,13 +67,10 @@ BOOL CMessageBox::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM
         case WM_COMMAND:
             OnCommand(LOWORD(wparam));
             return TRUE;
-        case WM_DEVICE_JOB_DONE:
-            OnJobDone(wparam, lparam);
-            return TRUE;
         case WM_DESTROY:
             KillTimer(Window(), kPollTimer);
             applying_ = false;
-            job_.Forget();
+            awaited_ = 0;
             return FALSE;
         default:
             return FALSE;
@@ -85,7 +81,8 @@ void CMessageBox::OnInitDialog(const MessageRequest* request) {
     HWND window = Window();
     lines_ = MessageLines{};
     applying_ = false;
-    job_.Forget();
+    awaited_ = 0;
+    wifiPolls_ = 0;
     QuorUI::CQuorWnd* root = ApplyAppSkin();
     if (root == nullptr) return;
     QuorUI::CControlBinder bind(root, L"MainWnd(206)");
@@ -120,10 +117,10 @@ void CMessageBox::OnInitDialog(const MessageRequest* request) {
             AddLine(request->text, false);
         } else if (request->success != 0) {
             ShowResultPanel(true, request->text);
-        } else if (request->mode == kModeWifi && request->record != nullptr) {
+        } else if (request->mode == kModeWifi && request->record != nullptr && request->wifiSet != nullptr) {
             SetShown(ui_.close, false);
             confirmed = 0;
-            StartWifiApply(*request->record);
+            StartWifiApply(*request->record, *request->wifiSet);
         } else {
             ShowResultPanel(false, request->text);
         }
@@ -194,25 +191,27 @@ void CMessageBox::Close(int id, bool ok) {
     CloseDialog(id);
 }
 
-void CMessageBox::StartWifiApply(const DeviceRecord& record) {
+void CMessageBox::StartWifiApply(const DeviceRecord& record, const ExchangeRequest& set) {
     applying_ = true;
     SetEnabledIf(FrameControl(QuorUI::GetSkinWindow(Window()), L"btnSysclose"), false);
     AddLine(L"正在设置WiFi信息...", false);
     wifiRecord_ = record;
-    if (!job_.Post(Window(), JobSetWifi, wifiRecord_)) EndWifiApply(L"WiFi设置失败", false);
+    settingWifi_ = true;
+    awaited_ = Send(set);
+    if (awaited_ == 0) EndWifiApply(L"WiFi设置失败", false);
 }
 
 void CMessageBox::PostWifiPoll() {
-    DeviceRecord poll = wifiRecord_;
-    writeNetworkTestSelector(poll, kWifiConnectionCheck);
-    if (!job_.Post(Window(), JobNetworkTest, poll)) EndWifiApply(L"连接失败，请重试", false);
+    awaited_ = Send(ops::WifiConnectionPoll(wifiRecord_));
+    if (awaited_ == 0) EndWifiApply(L"连接失败，请重试", false);
 }
 
-void CMessageBox::OnJobDone(WPARAM job, LPARAM result) {
-    if (!applying_ || !job_.Take(job)) return;
-    if (job == JobSetWifi) {
-        // The value is the reply's status; -1 when the appliance did not answer.
-        if (result != 0) {
+void CMessageBox::OnExchange(ExchangeResult& result) {
+    if (!applying_ || result.id != awaited_) return;
+    awaited_ = 0;
+    if (settingWifi_) {
+        settingWifi_ = false;
+        if (ops::ReadSetWifi(result) != ops::SetOutcome::Accepted) {
             EndWifiApply(L"WiFi设置失败", false);
             return;
         }
@@ -221,10 +220,9 @@ void CMessageBox::OnJobDone(WPARAM job, LPARAM result) {
         PostWifiPoll();
         return;
     }
-    const JobResultCopy copy = copyJobResult(JobNetworkTest, result);
-    const bool connected = copy.bytes.size() >= 2 && copy.bytes[1] != 0;
+    const bool connected = ops::ReadWifiConnected(result);
     ++wifiPolls_;
-    if (WifiPollAgain(connected, wifiPolls_)) {
+    if (ops::WifiPollAgain(connected, wifiPolls_)) {
         // Not yet: ask again after the pause, without holding up the windows.
         if (SetTimer(Window(), kPollTimer, WifiPollDelayMs(), &CMessageBox::OnPollTimer) == 0) PostWifiPoll();
         return;
@@ -236,9 +234,12 @@ void CMessageBox::OnJobDone(WPARAM job, LPARAM result) {
 }
 
 void CALLBACK CMessageBox::OnPollTimer(HWND window, UINT, UINT_PTR, DWORD) {
-    KillTimer(window, kPollTimer);
-    auto* box = dynamic_cast<CMessageBox*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER)));
-    if (box != nullptr && box->applying_) box->PostWifiPoll();
+    CallbackBarrier<int>("the WiFi poll timer", 0, [&] {
+        KillTimer(window, kPollTimer);
+        auto* box = dynamic_cast<CMessageBox*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER)));
+        if (box != nullptr && box->applying_) box->PostWifiPoll();
+        return 0;
+    });
 }
 
 void CMessageBox::EndWifiApply(const wchar_t* line, bool connected) {

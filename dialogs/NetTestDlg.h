@@ -1,16 +1,14 @@
 // NetTestDlg: asks a KVM appliance whether it reaches the LAN and the
-// internet and shows the answer. One job per run; closes only when the user
-// closes it (Esc or the frame's close button; Enter does nothing).
+// internet and shows the answer. One request per run; closes only when the
+// user closes it (Esc or the frame's close button; Enter does nothing).
 //
 //   NetTestDlg dialog;
-//   dialog.RunModal(mainWindow, reinterpret_cast<LPARAM>(&record));
+//   dialog.Run(mainWindow, record);
 #pragma once
 
-#include "device/DeviceRecord.h"
-#include "dialogs/DialogJob.h"
 #include "dialogs/NetTestForm.h"
 #include "res/resource.h"
-#include "shell/DialogBase.h"
+#include "shell/DeviceDialog.h"
 
 namespace QuorUI {
 class CQuorUIBase;
@@ -18,15 +16,15 @@ class CQuorUIBase;
 
 namespace fendrel {
 
-class NetTestDlg : public SimpleDialogImpl<NetTestDlg> {
+class NetTestDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_NETTEST };
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
-
 private:
-    void OnInitDialog(const DeviceRecord* record);
-    void OnResult(LPARAM lparam);
+    int DialogId() const override { return IDD; }
+    bool Open(QuorUI::CQuorWnd& root) override;
+    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    void OnExchange(ExchangeResult& result) override;
     // Sets every control from view_.
     void Show();
 
@@ -36,10 +34,9 @@ private:
         QuorUI::CQuorUIBase* hintLan = nullptr;
         QuorUI::CQuorUIBase* hintNet = nullptr;
     };
-    DeviceRecord record_{};
     NetTestView view_;
     Controls ui_;
-    CDialogJob job_;
+    RequestId test_ = 0;
 };
 
 }  // namespace fendrel

@@ -2,17 +2,21 @@
 
 namespace fendrel {
 
-NetTestView NetTestViewOf(const std::uint8_t (&result)[kNetworkTestResultSize]) {
+NetTestView NetTestViewOf(const NetworkTestResult& result) {
     NetTestView view;
-    if (result[0] == 0) {
+    if (result.selector == 0) {
         view.lanResultShown = true;
-        view.lanResult = result[1] != 0 ? kConnectOk : kConnectFailed;
-        view.netHintShown = result[1] != 0;
+        view.lanResult = result.lanPassed ? kConnectOk : kConnectFailed;
+        view.netHintShown = result.lanPassed;
     } else {
         view.netResultShown = true;
-        view.netResult = result[2] != 0 ? kConnectOk : kConnectFailed;
+        view.netResult = result.internetPassed ? kConnectOk : kConnectFailed;
     }
     return view;
+}
+
+NetTestView NetTestViewOf(const std::uint8_t (&result)[kNetworkTestResultSize]) {
+    return NetTestViewOf(readNetworkTestResult(result));
 }
 
 }  // namespace fendrel

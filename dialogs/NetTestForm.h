@@ -35,5 +35,6 @@ struct NetTestView {
 // the LAN fills the LAN line and, when it passed, shows the internet hint; a
 // reply about the internet fills the internet line.
 NetTestView NetTestViewOf(const std::uint8_t (&result)[kNetworkTestResultSize]);
+NetTestView NetTestViewOf(const NetworkTestResult& result);
 
 }  // namespace fendrel

@@ -11,9 +11,8 @@
 
 #include "device/DeviceRecord.h"
 #include "device/ProvisionList.h"
-#include "dialogs/DialogJob.h"
 #include "res/resource.h"
-#include "shell/DialogBase.h"
+#include "shell/DeviceDialog.h"
 #include "ui/core/UITypes.h"
 
 namespace QuorUI {
@@ -23,18 +22,21 @@ class CQuorButton;
 
 namespace fendrel {
 
-class PwdChangeDlg : public SimpleDialogImpl<PwdChangeDlg> {
+class PwdChangeDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_PWDCHANGE };
-
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
     // The list file of this program run (shared by every run of the dialog).
     static const std::string& ListPath();
 
 private:
-    void OnInitDialog(const DeviceRecord* record);
-    void OnJobDone(WPARAM job, LPARAM result);
+    int DialogId() const override { return IDD; }
+    bool Open(QuorUI::CQuorWnd& root) override;
+    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    void OnExchange(ExchangeResult& result) override;
+    // A write or a mode change is on its way: the buttons wait for it.
+    bool Busy() const { return awaited_ != 0; }
+    void SetBusy(RequestId awaited, bool writing);
     // Presses: the buttons and boxes act when the button goes down.
     void OnPress(QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
     void ChooseListFile();
@@ -62,12 +64,12 @@ private:
         QuorUI::CQuorUIBase* setMode = nullptr;
     };
     Controls ui_;
-    DeviceRecord record_{};
-    DeviceRecord written_{};  // the last identity write posted
+    DeviceRecord written_{};  // the last identity write sent
     ProvisionEntry entry_;
     bool haveEntry_ = false;
     bool manual_ = false;
-    CDialogJob job_;
+    RequestId awaited_ = 0;
+    bool writing_ = false;  // the awaited request is the identity write
 };
 
 }  // namespace fendrel

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "device/DeviceJobs.h"
-#include "device/ServerManager.h"
+#include "device/ops/Operations.h"
 #include "dialogs/AnsiText.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/ProvisionForm.h"
@@ -43,30 +42,16 @@ const std::string& PwdChangeDlg::ListPath() {
     return ListPathStore();
 }
 
-BOOL PwdChangeDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-    result = 0;
-    switch (message) {
-        case WM_INITDIALOG:
-            OnInitDialog(reinterpret_cast<const DeviceRecord*>(lparam));
-            result = FALSE;  // the focus is set already
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wparam) == IDCANCEL) CloseDialog(-1);
-            return TRUE;
-        case WM_DEVICE_JOB_DONE:
-            OnJobDone(wparam, lparam);
-            return TRUE;
-        default:
-            return FALSE;
-    }
+BOOL PwdChangeDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
+    if (message != WM_COMMAND) return FALSE;
+    if (LOWORD(wparam) == IDCANCEL) CloseDialog(-1);
+    return TRUE;
 }
 
-void PwdChangeDlg::OnInitDialog(const DeviceRecord* record) {
+bool PwdChangeDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    QuorUI::CQuorWnd* root = ApplyAppSkin();
-    if (root == nullptr) return;
     SetWindowTextW(window, kProvisionTitle);
-    QuorUI::CControlBinder bind(root, L"pwdwin");
+    QuorUI::CControlBinder bind(&root, L"pwdwin");
     ui_ = Controls{};
     ui_.sn = bind.Get(provision::kSn);
     ui_.mac = bind.Get(provision::kMac);
@@ -82,6 +67,7 @@ void PwdChangeDlg::OnInitDialog(const DeviceRecord* record) {
     ui_.sdkPort = bind.Get(provision::kSdkPort);
     ui_.sdkDns = bind.Get(provision::kSdkDns);
     ui_.setMode = bind.Get(provision::kSetMode);
+    if (!bind.Complete()) return false;
     for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse, static_cast<CQuorUIBase*>(ui_.manual),
                            static_cast<CQuorUIBase*>(ui_.standard), static_cast<CQuorUIBase*>(ui_.sdk),
                            static_cast<CQuorUIBase*>(ui_.lan)}) {
@@ -92,14 +78,23 @@ void PwdChangeDlg::OnInitDialog(const DeviceRecord* record) {
     PlaceOverParent(kWidth, kHeight, kHeight);
     SetFocus(window);
 
-    if (record != nullptr) record_ = *record;
     manual_ = false;
     haveEntry_ = false;
-    job_.Forget();
+    entry_ = ProvisionEntry{};
+    written_ = DeviceRecord{};
+    awaited_ = 0;
+    writing_ = false;
     if (!ListPath().empty()) {
         if (ui_.listPath != nullptr) ui_.listPath->SetText(QuorUI::Utf8ToWide(ListPath()));
         LoadNextEntry();
     }
+    return true;
+}
+
+void PwdChangeDlg::SetBusy(RequestId awaited, bool writing) {
+    awaited_ = awaited;
+    writing_ = writing;
+    for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse}) SetEnabledIf(c, awaited == 0);
 }
 
 void PwdChangeDlg::SetStatus(const std::wstring& text) {
@@ -111,6 +106,9 @@ std::string PwdChangeDlg::AnsiText(CQuorUIBase* edit) const {
 }
 
 void PwdChangeDlg::OnPress(CQuorUIBase* control, unsigned, QuorUI::UIPoint) {
+    // A second press while a request is on its way would change what its
+    // result is applied to.
+    if (Busy() && (control == ui_.write || control == ui_.setMode || control == ui_.browse)) return;
     if (control == ui_.write) {
         WriteIdentity();
     } else if (control == ui_.setMode) {
@@ -186,52 +184,58 @@ void PwdChangeDlg::OnCheckPressed(CQuorUIBase* box) {
 }
 
 void PwdChangeDlg::WriteIdentity() {
-    DeviceRecord job;
-    const std::wstring problem = BuildIdentityWrite(record_, AnsiText(ui_.mac), AnsiText(ui_.sn), job);
-    if (!problem.empty()) {
-        SetStatus(problem);
+    const ops::Plan plan = ops::WriteSnMac(record_, AnsiText(ui_.mac), AnsiText(ui_.sn));
+    if (!plan.sends()) {
+        SetStatus(QuorUI::Utf8ToWide(plan.refusal));
         return;
     }
-    if (!job_.Post(Window(), JobWriteSnMac, job)) {
+    const RequestId id = Send(plan.request);
+    if (id == 0) {
         SetStatus(kProvisionFailed);
         return;
     }
-    written_ = job;
+    written_ = plan.request.datagram;
+    SetBusy(id, true);
     SetStatus(kProvisionBusy);
 }
 
 void PwdChangeDlg::SetMode() {
     // The press is seen before the box under the pointer changes, but the
     // mode button is not a box: the ticks are current here.
-    ModeChoice mode = ModeChoice::None;
+    ops::ModeInput input;
     if (ui_.standard != nullptr && ui_.standard->IsChecked()) {
-        mode = ModeChoice::Standard;
+        input.mode = ops::Mode::Standard;
     } else if (ui_.sdk != nullptr && ui_.sdk->IsChecked()) {
-        mode = ModeChoice::Sdk;
+        input.mode = ops::Mode::Sdk;
+        input.host = AnsiText(ui_.sdkHost);
+        input.port = AnsiText(ui_.sdkPort);
+        input.dns = AnsiText(ui_.sdkDns);
     } else if (ui_.lan != nullptr && ui_.lan->IsChecked()) {
-        mode = ModeChoice::Lan;
+        input.mode = ops::Mode::Lan;
+    } else {
+        return;  // no mode chosen: nothing to send
     }
-    DeviceRecord job;
-    bool send = false;
-    const std::wstring problem =
-        BuildModeRequest(record_, mode, AnsiText(ui_.sdkHost), AnsiText(ui_.sdkPort), AnsiText(ui_.sdkDns), job, send);
-    if (!problem.empty()) {
-        SetStatus(problem);
+    const ops::Plan plan = ops::SetMode(record_, input);
+    if (!plan.sends()) {
+        SetStatus(QuorUI::Utf8ToWide(plan.refusal));
         return;
     }
-    if (!send) return;
-    if (!job_.Post(Window(), JobSetMode, job)) {
+    const RequestId id = Send(plan.request);
+    if (id == 0) {
         SetStatus(kProvisionFailed);
         return;
     }
+    SetBusy(id, false);
     SetStatus(kProvisionBusy);
 }
 
-void PwdChangeDlg::OnJobDone(WPARAM job, LPARAM result) {
-    if (!job_.Take(job)) return;
-    const bool ok = result == 1;
+void PwdChangeDlg::OnExchange(ExchangeResult& result) {
+    if (result.id != awaited_) return;
+    const bool writing = writing_;
+    SetBusy(0, false);
+    const bool ok = (writing ? ops::ReadWriteSnMac(result) : ops::ReadSetMode(result)) == ops::SetOutcome::Accepted;
     bool stamped = true;
-    if (job == JobWriteSnMac && ok && !manual_ && haveEntry_) {
+    if (writing && ok && !manual_ && haveEntry_) {
         stamped = MarkEntryUsed(ListPath(), entry_, ProvisionStamp(std::time(nullptr)));
         if (!stamped) theLogger.Print(LogLevel::Error, "provisioning list: the used line could not be stamped");
     }
@@ -240,8 +244,9 @@ void PwdChangeDlg::OnJobDone(WPARAM job, LPARAM result) {
     SetStatus(!ok ? kProvisionFailed : stamped ? kProvisionDone : kListWriteFailed);
     // The box answers at its new MAC from now on: a mode set afterwards must
     // be addressed there.
-    if (job == JobWriteSnMac && ok) std::memcpy(record_.data() + 1, written_.data() + 7, kMacSize);
-    if (job == JobWriteSnMac || job == JobSetMode) SetShown(ui_.write, !ok);
+    if (writing && ok)
+        std::memcpy(record_.data() + record_field::Mac, written_.data() + request_field::NewMac, kMacSize);
+    SetShown(ui_.write, !ok);
 }
 
 }  // namespace fendrel

@@ -1,46 +1,46 @@
 #include "dialogs/ProvisionForm.h"
 
-#include <cstdlib>
-
-#include "device/DevicePayloads.h"
-#include "device/Validators.h"
+#include "device/ops/Operations.h"
+#include "ui/skin/Utf.h"
 
 namespace fendrel {
 
 std::wstring BuildIdentityWrite(const DeviceRecord& record, const std::string& mac, const std::string& sn,
                                 DeviceRecord& job) {
-    if (!IsMacAddress(mac)) return L"MAC格式有误！";
-    if (!IsSerialNumber(sn)) return L"SN格式有误！";
+    const ops::Plan plan = ops::WriteSnMac(record, mac, sn);
+    if (!plan.sends()) return QuorUI::Utf8ToWide(plan.refusal);
+    // The request as a record: the device's bytes with the payload written.
     job = record;
-    if (!writeSnMac(job, mac, sn)) return L"MAC或SN格式有误！";
+    std::copy(plan.request.datagram.bytes.begin() + kPayloadOffset, plan.request.datagram.bytes.end(),
+              job.bytes.begin() + kPayloadOffset);
     return {};
 }
 
 std::wstring BuildModeRequest(const DeviceRecord& record, ModeChoice mode, const std::string& host,
                               const std::string& port, const std::string& dns, DeviceRecord& job, bool& send) {
     send = false;
-    ModeSettings settings;
+    ops::ModeInput input;
     switch (mode) {
         case ModeChoice::None:
             return {};
         case ModeChoice::Standard:
-            settings.mode = DeviceMode::Standard;
+            input.mode = ops::Mode::Standard;
             break;
         case ModeChoice::Lan:
-            settings.mode = DeviceMode::Lan;
+            input.mode = ops::Mode::Lan;
             break;
         case ModeChoice::Sdk:
-            if (!IsHostOrIp(host)) return L"SDK域名或者IP格式错误！";
-            if (!IsPortNumber(port)) return L"SDK端口错误！";
-            if (!dns.empty() && !IsHostOrIp(dns)) return L"DNS格式错误！";
-            settings.mode = DeviceMode::Sdk;
-            settings.sdkServer = host;
-            settings.sdkPort = static_cast<std::uint16_t>(std::strtoul(port.c_str(), nullptr, 10));
-            settings.sdkDns = dns;
+            input.mode = ops::Mode::Sdk;
+            input.host = host;
+            input.port = port;
+            input.dns = dns;
             break;
     }
+    const ops::Plan plan = ops::SetMode(record, input);
+    if (!plan.sends()) return QuorUI::Utf8ToWide(plan.refusal);
     job = record;
-    writeModeSettings(job, settings);
+    std::copy(plan.request.datagram.bytes.begin() + kPayloadOffset, plan.request.datagram.bytes.end(),
+              job.bytes.begin() + kPayloadOffset);
     send = true;
     return {};
 }

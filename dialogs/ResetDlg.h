@@ -9,10 +9,9 @@
 #include <memory>
 
 #include "device/DeviceRecord.h"
-#include "dialogs/DialogJob.h"
 #include "dialogs/MessageBox.h"
 #include "res/resource.h"
-#include "shell/DialogBase.h"
+#include "shell/DeviceDialog.h"
 
 namespace QuorUI {
 class CQuorUIBase;
@@ -21,16 +20,17 @@ class CQuorEdit;
 
 namespace fendrel {
 
-class CZelnetResetDlg : public SimpleDialogImpl<CZelnetResetDlg> {
+class CZelnetResetDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_RESET };
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
-
 private:
-    void OnInitDialog(const DeviceRecord* record);
+    int DialogId() const override { return IDD; }
+    bool Open(QuorUI::CQuorWnd& root) override;
+    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    void OnExchange(ExchangeResult& result) override;
     void OnResetRequest();
-    void OnResult(LPARAM result);
+    void OnResult(bool answered);
     void OnBoxClosed(WPARAM wparam);
     // Enables or disables the inputs and buttons and shows the wait panel.
     void SetBusy(bool busy);
@@ -43,9 +43,8 @@ private:
     QuorUI::CQuorUIBase* cancel_ = nullptr;
     QuorUI::CQuorUIBase* close_ = nullptr;
     QuorUI::CQuorUIBase* waitPanel_ = nullptr;
-    DeviceRecord record_{};
     std::unique_ptr<CMessageBox> box_;
-    CDialogJob job_;
+    RequestId reset_ = 0;
 };
 
 }  // namespace fendrel

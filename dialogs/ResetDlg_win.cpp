@@ -1,7 +1,7 @@
 #include "dialogs/ResetDlg.h"
 
 #include "device/DeviceJobs.h"
-#include "device/ServerManager.h"
+#include "device/ops/Operations.h"
 #include "dialogs/AnsiText.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/ResetForm.h"
@@ -43,13 +43,8 @@ void SetPicture(CQuorUIBase* control, const wchar_t* image) {
 
 }  // namespace
 
-BOOL CZelnetResetDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-    result = 0;
+BOOL CZelnetResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     switch (message) {
-        case WM_INITDIALOG:
-            OnInitDialog(reinterpret_cast<const DeviceRecord*>(lparam));
-            result = FALSE;  // the focus is set already
-            return TRUE;
         case WM_COMMAND:
             switch (LOWORD(wparam)) {
                 case IDOK:
@@ -65,9 +60,6 @@ BOOL CZelnetResetDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LP
                     break;
             }
             return TRUE;
-        case WM_DEVICE_JOB_DONE:
-            if (job_.Take(wparam)) OnResult(lparam);
-            return TRUE;
         case WM_MESSAGE_BOX_CLOSED:
             OnBoxClosed(wparam);
             return TRUE;
@@ -76,18 +68,17 @@ BOOL CZelnetResetDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LP
     }
 }
 
-void CZelnetResetDlg::OnInitDialog(const DeviceRecord* record) {
+bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    QuorUI::CQuorWnd* root = ApplyAppSkin();
-    if (root == nullptr) return;
-    job_.Forget();
-    QuorUI::CControlBinder bind(root, L"ZelnetResetWnd");
+    reset_ = 0;
+    QuorUI::CControlBinder bind(&root, L"ZelnetResetWnd");
     for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i]);
     ok_ = bind.Get(resetdlg::kOk);
     cancel_ = bind.Get(resetdlg::kCancel);
     waitPanel_ = bind.Get(resetdlg::kWaitPanel);
     CQuorUIBase* picture = bind.Get(resetdlg::kPicture);
-    close_ = FrameControl(root, L"btnSysclose");
+    close_ = FrameControl(&root, L"btnSysclose");
+    if (!bind.Complete()) return false;
     SetEnabledIf(inputs_[2], false);
     SetShown(waitPanel_, false);
     if (inputs_[0] != nullptr) inputs_[0]->sigTextChanged.Connect(this, &CZelnetResetDlg::OnFirstChanged);
@@ -98,11 +89,11 @@ void CZelnetResetDlg::OnInitDialog(const DeviceRecord* record) {
     SetFocus(window);
     if (inputs_[0] != nullptr) inputs_[0]->SetFocus();
 
-    if (record != nullptr) record_ = *record;
     const std::wstring tail = FromAnsi(record_.textAt(record_field::SnLastFour, 4));
     SetWindowTextW(window, TitleWithSnTail(AppSkin()->GetLanguageText(L"zelnet_reset_title"), tail).c_str());
     if (inputs_[2] != nullptr) inputs_[2]->SetText(FromAnsi(record_.textAt(record_field::SnLastFour, 4)));
     SetPicture(picture, ResetPictureFor(deviceTypeOf(record_)));
+    return true;
 }
 
 void CZelnetResetDlg::ShowMessage(const MessageRequest& request) {
@@ -122,7 +113,14 @@ void CZelnetResetDlg::OnResetRequest() {
         return;
     }
     SetBusy(true);
-    if (!job_.Post(Window(), JobFactoryReset, record_)) OnResult(0);
+    reset_ = Send(ops::FactoryReset(record_));
+    if (reset_ == 0) OnResult(false);
+}
+
+void CZelnetResetDlg::OnExchange(ExchangeResult& result) {
+    if (result.id != reset_) return;
+    reset_ = 0;
+    OnResult(ops::ReadFactoryReset(result));
 }
 
 void CZelnetResetDlg::SetBusy(bool busy) {
@@ -133,13 +131,13 @@ void CZelnetResetDlg::SetBusy(bool busy) {
     }
 }
 
-void CZelnetResetDlg::OnResult(LPARAM result) {
+void CZelnetResetDlg::OnResult(bool answered) {
     std::wstring parts[3];
     for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? inputs_[i]->GetText() : L"";
     SetBusy(false);
     MessageRequest request;
-    request.success = result != 0 ? 1 : 0;
-    request.text = ResetResultText(parts[0], parts[1], parts[2], result != 0);
+    request.success = answered ? 1 : 0;
+    request.text = ResetResultText(parts[0], parts[1], parts[2], answered);
     ShowMessage(request);
 }
 

@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "device/DeviceRecord.h"
-#include "dialogs/DialogJob.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/ResetDlg.h"
 #include "dialogs/WifiForm.h"
 #include "res/resource.h"
-#include "shell/DialogBase.h"
+#include "shell/DeviceDialog.h"
 #include "ui/core/UITypes.h"
 
 namespace QuorUI {
@@ -33,21 +32,23 @@ class CQuorComboBox;
 
 namespace fendrel {
 
-class CSettingDlg : public SimpleDialogImpl<CSettingDlg> {
+class CSettingDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_SETTING };
 
     CSettingDlg();
     ~CSettingDlg() override;
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
-
 private:
     enum class Page { Wired, Wifi, Reset };
 
-    void OnInitDialog(const DeviceRecord* record);
+    int DialogId() const override { return IDD; }
+    bool Open(QuorUI::CQuorWnd& root) override;
+    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    void OnExchange(ExchangeResult& result) override;
     void OnCommand(int id);
-    void OnJobDone(WPARAM job, LPARAM result);
+    void OnSaved(const ExchangeResult& result);
+    void OnRestartPoll(const ExchangeResult* result);
     void FillFromRecord(const DeviceRecord& record);
     void ShowPage(Page page);
     void SetIdle(bool idle);
@@ -59,7 +60,7 @@ private:
 
     // The WiFi page.
     void StartWifiScan();
-    void OnWifiScan(WPARAM job, LPARAM result);
+    void OnWifiScan(const ExchangeResult& result);
     void ApplyWifi(int id);
     void EnterWifiName();
     void SetWifiSelectColour(const wchar_t* colour);
@@ -100,14 +101,13 @@ private:
     };
     Controls ui_;
     bool idle_ = true;
-    DeviceRecord record_{};
     int restartPolls_ = 0;
     bool routerList_ = false;
     bool wifiOk_ = true;
     std::unique_ptr<CZelnetResetDlg> reset_;
     std::unique_ptr<CMessageBox> box_;
-    CDialogJob job_;
-    CDialogJob scanJob_;
+    RequestId save_ = 0;  // the save or the restart poll awaited
+    RequestId scan_ = 0;
     bool scanning_ = false;
     bool wifiTyped_ = false;  // the network name is typed by hand
     // Set when a box's answer ends the dialog: the box's closing message

@@ -1,7 +1,7 @@
 #include "dialogs/SettingDlg.h"
 
 #include "device/DeviceJobs.h"
-#include "device/ServerManager.h"
+#include "device/ops/Operations.h"
 #include "dialogs/AnsiText.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/SettingForm.h"
@@ -83,18 +83,10 @@ std::wstring LanguageText(const wchar_t* id) {
 CSettingDlg::CSettingDlg() = default;
 CSettingDlg::~CSettingDlg() = default;
 
-BOOL CSettingDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-    result = 0;
+BOOL CSettingDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     switch (message) {
-        case WM_INITDIALOG:
-            OnInitDialog(reinterpret_cast<const DeviceRecord*>(lparam));
-            result = FALSE;  // the focus is set already
-            return TRUE;
         case WM_COMMAND:
             OnCommand(LOWORD(wparam));
-            return TRUE;
-        case WM_DEVICE_JOB_DONE:
-            OnJobDone(wparam, lparam);
             return TRUE;
         case WM_MESSAGE_BOX_CLOSED:
             // A box on the WiFi page ends with a fresh list and no password.
@@ -108,23 +100,20 @@ BOOL CSettingDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM
     }
 }
 
-void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
+bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    QuorUI::CQuorWnd* root = ApplyAppSkin();
-    if (root == nullptr) return;
-    if (record != nullptr) record_ = *record;
     const DeviceType type = deviceTypeOf(record_);
     routerList_ = type == DeviceType::VpnRouter;
     idle_ = true;
     restartPolls_ = 0;
-    job_.Forget();
-    scanJob_.Forget();
+    save_ = 0;
+    scan_ = 0;
     scanning_ = false;
     ending_ = false;
     wifiTyped_ = false;
     wifi_ = WifiChoices{};
 
-    QuorUI::CControlBinder bind(root, L"SettingWnd");
+    QuorUI::CControlBinder bind(&root, L"SettingWnd");
     ui_ = Controls{};
     ui_.navWired = bind.Get(setting::kNavWired);
     ui_.navReset = bind.Get(setting::kNavReset);
@@ -138,13 +127,14 @@ void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
     ui_.cancel = bind.Get(setting::kCancel);
     ui_.waitPanel = bind.Get(setting::kWaitPanel);
     ui_.waitText = bind.Get(setting::kWaitText);
-    ui_.close = FrameControl(root, L"btnSysclose");
+    ui_.close = FrameControl(&root, L"btnSysclose");
     ui_.wifiSelect = bind.Get<CQuorComboBox>(setting::kWifiSelect);
     ui_.wifiSsid = bind.Get<CQuorEdit>(setting::kWifiSsid);
     ui_.wifiPassword = bind.Get<CQuorEdit>(setting::kWifiPassword);
     ui_.wifiLoading = bind.Get(setting::kWifiLoading);
     ui_.wifiRescan = bind.Get(setting::kWifiRescan);
     ui_.wifiManual = bind.Get(setting::kWifiManual);
+    bool complete = bind.Complete();
     if (ui_.wifiSelect != nullptr) {
         ui_.wifiSelect->signal3.Connect(this, &CSettingDlg::OnWifiRowFill);
         ui_.wifiSelect->signal2.Connect(this, &CSettingDlg::OnWifiSelected);
@@ -175,7 +165,9 @@ void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
             if (p > 0) edit->sigKeyDown.Connect(this, &CSettingDlg::OnAddressKeyDown);
             edit->SetText(L"");
         }
+        complete = complete && group.Complete() && panel != nullptr;
     }
+    if (!complete) return false;
     reset_ = std::make_unique<CZelnetResetDlg>();
     box_ = std::make_unique<CMessageBox>();
     wifiOk_ = true;
@@ -186,6 +178,7 @@ void CSettingDlg::OnInitDialog(const DeviceRecord* record) {
     PlaceOverParent(kWidth, kHeight, kHeight);
     SetFocus(window);
     EnableAddressEdits(ui_.staticIp != nullptr && ui_.staticIp->IsChecked());
+    return true;
 }
 
 void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
@@ -266,7 +259,7 @@ void CSettingDlg::OnCommand(int id) {
             ShowPage(Page::Reset);
             break;
         case kCmdResetRun:
-            if (reset_ != nullptr) reset_->RunModal(Window(), reinterpret_cast<LPARAM>(&record_));
+            if (reset_ != nullptr) reset_->Run(Window(), record_);
             break;
         case kCmdWifi:
             ShowPage(Page::Wifi);
@@ -308,26 +301,33 @@ void CSettingDlg::ShowMessage(const std::wstring& text) {
 
 void CSettingDlg::SaveWired(int id) {
     if (!idle_) return;
-    WiredInput input;
+    ops::WiredInput input;
     input.dhcp = ui_.dhcp != nullptr && ui_.dhcp->IsChecked();
+    std::string* addresses[4] = {&input.ip, &input.mask, &input.gateway, &input.dns};
     for (std::size_t g = 0; g < 4; ++g) {
+        std::string parts[4];
         for (std::size_t p = 0; p < 4; ++p) {
-            if (CQuorEdit* edit = ui_.edits[g][p]) input.parts[g][p] = ToAnsi(edit->GetText());
+            if (CQuorEdit* edit = ui_.edits[g][p]) parts[p] = ToAnsi(edit->GetText());
         }
+        // An empty part is refused as the whole address.
+        const bool filled = !parts[0].empty() && !parts[1].empty() && !parts[2].empty() && !parts[3].empty();
+        *addresses[g] = filled ? parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3] : std::string();
     }
-    const WiredSave save = BuildWiredSave(record_, input);
-    if (save.badGroup >= 0) {
-        ShowMessage(kAddressMessages[save.badGroup]);
-        if (CQuorEdit* first = ui_.edits[static_cast<std::size_t>(save.badGroup)][0]) first->SetFocus();
+    if (input.dhcp) input = ops::WiredInput{};
+    const ops::Plan plan = ops::SetNetwork(record_, input);
+    if (!plan.refusal.empty()) {
+        ShowMessage(QuorUI::Utf8ToWide(plan.refusal));
+        if (CQuorEdit* first = ui_.edits[static_cast<std::size_t>(plan.refusedInput)][0]) first->SetFocus();
         return;
     }
-    if (WiredUnchanged(record_, save.job)) {
+    if (plan.unchanged) {
         CloseDialog(id);
         return;
     }
     SetIdle(false);
     if (ui_.waitText != nullptr) ui_.waitText->SetText(LanguageText(L"setting_save_wait"));
-    if (!job_.Post(Window(), JobSetNetwork, save.job)) {
+    save_ = Send(plan.request);
+    if (save_ == 0) {
         ShowMessage(kSaveFailed);
         SetIdle(true);
     }
@@ -335,38 +335,48 @@ void CSettingDlg::SaveWired(int id) {
 
 void CSettingDlg::PostRestartPoll() {
     ++restartPolls_;
-    if (!job_.Post(Window(), JobRestartNetwork, record_)) {
-        // No poll can run: refresh and end as after the last poll.
-        restartPolls_ = kMaxRestartPolls;
-        OnJobDone(JobRestartNetwork, 0);
+    save_ = Send(ops::RestartPoll(record_));
+    // No poll can run: refresh and end as after the last poll.
+    if (save_ == 0) {
+        restartPolls_ = ops::kMaxRestartPolls;
+        OnRestartPoll(nullptr);
     }
 }
 
-void CSettingDlg::OnJobDone(WPARAM job, LPARAM result) {
-    if ((job == JobWifiScan || job == JobWifiScanExt) && scanJob_.Take(job)) {
-        OnWifiScan(job, result);
-    } else if (job == JobSetNetwork && job_.Take(job)) {
-        const JobResultCopy copy = copyJobResult(JobSetNetwork, result);
-        if (copy.null || copy.bytes.empty() || copy.bytes[0] != 0) {
-            ShowMessage(kSaveFailed);
-            SetIdle(true);
-            return;
-        }
-        if (ui_.waitText != nullptr) ui_.waitText->SetText(LanguageText(L"setting_save_reset"));
-        restartPolls_ = 0;
-        PostRestartPoll();
-    } else if (job == JobRestartNetwork && (result == 0 || job_.Take(job))) {
-        const JobResultCopy copy = copyJobResult(JobRestartNetwork, result);
-        const std::uint8_t status = copy.bytes.empty() ? 0xFF : copy.bytes[0];
-        if (result != 0 && PollAgain(status, restartPolls_)) {
-            PostRestartPoll();
-            return;
-        }
-        theLogger.Print(LogLevel::Info, "network settings saved, %d restart polls", restartPolls_);
-        if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
-        SetIdle(true);
-        CloseDialog(0);
+void CSettingDlg::OnExchange(ExchangeResult& result) {
+    if (result.id == scan_ && scan_ != 0) {
+        scan_ = 0;
+        OnWifiScan(result);
+    } else if (result.id == save_ && save_ != 0) {
+        save_ = 0;
+        if (restartPolls_ == 0)
+            OnSaved(result);
+        else
+            OnRestartPoll(&result);
     }
+}
+
+void CSettingDlg::OnSaved(const ExchangeResult& result) {
+    if (ops::ReadSetNetwork(result) != ops::SetOutcome::Accepted) {
+        ShowMessage(kSaveFailed);
+        SetIdle(true);
+        return;
+    }
+    if (ui_.waitText != nullptr) ui_.waitText->SetText(LanguageText(L"setting_save_reset"));
+    restartPolls_ = 0;
+    PostRestartPoll();
+}
+
+void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
+    const bool up = result != nullptr && ops::ReadRestartPoll(*result);
+    if (result != nullptr && ops::RestartPollAgain(up, restartPolls_)) {
+        PostRestartPoll();
+        return;
+    }
+    theLogger.Print(LogLevel::Info, "network settings saved, %d restart polls", restartPolls_);
+    if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
+    SetIdle(true);
+    CloseDialog(0);
 }
 
 bool CSettingDlg::Locate(const CQuorUIBase* edit, int& group, int& part) const {
@@ -425,10 +435,10 @@ void CSettingDlg::StartWifiScan() {
     if (ui_.wifiSelect != nullptr) ui_.wifiSelect->ResetContent();
     SetIcon(ui_.wifiSelect, L"");
     wifi_ = WifiChoices{};
-    const int job = routerList_ ? JobWifiScanExt : JobWifiScan;
-    if (!scanJob_.Post(Window(), job, record_)) {
+    scan_ = Send(ops::WifiScan(record_));
+    if (scan_ == 0) {
         // No scan can run: the page shows the empty list at once.
-        OnWifiScan(static_cast<WPARAM>(job), 0);
+        OnWifiScan(ExchangeResult{});
         return;
     }
     scanning_ = true;
@@ -436,12 +446,11 @@ void CSettingDlg::StartWifiScan() {
     SetEnabledIf(ui_.wifiRescan, false);
 }
 
-void CSettingDlg::OnWifiScan(WPARAM job, LPARAM result) {
+void CSettingDlg::OnWifiScan(const ExchangeResult& result) {
     scanning_ = false;
-    const WifiListForm form = job == JobWifiScanExt ? WifiListForm::Long : WifiListForm::Short;
-    // No reply leaves the buffer zero: an empty list.
-    const JobResultCopy copy = copyJobResult(static_cast<int>(job), result);
-    wifi_ = ChoicesFromScan(readWifiList(copy.bytes.data(), copy.bytes.size(), form));
+    // No reply reads as an empty list.
+    const std::optional<WifiList> list = ops::ReadWifiScan(record_, result);
+    wifi_ = ChoicesFromScan(list ? *list : WifiList{});
     if (CQuorComboBox* combo = ui_.wifiSelect) {
         combo->ResetContent();
         for (const WifiEntry& entry : wifi_.entries) combo->AddString(QuorUI::Utf8ToWide(entry.ssid));
@@ -500,13 +509,14 @@ void CSettingDlg::ApplyWifi(int id) {
     if (!wifiTyped_ && ui_.wifiSelect != nullptr) input.chosen = WifiEntryAt(ui_.wifiSelect->GetCurSel());
     if (ui_.wifiPassword != nullptr) input.password = ui_.wifiPassword->GetText();
     const WifiApply apply = BuildWifiApply(record_, input);
-    if (apply.refusal != nullptr) {
+    if (!apply.refusal.empty()) {
         ShowMessage(apply.refusal);
         return;
     }
     MessageRequest request;
     request.mode = 12;
-    request.record = &apply.job;
+    request.record = &record_;
+    request.wifiSet = &apply.request;
     box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
     wifiOk_ = box_->confirmed != 0;
     if (wifiOk_) {

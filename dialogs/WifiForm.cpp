@@ -1,6 +1,8 @@
 #include "dialogs/WifiForm.h"
 
+#include "device/ops/Operations.h"
 #include "dialogs/AnsiText.h"
+#include "ui/skin/Utf.h"
 
 namespace fendrel {
 
@@ -35,23 +37,25 @@ WifiChoices ChoicesFromScan(const WifiList& list) {
 }
 
 WifiApply BuildWifiApply(const DeviceRecord& device, const WifiInput& input) {
+    ops::WifiInput in;
+    if (input.typed)
+        in.typedSsid = input.typedSsid;
+    else
+        in.chosen = input.chosen;
+    in.password = ToAnsi(input.password);
+    in.passwordChars = input.password.size();
     WifiApply out;
-    out.job = device;
-    const bool secured = input.typed ? !input.password.empty() : input.chosen != nullptr && input.chosen->secured;
-    if (input.typed ? input.typedSsid.empty() : input.chosen == nullptr) {
+    // Nothing chosen and nothing typed: the same refusal as an empty name.
+    if (!input.typed && input.chosen == nullptr) {
         out.refusal = kWifiNoNetwork;
         return out;
     }
-    if (secured && input.password.size() < kWifiPasswordMin) {
-        out.refusal = kWifiPasswordShort;
+    const ops::Plan plan = ops::SetWifi(device, in);
+    if (!plan.sends()) {
+        out.refusal = QuorUI::Utf8ToWide(plan.refusal);
         return out;
     }
-    const std::string password = secured ? ToAnsi(input.password) : std::string();
-    if (input.typed) {
-        writeWifiTyped(out.job, input.typedSsid, password);
-    } else {
-        writeWifiChoice(out.job, *input.chosen, password);
-    }
+    out.request = plan.request;
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "device/DevicePayloads.h"
 #include "device/DeviceRecord.h"
+#include "device/ExchangeEngine.h"
 
 namespace fendrel {
 
@@ -35,8 +36,8 @@ struct WifiInput {
     std::wstring password;
 };
 struct WifiApply {
-    const wchar_t* refusal = nullptr;  // the message when nothing may be sent
-    DeviceRecord job{};                // the set-WiFi request otherwise
+    std::wstring refusal;     // the message when nothing may be sent
+    ExchangeRequest request;  // the set-WiFi request otherwise
 };
 inline constexpr wchar_t kWifiPasswordShort[] = L"WiFi密码长度至少8位";
 inline constexpr wchar_t kWifiNoNetwork[] = L"请选择或输入WiFi名称";

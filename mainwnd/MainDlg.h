@@ -1,7 +1,7 @@
 // CMainDlg: the application's window. Discovers the appliances behind the
 // chosen network adapter, lists one row per appliance and starts the actions
-// on the selected one. Device traffic runs on job threads (CServerManager);
-// this window only reacts to their results.
+// on the selected one. Device traffic goes through the adapter's exchange
+// engine; this window only reacts to the results of what it asked.
 #pragma once
 
 #include <windows.h>
@@ -47,7 +47,8 @@ public:
 private:
     void OnInitDialog();
     void OnCommand(int id);
-    void OnDiscoveryDone(const DiscoveryResult* result);
+    void OnExchange(ExchangeResult& result) override;
+    void OnDiscoveryDone(const ExchangeResult& result);
     void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
 
     void OnRowCreated(void* data, void* value, std::vector<QuorUI::CQuorUIBase*>& row);
@@ -70,6 +71,7 @@ private:
     void SetSearching(bool searching);
 
     std::vector<DeviceRecord> records_;
+    RequestId discovery_ = 0;
     CNicDlg nicDlg_;
     WebLinks links_;
     // The dialogs kept for the window's life; the others live for one run.

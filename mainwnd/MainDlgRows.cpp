@@ -81,15 +81,5 @@ bool FillAdapterRow(const AdapterInfo& adapter, const std::vector<CQuorUIBase*>&
     return adapter.ipv4 == localAddress;
 }
 
-bool TakeDiscovery(const DiscoveryResult* result, std::vector<DeviceRecord>& records) {
-    if (result == nullptr) return true;
-    records.clear();
-    for (int i = 0; i < result->count; ++i) {
-        const DeviceRecord reply =
-            DeviceRecord::fromBytes(result->replies + static_cast<std::size_t>(i) * kDatagramSize, kDatagramSize);
-        if (!IsDuplicate(reply, records)) records.push_back(reply);
-    }
-    return result->count < 1;
-}
 
 }  // namespace fendrel

@@ -33,11 +33,6 @@ void FillDeviceRow(const DeviceRecord& record, const std::vector<QuorUI::CQuorUI
 bool FillAdapterRow(const AdapterInfo& adapter, const std::vector<QuorUI::CQuorUIBase*>& row,
                     const std::string& localAddress);
 
-// Takes a discovery's replies: `records` becomes the replies in arrival order,
-// each SN once (replies without an SN are all kept). Returns whether the
-// result is empty (nothing replied, or the discovery failed: `result` null,
-// in which case `records` keeps its content).
-bool TakeDiscovery(const DiscoveryResult* result, std::vector<DeviceRecord>& records);
 
 // Types that have a diagnosis, a context menu and a management site.
 bool HasDiagnosis(DeviceType type);

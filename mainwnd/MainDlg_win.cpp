@@ -4,7 +4,7 @@
 
 #include "device/DeviceJobs.h"
 #include "device/LocalAddress.h"
-#include "device/ServerManager.h"
+#include "device/ops/Operations.h"
 #include "dialogs/LocalControlDlg.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/NetTestDlg.h"
@@ -27,6 +27,9 @@ namespace fendrel {
 using QuorUI::CQuorUIBase;
 
 namespace {
+
+constexpr wchar_t kPortInUse[] =
+    L"本机UDP端口6063已被其他程序占用，无法与设备通信。请关闭占用该端口的程序后重试。";
 
 constexpr int kMainWidth = 552;
 constexpr int kMainHeight = 302;
@@ -95,7 +98,6 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
             OnCommand(LOWORD(wparam));
             return TRUE;
         case WM_DEVICE_JOB_DONE:
-            if (wparam == JobDiscover) OnDiscoveryDone(reinterpret_cast<const DiscoveryResult*>(lparam));
             return TRUE;
         case WM_REFRESH_DEVICES:
             if (wparam == 0) StartDiscovery();
@@ -227,20 +229,43 @@ void CMainDlg::SetSearching(bool searching) {
 }
 
 void CMainDlg::StartDiscovery() {
+    // One discovery at a time: the list shows the last one that ended.
+    if (discovery_ != 0) return;
     ShowEmpty(false);
     SetSearching(true);
-    if (!(new CServerManager(JobTarget{Window(), nullptr}))->PostDiscover()) {
-        // No job will report: show the empty result rather than searching for good.
-        theLogger.Print(LogLevel::Error, "discovery could not start");
-        OnDiscoveryDone(nullptr);
+    discovery_ = Send(ops::Discover());
+    if (discovery_ == 0) {
+        // Nothing will report: show the result rather than searching for good.
+        ExchangeResult none;
+        none.outcome = ExchangeOutcome::SendFailed;
+        none.failure = "the discovery could not be queued";
+        OnDiscoveryDone(none);
     }
 }
 
-void CMainDlg::OnDiscoveryDone(const DiscoveryResult* result) {
+void CMainDlg::OnExchange(ExchangeResult& result) {
+    if (result.id == discovery_) OnDiscoveryDone(result);
+}
+
+void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
+    discovery_ = 0;
+    const ops::Discovery found = ops::ReadDiscovery(result);
+    if (!found.ok) {
+        // The list stays as it was: a discovery that could not be sent says
+        // nothing about the appliances.
+        ShowEmpty(records_.empty());
+        SetSearching(false);
+        MessageRequest request;
+        request.plain = 1;
+        request.text = found.portInUse ? kPortInUse : L"无法搜索设备：" + QuorUI::Utf8ToWide(found.failure);
+        CMessageBox box;
+        box.RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+        return;
+    }
     if (list_ != nullptr) list_->RemoveAllItems();
-    const bool empty = TakeDiscovery(result, records_);
-    ShowEmpty(empty);
-    if (result != nullptr && list_ != nullptr) {
+    records_ = found.devices;
+    ShowEmpty(found.replies < 1);
+    if (list_ != nullptr) {
         list_->SetBatch(true);
         for (DeviceRecord& record : records_) list_->InsertItem(&record, std::wstring(), 0);
         list_->SetBatch(false);
@@ -284,7 +309,7 @@ void CMainDlg::Diagnose() {
     // The dynamic-DNS types answer through their diagnosis service, routers
     // through the device protocol.
     diagnose_->SetUseRpc(deviceTypeOf(record) != DeviceType::VpnRouter);
-    diagnose_->RunModal(Window(), reinterpret_cast<LPARAM>(&record));
+    diagnose_->Run(Window(), record);
 }
 
 void CMainDlg::SettingsOrProvisioning() {
@@ -293,7 +318,7 @@ void CMainDlg::SettingsOrProvisioning() {
     const DeviceType type = deviceTypeOf(record);
     if (type == DeviceType::Kvm || type == DeviceType::KvmHdmi) {
         PwdChangeDlg dialog;
-        dialog.RunModal(Window(), reinterpret_cast<LPARAM>(&record));
+        dialog.Run(Window(), record);
     } else {
         Settings();
     }
@@ -302,21 +327,21 @@ void CMainDlg::SettingsOrProvisioning() {
 void CMainDlg::Settings() {
     DeviceRecord record;
     if (!CopySelectedRecord(record) || setting_ == nullptr) return;
-    setting_->RunModal(Window(), reinterpret_cast<LPARAM>(&record));
+    setting_->Run(Window(), record);
 }
 
 void CMainDlg::LocalControl() {
     DeviceRecord record;
     if (!CopySelectedRecord(record)) return;
     LocalControlDlg dialog;
-    dialog.RunModal(Window(), reinterpret_cast<LPARAM>(&record));
+    dialog.Run(Window(), record);
 }
 
 void CMainDlg::NetworkTest() {
     DeviceRecord record;
     if (!CopySelectedRecord(record)) return;
     NetTestDlg dialog;
-    dialog.RunModal(Window(), reinterpret_cast<LPARAM>(&record));
+    dialog.Run(Window(), record);
 }
 
 void CMainDlg::OpenManagementSite() {

@@ -34,6 +34,9 @@ public:
     // so that broadcasts arriving on that interface are received too, as
     // Windows does; "0.0.0.0" binds every interface. No address reuse.
     bool bind(const char* dottedAddress, std::uint16_t port);
+    // After a failed bind: whether another socket (another program) holds
+    // the address and port.
+    bool addressInUse() const { return addressInUse_; }
     bool enableBroadcast();
     bool setReceiveTimeout(int milliseconds);
     // Asks for a larger kernel receive buffer; returns what the kernel gave.
@@ -51,6 +54,7 @@ private:
     // Wide enough for a POSIX descriptor and a WinSock SOCKET.
     std::intptr_t handle_ = -1;
     bool started_ = false;  // holds one start of the socket library
+    bool addressInUse_ = false;
 };
 
 }  // namespace sys

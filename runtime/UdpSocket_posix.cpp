@@ -96,7 +96,9 @@ bool UdpSocket::bind(const char* dottedAddress, std::uint16_t port) {
         setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, device, static_cast<socklen_t>(std::strlen(device))) == 0) {
         local.sin_addr.s_addr = htonl(INADDR_ANY);
     }
-    return ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    addressInUse_ = !bound && errno == EADDRINUSE;
+    return bound;
 }
 
 bool UdpSocket::enableBroadcast() {

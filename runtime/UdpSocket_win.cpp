@@ -64,7 +64,12 @@ bool UdpSocket::bind(const char* dottedAddress, std::uint16_t port) {
     BOOL exclusive = TRUE;
     setsockopt(static_cast<SOCKET>(handle_), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
                sizeof exclusive);
-    return ::bind(static_cast<SOCKET>(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    const bool bound =
+        ::bind(static_cast<SOCKET>(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    // A port held exclusively by another socket is refused with WSAEACCES.
+    const int error = bound ? 0 : WSAGetLastError();
+    addressInUse_ = error == WSAEADDRINUSE || error == WSAEACCES;
+    return bound;
 }
 
 bool UdpSocket::enableBroadcast() {

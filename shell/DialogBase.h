@@ -13,6 +13,9 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "device/ExchangeEngine.h"
 #include "shell/MessageLoop.h"
 #include "ui/core/Signals.h"
 
@@ -69,11 +72,25 @@ public:
     HWND Window() const { return window_; }
     int resultCode = 0;
 
+    // Device exchanges the window asked for. Each goes through the engine
+    // of the current adapter; its result arrives as WM_DEVICE_JOB_DONE with
+    // the request's id and is handed to OnExchange on this thread. What the
+    // window asked is cancelled when it closes: nothing of it reaches
+    // another window, and nothing holds the port after it.
+    RequestId Send(const ExchangeRequest& request);
+    bool Awaiting(RequestId id) const { return id != 0 && exchanges_ && exchanges_->Waiting(id); }
+    void CancelExchanges();
+
 protected:
     virtual int DialogId() const = 0;
+    // A result of one of this window's requests (taken once, by id).
+    virtual void OnExchange(ExchangeResult& /*result*/) {}
 
 private:
     static INT_PTR CALLBACK StaticDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    INT_PTR DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    std::unique_ptr<CExchangeClient> exchanges_;
 
     HWND window_ = nullptr;
     HWND parent_ = nullptr;
@@ -86,5 +103,20 @@ class SimpleDialogImpl : public CDialogBase {
 protected:
     int DialogId() const override { return T::IDD; }
 };
+
+void LogEscapedException(const char* where) noexcept;
+
+// Runs a callback of the system (a window or timer procedure) so that no
+// exception crosses into the system: one that escapes is logged with
+// `where` and the callback returns `fallback`.
+template <class R, class F>
+R CallbackBarrier(const char* where, R fallback, F&& f) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        LogEscapedException(where);
+        return fallback;
+    }
+}
 
 }  // namespace fendrel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/DeviceJobs.h"
+#include "device/LocalAddress.h"
 #include "runtime/Log.h"
 #include "shell/App.h"
 #include "ui/core/QuorWnd.h"
@@ -12,6 +14,7 @@
 namespace fendrel {
 
 CDialogBase::~CDialogBase() {
+    CancelExchanges();
     if (window_ != nullptr && IsWindow(window_)) {
         SetWindowLongPtrW(window_, DWLP_USER, 0);
         DestroyWindow(window_);
@@ -22,15 +25,57 @@ DLGPROC CDialogBase::GetDialogProc() {
     return &CDialogBase::StaticDialogProc;
 }
 
+void LogEscapedException(const char* where) noexcept {
+    try {
+        theLogger.Print(LogLevel::Error, "unexpected exception in %s", where);
+    } catch (...) {
+    }
+}
+
+RequestId CDialogBase::Send(const ExchangeRequest& request) {
+    if (!exchanges_) exchanges_ = std::make_unique<CExchangeClient>();
+    const HWND window = window_;
+    exchanges_->SetNotify([window](RequestId id) {
+        // A window gone in between drops the post; the result stays with
+        // the client until it is cancelled.
+        PostMessageW(window, WM_DEVICE_JOB_DONE, static_cast<WPARAM>(id), 0);
+    });
+    const RequestId id = exchanges_->Submit(request, localAddress());
+    if (id == 0) theLogger.Print(LogLevel::Error, "exchange could not be queued (command %d)", request.datagram[0]);
+    return id;
+}
+
+void CDialogBase::CancelExchanges() {
+    if (exchanges_) exchanges_->CancelAll();
+}
+
 INT_PTR CALLBACK CDialogBase::StaticDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER));
+    return CallbackBarrier<INT_PTR>("a dialog's window procedure", FALSE, [&]() -> INT_PTR {
+        auto* self = reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER));
+        if (message == WM_INITDIALOG) self = reinterpret_cast<CDialogBase*>(lparam);
+        return self != nullptr ? self->DialogProc(window, message, wparam, lparam) : FALSE;
+    });
+}
+
+INT_PTR CDialogBase::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    CDialogBase* self = this; = reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER));
     if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<CDialogBase*>(lparam);
         SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
         self->window_ = window;
         lparam = self->init_;
     }
-    if (self == nullptr) return FALSE;
+    if (message == WM_DEVICE_JOB_DONE) {
+        // Results are matched by id: one this window no longer waits for
+        // (cancelled, or taken already) is dropped here.
+        ExchangeResult result;
+        if (exchanges_ && exchanges_->Take(static_cast<RequestId>(wparam), result)) {
+            QuorUI::CStallMeter::MessageScope measured(window, message);
+            OnExchange(result);
+        }
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+        return TRUE;
+    }
+    if (message == WM_DESTROY) CancelExchanges();
     // Measured here too for the messages that reach the dialog before its
     // skin window exists (WM_INITDIALOG of the first window).
     QuorUI::CStallMeter::MessageScope measured(window, message);
@@ -84,7 +129,8 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
     resultCode = 0;
     closed_ = false;
     HWND window = CreateModeless(parent, init);
-    if (window != nullptr) {
+    // A dialog that closed while it opened (it refused to) is never shown.
+    if (window != nullptr && !closed_) {
         ShowWindow(window, SW_SHOW);
         SetForegroundWindow(window);
         loop.AddMessageFilter(this);
@@ -93,6 +139,7 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
         loop.Run([this] { return closed_; });
         loop.RemoveMessageFilter(this);
     }
+    CancelExchanges();
     if (reenable) EnableWindow(parent, TRUE);
     if (window != nullptr && GetActiveWindow() == window && parent != GetDesktopWindow()) SetActiveWindow(parent);
     if (window != nullptr && IsWindow(window)) DestroyWindow(window);

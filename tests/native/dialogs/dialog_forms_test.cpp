@@ -449,24 +449,24 @@ TEST(WifiForm, ApplyRequestAndRefusals) {
     in.chosen = &secured;
     in.password = L"abcdefghijklmnopqrstuvwxy";  // 25 characters
     fendrel::WifiApply a = fendrel::BuildWifiApply(device, in);
-    ASSERT_EQ(a.refusal, nullptr);
-    EXPECT_EQ(a.job[0], 0x5A);
-    EXPECT_EQ(a.job[12], 7);
-    EXPECT_EQ(text(a.job, 13, 7), std::string("office\0", 7));
-    EXPECT_EQ(a.job[38], 1);
-    EXPECT_EQ(a.job[39], 4);
-    EXPECT_EQ(text(a.job, 40, 20), "abcdefghijklmnopqrst");
+    ASSERT_TRUE(a.refusal.empty());
+    EXPECT_EQ(a.request.datagram[0], CmdSetWifi);
+    EXPECT_EQ(a.request.datagram[12], 7);
+    EXPECT_EQ(text(a.request.datagram, 13, 7), std::string("office\0", 7));
+    EXPECT_EQ(a.request.datagram[38], 1);
+    EXPECT_EQ(a.request.datagram[39], 4);
+    EXPECT_EQ(text(a.request.datagram, 40, 20), "abcdefghijklmnopqrst");
 
     // Too short a password for a secured network sends nothing.
     in.password = L"1234567";
-    EXPECT_STREQ(fendrel::BuildWifiApply(device, in).refusal, fendrel::kWifiPasswordShort);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, in).refusal, fendrel::kWifiPasswordShort);
 
     // An open network needs none, and a password typed anyway is not sent.
     in.chosen = &open;
     a = fendrel::BuildWifiApply(device, in);
-    ASSERT_EQ(a.refusal, nullptr);
-    EXPECT_EQ(a.job[38], 0);
-    EXPECT_EQ(text(a.job, 40, 20), std::string(20, '\0'));
+    ASSERT_TRUE(a.refusal.empty());
+    EXPECT_EQ(a.request.datagram[38], 0);
+    EXPECT_EQ(text(a.request.datagram, 40, 20), std::string(20, '\0'));
 
     // A typed name: cut to 25 bytes, BSSID zero, open without a password.
     fendrel::WifiInput typed;
@@ -474,24 +474,24 @@ TEST(WifiForm, ApplyRequestAndRefusals) {
     typed.typedSsid = "\xE5\x8A\x9E\xE5\x85\xAC\xE5\xAE\xA4-WiFi-2.4G-0123456789";  // 30 bytes
     ASSERT_EQ(typed.typedSsid.size(), 30u);
     a = fendrel::BuildWifiApply(device, typed);
-    ASSERT_EQ(a.refusal, nullptr);
-    EXPECT_EQ(text(a.job, 7, 6), std::string(6, '\0'));
-    EXPECT_EQ(text(a.job, 13, 25), typed.typedSsid.substr(0, 25));
-    EXPECT_EQ(a.job[38], 0);
-    EXPECT_EQ(a.job[39], 0);
+    ASSERT_TRUE(a.refusal.empty());
+    EXPECT_EQ(text(a.request.datagram, 7, 6), std::string(6, '\0'));
+    EXPECT_EQ(text(a.request.datagram, 13, 25), typed.typedSsid.substr(0, 25));
+    EXPECT_EQ(a.request.datagram[38], 0);
+    EXPECT_EQ(a.request.datagram[39], 0);
     // ... secured with a password, which is then checked.
     typed.password = L"short";
-    EXPECT_STREQ(fendrel::BuildWifiApply(device, typed).refusal, fendrel::kWifiPasswordShort);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, typed).refusal, fendrel::kWifiPasswordShort);
     typed.password = L"longenough";
     a = fendrel::BuildWifiApply(device, typed);
-    EXPECT_EQ(a.job[38], 1);
-    EXPECT_EQ(text(a.job, 40, 11), std::string("longenough\0", 11));
+    EXPECT_EQ(a.request.datagram[38], 1);
+    EXPECT_EQ(text(a.request.datagram, 40, 11), std::string("longenough\0", 11));
 
     // Nothing chosen and nothing typed is refused.
-    EXPECT_STREQ(fendrel::BuildWifiApply(device, fendrel::WifiInput{}).refusal, fendrel::kWifiNoNetwork);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, fendrel::WifiInput{}).refusal, fendrel::kWifiNoNetwork);
     fendrel::WifiInput empty;
     empty.typed = true;
-    EXPECT_STREQ(fendrel::BuildWifiApply(device, empty).refusal, fendrel::kWifiNoNetwork);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, empty).refusal, fendrel::kWifiNoNetwork);
 }
 
 TEST(WifiForm, ConnectionPollsStopAtTheTwentyFirst) {

@@ -109,29 +109,6 @@ TEST(MainDlgRows, SnWithoutNumberAndShortIp) {
     EXPECT_EQ(FindInRow(kvm.controls, L"lv_sn_last_four")->GetRawToolTip(), L"");
 }
 
-TEST(MainDlgRows, DiscoveryKeepsFirstOfEachSnAndEveryReplyWithout) {
-    std::vector<std::uint8_t> area;
-    for (const char* sn : {"SN0000000001", "SN0000000002", "SN0000000001", "no sn", "no sn"}) {
-        const DeviceRecord r = Reply("kvm", sn, area.size() == 0 ? 1 : 0);
-        area.insert(area.end(), r.bytes.begin(), r.bytes.end());
-    }
-    std::vector<DeviceRecord> records;
-    const DiscoveryResult result{5, area.data()};
-    EXPECT_FALSE(fendrel::TakeDiscovery(&result, records));
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[0].sn(), "SN0000000001");
-    EXPECT_TRUE(records[0].stateFlag());  // the first reply of a duplicate SN wins
-    EXPECT_EQ(records[1].sn(), "SN0000000002");
-    EXPECT_TRUE(records[2].hasNoSn());
-    EXPECT_TRUE(records[3].hasNoSn());
-
-    // A failed discovery keeps the records; an empty one clears them.
-    EXPECT_TRUE(fendrel::TakeDiscovery(nullptr, records));
-    EXPECT_EQ(records.size(), 4u);
-    const DiscoveryResult none{0, nullptr};
-    EXPECT_TRUE(fendrel::TakeDiscovery(&none, records));
-    EXPECT_TRUE(records.empty());
-}
 
 // Texts the appliance or the system wrote come in the system code page.
 // Under Wine that is 936, where "路由" is C2 B7 D3 C9 and "网卡" CD F8 BF A8;

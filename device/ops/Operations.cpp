@@ -1,0 +1,294 @@
+#include "device/ops/Operations.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "device/DeviceCommands.h"
+#include "device/DevicePresentation.h"
+#include "device/Validators.h"
+#include "runtime/Log.h"
+
+namespace ops {
+
+namespace {
+std::atomic<std::uint32_t> g_resetSettleMs{50000};
+std::atomic<std::uint32_t> g_restartPollDelayMs{3000};
+
+// The commands whose reply byte 7 is a status (0 accepts).
+bool hasStatusReply(DeviceCommand command) {
+    switch (command) {
+        case CmdSetNetwork:
+        case CmdWriteSnMac:
+        case CmdRestartNetwork:
+        case CmdSetWifi:
+        case CmdSetMode:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Bytes [7, 7 + N) of the first reply, zero where there is none.
+template <std::size_t N>
+void payloadOf(const ExchangeResult& result, std::uint8_t (&out)[N]) {
+    std::memset(out, 0, N);
+    if (const std::uint8_t* r = result.reply(0)) std::memcpy(out, r + kPayloadOffset, N);
+}
+
+Plan refuse(std::string text, int input = -1) {
+    Plan p;
+    p.refusal = std::move(text);
+    p.refusedInput = input;
+    return p;
+}
+}  // namespace
+
+SetOutcome setOutcomeOf(const ExchangeResult& result) {
+    switch (result.outcome) {
+        case ExchangeOutcome::Answered:
+            return SetOutcome::Accepted;
+        case ExchangeOutcome::Refused:
+            return SetOutcome::Refused;
+        case ExchangeOutcome::NoAnswer:
+            return SetOutcome::NoAnswer;
+        case ExchangeOutcome::SendFailed:
+            break;
+    }
+    return SetOutcome::SendFailed;
+}
+
+ExchangeRequest request(DeviceCommand command, const DeviceRecord& record) {
+    const CommandExchange& plan = commandExchange(command);
+    ExchangeRequest r;
+    r.datagram = buildRequest(command, record);
+    r.timeoutMs = plan.timeoutMs;
+    r.maxReplies = plan.maxReplies;
+    r.statusReply = hasStatusReply(command);
+    return r;
+}
+
+// ---- discovery --------------------------------------------------------------
+
+ExchangeRequest Discover() { return request(CmdDiscover, DeviceRecord{}); }
+
+Discovery ReadDiscovery(const ExchangeResult& result) {
+    Discovery d;
+    if (result.outcome == ExchangeOutcome::SendFailed) {
+        theLogger.Print(LogLevel::Error, "discovery failed len:%d", -1);
+        theLogger.Print(LogLevel::Error, "%s", result.failure.c_str());
+        d.failure = result.failure;
+        d.portInUse = result.portInUse;
+        return d;
+    }
+    theLogger.Print(LogLevel::Info, "discovery %d", result.count);
+    d.ok = true;
+    d.replies = result.count;
+    d.devices = uniqueReplies(result.replies.data(), result.count);
+    return d;
+}
+
+// ---- wired settings ---------------------------------------------------------
+
+const char* const kAddressProblems[4] = {"IP地址不合法！", "子网掩码不合法！", "网关不合法！", "DNS不合法！"};
+
+Plan SetNetwork(const DeviceRecord& device, const WiredInput& input) {
+    DeviceRecord job = device;
+    if (input.dhcp) {
+        writeWiredSettings(job, WiredSettings{true, {}, {}, {}, {}});
+    } else {
+        const std::string* addresses[4] = {&input.ip, &input.mask, &input.gateway, &input.dns};
+        for (int i = 0; i < 4; ++i)
+            if (!IsDottedQuad(*addresses[i])) return refuse(kAddressProblems[i], i);
+        writeWiredSettings(job, WiredSettings{false, input.ip, input.mask, input.gateway, input.dns});
+    }
+    Plan p;
+    p.request = request(CmdSetNetwork, job);
+    // Unchanged settings are not sent.
+    const DeviceRecord& sent = p.request.datagram;
+    using namespace request_field;
+    const bool dhcp = sent[WiredDhcp] != 0;
+    if (dhcp == device.isDhcp()) {
+        p.unchanged = dhcp || (sent.textAt(WiredIp, WiredAddressSize) == device.ip() &&
+                               sent.textAt(WiredMask, WiredAddressSize) == device.mask() &&
+                               sent.textAt(WiredGateway, WiredAddressSize) == device.gateway() &&
+                               sent.textAt(WiredDns, WiredAddressSize) == device.dns());
+    }
+    return p;
+}
+
+SetOutcome ReadSetNetwork(const ExchangeResult& result) {
+    const int count = result.outcome == ExchangeOutcome::SendFailed ? -1 : result.count;
+    theLogger.Print(count > 0 ? LogLevel::Info : LogLevel::Error, "lc_ip %d", count);
+    return setOutcomeOf(result);
+}
+
+ExchangeRequest RestartPoll(const DeviceRecord& device) {
+    ExchangeRequest r = request(CmdRestartNetwork, device);
+    r.waitBeforeMs = g_restartPollDelayMs.load();
+    return r;
+}
+
+bool ReadRestartPoll(const ExchangeResult& result) {
+    theLogger.Print(LogLevel::Error, "lc_rsnet %d", static_cast<int>(static_cast<std::int8_t>(result.status())));
+    return result.outcome == ExchangeOutcome::Answered;
+}
+
+bool RestartPollAgain(bool up, int polls) { return !up && polls < kMaxRestartPolls; }
+
+void SetRestartPollDelayMs(std::uint32_t ms) { g_restartPollDelayMs.store(ms); }
+
+void ApplyTestTimings() {
+    if (const char* settle = std::getenv("FENDREL_RESET_SETTLE_MS"))
+        SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
+    if (const char* delay = std::getenv("FENDREL_RESTART_POLL_DELAY_MS"))
+        SetRestartPollDelayMs(static_cast<std::uint32_t>(std::strtoul(delay, nullptr, 10)));
+}
+
+// ---- factory reset -------------------------------------------------------------
+
+ExchangeRequest FactoryReset(const DeviceRecord& device) {
+    ExchangeRequest r = request(CmdFactoryReset, device);
+    r.reportAfterMs = g_resetSettleMs.load();
+    return r;
+}
+
+void SetResetSettleMs(std::uint32_t ms) { g_resetSettleMs.store(ms); }
+std::uint32_t ResetSettleMs() { return g_resetSettleMs.load(); }
+
+bool ReadFactoryReset(const ExchangeResult& result) {
+    if (result.answered()) {
+        theLogger.Print(LogLevel::Error, "lc_reset %d", result.count);
+        return true;
+    }
+    theLogger.Print(LogLevel::Error, "lc_reset");
+    return false;
+}
+
+// ---- network test ------------------------------------------------------------------
+
+ExchangeRequest NetworkTest(const DeviceRecord& device) { return request(CmdNetworkTest, device); }
+
+NetworkTestResult ReadNetworkTest(const ExchangeResult& result) {
+    std::uint8_t bytes[kNetworkTestResultSize];
+    payloadOf(result, bytes);
+    return readNetworkTestResult(bytes);
+}
+
+ExchangeRequest WifiConnectionPoll(const DeviceRecord& device) {
+    DeviceRecord check = device;
+    writeNetworkTestSelector(check, kWifiConnectionCheck);
+    return request(CmdNetworkTest, check);
+}
+
+bool ReadWifiConnected(const ExchangeResult& result) {
+    return result.answered() && ReadNetworkTest(result).lanPassed;
+}
+
+bool WifiPollAgain(bool connected, int polls) { return !connected && polls < kMaxWifiPolls; }
+
+// ---- local control ----------------------------------------------------------------
+
+ExchangeRequest LocalControl(const DeviceRecord& device) { return request(CmdLocalControlInfo, device); }
+
+LocalControlInfo ReadLocalControl(const ExchangeResult& result) {
+    std::uint8_t bytes[kLocalControlInfoSize];
+    payloadOf(result, bytes);
+    return readLocalControlInfo(bytes);
+}
+
+// ---- WiFi -----------------------------------------------------------------------
+
+WifiListForm WifiScanForm(const DeviceRecord& device) { return wifiListFormOf(deviceTypeOf(device)); }
+
+ExchangeRequest WifiScan(const DeviceRecord& device) {
+    return request(WifiScanForm(device) == WifiListForm::Long ? CmdWifiScanExt : CmdWifiScan, device);
+}
+
+std::optional<WifiList> ReadWifiScan(const DeviceRecord& device, const ExchangeResult& result) {
+    if (result.outcome == ExchangeOutcome::SendFailed) return std::nullopt;
+    const WifiListForm form = WifiScanForm(device);
+    std::vector<std::uint8_t> list(wifiListSize(form), 0);
+    if (const std::uint8_t* r = result.reply(0)) std::memcpy(list.data(), r + kPayloadOffset, list.size());
+    return readWifiList(list.data(), list.size(), form);
+}
+
+Plan SetWifi(const DeviceRecord& device, const WifiInput& input) {
+    const bool typed = input.chosen == nullptr;
+    if (typed && input.typedSsid.empty()) return refuse(kWifiNoNetwork);
+    const bool secured = typed ? !input.password.empty() : input.chosen->secured;
+    if (secured && input.passwordChars < kWifiPasswordMin) return refuse(kWifiPasswordShort);
+    const std::string_view password = secured ? std::string_view(input.password) : std::string_view();
+    DeviceRecord job = device;
+    if (typed)
+        writeWifiTyped(job, input.typedSsid, password);
+    else
+        writeWifiChoice(job, *input.chosen, password);
+    Plan p;
+    p.request = request(CmdSetWifi, job);
+    return p;
+}
+
+SetOutcome ReadSetWifi(const ExchangeResult& result) { return setOutcomeOf(result); }
+
+// ---- KVM identity and mode ----------------------------------------------------------
+
+Plan WriteSnMac(const DeviceRecord& device, std::string_view mac, std::string_view sn) {
+    if (!IsMacAddress(mac)) return refuse("MAC格式有误！", 0);
+    if (!IsSerialNumber(sn)) return refuse("SN格式有误！", 1);
+    DeviceRecord job = device;
+    if (!writeSnMac(job, mac, sn)) return refuse("MAC或SN格式有误！", 0);
+    Plan p;
+    p.request = request(CmdWriteSnMac, job);
+    return p;
+}
+
+SetOutcome ReadWriteSnMac(const ExchangeResult& result) { return setOutcomeOf(result); }
+
+Plan SetMode(const DeviceRecord& device, const ModeInput& input) {
+    ModeSettings settings;
+    switch (input.mode) {
+        case Mode::Standard:
+            settings.mode = DeviceMode::Standard;
+            break;
+        case Mode::Lan:
+            settings.mode = DeviceMode::Lan;
+            break;
+        case Mode::Sdk:
+            // A name longer than its field would be cut on the wire.
+            if (!IsHostOrIp(input.host) || input.host.size() >= request_field::ModeSdkServerSize)
+                return refuse("SDK域名或者IP格式错误！", 0);
+            if (!IsPortNumber(input.port)) return refuse("SDK端口错误！", 1);
+            if (!input.dns.empty() && (!IsHostOrIp(input.dns) || input.dns.size() >= request_field::ModeSdkDnsSize))
+                return refuse("DNS格式错误！", 2);
+            settings.mode = DeviceMode::Sdk;
+            settings.sdkServer = input.host;
+            settings.sdkPort = static_cast<std::uint16_t>(std::strtoul(input.port.c_str(), nullptr, 10));
+            settings.sdkDns = input.dns;
+            break;
+    }
+    DeviceRecord job = device;
+    writeModeSettings(job, settings);
+    Plan p;
+    p.request = request(CmdSetMode, job);
+    return p;
+}
+
+SetOutcome ReadSetMode(const ExchangeResult& result) { return setOutcomeOf(result); }
+
+// ---- router diagnosis ----------------------------------------------------------------
+
+ExchangeRequest Diagnose(const DeviceRecord& device) { return request(CmdDiagnose, device); }
+
+std::optional<std::string> ReadDiagnose(const ExchangeResult& result) {
+    const std::uint8_t* r = result.reply(0);
+    if (!result.answered() || r == nullptr) {
+        theLogger.Print(LogLevel::Error, "lc_diag %d", result.outcome == ExchangeOutcome::SendFailed ? -1 : 0);
+        return std::nullopt;
+    }
+    theLogger.Print(LogLevel::Info, "lc_diag %c", static_cast<char>(r[kPayloadOffset]));
+    const DeviceRecord reply = DeviceRecord::fromBytes(r, kDatagramSize);
+    return std::string(reply.textAt(kPayloadOffset, kDiagnosisTextSize - 1));
+}
+
+}  // namespace ops

@@ -1,0 +1,145 @@
+// Every device operation once, below both front ends (the windows and
+// fendrelctl): a function that checks the input and builds the request, or
+// says why nothing may be sent; and a reader that turns the exchange's
+// outcome into what the caller shows. The exchange itself is the engine's
+// (device/ExchangeEngine.h). Refusal texts are UTF-8, the program's own words.
+//
+// Adding an operation: a builder here that fills an ExchangeRequest through
+// request(), with the command's plan in DeviceCommands.cpp; a reader of the
+// ExchangeResult; a case in tests/native/ops; then each front end calls both.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/DevicePayloads.h"
+#include "device/DeviceRecord.h"
+#include "device/ExchangeEngine.h"
+
+namespace ops {
+
+// A request to send, or why there is none.
+struct Plan {
+    std::string refusal;     // nothing may be sent: the text to show
+    int refusedInput = -1;   // which input the refusal is about, where an operation has several
+    bool unchanged = false;  // nothing to send: the appliance has this already
+    ExchangeRequest request;
+    bool sends() const { return refusal.empty() && !unchanged; }
+};
+
+// How a set command ended.
+enum class SetOutcome { Accepted, Refused, NoAnswer, SendFailed };
+SetOutcome setOutcomeOf(const ExchangeResult& result);
+
+// The request of `command` for `record`: the command's payload bytes copied
+// from the record, its time-out and reply count.
+ExchangeRequest request(DeviceCommand command, const DeviceRecord& record);
+
+// ---- discovery --------------------------------------------------------------
+ExchangeRequest Discover();
+struct Discovery {
+    bool ok = false;                   // the request went out
+    std::string failure;               // why not
+    bool portInUse = false;
+    int replies = 0;
+    std::vector<DeviceRecord> devices;  // each SN once, in arrival order
+};
+// Logs "discovery N" or "discovery failed len:-1".
+Discovery ReadDiscovery(const ExchangeResult& result);
+
+// ---- wired settings ---------------------------------------------------------
+struct WiredInput {
+    bool dhcp = true;
+    std::string ip, mask, gateway, dns;  // dotted quads, with a static address
+};
+// The messages of the four address checks, in the order they are checked.
+extern const char* const kAddressProblems[4];
+// Refuses the first address that is not a dotted quad (refusedInput 0-3);
+// `unchanged` when the appliance has the same mode and, with a static
+// address, the same four addresses (a DHCP appliance kept on DHCP is
+// unchanged whatever its current addresses).
+Plan SetNetwork(const DeviceRecord& device, const WiredInput& input);
+// Logs "lc_ip N".
+SetOutcome ReadSetNetwork(const ExchangeResult& result);
+// After an accepted save the appliance restarts its network: polls, each
+// after a pause, until it reports the network up; the last is the 21st.
+inline constexpr int kMaxRestartPolls = 21;
+ExchangeRequest RestartPoll(const DeviceRecord& device);
+// True when the network is up. Logs "lc_rsnet N".
+bool ReadRestartPoll(const ExchangeResult& result);
+bool RestartPollAgain(bool up, int polls);
+// The pause before each restart poll (3,000 ms). Tests shorten it.
+void SetRestartPollDelayMs(std::uint32_t ms);
+
+// Test settings, read from the environment (never from config.ini):
+// FENDREL_RESET_SETTLE_MS and FENDREL_RESTART_POLL_DELAY_MS, when set,
+// replace the wait after a reset and the pause before each restart poll.
+void ApplyTestTimings();
+
+// ---- factory reset -------------------------------------------------------------
+// An answered reset is reported after the appliance's reboot (50 s).
+ExchangeRequest FactoryReset(const DeviceRecord& device);
+void SetResetSettleMs(std::uint32_t ms);
+std::uint32_t ResetSettleMs();
+// True when the appliance answered. Logs "lc_reset".
+bool ReadFactoryReset(const ExchangeResult& result);
+
+// ---- network test and the WiFi connection check --------------------------------
+// The record goes as it is: its byte 7 selects the test.
+ExchangeRequest NetworkTest(const DeviceRecord& device);
+// No answer reads as a failed LAN test.
+NetworkTestResult ReadNetworkTest(const ExchangeResult& result);
+ExchangeRequest WifiConnectionPoll(const DeviceRecord& device);
+bool ReadWifiConnected(const ExchangeResult& result);
+// After `polls` results: poll again while not connected, 21 polls at most.
+inline constexpr int kMaxWifiPolls = 21;
+bool WifiPollAgain(bool connected, int polls);
+
+// ---- local control ----------------------------------------------------------------
+ExchangeRequest LocalControl(const DeviceRecord& device);
+LocalControlInfo ReadLocalControl(const ExchangeResult& result);
+
+// ---- WiFi -----------------------------------------------------------------------
+// The scan of the list form the appliance's type uses.
+ExchangeRequest WifiScan(const DeviceRecord& device);
+WifiListForm WifiScanForm(const DeviceRecord& device);
+// Nothing when the scan was not sent; an empty list when nobody answered.
+std::optional<WifiList> ReadWifiScan(const DeviceRecord& device, const ExchangeResult& result);
+
+inline constexpr char kWifiNoNetwork[] = "请选择或输入WiFi名称";
+inline constexpr char kWifiPasswordShort[] = "WiFi密码长度至少8位";
+struct WifiInput {
+    const WifiEntry* chosen = nullptr;  // a listed network, or
+    std::string typedSsid;              // a name typed by hand (UTF-8)
+    // The password in the system code page, and how many characters it has.
+    std::string password;
+    std::size_t passwordChars = 0;
+};
+// A typed name is secured exactly when a password is given; a secured
+// network needs at least 8 characters. The password field takes 20 bytes.
+Plan SetWifi(const DeviceRecord& device, const WifiInput& input);
+SetOutcome ReadSetWifi(const ExchangeResult& result);
+
+// ---- KVM identity and mode ----------------------------------------------------------
+// MAC like 00:11:22:33:44:55 and an SN of twelve digits.
+Plan WriteSnMac(const DeviceRecord& device, std::string_view mac, std::string_view sn);
+SetOutcome ReadWriteSnMac(const ExchangeResult& result);
+
+enum class Mode { Standard, Sdk, Lan };
+struct ModeInput {
+    Mode mode = Mode::Standard;
+    std::string host, port, dns;  // the SDK server, mode Sdk only
+};
+Plan SetMode(const DeviceRecord& device, const ModeInput& input);
+SetOutcome ReadSetMode(const ExchangeResult& result);
+
+// ---- router diagnosis over the device protocol ---------------------------------------
+ExchangeRequest Diagnose(const DeviceRecord& device);
+// The appliance's text (system code page); nothing without an answer. Logs
+// "lc_diag".
+std::optional<std::string> ReadDiagnose(const ExchangeResult& result);
+
+}  // namespace ops

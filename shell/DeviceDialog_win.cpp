@@ -1,0 +1,34 @@
+#include "shell/DeviceDialog.h"
+
+#include "runtime/Log.h"
+#include "ui/core/QuorWnd.h"
+
+namespace fendrel {
+
+namespace {
+constexpr wchar_t kCannotOpen[] = L"界面资源不完整，无法打开此窗口。";
+}
+
+int CDeviceDialog::Run(HWND owner, const DeviceRecord& record) {
+    record_ = record;
+    refused_ = false;
+    const int result = RunModal(owner);
+    if (!refused_) return result;
+    MessageBoxW(owner, kCannotOpen, L"Fendrel", MB_OK | MB_ICONERROR);
+    return IDABORT;
+}
+
+BOOL CDeviceDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    result = 0;
+    if (message != WM_INITDIALOG) return OnMessage(message, wparam, lparam, result);
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr || !Open(*root)) {
+        theLogger.Print(LogLevel::Error, "dialog %d not opened: its skin is incomplete", DialogId());
+        refused_ = true;
+        CloseDialog(IDABORT);
+    }
+    result = FALSE;  // the dialog has set the focus
+    return TRUE;
+}
+
+}  // namespace fendrel

@@ -1,0 +1,267 @@
+// The exchange engine over a fake wire: order, ids, cancellation and the
+// typed outcomes.
+#include "device/ExchangeEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A wire whose behaviour each test sets: it records what was sent, answers
+// with `replies` datagrams whose byte 7 is `status`, or fails, and can hold
+// an exchange until released or aborted.
+struct FakeWire {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::uint8_t> sent;  // byte 0 of each request, in order
+    int replies = 1;
+    std::uint8_t status = 0;
+    bool failSend = false;
+    bool hold = false;  // exchanges wait for release or abort
+    bool holding = false;
+    bool aborted = false;
+
+    ExchangeTransport transport() {
+        return [this](const std::string&, const std::uint8_t* request, int, int maxReplies, std::uint8_t* area,
+                      const std::atomic<bool>& abort) {
+            std::unique_lock<std::mutex> guard(lock);
+            sent.push_back(request[0]);
+            changed.notify_all();
+            TransportResult r;
+            if (failSend) {
+                r.failure = "UDP port 6063 on 10.0.0.1 is in use by another program";
+                r.portInUse = true;
+                return r;
+            }
+            holding = true;
+            changed.notify_all();
+            while (hold && !abort.load()) changed.wait_for(guard, 5ms);
+            holding = false;
+            aborted = abort.load();
+            changed.notify_all();
+            r.count = std::min(replies, maxReplies);
+            for (int i = 0; i < r.count; ++i) {
+                std::uint8_t* slot = area + static_cast<std::size_t>(i) * kDatagramSize;
+                slot[0] = request[0];
+                slot[7] = status;
+            }
+            return r;
+        };
+    }
+    void waitHolding() {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, 5s, [&] { return holding; }));
+    }
+    void release() {
+        std::lock_guard<std::mutex> guard(lock);
+        hold = false;
+        changed.notify_all();
+    }
+};
+
+// Collects results in arrival order.
+struct Collector : IExchangeReceiver {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<ExchangeResult> results;
+    void OnExchangeDone(ExchangeResult&& r) override {
+        std::lock_guard<std::mutex> guard(lock);
+        results.push_back(std::move(r));
+        arrived.notify_all();
+    }
+    bool waitFor(std::size_t n, std::chrono::milliseconds limit = 5s) {
+        std::unique_lock<std::mutex> guard(lock);
+        return arrived.wait_for(guard, limit, [&] { return results.size() >= n; });
+    }
+    std::size_t size() {
+        std::lock_guard<std::mutex> guard(lock);
+        return results.size();
+    }
+};
+
+ExchangeRequest requestOf(std::uint8_t command, bool statusReply = false) {
+    ExchangeRequest r;
+    r.datagram[0] = command;
+    r.statusReply = statusReply;
+    return r;
+}
+
+void waitIdle(CExchangeEngine& engine) {
+    for (int i = 0; i < 500 && engine.Pending() != 0; ++i) std::this_thread::sleep_for(2ms);
+}
+
+}  // namespace
+
+TEST(ExchangeEngine, RunsRequestsOneAtATimeInTheOrderAskedAndAnswersEachUnderItsId) {
+    FakeWire wire;
+    wire.hold = true;
+    CExchangeEngine engine("10.0.0.1", wire.transport());
+    Collector first, second;
+    const RequestId a = engine.Submit(requestOf(3), &first);
+    wire.waitHolding();
+    const RequestId b = engine.Submit(requestOf(9), &second);
+    const RequestId c = engine.Submit(requestOf(12), &first);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    std::this_thread::sleep_for(30ms);
+    {
+        std::lock_guard<std::mutex> guard(wire.lock);
+        EXPECT_EQ(wire.sent.size(), 1u) << "the second request waits for the first exchange";
+    }
+    wire.release();
+    ASSERT_TRUE(first.waitFor(2));
+    ASSERT_TRUE(second.waitFor(1));
+    EXPECT_EQ(wire.sent, (std::vector<std::uint8_t>{3, 9, 12}));
+    EXPECT_EQ(first.results[0].id, a);
+    EXPECT_EQ(first.results[1].id, c);
+    EXPECT_EQ(second.results[0].id, b);
+    EXPECT_EQ(first.results[0].reply(0)[0], 3) << "each result carries its own reply";
+    EXPECT_EQ(second.results[0].reply(0)[0], 9);
+}
+
+TEST(ExchangeEngine, TypesTheOutcome) {
+    struct Case {
+        const char* name;
+        int replies;
+        std::uint8_t status;
+        bool statusReply;
+        bool failSend;
+        ExchangeOutcome expected;
+    } cases[] = {
+        {"answered", 1, 0, true, false, ExchangeOutcome::Answered},
+        {"a refusing status", 1, 1, true, false, ExchangeOutcome::Refused},
+        {"byte 7 is data, not a status", 1, 1, false, false, ExchangeOutcome::Answered},
+        {"silence", 0, 0, true, false, ExchangeOutcome::NoAnswer},
+        {"port held elsewhere", 1, 0, true, true, ExchangeOutcome::SendFailed},
+    };
+    for (const Case& c : cases) {
+        FakeWire wire;
+        wire.replies = c.replies;
+        wire.status = c.status;
+        wire.failSend = c.failSend;
+        CExchangeEngine engine("10.0.0.1", wire.transport());
+        const ExchangeResult r = exchangeAndWait(engine, requestOf(5, c.statusReply), 5s);
+        EXPECT_EQ(r.outcome, c.expected) << c.name;
+        EXPECT_EQ(r.count, c.failSend ? 0 : c.replies) << c.name;
+        if (c.failSend) {
+            EXPECT_TRUE(r.portInUse) << c.name;
+            EXPECT_NE(r.failure.find("6063"), std::string::npos) << "the reason names the port: " << r.failure;
+        }
+    }
+}
+
+TEST(ExchangeEngine, ACancelledRequestIsNeverSentNorReported) {
+    FakeWire wire;
+    wire.hold = true;
+    CExchangeEngine engine("10.0.0.1", wire.transport());
+    Collector first, closing;
+    engine.Submit(requestOf(1), &first);
+    wire.waitHolding();
+    engine.Submit(requestOf(11), &closing);
+    const RequestId single = engine.Submit(requestOf(13), &first);
+    engine.CancelFor(&closing);
+    engine.Cancel(single);
+    wire.release();
+    ASSERT_TRUE(first.waitFor(1));
+    waitIdle(engine);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(wire.sent, (std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(closing.size(), 0u);
+    EXPECT_EQ(first.size(), 1u);
+}
+
+TEST(ExchangeEngine, CancellingTheRunningExchangeAbortsItDropsItsResultAndFreesTheWire) {
+    FakeWire wire;
+    wire.hold = true;  // a 20 s diagnosis, say
+    CExchangeEngine engine("10.0.0.1", wire.transport());
+    Collector closing, next;
+    engine.Submit(requestOf(2), &closing);
+    wire.waitHolding();
+    const auto started = std::chrono::steady_clock::now();
+    engine.CancelFor(&closing);
+    engine.Submit(requestOf(1), &next);
+    {
+        std::lock_guard<std::mutex> guard(wire.lock);
+        wire.hold = false;  // the next exchange runs freely
+    }
+    ASSERT_TRUE(next.waitFor(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_TRUE(wire.aborted || wire.sent.size() == 2);
+    EXPECT_EQ(closing.size(), 0u) << "nothing of a cancelled request is delivered";
+    EXPECT_EQ(next.results[0].outcome, ExchangeOutcome::Answered);
+}
+
+TEST(ExchangeEngine, PausesAndLateReportsDoNotOutliveACancel) {
+    FakeWire wire;
+    CExchangeEngine engine("10.0.0.1", wire.transport());
+    Collector closing, next;
+    ExchangeRequest poll = requestOf(6);
+    poll.waitBeforeMs = 60000;
+    engine.Submit(poll, &closing);
+    std::this_thread::sleep_for(20ms);
+    engine.CancelFor(&closing);
+    ExchangeRequest reset = requestOf(4);
+    reset.reportAfterMs = 60000;
+    engine.Submit(reset, &closing);
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard<std::mutex> guard(wire.lock);
+            if (wire.sent.size() == 1) break;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    engine.CancelFor(&closing);
+    engine.Submit(requestOf(1), &next);
+    ASSERT_TRUE(next.waitFor(1, 2s)) << "neither the pause nor the held report blocks the wire";
+    EXPECT_EQ(wire.sent, (std::vector<std::uint8_t>{4, 1})) << "the cancelled poll was never sent";
+    EXPECT_EQ(engine.Pending(), 0u);
+    EXPECT_EQ(closing.size(), 0u);
+
+    // Uncancelled, a late report comes after its time.
+    ExchangeRequest quick = requestOf(4);
+    quick.reportAfterMs = 80;
+    const auto asked = std::chrono::steady_clock::now();
+    engine.Submit(quick, &next);
+    ASSERT_TRUE(next.waitFor(2));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 80ms);
+}
+
+TEST(ExchangeClient, KeepsResultsForItsOwnerAndForgetsThemOnCancel) {
+    FakeWire wire;
+    CExchangeEngine engine("10.0.0.1", wire.transport());
+    std::mutex lock;
+    std::vector<RequestId> notified;
+    CExchangeClient client([&](RequestId id) {
+        std::lock_guard<std::mutex> guard(lock);
+        notified.push_back(id);
+    });
+    const RequestId id = client.Submit(requestOf(9), engine);
+    EXPECT_TRUE(client.Waiting(id));
+    waitIdle(engine);
+    ExchangeResult r;
+    EXPECT_FALSE(client.Take(id + 1000, r));
+    ASSERT_TRUE(client.Take(id, r));
+    EXPECT_EQ(r.id, id);
+    EXPECT_FALSE(client.Take(id, r)) << "a result is taken once";
+    EXPECT_FALSE(client.Waiting(id));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(notified, std::vector<RequestId>{id});
+    }
+
+    // A result that arrived but was not taken is gone after a cancel.
+    const RequestId late = client.Submit(requestOf(9), engine);
+    waitIdle(engine);
+    client.CancelAll();
+    EXPECT_FALSE(client.Take(late, r));
+    EXPECT_FALSE(client.Waiting(late));
+}
