@@ -12,6 +12,16 @@ Json::Value requestLogEntry(const RequestMeta& meta, const RequestOutcome& outco
     e["from"] = meta.sender;
     e["if"] = meta.interface;
     e["len"] = static_cast<Json::UInt64>(meta.length);
+    std::size_t end = meta.bytes.size();
+    while (end > 0 && meta.bytes[end - 1] == 0) --end;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(end * 2);
+    for (std::size_t i = 0; i < end; ++i) {
+        hex += kDigits[meta.bytes[i] >> 4];
+        hex += kDigits[meta.bytes[i] & 0xF];
+    }
+    e["hex"] = hex;
     Json::Value answered(Json::arrayValue);
     for (const auto& r : outcome.replies) answered.append(fleet[r.appliance].name);
     e["answered"] = answered;

@@ -7,6 +7,7 @@
 #include <json/value.h>
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 namespace fendrel::sim {
@@ -16,6 +17,9 @@ struct RequestMeta {
     std::string sender;      // "address:port"
     std::string interface;   // name of the interface the request came in on
     std::size_t length = 0;  // bytes received
+    // The request's bytes; logged as "hex" up to the last non-zero byte, so
+    // tests can compare exactly what two senders sent.
+    std::span<const std::uint8_t> bytes;
 };
 
 Json::Value requestLogEntry(const RequestMeta& meta, const RequestOutcome& outcome, const Fleet& fleet);

@@ -116,6 +116,7 @@ void UdpResponder::handle(std::span<const std::uint8_t> bytes, const std::string
         meta.sender = sender;
         meta.interface = interfaceName(ifindex);
         meta.length = bytes.size();
+        meta.bytes = bytes;
         const auto line = requestLogLine(requestLogEntry(meta, outcome, fleet_));
         std::fputs(line.c_str(), log_);
         std::fputc('\n', log_);
