@@ -351,10 +351,19 @@ bool CRespondHandler::OnStartLine(const char* text, std::size_t length, const ch
         pieces[count++] = rest.substr(0, stop);
         rest.remove_prefix(stop);
     }
-    if (count < 3) return false;
+    // The reason phrase may be empty, and some servers drop the space
+    // before it too ("HTTP/1.1 200"): version and status are what matter.
+    if (count < 2) return false;
     version_.assign(pieces[0]);
     status_ = static_cast<int>(ReadDecimal(pieces[1]));
-    reason_.assign(pieces[2]);
+    // Cleared, not kept: a handler reused for the next message must not
+    // report the previous reason. (No assign from the empty view: its null
+    // data would reach memcpy.)
+    if (count == 3) {
+        reason_.assign(pieces[2]);
+    } else {
+        reason_.clear();
+    }
     end = text + length;
     return true;
 }

@@ -118,7 +118,9 @@ protected:
 };
 
 // Handles responses: "HTTP/1.1 404 Not Found" gives version "HTTP/1.1",
-// status 404 and reason "Not" (the first word only).
+// status 404 and reason "Not" (the first word only). The reason may be
+// missing ("HTTP/1.1 200", "HTTP/1.1 200 "): it is then empty. A start line
+// of fewer than two words is refused.
 class CRespondHandler : public CHttpHandler {
 public:
     bool OnStartLine(const char* text, std::size_t length, const char*& end) override;

@@ -78,6 +78,8 @@ const std::vector<ResponseCase>& responses() {
         {"bare_lf", "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n2\nab\n1\nc\n0\n\n", 200, "abc"},
         {"not_found", "HTTP/1.1 404 Not Found\r\nContent-Length: 1\r\n\r\nx", 404, "x"},
         {"stray_blank_line_first", "\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi", 200, "hi"},
+        {"no_reason_phrase", "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok", 200, "ok"},
+        {"empty_reason_phrase", "HTTP/1.1 301 \r\nContent-Length: 0\r\n\r\n", 301, ""},
         {"binary_body", std::string("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n\0\n\r\xff", 42), 200,
          std::string("\0\n\r\xff", 4)},
     };
@@ -112,10 +114,40 @@ TEST(HttpParser, AnySplitGivesTheSameHandlerContents) {
 }
 
 TEST(HttpParser, StartLineGivesVersionStatusAndFirstReasonWord) {
-    const Outcome o = parseWhole("HTTP/1.1 404 Not Found\r\n\r\n");
-    EXPECT_EQ(o.version, "HTTP/1.1");
-    EXPECT_EQ(o.status, 404);
-    EXPECT_EQ(o.reason, "Not");
+    struct Case {
+        const char* line;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 404 Not Found", 404, "Not"},
+        {"HTTP/1.1 200", 200, ""},
+        {"HTTP/1.1 200 ", 200, ""},
+        {"HTTP/1.1  204  ", 204, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome o = parseWhole(std::string(c.line) + "\r\n\r\n");
+        EXPECT_FALSE(o.failed);
+        EXPECT_EQ(o.state, kHttpComplete);
+        EXPECT_EQ(o.version, "HTTP/1.1");
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.reason, c.reason);
+    }
+}
+
+// A handler reads one message after another on a kept-alive connection: a
+// reply without a reason must not report the previous reply's.
+TEST(HttpParser, MissingReasonClearsThePreviousOne) {
+    RecordingHandler h;
+    CHttpParser parser(&h);
+    const std::string text = "HTTP/1.1 404 Not Found\r\n\r\nHTTP/1.1 200\r\n\r\n";
+    const char* at = parser.Write(text.data(), text.size());
+    EXPECT_EQ(h.Reason(), "Not");
+    parser.Write(at, static_cast<std::size_t>(text.data() + text.size() - at));
+    EXPECT_EQ(parser.State(), kHttpComplete);
+    EXPECT_EQ(h.StatusCode(), 200);
+    EXPECT_EQ(h.Reason(), "");
 }
 
 TEST(HttpParser, HeaderLookupIsCaseSensitiveAndKeepsArrivalOrder) {
@@ -164,7 +196,7 @@ TEST(HttpParser, MalformedMessagesFailAndTakeNothingMore) {
         std::string text;
     };
     const Case cases[] = {
-        {"two_word_start_line", "HTTP/1.1 200\r\nContent-Length: 1\r\n\r\nx"},
+        {"one_word_start_line", "HTTP/1.1\r\nContent-Length: 1\r\n\r\nx"},
         {"negative_length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello"},
         {"length_without_digits", "HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\nhello"},
         {"length_overflows", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\nhello"},

@@ -45,9 +45,6 @@ enum class Design {
     // No protocol upgrade: the bytes after the headers are the body as
     // Content-Length or chunked coding say, or (without either) not taken.
     NoUpgrade,
-    // A start line needs three words (version, status, reason): with fewer
-    // the parser stops taking input for the message and reports a failure.
-    StartLineNeedsThreeWords,
     // Any Transfer-Encoding other than "identity" means chunked, and
     // "identity" leaves the mode as it was: the peer reads these bodies until
     // the connection closes, we read the chunks.
@@ -58,13 +55,11 @@ const std::map<std::string, Design>& designDifferences() {
     static const std::map<std::string, Design> d = {
         {"no content-length response", Design::NoReadUntilClose},
         {"404 no headers no body", Design::NoReadUntilClose},
-        {"301 no response phrase", Design::StartLineNeedsThreeWords},
         {"no carriage ret", Design::NoReadUntilClose},
         {"http version 0.9", Design::NoReadUntilClose},
         {"neither content-length nor transfer-encoding response", Design::NoReadUntilClose},
         {"HTTP/1.0 with keep-alive and EOF-terminated 200 status", Design::NoReadUntilClose},
         {"HTTP/1.1 with an EOF-terminated 200 status", Design::NoReadUntilClose},
-        {"empty reason phrase after space", Design::StartLineNeedsThreeWords},
         {"HTTP 200 response with Upgrade header", Design::NoReadUntilClose},
         {"HTTP 101 response with Upgrade header", Design::NoUpgrade},
         {"HTTP 101 response with Upgrade and Content-Length header", Design::NoUpgrade},
@@ -105,12 +100,6 @@ TEST_P(PeerResponses, ParseAsThePeerExpectsOrAsDesigned) {
     PieceHandler h;
     CHttpParser parser(&h);
     const char* stopped = parser.Write(raw.data(), raw.size());
-    if (design == Design::StartLineNeedsThreeWords) {
-        EXPECT_TRUE(parser.Failed());
-        EXPECT_EQ(h.HeaderCount(), 0u);
-        EXPECT_EQ(parser.Write(raw.data(), raw.size()), raw.data());  // takes nothing more
-        return;
-    }
     ASSERT_FALSE(parser.Failed());
     EXPECT_EQ(parser.State(), kHttpComplete);
 
@@ -163,8 +152,6 @@ TEST_P(PeerResponses, ParseAsThePeerExpectsOrAsDesigned) {
             EXPECT_EQ(h.Body(), "OK");
             EXPECT_EQ(stopped, raw.data() + raw.size());
             break;
-        case Design::StartLineNeedsThreeWords:
-            break;  // handled above
     }
 
     // Fed a byte at a time, the handler ends up the same (the keep-alive
