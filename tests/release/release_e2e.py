@@ -4,14 +4,16 @@
 Run by tests/release/release_test.sh through scripts/netns-run --wine with the
 sample fleet (a fresh Wine prefix, the programs' broadcasts kept in the
 namespace):
-    release_e2e.py OLD_DIST NEW_DIST CA_CERT ARTIFACT_DIR
+    release_e2e.py OLD_DIST NEW_DIST CA_CERT TSA_CERT ARTIFACT_DIR
 
 OLD_DIST holds the packages of the project's version, signed with the
-throwaway certificate CA_CERT; NEW_DIST those of a higher version, unsigned.
+throwaway certificate CA_CERT and time-stamped by the test's server, whose
+certificate is TSA_CERT; NEW_DIST those of a higher version, unsigned.
 
 Packages: the file names, the MSI's name, version and manufacturer, and both
 programs' version resources (in the MSI and in the zip) carry one version;
-the signed files verify against the certificate and carry no time stamp; the
+the signed files verify against the certificate and carry a time stamp that
+verifies against the server's; the
 unsigned ones carry no signature; the MSI has no custom action (nothing starts
 after an install); the zip holds one folder with the programs, config.ini
 (every key explained in Chinese and English) and a Chinese README.
@@ -37,7 +39,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from fendrel_ui import Fendrel  # noqa: E402
 
-old_dist, new_dist, ca_cert, artifacts = sys.argv[1:5]
+old_dist, new_dist, ca_cert, tsa_cert, artifacts = sys.argv[1:6]
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 FLEET = os.path.join(ROOT, "tools", "sim", "fleets", "sample.json")
 MAIN = 106
@@ -148,13 +150,15 @@ def msi_table(msi, table):
 
 
 def signature(path):
-    """'none', 'valid' or 'invalid', and whether a time stamp is present."""
-    out = subprocess.run(["osslsigncode", "verify", "-CAfile", ca_cert, "-in", path],
+    """'none', 'valid' or 'invalid', and whether a time stamp from the test's
+    server is present (verify exits 0 even when the stamp does not verify, so
+    its report is read)."""
+    out = subprocess.run(["osslsigncode", "verify", "-CAfile", ca_cert, "-TSA-CAfile", tsa_cert, "-in", path],
                          capture_output=True, text=True)
     text = out.stdout + out.stderr
     if "No signature found" in text or "MSI file has no signature" in text:
         return "none", False
-    stamped = "Timestamp is not available" not in text
+    stamped = "Timestamp Server Signature verification: ok" in text
     return ("valid" if out.returncode == 0 else "invalid"), stamped
 
 
@@ -196,7 +200,7 @@ def check_package(dist, signed):
                 [("msi", msi)]:
             state, stamped = signature(path)
             if signed:
-                check(state == "valid" and not stamped, f"{dist} {key}: signature {state}, time stamp {stamped}")
+                check(state == "valid" and stamped, f"{dist} {key}: signature {state}, time stamp {stamped}")
             else:
                 check(state == "none", f"{dist} {key}: unsigned without a certificate, found {state}")
         if os.path.exists(files.get("zip:config.ini", "")):
