@@ -15,6 +15,12 @@ void setupConsole();
 // page; this converts it to UTF-8 for display.
 std::string systemTextToUtf8(std::string_view text);
 
+// The other way, for text that goes to an appliance in the system code page
+// (a WiFi password). False, with `out` left as it was, when `utf8` is not
+// valid UTF-8 or holds a character the code page cannot hold: sent with a
+// stand-in character, such a text would reach the appliance changed.
+bool utf8ToSystemText(std::string_view utf8, std::string& out);
+
 // The program's arguments in UTF-8, the program name first. On Windows they
 // are read from the wide command line, not from `argv`, which holds them in
 // the ANSI code page (a Chinese network name would arrive in GBK and lose

@@ -6,6 +6,7 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 
+#include <climits>
 #include <cstdio>
 
 namespace sys {
@@ -28,6 +29,38 @@ std::string systemTextToUtf8(std::string_view text) {
     std::string out(static_cast<size_t>(len), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLen, out.data(), len, nullptr, nullptr);
     return out;
+}
+
+bool utf8ToSystemText(std::string_view utf8, std::string& out) {
+    if (utf8.empty()) {
+        out.clear();
+        return true;
+    }
+    if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    const int n = static_cast<int>(utf8.size());
+    const int wideLen = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, nullptr, 0);
+    if (wideLen <= 0) return false;
+    std::wstring wide(static_cast<std::size_t>(wideLen), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, wide.data(), wideLen);
+    const UINT codePage = GetACP();
+    // A UTF-8 system code page holds every character (and WideCharToMultiByte
+    // takes no used-default flag for it).
+    if (codePage == CP_UTF8) {
+        out.assign(utf8);
+        return true;
+    }
+    // Without WC_NO_BEST_FIT_CHARS a missing character would become a look-alike
+    // ("é" as "e") without the used-default flag: a password changed unseen.
+    BOOL usedDefault = FALSE;
+    const int len =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLen, nullptr, 0, nullptr, &usedDefault);
+    if (len <= 0 || usedDefault) return false;
+    std::string converted(static_cast<std::size_t>(len), '\0');
+    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLen, converted.data(), len, nullptr,
+                        &usedDefault);
+    if (usedDefault) return false;
+    out = std::move(converted);
+    return true;
 }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {

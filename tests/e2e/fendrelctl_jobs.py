@@ -12,6 +12,7 @@ import subprocess
 import sys
 
 ctl = sys.argv[2:] + [sys.argv[1]]
+wine = bool(sys.argv[2:])
 adapter = os.environ["FENDREL_HOST_ADDR"]
 log_path = os.environ["FENDREL_SIM_LOG"]
 env = dict(os.environ, FENDREL_RESET_SETTLE_MS="200")
@@ -29,13 +30,20 @@ def log_mark():
         return len(f.read().splitlines())
 
 
-def run(*args, expect=0):
+def run(*args, expect=0, stdin=None):
+    """Output and requests; `stdin` (bytes) is piped in when given."""
+    out, _, reqs = run_with_errors(*args, expect=expect, stdin=stdin)
+    return out, reqs
+
+
+def run_with_errors(*args, expect=0, stdin=None):
     mark = log_mark()
-    p = subprocess.run(ctl + ["--adapter", adapter] + list(args), capture_output=True, env=env, timeout=300)
-    out = p.stdout.decode("utf-8", "replace")
+    p = subprocess.run(ctl + ["--adapter", adapter] + list(args), capture_output=True, env=env, timeout=300,
+                       input=stdin)
+    out, err = p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
     if p.returncode != expect:
-        failures.append(f"{' '.join(args)}: exit {p.returncode}, expected {expect}\n{out}{p.stderr.decode('utf-8', 'replace')}")
-    return out, requests_since(mark)
+        failures.append(f"{' '.join(map(str, args))}: exit {p.returncode}, expected {expect}\n{out}{err}")
+    return out, err, requests_since(mark)
 
 
 def check(condition, what):
@@ -123,10 +131,39 @@ no_stray(reqs, "set-wifi to an open network")
 # characters of that text: six Chinese characters are too few.
 _, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室-5G", "--password", "密码密码密码", expect=2)
 check(sent(reqs, 12) == [], f"six characters are too short a password: {reqs}")
+# The password goes out in the system code page, as the settings dialog sends it: UTF-8
+# natively, GBK under Wine (which the fleet's log shows as one U+FFFD per byte).
 out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室-5G", "--password", "密码abcdef")
 s = sent(reqs, 12, KVM_HDMI)
 check(len(s) == 1 and s[0]["fields"]["ssid"] == "办公室-5G" and s[0]["fields"]["bssid"] == "a4:3e:51:0c:22:11"
-      and s[0]["fields"]["password"] == "密码abcdef", f"Chinese network name and password: {s}")
+      and s[0]["fields"]["password"] == ("\ufffd" * 4 + "abcdef" if wine else "密码abcdef"),
+      f"Chinese network name and password: {s}")
+# Twenty bytes at most, counted in the code page, and only characters it holds; refused
+# before anything is sent, even the discovery. Eight Chinese characters are 24 bytes in
+# UTF-8 but 16 in GBK.
+UNFIT = "WiFi密码不能超过20个字节，且只能包含系统代码页中的字符"
+unfit = ["abcdefghijklmnopqrstu"]
+unfit += ["abcdefgh\U0001F600"] if wine else ["密码密码密码密码", b"\xffabcdefgh"]
+for password in unfit:
+    _, err, reqs = run_with_errors("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室-5G", "--password", password,
+                                   expect=2)
+    check(UNFIT in err and reqs == [], f"password {password!r}: refused before anything is sent: {err} {reqs}")
+if wine:
+    out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室-5G", "--password", "密码密码密码密码")
+    s = sent(reqs, 12, KVM_HDMI)
+    check(len(s) == 1 and s[0]["fields"]["password"] == "\ufffd" * 16, f"16 bytes of GBK: {s}")
+# --password-stdin: the first line, without its line end (and a byte order mark before it).
+out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", "--password-stdin",
+                stdin=b"\xef\xbb\xbfoffice2024\r\nsecond line\n")
+s = sent(reqs, 12, KVM_HDMI)
+check(len(s) == 1 and s[0]["fields"]["password"] == "office2024" and "连接成功" in out,
+      f"password from standard input: {s}\n{out}")
+for args, stdin in ((["--password-stdin"], b""), (["--password-stdin"], b"\n"),
+                    (["--password-stdin", "--password", "office2024"], b"office2024\n")):
+    _, err, reqs = run_with_errors("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", *args, stdin=stdin,
+                                   expect=2)
+    check(reqs == [] and "password" in err,
+          f"{args} with {stdin!r}: refused before anything is sent: {err} {reqs}")
 out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", "--password", "office2024")
 s = sent(reqs, 12, KVM_HDMI)
 check(len(s) == 1 and s[0]["fields"]["ssid"] == "Tarnwick-Office" and s[0]["fields"]["secured"] == 1

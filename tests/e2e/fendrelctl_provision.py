@@ -6,12 +6,15 @@ Run by scripts/netns-run:
     fendrelctl_provision.py batch FENDRELCTL [PREFIX...]      (fleet tests/fleets/provision.json)
     fendrelctl_provision.py readback FENDRELCTL               (fleet tests/fleets/provision_stuck.json)
 batch: five KVM boxes without SN and a list of four usable entries (plus a used one and one
-with a bad SN); natively a dry run first. readback: the second box keeps its old MAC.
+with a bad SN); natively a dry run first; then reports that must not be written. readback: a
+report that cannot be written stops the batch; the second box keeps its old MAC.
 """
 import csv
 import io
 import json
 import os
+import resource
+import signal
 import subprocess
 import sys
 
@@ -48,9 +51,10 @@ def requests_since(mark):
         return [json.loads(l) for l in f.read().splitlines()[mark:]]
 
 
-def run(*args, expect=0):
+def run(*args, expect=0, preexec_fn=None):
     mark = log_mark()
-    p = subprocess.run(ctl + ["--adapter", adapter] + list(args), capture_output=True, timeout=300)
+    p = subprocess.run(ctl + ["--adapter", adapter] + list(args), capture_output=True, timeout=300,
+                       preexec_fn=preexec_fn)
     out, err = p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
     print(f"$ fendrelctl {' '.join(args)}  -> exit {p.returncode}\n{out}{err}")
     check(p.returncode == expect, f"{' '.join(args)}: exit {p.returncode}, expected {expect}")
@@ -69,11 +73,16 @@ def colon(mac):
     return mac.lower().replace("-", ":")
 
 
-def write_list(entries):
+def write_list(entries, path=list_path):
     text = "MAC,SN@STATUS\r\n" + "".join(f"{m},{s}@{st}\r\n" for m, s, st in entries)
-    with open(list_path, "wb") as f:
+    with open(path, "wb") as f:
         f.write(text.encode())
     return text.encode()
+
+
+def file_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def list_lines():
@@ -151,7 +160,35 @@ if scenario == "batch":
         check(found.get(colon(e[0]).replace(":", "-")) == "********" + e[1][8:], f"{e[0]} discovered: {found}")
     check(found.get(boxes[4]) == "- -", f"the fifth box keeps no SN: {found}")
 
+    # The report is always a new file: neither the old report nor the list (by another spelling
+    # of its path) is replaced, and nothing is sent.
+    old_list, old_report = file_bytes(list_path), file_bytes(report_path)
+    for report, why in ((report_path, "exists already"), (os.path.join(".", list_path), "is the list file")):
+        _, err, reqs = run("provision", "--list", list_path, "--report", report, expect=2)
+        check(why in err and reqs == [], f"--report {report}: {err} {reqs}")
+    check(file_bytes(list_path) == old_list, "a refused report changed the list")
+    check(file_bytes(report_path) == old_report, "a refused report replaced the old one")
+
 elif scenario == "readback":
+    # A report row that cannot be written stops the batch. Here it is the first row, an entry
+    # skipped before the first box was sent anything: no box is written, nothing stamped. A file
+    # size limit fails the report's rewrite, as a full disk would; its header still fits.
+    other_list, other_report = os.path.join(folder, "列表-2.txt"), os.path.join(folder, "report-2.csv")
+    original = write_list([("02:7A:21:10:02:01", "20171234020", UNUSED), ("02:7A:21:10:02:02", "201712340202", UNUSED)],
+                          other_list)
+    header = BOM + b"TIME,ADAPTER,OLD MAC,NEW MAC,NEW SN,MODE,RESULT,READ-BACK\r\n"
+
+    def small_files():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (len(header) + 16, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+    out, err, reqs = run("provision", "--list", other_list, "--report", other_report, expect=2, preexec_fn=small_files)
+    check({r.get("cmd") for r in reqs} == {1}, f"sent more than the discovery: {reqs}")
+    check(out.decode().count("not attempted") == 3, f"rows: {out.decode()}")
+    check(f"the report {other_report} could not be written; the batch stopped" in err, f"standard error: {err}")
+    check(file_bytes(other_list) == original, "the list changed")
+    check(file_bytes(other_report) == header, "the report is not its header alone")
+
     entries = [(f"02:7A:21:10:01:0{i}", f"20171234010{i}", UNUSED) for i in (1, 2, 3)]
     write_list(entries)
     out, err, reqs = run("--json", "provision", "--list", list_path, "--report", report_path, expect=1)

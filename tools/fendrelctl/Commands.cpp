@@ -12,6 +12,7 @@
 #include "runtime/SysFile.h"
 #include "tools/fendrelctl/Csv.h"
 #include "tools/fendrelctl/Discovery.h"
+#include "tools/fendrelctl/OutsideText.h"
 #include "tools/fendrelctl/TextTable.h"
 #include "tools/fendrelctl/Watch.h"
 
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -33,10 +35,7 @@ constexpr int kExitDone = 0, kExitRefused = 1, kExitUsage = 2;
 constexpr int kWifiPollPauseMs = 2000;
 
 void printJson(const Json::Value& v) {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "  ";
-    writer["emitUTF8"] = true;
-    std::cout << Json::writeString(writer, v) << "\n";
+    std::cout << jsonText(v) << "\n";
     std::cout.flush();
 }
 
@@ -120,16 +119,6 @@ std::optional<std::vector<DeviceRecord>> discover(const CommonOptions& o) {
     return records;
 }
 
-std::vector<std::string> deviceCells(const DeviceRecord& r) {
-    return {deviceTypeName(r), maskedSn(r), stateText(r), ipText(r), macText(r), sys::systemTextToUtf8(r.version())};
-}
-
-std::string joined(const std::vector<std::string>& parts, const char* separator) {
-    std::string text;
-    for (const std::string& p : parts) text += (text.empty() ? "" : separator) + p;
-    return text;
-}
-
 Json::Value foundJson(const FoundAppliance& f) {
     Json::Value d = deviceJson(f.record);
     if (f.adapters.empty()) return d;
@@ -203,8 +192,8 @@ int cmdDiscover(const CommonOptions& o) {
         if (o.allAdapters) header.push_back("ADAPTER");
         std::vector<std::vector<std::string>> rows;
         for (const FoundAppliance& f : list) {
-            rows.push_back(deviceCells(f.record));
-            if (o.allAdapters) rows.back().push_back(joined(f.adapters, " "));
+            rows.push_back(applianceCells(f.record));
+            if (o.allAdapters) rows.back().push_back(adapterText(f));
         }
         printListing(o, header, rows);
     }
@@ -256,7 +245,6 @@ std::string timeStamp() {
 }
 
 void printEvent(const CommonOptions& o, const WatchEvent& e) {
-    const DeviceRecord& r = e.appliance.record;
     if (o.json) {
         Json::Value v = foundJson(e.appliance);
         v["time"] = timeStamp();
@@ -267,18 +255,9 @@ void printEvent(const CommonOptions& o, const WatchEvent& e) {
             was["ip"] = e.oldIp;
             v["was"] = was;
         }
-        Json::StreamWriterBuilder writer;
-        writer["indentation"] = "";
-        writer["emitUTF8"] = true;
-        std::cout << Json::writeString(writer, v) << "\n";
+        std::cout << jsonText(v, /*oneLine=*/true) << "\n";
     } else {
-        std::string line = timeStamp() + "  " + watchEventName(e.kind) + "  " + joined(deviceCells(r), "  ");
-        if (!e.appliance.adapters.empty()) line += "  on " + joined(e.appliance.adapters, " ");
-        if (e.kind == WatchEvent::Changed) {
-            if (e.oldState != stateText(r)) line += "  (state was " + e.oldState + ")";
-            if (e.oldIp != ipText(r)) line += "  (IP was " + (e.oldIp.empty() ? std::string("none") : e.oldIp) + ")";
-        }
-        std::cout << line << "\n";
+        std::cout << watchLine(e, timeStamp()) << "\n";
     }
     std::cout.flush();
 }
@@ -340,7 +319,8 @@ int cmdDiagnose(const CommonOptions& o) {
             printJson(v);
         } else {
             std::cout << diagnosis::kFailedText << "\n";
-            std::cerr << "fendrelctl: " << error << "\n";
+            // It may quote the appliance's RPC answer.
+            std::cerr << "fendrelctl: " << terminalText(error) << "\n";
         }
         return kExitRefused;
     }
@@ -368,6 +348,8 @@ int cmdDiagnose(const CommonOptions& o) {
         // The progress line was shown already.
         const std::string running = std::string(diagnosis::kRunningText) + "\n";
         if (text.rfind(running, 0) == 0) text.erase(0, running.size());
+        // The findings are the appliance's words: lines, but nothing that drives the terminal.
+        text = terminalText(text, /*keepLineFeeds=*/true);
         std::cout << text;
         if (!text.empty() && text.back() != '\n') std::cout << "\n";
     }
@@ -502,8 +484,11 @@ int cmdLocalControl(const CommonOptions& o) {
     } else if (!info.available()) {
         std::cout << "Local control information is not available.\n";
     } else {
-        std::cout << "port " << info.port << ", code " << info.code << ", TF card " << (info.tfCardOk ? "ok" : "fault")
-                  << ", USB " << (info.usbOk ? "ok" : "fault") << ", identifier " << target->kvmIdentifier() << "\n";
+        // The code and the identifier are the box's texts.
+        std::cout << terminalText("port " + std::to_string(info.port) + ", code " + info.code + ", TF card " +
+                                  (info.tfCardOk ? "ok" : "fault") + ", USB " + (info.usbOk ? "ok" : "fault") +
+                                  ", identifier " + std::string(target->kvmIdentifier()))
+                  << "\n";
     }
     return info.available() ? kExitDone : kExitRefused;
 }
@@ -517,6 +502,18 @@ std::optional<WifiList> scanWifi(const DeviceRecord& target) {
     const ExchangeResult r = exchange(ops::WifiScan(target));
     if (notSent(r)) return std::nullopt;
     return ops::ReadWifiScan(target, r);
+}
+
+// The settings dialog's words for a password the appliance cannot take as typed.
+constexpr char kWifiPasswordUnfit[] = "WiFi密码不能超过20个字节，且只能包含系统代码页中的字符";
+
+// Standard input's first line, without its line end (and without the byte
+// order mark an editor may put before it). False when there is none.
+bool readPasswordLine(std::istream& in, std::string& password) {
+    if (!std::getline(in, password)) return false;
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    if (password.rfind(kUtf8Bom, 0) == 0) password.erase(0, kUtf8Bom.size());
+    return true;
 }
 
 std::string bssidText(const MacAddress& m) {
@@ -568,6 +565,18 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
     if (w.ssid.empty()) return usage("--ssid names the network");
+    std::string password = w.password;
+    // An empty line would join a typed name as an open network: a pipe that
+    // delivered nothing must not do that.
+    if (w.passwordStdin && (!readPasswordLine(std::cin, password) || password.empty()))
+        return usage("--password-stdin: standard input holds no password");
+    // The appliance reads the password in the system code page, as the settings
+    // dialog sends it, and takes twenty bytes of it: converted first, then
+    // measured, before anything is sent. A character the code page lacks would
+    // go out as '?', a longer password cut: neither could ever work.
+    std::string systemPassword;
+    if (!sys::utf8ToSystemText(password, systemPassword) || systemPassword.size() > kWifiPasswordField)
+        return usage(kWifiPasswordUnfit);
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
@@ -578,17 +587,11 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     for (const WifiEntry& e : list->entries)
         if (e.ssid == w.ssid) input.chosen = &e;
     if (!input.chosen) input.typedSsid = w.ssid;
-    // The arguments are UTF-8 in both builds; the length counts characters,
-    // as the settings dialog does.
-    input.password = w.password;
-    for (unsigned char c : w.password) input.passwordChars += (c & 0xC0) != 0x80;
+    input.password = systemPassword;
+    // The minimum counts characters, as the settings dialog does.
+    for (unsigned char c : password) input.passwordChars += (c & 0xC0) != 0x80;
     const ops::Plan plan = ops::SetWifi(*target, input);
     if (!plan.refusal.empty()) return usage(plan.refusal);
-    // The appliance takes twenty bytes; a longer password, cut, could never
-    // work. Only a secured network takes it: a listed one says whether it
-    // is, a typed name is secured exactly when a password is given.
-    const bool secured = input.chosen ? input.chosen->secured : !w.password.empty();
-    if (secured && w.password.size() > kWifiPasswordField) return usage("the WiFi password must fit in 20 bytes");
 
     say(o, "正在设置WiFi信息...");
     const ExchangeResult set = exchange(plan.request);
@@ -711,18 +714,46 @@ bool byShownMac(const DeviceRecord& a, const DeviceRecord& b) {
     return a.shownMac() < b.shownMac();
 }
 
+// A file path typed in UTF-8, for std::filesystem (which would read a narrow
+// string in the ANSI code page on Windows).
+std::filesystem::path utf8Path(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+// Whether two paths name the same file, by their canonical forms ("./list.csv"
+// and "list.csv", a path through a symbolic link); a path that does not
+// exist yet is canonical up to its last existing folder.
+bool samePath(const std::string& a, const std::string& b) {
+    std::error_code errorA, errorB;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(utf8Path(a), errorA);
+    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(utf8Path(b), errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
+}
+
 class ProvisionReport {
 public:
+    // `path` empty: no report file.
     ProvisionReport(const CommonOptions& o, const std::string& path) : o_(o), path_(path) {}
 
-    // The report file with its header only; false when it cannot be written.
-    bool start() { return path_.empty() || write(); }
+    // Creates the report file, which must not exist, with its header only.
+    sys::OutFile::Result start() {
+        if (path_.empty()) return sys::OutFile::Result::Created;
+        sys::OutFile file;
+        const sys::OutFile::Result created = file.createNew(path_);
+        if (created != sys::OutFile::Result::Created) return created;
+        const std::string header = text();
+        if (file.write(header.data(), header.size())) return created;
+        file.close();
+        sys::removeFile(path_);
+        return sys::OutFile::Result::Failed;
+    }
 
     void add(ProvisionRow row) {
         if (!o_.csv && !o_.json) {
             std::string line = row.time + "  " + row.oldMac + "  " + row.newMac + "  " + row.newSn + "  " + row.result;
             if (!row.readBack.empty()) line += "  (read back: " + row.readBack + ")";
-            std::cout << line << "\n" << std::flush;
+            // The read-back is what the box said, the entry what the list file holds.
+            std::cout << terminalText(line) << "\n" << std::flush;
         }
         rows_.push_back(std::move(row));
         // Written again after every row: a batch that ends midway leaves its report so far.
@@ -753,11 +784,13 @@ private:
     static constexpr const char* kJsonKeys[] = {"time",  "adapter", "oldMac", "newMac",
                                                 "newSn", "mode",    "result", "readBack"};
 
-    bool write() const {
+    std::string text() const {
         std::vector<std::vector<std::string>> all{kProvisionHeader};
         for (const ProvisionRow& r : rows_) all.push_back(r.cells());
-        return sys::replaceFile(sys::pathFromAnsiOrUtf8(path_), csvText(all));
+        return csvText(all);
     }
+
+    bool write() const { return sys::replaceFile(path_, text()); }
 
     const CommonOptions& o_;
     std::string path_;
@@ -778,9 +811,24 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
     std::string text;
     if (!sys::readFile(listFile, text)) return usage("cannot read the list file " + p.list);
 
-    // A dry run changes no file, the report included.
-    ProvisionReport report(o, p.dryRun ? std::string() : p.report);
-    if (!report.start()) return usage("cannot write the report " + p.report);
+    // The report is always a new file: replacing an old one would lose the rows
+    // of the batch that wrote it, and the list named as the report every pair
+    // the list holds. Checked in a dry run too, which shows what the batch
+    // would do; but a dry run changes no file, the report included.
+    const std::string reportFile = p.report.empty() ? std::string() : sys::pathFromAnsiOrUtf8(p.report);
+    const std::string reportExists = "the report " + p.report + " exists already; name a new file";
+    if (!p.report.empty() && samePath(listFile, reportFile))
+        return usage("the report " + p.report + " is the list file; name a new file");
+    if (!p.report.empty() && sys::fileExists(reportFile)) return usage(reportExists);
+    ProvisionReport report(o, p.dryRun ? std::string() : reportFile);
+    switch (report.start()) {
+        case sys::OutFile::Result::Created:
+            break;
+        case sys::OutFile::Result::Exists:  // made since the check
+            return usage(reportExists);
+        case sys::OutFile::Result::Failed:
+            return usage("cannot write the report " + p.report);
+    }
     if (p.dryRun && !o.csv) say(o, "Dry run: one discovery, nothing written, no file changed.");
 
     const auto found = discover(o);
@@ -800,8 +848,19 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
     bool stopped = false, exhausted = false, unreadable = false;
     std::uint64_t from = 0;  // entries before this offset were used or skipped in this run
     std::string stopReason;
+    // A report row that could not be written stops the batch before another box is sent
+    // anything (the box in flight is finished): what happened to it would be in no report.
+    bool reportStopped = false;
+    const auto stopForReport = [&] {
+        if (stopped || exhausted || !report.failed()) return false;
+        stopped = reportStopped = true;
+        rc = kExitUsage;
+        stopReason = "the report " + p.report + " could not be written";
+        return true;
+    };
     for (const DeviceRecord& box : boxes) {
         ProvisionRow row{fendrel::ProvisionStamp(std::time(nullptr)), o.adapter, macText(box), "", "", mode, "", ""};
+        stopForReport();
         if (stopped || exhausted) {
             row.result = stopped ? "not attempted" : "list exhausted";
             report.add(row);
@@ -841,6 +900,11 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
             exhausted = true;
             rc = kExitRefused;
             row.result = "list exhausted";
+            report.add(row);
+            continue;
+        }
+        if (stopForReport()) {  // at a skipped entry's row: this box was sent nothing yet
+            row.result = "not attempted";
             report.add(row);
             continue;
         }
@@ -914,7 +978,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
     if (!stopReason.empty()) std::cerr << "fendrelctl: " << stopReason << "; the batch stopped\n";
     if (exhausted) std::cerr << "fendrelctl: the list ran out of unused entries\n";
     if (report.failed()) {
-        std::cerr << "fendrelctl: the report " << p.report << " could not be written\n";
+        if (!reportStopped) std::cerr << "fendrelctl: the report " << p.report << " could not be written\n";
         rc = kExitUsage;
     }
     std::cerr.flush();

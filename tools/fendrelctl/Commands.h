@@ -21,7 +21,8 @@ struct WiredOptions {
 };
 
 struct WifiOptions {
-    std::string ssid, password;
+    std::string ssid, password;  // UTF-8, as typed
+    bool passwordStdin = false;  // the password is standard input's first line
 };
 
 struct ModeOptions {

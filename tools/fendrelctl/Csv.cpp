@@ -1,5 +1,7 @@
 #include "tools/fendrelctl/Csv.h"
 
+#include "tools/fendrelctl/OutsideText.h"
+
 namespace {
 
 bool readsAsFormula(std::string_view text) {
@@ -26,7 +28,7 @@ bool readsAsFormula(std::string_view text) {
 std::string csvField(std::string_view text) {
     std::string value;
     if (readsAsFormula(text)) value += '\'';
-    value.append(text);
+    value += validUtf8(text);
     if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
     std::string quoted = "\"";
     for (char c : value) {

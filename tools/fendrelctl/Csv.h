@@ -7,7 +7,8 @@
 // Texts come from appliances and WiFi networks that anyone can name: a field
 // that a spreadsheet would take for a formula ("=HYPERLINK(...)", "+1", "@x",
 // "-x") is written behind an apostrophe, which Excel shows as text. A
-// negative number ("-60", "-60 dBm") and "- -" stay as they are.
+// negative number ("-60", "-60 dBm") and "- -" stay as they are. Bytes that
+// are not UTF-8 become U+FFFD (validUtf8): the byte order mark promises UTF-8.
 //
 //     std::cout << csvText({{"SSID", "SIGNAL"}, {"办公室,2F", "-60"}});
 #pragma once

@@ -1,6 +1,7 @@
 #include "tools/fendrelctl/Discovery.h"
 
 #include "device/Adapters.h"
+#include "device/DevicePresentation.h"
 #include "device/ExchangeEngine.h"
 #include "device/LocalAddress.h"
 #include "device/UdpExchange.h"
@@ -135,4 +136,14 @@ std::string problemText(const AdapterProblem& p) {
     std::string text = "fendrelctl: warning: adapter " + p.adapter;
     if (p.description != p.adapter) text += " (" + p.description + ")";
     return text + ": " + p.reason + "; left out\n";
+}
+
+std::vector<std::string> applianceCells(const DeviceRecord& r) {
+    return {deviceTypeName(r), maskedSn(r), stateText(r), ipText(r), macText(r), sys::systemTextToUtf8(r.version())};
+}
+
+std::string adapterText(const FoundAppliance& f) {
+    std::string text;
+    for (const std::string& a : f.adapters) text += (text.empty() ? "" : " ") + a;
+    return text;
 }

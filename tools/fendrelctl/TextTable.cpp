@@ -1,5 +1,7 @@
 #include "tools/fendrelctl/TextTable.h"
 
+#include "tools/fendrelctl/OutsideText.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,24 +14,17 @@ bool isWide(char32_t c) {
 
 }  // namespace
 
+void TextTable::addRow(const std::vector<std::string>& row) {
+    std::vector<std::string>& shown = rows_.emplace_back();
+    for (const std::string& cell : row) shown.push_back(terminalText(cell));
+}
+
 std::size_t TextTable::displayWidth(const std::string& s) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = c;
-        std::size_t len = 1;
-        if (c >= 0xF0 && i + 3 < s.size()) {
-            cp = (c & 0x07) << 18 | (s[i + 1] & 0x3F) << 12 | (s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F);
-            len = 4;
-        } else if (c >= 0xE0 && i + 2 < s.size()) {
-            cp = (c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
-            len = 3;
-        } else if (c >= 0xC0 && i + 1 < s.size()) {
-            cp = (c & 0x1F) << 6 | (s[i + 1] & 0x3F);
-            len = 2;
-        }
-        width += isWide(cp) ? 2 : 1;
-        i += len;
+        char32_t c;
+        nextUtf8(s, i, c);
+        width += isWide(c) ? 2 : 1;
     }
     return width;
 }

@@ -1,5 +1,7 @@
 // A plain text table for the terminal: columns padded to the widest cell,
-// counting East Asian wide characters as two columns.
+// counting East Asian wide characters as two columns. Cells are shown as
+// terminalText shows them: an appliance's text cannot drive the terminal or
+// break the table's lines.
 #pragma once
 
 #include <string>
@@ -7,8 +9,8 @@
 
 class TextTable {
 public:
-    explicit TextTable(std::vector<std::string> header) { rows_.push_back(std::move(header)); }
-    void addRow(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+    explicit TextTable(const std::vector<std::string>& header) { addRow(header); }
+    void addRow(const std::vector<std::string>& row);
     std::string render() const;
 
     // Terminal columns taken by a UTF-8 text.

@@ -1,6 +1,7 @@
 #include "tools/fendrelctl/Watch.h"
 
 #include "device/DevicePresentation.h"
+#include "tools/fendrelctl/OutsideText.h"
 
 #include <algorithm>
 
@@ -31,6 +32,18 @@ const char* watchEventName(WatchEvent::Kind kind) {
             return "changed";
     }
     return "";
+}
+
+std::string watchLine(const WatchEvent& e, const std::string& time) {
+    const DeviceRecord& r = e.appliance.record;
+    std::string line = time + "  " + watchEventName(e.kind);
+    for (const std::string& cell : applianceCells(r)) line += "  " + cell;
+    if (!e.appliance.adapters.empty()) line += "  on " + adapterText(e.appliance);
+    if (e.kind == WatchEvent::Changed) {
+        if (e.oldState != stateText(r)) line += "  (state was " + e.oldState + ")";
+        if (e.oldIp != ipText(r)) line += "  (IP was " + (e.oldIp.empty() ? std::string("none") : e.oldIp) + ")";
+    }
+    return terminalText(line);
 }
 
 std::vector<WatchEvent> WatchChanges::update(const DiscoveryRound& round) {

@@ -19,6 +19,12 @@ struct WatchEvent {
 
 const char* watchEventName(WatchEvent::Kind kind);
 
+// The change as one line for people (without its line end), stamped `time`:
+// the event, the appliance's cells, the adapters, and what changed. Passed
+// through terminalText whole, so that an appliance's text can neither start
+// a line of its own nor drive the terminal.
+std::string watchLine(const WatchEvent& e, const std::string& time);
+
 class WatchChanges {
 public:
     // A round that could not run changes nothing. An appliance last seen

@@ -93,7 +93,11 @@ int main(int argc, char** argv) {
     auto* setWifi = app.add_subcommand("set-wifi", "join the appliance to a WiFi network");
     addTarget(setWifi, o);
     setWifi->add_option("--ssid", wifi.ssid, "network name")->required();
-    setWifi->add_option("--password", wifi.password, "network password (8 to 20 bytes)");
+    auto* password = setWifi->add_option("--password", wifi.password, "network password (8 characters to 20 bytes)");
+    setWifi
+        ->add_flag("--password-stdin", wifi.passwordStdin,
+                   "read the password from the first line of standard input (kept out of process lists)")
+        ->excludes(password);
 
     std::string newMac, newSn;
     auto* writeSnMac = app.add_subcommand("write-sn-mac", "write a KVM box's MAC address and SN");
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
     provisionCmd->add_flag("--dry-run", provision.dryRun, "show the plan: one discovery, nothing written");
 
     // Every argument is UTF-8 from here on, in both builds: network names are
-    // compared with the scan list's UTF-8 names, password lengths counted on it.
+    // compared with the scan list's UTF-8 names, passwords converted from it.
     std::vector<std::string> args = sys::utf8Arguments(argc, argv);
     std::vector<char*> argPointers;
     for (std::string& a : args) argPointers.push_back(a.data());

@@ -1,0 +1,34 @@
+// Texts from outside on their way to fendrelctl's output. An appliance's IP
+// text, version, SN and model, the names of the WiFi networks it sees and
+// its diagnosis are whatever bytes someone put there, so each output kind
+// passes them through one function here:
+//
+// - the terminal (tables, watch lines, progress lines): control characters
+//   (C0, DEL, C1) and bytes that are not UTF-8 are shown as \xNN, so that a
+//   text can neither drive the terminal nor fake a line of its own;
+// - JSON and CSV: the text is made valid UTF-8, a U+FFFD for each byte that
+//   is not, since their readers refuse anything else.
+//
+//     std::cout << terminalText(ssid);            // "bad\x1b[2J"
+//     std::cout << jsonText(value);               // every string valid UTF-8
+#pragma once
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// One character of UTF-8 at `at`, moving `at` past it. False for a byte that
+// starts no well-formed sequence (overlong forms, surrogates and code points
+// past U+10FFFF included): `at` moves past that one byte, `c` is the byte.
+bool nextUtf8(std::string_view text, std::size_t& at, char32_t& c);
+
+std::string validUtf8(std::string_view text);
+
+// For the terminal; with `keepLineFeeds` a multi-line text keeps its lines.
+std::string terminalText(std::string_view text, bool keepLineFeeds = false);
+
+// `value` as JSON, every string in it made valid UTF-8 first: indented by two
+// spaces, or on one line.
+std::string jsonText(Json::Value value, bool oneLine = false);
