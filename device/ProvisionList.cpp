@@ -71,18 +71,51 @@ ListRead FindNextEntry(std::string_view text, ProvisionEntry& entry, std::uint64
     return ListRead::None;
 }
 
-bool StampEntry(std::string& text, const ProvisionEntry& entry, std::string_view stamp) {
-    if (stamp.size() != kStampSize) return false;
+namespace {
+
+constexpr std::string_view kReservedMark = "RSV";
+
+bool IsReserved(std::string_view status) {
+    return status.size() == kUnused.size() && status.substr(0, kReservedMark.size()) == kReservedMark &&
+           status.back() == '#';
+}
+
+// Rewrites the whole status of `entry`'s line as `status` (23 characters) when the line still
+// names it and its status passes `allowed`.
+template <class Allowed>
+bool SetStatus(std::string& text, const ProvisionEntry& entry, std::string_view status, Allowed allowed) {
+    if (status.size() != kUnused.size()) return false;
     const std::uint64_t start = entry.lineStart;
     // Past the header, at a line's start, and the whole of that line.
     if (start == 0 || start >= text.size() || text[start - 1] != '\n') return false;
     if (entry.lineEnd != LineEnd(text, start)) return false;
     ParsedLine line;
     const std::string_view lineText = std::string_view(text).substr(start, entry.lineEnd - start);
-    if (!ParseLine(lineText, line) || line.status != kUnused || line.mac != entry.mac || line.sn != entry.sn)
+    if (!ParseLine(lineText, line) || !allowed(line.status) || line.mac != entry.mac || line.sn != entry.sn)
         return false;
-    text.replace(start + line.statusStart + kStampOffset, kStampSize, stamp);
+    text.replace(start + line.statusStart, status.size(), status);
     return true;
+}
+
+std::string StatusWith(std::string_view head, std::string_view stamp) {
+    return std::string(head) + std::string(stamp) + "#";
+}
+
+}  // namespace
+
+bool StampEntry(std::string& text, const ProvisionEntry& entry, std::string_view stamp) {
+    if (stamp.size() != kStampSize) return false;
+    return SetStatus(text, entry, StatusWith(kUnused.substr(0, kStampOffset), stamp),
+                     [](std::string_view s) { return s == kUnused || IsReserved(s); });
+}
+
+bool ReserveInText(std::string& text, const ProvisionEntry& entry, std::string_view stamp) {
+    if (stamp.size() != kStampSize) return false;
+    return SetStatus(text, entry, StatusWith(kReservedMark, stamp), [](std::string_view s) { return s == kUnused; });
+}
+
+bool ReleaseInText(std::string& text, const ProvisionEntry& entry) {
+    return SetStatus(text, entry, kUnused, [](std::string_view s) { return IsReserved(s); });
 }
 
 ListRead ReadNextEntry(const std::string& path, ProvisionEntry& entry) {
@@ -92,11 +125,18 @@ ListRead ReadNextEntry(const std::string& path, ProvisionEntry& entry) {
 }
 
 bool MarkEntryUsed(const std::string& path, const ProvisionEntry& entry, const std::string& stamp) {
-    const std::string file = sys::pathFromAnsiOrUtf8(path);
-    std::string text;
-    if (!sys::readFile(file, text)) return false;
-    if (!StampEntry(text, entry, stamp)) return false;
-    return sys::replaceFile(file, text);
+    return sys::editFileLocked(sys::pathFromAnsiOrUtf8(path),
+                               [&](std::string& text) { return StampEntry(text, entry, stamp); });
+}
+
+bool ReserveEntry(const std::string& path, const ProvisionEntry& entry, const std::string& stamp) {
+    return sys::editFileLocked(sys::pathFromAnsiOrUtf8(path),
+                               [&](std::string& text) { return ReserveInText(text, entry, stamp); });
+}
+
+bool ReleaseEntry(const std::string& path, const ProvisionEntry& entry) {
+    return sys::editFileLocked(sys::pathFromAnsiOrUtf8(path),
+                               [&](std::string& text) { return ReleaseInText(text, entry); });
 }
 
 std::string ProvisionStamp(std::time_t now) {

@@ -6,6 +6,7 @@
 #include "device/ops/Operations.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/LocalControlForm.h"
+#include "dialogs/MessageBox.h"
 #include "runtime/Log.h"
 #include "shell/App.h"
 #include "ui/core/ControlLookup.h"
@@ -65,22 +66,40 @@ void LocalControlDlg::OnExchange(ExchangeResult& result) {
 }
 
 void LocalControlDlg::StartLocalClient(const std::string& commandLine) {
+    // The client is the one installed beside Fendrel.exe, named in full:
+    // never one found in the current folder (a list file's folder on a USB
+    // stick or a share, where anybody may have put a program of that name).
+    wchar_t self[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring client = n > 0 && n < MAX_PATH ? std::wstring(self, n) : std::wstring();
+    const std::size_t slash = client.find_last_of(L"\\/");
+    client = slash == std::wstring::npos ? std::wstring() : client.substr(0, slash + 1) + kLocalClientFile;
+
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) token = nullptr;
-    std::string line = commandLine;
-    STARTUPINFOA startup{};
+    std::wstring line(commandLine.begin(), commandLine.end());  // ASCII: checked when it was built
+    STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessAsUserA(token, nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                              &startup, &process);
+    const BOOL started = !client.empty() && CreateProcessAsUserW(token, client.c_str(), line.data(), nullptr, nullptr,
+                                                                 FALSE, 0, nullptr, nullptr, &startup, &process);
+    const DWORD error = started ? 0 : GetLastError();
     if (started) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
-    theLogger.Print(LogLevel::Info, "local control client %s", started ? "started" : "did not start");
     if (token != nullptr) CloseHandle(token);
+    theLogger.Print(started ? LogLevel::Info : LogLevel::Error, "local control client %s (error %lu)",
+                    started ? "started" : "did not start", static_cast<unsigned long>(error));
+    if (started) return;
+    // The technician waits for a remote-control window: say why none comes.
+    MessageRequest request;
+    request.plain = 1;
+    request.text = LocalClientFailedText(client);
+    CMessageBox box;
+    box.RunModal(Window(), reinterpret_cast<LPARAM>(&request));
 }
 
 }  // namespace fendrel

@@ -40,4 +40,8 @@ std::optional<std::string> LocalClientCommandLine(const DeviceRecord& record, co
     return line;
 }
 
+std::wstring LocalClientFailedText(const std::wstring& clientPath) {
+    return L"无法启动远程控制程序：" + (clientPath.empty() ? std::wstring(kLocalClientFile) : clientPath);
+}
+
 }  // namespace fendrel

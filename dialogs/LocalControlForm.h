@@ -19,8 +19,12 @@ inline constexpr wchar_t kHint[] = L"local_control_hint";
 inline constexpr wchar_t kResult[] = L"local_control_result";
 }  // namespace localctrl
 
-// The client, resolved against the current directory.
+// The client: started by its full path beside Fendrel.exe; its command line
+// names it as it always has.
 inline constexpr char kLocalClient[] = "./TarnwickClient.exe";
+inline constexpr wchar_t kLocalClientFile[] = L"TarnwickClient.exe";
+// What the technician is told when the client does not start.
+std::wstring LocalClientFailedText(const std::wstring& clientPath);
 // The longest command line the client is started with.
 inline constexpr std::size_t kLocalClientLineMax = 149;
 

@@ -61,7 +61,7 @@ private:
     void OpenSelectedManagementSite();
     void ShowLines();
     // WiFi mode.
-    void StartWifiApply(const DeviceRecord& record, const ExchangeRequest& set);
+    void StartWifiApply(const DeviceRecord& record, ExchangeRequest& set);
     void OnExchange(ExchangeResult& result) override;
     void PostWifiPoll();
     void EndWifiApply(const wchar_t* line, bool connected);
@@ -83,6 +83,7 @@ private:
     DeviceRecord wifiRecord_{};
     RequestId awaited_ = 0;
     bool settingWifi_ = false;  // the set request is awaited, not a poll
+    bool okShown_ = false;      // "确定" is on the box: only then is IDOK an OK
     int wifiPolls_ = 0;
     bool applying_ = false;  // a WiFi apply runs: the box cannot be closed
 };

@@ -17,7 +17,7 @@ struct MessageRequest {
     std::wstring text;
     std::int32_t mode = 0;                 // 12: the WiFi apply
     const DeviceRecord* record = nullptr;       // the WiFi apply: the appliance's record
-    const ExchangeRequest* wifiSet = nullptr;  // the WiFi apply: its set request
+    ExchangeRequest* wifiSet = nullptr;  // the WiFi apply: its set request, wiped once sent (it holds the password)
     std::uint8_t showOk = 0;               // non-zero: "确定" is shown
 };
 

@@ -1,5 +1,7 @@
 #include "dialogs/MessageBox.h"
 
+#include <algorithm>
+
 #include "device/DeviceJobs.h"
 #include "device/ops/Operations.h"
 #include "dialogs/DialogControls.h"
@@ -83,10 +85,15 @@ void CMessageBox::OnInitDialog(const MessageRequest* request) {
     applying_ = false;
     awaited_ = 0;
     wifiPolls_ = 0;
-    QuorUI::CQuorWnd* root = ApplyAppSkin();
-    if (root == nullptr) return;
-    QuorUI::CControlBinder bind(root, L"MainWnd(206)");
+    okShown_ = false;
+    // A run whose skin fails keeps nothing of the run before.
     ui_ = Controls{};
+    QuorUI::CQuorWnd* root = ApplyAppSkin();
+    if (root == nullptr) {
+        CloseDialog(IDABORT);
+        return;
+    }
+    QuorUI::CControlBinder bind(root, L"MainWnd(206)");
     ui_.successPanel = bind.Get(msgbox::kSuccessPanel);
     ui_.successMessage = bind.Get(msgbox::kSuccessMessage);
     ui_.successLink = bind.Get(msgbox::kSuccessLink);
@@ -112,7 +119,8 @@ void CMessageBox::OnInitDialog(const MessageRequest* request) {
     ShowShadow();
 
     if (request != nullptr) {
-        if (request->showOk != 0) SetShown(ui_.ok, true);
+        okShown_ = request->showOk != 0 && ui_.ok != nullptr;
+        if (okShown_) SetShown(ui_.ok, true);
         if (request->plain != 0) {
             AddLine(request->text, false);
         } else if (request->success != 0) {
@@ -168,7 +176,10 @@ void CMessageBox::OnCommand(int id) {
     switch (id) {
         case IDOK:
         case kCmdOk:
-            Close(id, true);
+            // Enter sends IDOK whatever the box shows: it answers "确定" only
+            // while that button is there. Otherwise it closes the box, and a
+            // WiFi apply's answer stays the join's outcome.
+            Close(id, okShown_);
             break;
         case IDCANCEL:
         case kCmdClose:
@@ -191,13 +202,16 @@ void CMessageBox::Close(int id, bool ok) {
     CloseDialog(id);
 }
 
-void CMessageBox::StartWifiApply(const DeviceRecord& record, const ExchangeRequest& set) {
+void CMessageBox::StartWifiApply(const DeviceRecord& record, ExchangeRequest& set) {
     applying_ = true;
     SetEnabledIf(FrameControl(QuorUI::GetSkinWindow(Window()), L"btnSysclose"), false);
     AddLine(L"正在设置WiFi信息...", false);
     wifiRecord_ = record;
     settingWifi_ = true;
     awaited_ = Send(set);
+    // The password lives no longer than its request: the engine's copy goes
+    // with the exchange, the polls are built from the appliance's record.
+    std::fill(set.datagram.bytes.begin() + kPayloadOffset, set.datagram.bytes.end(), std::uint8_t{0});
     if (awaited_ == 0) EndWifiApply(L"WiFi设置失败", false);
 }
 

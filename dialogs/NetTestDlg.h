@@ -1,6 +1,8 @@
 // NetTestDlg: asks a KVM appliance whether it reaches the LAN and the
-// internet and shows the answer. One request per run; closes only when the
-// user closes it (Esc or the frame's close button; Enter does nothing).
+// internet and shows the answers: the LAN test first, then, when it passed,
+// the internet test, asked for until the appliance reports it. Closes only
+// when the user closes it (Esc or the frame's close button; Enter does
+// nothing).
 //
 //   NetTestDlg dialog;
 //   dialog.Run(mainWindow, record);
@@ -37,6 +39,7 @@ private:
     NetTestView view_;
     Controls ui_;
     RequestId test_ = 0;
+    int polls_ = 0;  // internet polls sent after the LAN test passed
 };
 
 }  // namespace fendrel

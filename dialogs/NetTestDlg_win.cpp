@@ -34,6 +34,7 @@ bool NetTestDlg::Open(QuorUI::CQuorWnd& root) {
     SetFocus(window);
 
     view_ = NetTestView{};
+    polls_ = 0;
     Show();
     test_ = Send(ops::NetworkTest(record_));
     // Without a request nothing will come: the test reads as failed at once.
@@ -46,7 +47,24 @@ bool NetTestDlg::Open(QuorUI::CQuorWnd& root) {
 
 void NetTestDlg::OnExchange(ExchangeResult& result) {
     if (result.id != test_) return;
-    view_ = NetTestViewOf(ops::ReadNetworkTest(result));
+    test_ = 0;
+    const NetworkTestResult reply = ops::ReadNetworkTest(result);
+    if (polls_ == 0) {
+        view_ = NetTestViewOf(reply);
+    } else if (reply.selector != 0) {
+        view_.netResultShown = true;
+        view_.netResult = reply.internetPassed ? kConnectOk : kConnectFailed;
+    }
+    // A LAN test that passed goes on to the internet test: ask until the
+    // appliance reports that one. An internet test that never comes failed.
+    if (ops::InternetPollAgain(reply, result.answered(), polls_)) {
+        ++polls_;
+        test_ = Send(ops::InternetPoll(record_));
+    }
+    if (test_ == 0 && view_.netHintShown && !view_.netResultShown) {
+        view_.netResultShown = true;
+        view_.netResult = kConnectFailed;
+    }
     Show();
 }
 

@@ -7,10 +7,12 @@
 //   dialog.RunModal(Window(), reinterpret_cast<LPARAM>(&record));
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "device/DeviceRecord.h"
 #include "device/ProvisionList.h"
+#include "device/ops/Operations.h"
 #include "res/resource.h"
 #include "shell/DeviceDialog.h"
 #include "ui/core/UITypes.h"
@@ -34,9 +36,18 @@ private:
     bool Open(QuorUI::CQuorWnd& root) override;
     BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnExchange(ExchangeResult& result) override;
+    // What the awaited request is. A write is a discovery that checks the
+    // new MAC is free, the write, and after no answer a discovery that looks
+    // for the box at its new MAC.
+    enum class Step { None, Check, Write, ReadBack, Mode };
     // A write or a mode change is on its way: the buttons wait for it.
-    bool Busy() const { return awaited_ != 0; }
-    void SetBusy(RequestId awaited, bool writing);
+    bool Busy() const { return step_ != Step::None; }
+    void Await(RequestId id, Step step);
+    void OnChecked(const ExchangeResult& result);
+    void OnWritten(const ExchangeResult& result);
+    void OnReadBack(const ExchangeResult& result);
+    // The end of a write: the list entry stamped, released or kept reserved.
+    void EndWrite(ops::SetOutcome outcome);
     // Presses: the buttons and boxes act when the button goes down.
     void OnPress(QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
     void ChooseListFile();
@@ -64,12 +75,12 @@ private:
         QuorUI::CQuorUIBase* setMode = nullptr;
     };
     Controls ui_;
-    DeviceRecord written_{};  // the last identity write sent
     ProvisionEntry entry_;
     bool haveEntry_ = false;
-    bool manual_ = false;
+    std::optional<ProvisionEntry> writtenEntry_;  // the list entry of the write under way
+    ExchangeRequest write_;                       // the write, sent once the check passed
     RequestId awaited_ = 0;
-    bool writing_ = false;  // the awaited request is the identity write
+    Step step_ = Step::None;
 };
 
 }  // namespace fendrel

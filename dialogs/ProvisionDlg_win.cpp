@@ -4,6 +4,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -30,6 +31,15 @@ namespace {
 
 constexpr int kWidth = 340;
 constexpr int kHeight = 450;
+// "check_btn" (70502): a command carries the low 16 bits of the id.
+constexpr int kCmdManual = 70502 & 0xFFFF;
+
+// The MAC an identity write gives its box.
+MacAddress NewMacOf(const ExchangeRequest& write) {
+    MacAddress mac{};
+    std::copy_n(write.datagram.data() + request_field::NewMac, kMacSize, mac.begin());
+    return mac;
+}
 
 std::string& ListPathStore() {
     static std::string path;  // UTF-8
@@ -45,6 +55,13 @@ const std::string& PwdChangeDlg::ListPath() {
 BOOL PwdChangeDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     if (message != WM_COMMAND) return FALSE;
     if (LOWORD(wparam) == IDCANCEL) CloseDialog(-1);
+    // The manual box ticks when the button comes up over it (a press dragged
+    // off changes nothing): the edits follow its tick then.
+    if (LOWORD(wparam) == kCmdManual) {
+        const bool manual = ui_.manual != nullptr && ui_.manual->IsChecked();
+        SetEnabledIf(ui_.sn, manual);
+        SetEnabledIf(ui_.mac, manual);
+    }
     return TRUE;
 }
 
@@ -78,12 +95,11 @@ bool PwdChangeDlg::Open(QuorUI::CQuorWnd& root) {
     PlaceOverParent(kWidth, kHeight, kHeight);
     SetFocus(window);
 
-    manual_ = false;
     haveEntry_ = false;
+    writtenEntry_.reset();
     entry_ = ProvisionEntry{};
-    written_ = DeviceRecord{};
     awaited_ = 0;
-    writing_ = false;
+    step_ = Step::None;
     if (!ListPath().empty()) {
         if (ui_.listPath != nullptr) ui_.listPath->SetText(QuorUI::Utf8ToWide(ListPath()));
         LoadNextEntry();
@@ -91,10 +107,10 @@ bool PwdChangeDlg::Open(QuorUI::CQuorWnd& root) {
     return true;
 }
 
-void PwdChangeDlg::SetBusy(RequestId awaited, bool writing) {
-    awaited_ = awaited;
-    writing_ = writing;
-    for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse}) SetEnabledIf(c, awaited == 0);
+void PwdChangeDlg::Await(RequestId id, Step step) {
+    awaited_ = id;
+    step_ = id != 0 ? step : Step::None;
+    for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse}) SetEnabledIf(c, step_ == Step::None);
 }
 
 void PwdChangeDlg::SetStatus(const std::wstring& text) {
@@ -124,11 +140,13 @@ void PwdChangeDlg::ChooseListFile() {
     wchar_t file[200] = {};
     OPENFILENAMEW open{};
     open.lStructSize = sizeof(open);
-    open.hwndOwner = nullptr;
+    // Owned by the dialog, and the current folder stays where it was: the
+    // list's folder may be a USB stick or a share.
+    open.hwndOwner = Window();
     open.lpstrFilter = L"文件夹\0*.*\0";
     open.lpstrFile = file;
     open.nMaxFile = static_cast<DWORD>(std::size(file));
-    open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     bool chosen = false;
     {
         // The file dialog's own loop: the user's browsing is no stall.
@@ -157,18 +175,13 @@ void PwdChangeDlg::LoadNextEntry() {
 void PwdChangeDlg::OnCheckPressed(CQuorUIBase* box) {
     // A box changes its tick when the button goes up: here it still shows
     // the state from before the press.
-    auto ticked = [](const CQuorButton* b) { return b != nullptr && b->IsChecked(); };
     auto untick = [](CQuorButton* b) {
         if (b != nullptr) b->SetChecked(false);
     };
     auto enableSdk = [this](bool on) {
         for (CQuorUIBase* e : {ui_.sdkHost, ui_.sdkPort, ui_.sdkDns}) SetEnabledIf(e, on);
     };
-    if (box == ui_.manual) {
-        manual_ = !ticked(ui_.manual);
-        SetEnabledIf(ui_.sn, manual_);
-        SetEnabledIf(ui_.mac, manual_);
-    } else if (box == ui_.standard) {
+    if (box == ui_.standard) {
         untick(ui_.sdk);
         untick(ui_.lan);
         enableSdk(false);
@@ -184,19 +197,111 @@ void PwdChangeDlg::OnCheckPressed(CQuorUIBase* box) {
 }
 
 void PwdChangeDlg::WriteIdentity() {
-    const ops::Plan plan = ops::WriteSnMac(record_, AnsiText(ui_.mac), AnsiText(ui_.sn));
+    // The box's tick as it is now decides: a list entry is written as the
+    // list has it (and stamped), a typed pair as typed (and stamps nothing).
+    const bool manual = ui_.manual != nullptr && ui_.manual->IsChecked();
+    const bool fromList = !manual && haveEntry_;
+    const ops::Plan plan = fromList ? ops::WriteSnMac(record_, entry_.mac, entry_.sn)
+                                    : ops::WriteSnMac(record_, AnsiText(ui_.mac), AnsiText(ui_.sn));
     if (!plan.sends()) {
         SetStatus(QuorUI::Utf8ToWide(plan.refusal));
         return;
     }
-    const RequestId id = Send(plan.request);
+    write_ = plan.request;
+    writtenEntry_ = fromList ? std::optional<ProvisionEntry>(entry_) : std::nullopt;
+    // First a look at the LAN: a MAC that answers there already is taken.
+    const RequestId id = Send(ops::Discover());
     if (id == 0) {
         SetStatus(kProvisionFailed);
         return;
     }
-    written_ = plan.request.datagram;
-    SetBusy(id, true);
+    Await(id, Step::Check);
     SetStatus(kProvisionBusy);
+}
+
+void PwdChangeDlg::OnChecked(const ExchangeResult& result) {
+    const ops::Discovery lan = ops::ReadDiscovery(result);
+    if (!lan.ok) {
+        SetStatus(kProvisionFailed);
+        return;
+    }
+    const MacAddress mac = NewMacOf(write_);
+    for (const DeviceRecord& r : lan.devices) {
+        if (r.mac() == mac) {
+            theLogger.Print(LogLevel::Warning, "provisioning: the MAC to write already answers on the LAN");
+            SetStatus(kProvisionMacInUse);
+            return;
+        }
+    }
+    // The entry is reserved before its pair goes out: whatever happens
+    // next, it is never handed out again without the technician's say.
+    if (writtenEntry_ && !ReserveEntry(ListPath(), *writtenEntry_, ProvisionStamp(std::time(nullptr)))) {
+        theLogger.Print(LogLevel::Error, "provisioning list: the entry could not be reserved; nothing sent");
+        SetStatus(kListWriteFailed);
+        return;
+    }
+    const RequestId id = Send(write_);
+    if (id == 0) {
+        EndWrite(ops::SetOutcome::SendFailed);
+        return;
+    }
+    Await(id, Step::Write);
+}
+
+void PwdChangeDlg::OnWritten(const ExchangeResult& result) {
+    const ops::SetOutcome outcome = ops::ReadWriteSnMac(result);
+    if (outcome != ops::SetOutcome::NoAnswer) {
+        EndWrite(outcome);
+        return;
+    }
+    // No answer says nothing of the box: look for it at its new MAC.
+    const RequestId id = Send(ops::Discover());
+    if (id == 0) {
+        EndWrite(ops::SetOutcome::NoAnswer);
+        return;
+    }
+    Await(id, Step::ReadBack);
+}
+
+void PwdChangeDlg::OnReadBack(const ExchangeResult& result) {
+    const ops::Discovery lan = ops::ReadDiscovery(result);
+    const MacAddress mac = NewMacOf(write_);
+    const DeviceRecord written = DeviceRecord::fromBytes(write_.datagram.data(), kDatagramSize);
+    bool found = false;
+    // The box that was written: at the new MAC, with the new SN and its own
+    // remote-control identifier (another box at that MAC is not it).
+    for (const DeviceRecord& r : lan.devices)
+        found |= r.mac() == mac && r.sn() == written.textAt(request_field::NewSn, request_field::NewSnSize) &&
+                 r.kvmIdentifier() == record_.kvmIdentifier();
+    EndWrite(found ? ops::SetOutcome::Accepted : ops::SetOutcome::NoAnswer);
+}
+
+void PwdChangeDlg::EndWrite(ops::SetOutcome outcome) {
+    const bool ok = outcome == ops::SetOutcome::Accepted;
+    const std::string stamp = ProvisionStamp(std::time(nullptr));
+    bool listed = true;
+    if (writtenEntry_) {
+        if (ok) {
+            listed = MarkEntryUsed(ListPath(), *writtenEntry_, stamp);
+        } else if (outcome != ops::SetOutcome::NoAnswer) {
+            // Certainly not written: the pair may go out again.
+            listed = ReleaseEntry(ListPath(), *writtenEntry_);
+        }
+        if (!listed) theLogger.Print(LogLevel::Error, "provisioning list: the entry's mark could not be written");
+    }
+    if (outcome == ops::SetOutcome::NoAnswer) {
+        theLogger.Print(LogLevel::Error, "provisioning: no answer to the write and the box not found at its new MAC");
+        SetStatus(writtenEntry_ ? kProvisionUnknown : kProvisionFailed);
+    } else {
+        // A pair written but not stamped would be handed out again: say so
+        // rather than report plain success.
+        SetStatus(!ok ? kProvisionFailed : listed ? kProvisionDone : kListWriteFailed);
+    }
+    // The box answers at its new MAC from now on: a mode set afterwards must
+    // be addressed there.
+    if (ok) std::memcpy(record_.data() + record_field::Mac, write_.datagram.data() + request_field::NewMac, kMacSize);
+    SetShown(ui_.write, !ok);
+    writtenEntry_.reset();
 }
 
 void PwdChangeDlg::SetMode() {
@@ -225,28 +330,33 @@ void PwdChangeDlg::SetMode() {
         SetStatus(kProvisionFailed);
         return;
     }
-    SetBusy(id, false);
+    Await(id, Step::Mode);
     SetStatus(kProvisionBusy);
 }
 
 void PwdChangeDlg::OnExchange(ExchangeResult& result) {
-    if (result.id != awaited_) return;
-    const bool writing = writing_;
-    SetBusy(0, false);
-    const bool ok = (writing ? ops::ReadWriteSnMac(result) : ops::ReadSetMode(result)) == ops::SetOutcome::Accepted;
-    bool stamped = true;
-    if (writing && ok && !manual_ && haveEntry_) {
-        stamped = MarkEntryUsed(ListPath(), entry_, ProvisionStamp(std::time(nullptr)));
-        if (!stamped) theLogger.Print(LogLevel::Error, "provisioning list: the used line could not be stamped");
+    if (result.id != awaited_ || step_ == Step::None) return;
+    const Step step = step_;
+    Await(0, Step::None);
+    switch (step) {
+        case Step::Check:
+            OnChecked(result);
+            break;
+        case Step::Write:
+            OnWritten(result);
+            break;
+        case Step::ReadBack:
+            OnReadBack(result);
+            break;
+        case Step::Mode: {
+            const bool ok = ops::ReadSetMode(result) == ops::SetOutcome::Accepted;
+            SetStatus(ok ? kProvisionDone : kProvisionFailed);
+            SetShown(ui_.write, !ok);
+            break;
+        }
+        case Step::None:
+            break;
     }
-    // A pair written but not stamped would be handed out again: say so
-    // rather than report plain success.
-    SetStatus(!ok ? kProvisionFailed : stamped ? kProvisionDone : kListWriteFailed);
-    // The box answers at its new MAC from now on: a mode set afterwards must
-    // be addressed there.
-    if (writing && ok)
-        std::memcpy(record_.data() + record_field::Mac, written_.data() + request_field::NewMac, kMacSize);
-    SetShown(ui_.write, !ok);
 }
 
 }  // namespace fendrel

@@ -32,6 +32,10 @@ inline constexpr wchar_t kProvisionFailed[] = L"设置失败，请重试";
 inline constexpr wchar_t kListLoadFailed[] = L"加载文件失败！";
 inline constexpr wchar_t kListReadFailed[] = L"读文件失败...";
 inline constexpr wchar_t kListWriteFailed[] = L"写文件失败...";
+inline constexpr wchar_t kProvisionMacInUse[] = L"该MAC已在网络中使用";
+// A write nobody answered and whose box was not found at the new MAC: the
+// list keeps the entry reserved until the technician has checked the box.
+inline constexpr wchar_t kProvisionUnknown[] = L"未收到应答，该条目已保留";
 
 // The identity write: `job` gets the MAC (bytes 7-12) and the SN (from 13)
 // when both are well formed; otherwise the status text that says why.

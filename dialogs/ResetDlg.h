@@ -45,6 +45,7 @@ private:
     QuorUI::CQuorUIBase* waitPanel_ = nullptr;
     std::unique_ptr<CMessageBox> box_;
     RequestId reset_ = 0;
+    bool resetRan_ = false;  // the reset went out: its result box ends the dialogs
 };
 
 }  // namespace fendrel

@@ -71,6 +71,7 @@ BOOL CZelnetResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
 bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     reset_ = 0;
+    resetRan_ = false;
     QuorUI::CControlBinder bind(&root, L"ZelnetResetWnd");
     for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i]);
     ok_ = bind.Get(resetdlg::kOk);
@@ -132,6 +133,7 @@ void CZelnetResetDlg::SetBusy(bool busy) {
 }
 
 void CZelnetResetDlg::OnResult(bool answered) {
+    resetRan_ = true;
     std::wstring parts[3];
     for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? inputs_[i]->GetText() : L"";
     SetBusy(false);
@@ -141,10 +143,14 @@ void CZelnetResetDlg::OnResult(bool answered) {
     ShowMessage(request);
 }
 
-void CZelnetResetDlg::OnBoxClosed(WPARAM wparam) {
-    if (wparam != 0) return;
-    // Every box here has only its close button: closing it ends this dialog
-    // and the settings under it, and the main window discovers again.
+void CZelnetResetDlg::OnBoxClosed(WPARAM) {
+    // A box that refused the typed SN returns to it: nothing was sent.
+    if (!resetRan_) {
+        if (inputs_[0] != nullptr) inputs_[0]->SetFocus();
+        return;
+    }
+    // The result of a reset that ran ends this dialog and the settings under
+    // it however the box was closed, and the main window discovers again.
     HWND window = Window();
     PostMessageW(window, WM_CLOSE, 0, 0);
     if (HWND parent = Parent()) {

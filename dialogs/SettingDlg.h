@@ -47,6 +47,7 @@ private:
     BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnExchange(ExchangeResult& result) override;
     void OnCommand(int id);
+    void OnPageCommand(int id);
     void OnSaved(const ExchangeResult& result);
     void OnRestartPoll(const ExchangeResult* result);
     void FillFromRecord(const DeviceRecord& record);
@@ -84,6 +85,7 @@ private:
         QuorUI::CQuorUIBase* wiredPanel = nullptr;
         QuorUI::CQuorUIBase* wifiPanel = nullptr;
         QuorUI::CQuorUIBase* resetPanel = nullptr;
+        QuorUI::CQuorUIBase* resetButton = nullptr;
         QuorUI::CQuorButton* dhcp = nullptr;
         QuorUI::CQuorButton* staticIp = nullptr;
         std::array<std::array<QuorUI::CQuorEdit*, 4>, 4> edits{};
@@ -109,6 +111,9 @@ private:
     RequestId save_ = 0;  // the save or the restart poll awaited
     RequestId scan_ = 0;
     bool scanning_ = false;
+    bool quietBox_ = false;  // the box shown only refused input: its closing changes nothing
+    bool savedDhcp_ = false;  // what the save sent, for the appliance that does not come back
+    std::string savedIp_;
     bool wifiTyped_ = false;  // the network name is typed by hand
     // Set when a box's answer ends the dialog: the box's closing message
     // then starts no scan that would outlive the dialog.

@@ -89,7 +89,12 @@ BOOL CSettingDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
             OnCommand(LOWORD(wparam));
             return TRUE;
         case WM_MESSAGE_BOX_CLOSED:
-            // A box on the WiFi page ends with a fresh list and no password.
+            // A box on the WiFi page ends with a fresh list and no password,
+            // but for one that only refused the input: that changes nothing.
+            if (quietBox_) {
+                quietBox_ = false;
+                return TRUE;
+            }
             if (!ending_ && WifiPageShown()) {
                 StartWifiScan();
                 if (ui_.wifiPassword != nullptr) ui_.wifiPassword->SetText(L"");
@@ -109,6 +114,9 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     save_ = 0;
     scan_ = 0;
     scanning_ = false;
+    quietBox_ = false;
+    savedDhcp_ = false;
+    savedIp_.clear();
     ending_ = false;
     wifiTyped_ = false;
     wifi_ = WifiChoices{};
@@ -121,6 +129,7 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     ui_.wiredPanel = bind.Get(setting::kWiredPanel);
     ui_.wifiPanel = bind.Get(setting::kWifiPanel);
     ui_.resetPanel = bind.Get(setting::kResetPanel);
+    ui_.resetButton = bind.Get(setting::kResetButton);
     ui_.dhcp = bind.Get<CQuorButton>(setting::kDhcp);
     ui_.staticIp = bind.Get<CQuorButton>(setting::kStatic);
     ui_.ok = bind.Get(setting::kOk);
@@ -225,7 +234,8 @@ void CSettingDlg::EnableAddressEdits(bool enable) {
 void CSettingDlg::SetIdle(bool idle) {
     idle_ = idle;
     for (CQuorUIBase* c : {ui_.close, ui_.ok, ui_.cancel, static_cast<CQuorUIBase*>(ui_.dhcp),
-                           static_cast<CQuorUIBase*>(ui_.staticIp), ui_.navWired, ui_.navReset}) {
+                           static_cast<CQuorUIBase*>(ui_.staticIp), ui_.navWired, ui_.navReset, ui_.navWifi,
+                           ui_.resetButton}) {
         SetEnabledIf(c, idle);
     }
     EnableAddressEdits(idle && !(ui_.dhcp != nullptr && ui_.dhcp->IsChecked()));
@@ -236,8 +246,11 @@ void CSettingDlg::OnCommand(int id) {
     switch (id) {
         case IDOK:
         case kCmdOk:
+            if (!idle_) break;
             if (WifiPageShown()) {
                 ApplyWifi(id);
+            } else if (ui_.resetPanel != nullptr && ui_.resetPanel->IsVisible()) {
+                if (reset_ != nullptr) reset_->Run(Window(), record_);
             } else {
                 SaveWired(id);
             }
@@ -246,14 +259,30 @@ void CSettingDlg::OnCommand(int id) {
         case kCmdCancel:
             RequestClose(id);
             break;
-        case kCmdWired:
-            ShowPage(Page::Wired);
-            break;
         case kCmdDhcp:
             EnableAddressEdits(false);
             break;
         case kCmdStatic:
             EnableAddressEdits(true);
+            break;
+        case kCmdWired:
+        case kCmdReset:
+        case kCmdResetRun:
+        case kCmdWifi:
+        case kCmdRescan:
+        case kCmdTypeName:
+            // While a save runs, the pages and their actions wait for it.
+            if (idle_) OnPageCommand(id);
+            break;
+        default:
+            break;
+    }
+}
+
+void CSettingDlg::OnPageCommand(int id) {
+    switch (id) {
+        case kCmdWired:
+            ShowPage(Page::Wired);
             break;
         case kCmdReset:
             ShowPage(Page::Reset);
@@ -316,6 +345,7 @@ void CSettingDlg::SaveWired(int id) {
     if (input.dhcp) input = ops::WiredInput{};
     const ops::Plan plan = ops::SetNetwork(record_, input);
     if (!plan.refusal.empty()) {
+        quietBox_ = true;
         ShowMessage(QuorUI::Utf8ToWide(plan.refusal));
         if (CQuorEdit* first = ui_.edits[static_cast<std::size_t>(plan.refusedInput)][0]) first->SetFocus();
         return;
@@ -326,6 +356,8 @@ void CSettingDlg::SaveWired(int id) {
     }
     SetIdle(false);
     if (ui_.waitText != nullptr) ui_.waitText->SetText(LanguageText(L"setting_save_wait"));
+    savedDhcp_ = input.dhcp;
+    savedIp_ = input.ip;
     save_ = Send(plan.request);
     if (save_ == 0) {
         ShowMessage(kSaveFailed);
@@ -373,9 +405,19 @@ void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
         PostRestartPoll();
         return;
     }
-    theLogger.Print(LogLevel::Info, "network settings saved, %d restart polls", restartPolls_);
-    if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
     SetIdle(true);
+    // The list shows the appliance where it now is, whatever came back.
+    if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
+    if (up) {
+        theLogger.Print(LogLevel::Info, "network settings saved, %d restart polls", restartPolls_);
+    } else {
+        // Saved, but the appliance never said its network is up again: the
+        // technician must know where to look for it.
+        const std::string where = savedDhcp_ ? std::string("DHCP") : savedIp_;
+        theLogger.Print(LogLevel::Error, "network settings saved, appliance not back after %d restart polls (%s)",
+                        restartPolls_, where.c_str());
+        ShowMessage(NotBackText(savedDhcp_, FromAnsi(savedIp_)));
+    }
     CloseDialog(0);
 }
 
@@ -461,6 +503,9 @@ void CSettingDlg::OnWifiScan(const ExchangeResult& result) {
             SetTextColour(combo, wifi_.connected >= 0 ? kJoinedListedColour : kOtherColour);
         }
     }
+    // The password is wanted exactly when the selected network is secured.
+    const WifiEntry* selected = WifiEntryAt(wifi_.selected);
+    SetEnabledIf(ui_.wifiPassword, selected != nullptr && selected->secured);
     SetEnabledIf(ui_.wifiRescan, true);
     SetShown(ui_.wifiLoading, false);
     SetEnabledIf(ui_.wifiSelect, true);
@@ -508,8 +553,9 @@ void CSettingDlg::ApplyWifi(int id) {
     if (wifiTyped_ && ui_.wifiSsid != nullptr) input.typedSsid = QuorUI::WideToUtf8(ui_.wifiSsid->GetText());
     if (!wifiTyped_ && ui_.wifiSelect != nullptr) input.chosen = WifiEntryAt(ui_.wifiSelect->GetCurSel());
     if (ui_.wifiPassword != nullptr) input.password = ui_.wifiPassword->GetText();
-    const WifiApply apply = BuildWifiApply(record_, input);
+    WifiApply apply = BuildWifiApply(record_, input);
     if (!apply.refusal.empty()) {
+        quietBox_ = true;
         ShowMessage(apply.refusal);
         return;
     }

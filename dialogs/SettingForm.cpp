@@ -81,6 +81,11 @@ bool PollAgain(std::uint8_t status, int polls) {
     return status != 0 && polls < kMaxRestartPolls;
 }
 
+std::wstring NotBackText(bool dhcp, const std::wstring& ip) {
+    return std::wstring(L"设置已保存，但设备重启网络后没有应答。") +
+           (dhcp ? L"设备将通过DHCP获取新地址。" : L"设备的新地址：" + ip);
+}
+
 std::wstring TitleWithSnTail(const std::wstring& title, const std::wstring& snTail) {
     return title + L"(" + snTail + L")";
 }

@@ -92,6 +92,10 @@ inline constexpr int kMaxRestartPolls = 21;
 // reply reads as not yet) when `polls` have been posted.
 bool PollAgain(std::uint8_t status, int polls);
 
+// What the settings say when the appliance never reported its network up
+// again after a save: where it should now be found.
+std::wstring NotBackText(bool dhcp, const std::wstring& ip);
+
 // "设置(9012)": a title and the SN's last four characters in parentheses.
 std::wstring TitleWithSnTail(const std::wstring& title, const std::wstring& snTail);
 

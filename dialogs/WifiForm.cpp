@@ -42,12 +42,17 @@ WifiApply BuildWifiApply(const DeviceRecord& device, const WifiInput& input) {
         in.typedSsid = input.typedSsid;
     else
         in.chosen = input.chosen;
-    in.password = ToAnsi(input.password);
-    in.passwordChars = input.password.size();
     WifiApply out;
+    const bool convertible = ToAnsiExact(input.password, in.password);
+    in.passwordChars = input.password.size();
     // Nothing chosen and nothing typed: the same refusal as an empty name.
     if (!input.typed && input.chosen == nullptr) {
         out.refusal = kWifiNoNetwork;
+        return out;
+    }
+    const bool secured = input.typed ? !input.password.empty() : input.chosen->secured;
+    if (secured && !convertible && input.password.size() >= kWifiPasswordMin) {
+        out.refusal = QuorUI::Utf8ToWide(ops::kWifiPasswordUnfit);
         return out;
     }
     const ops::Plan plan = ops::SetWifi(device, in);

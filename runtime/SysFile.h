@@ -53,6 +53,27 @@ LocalTime localTimeOf(std::int64_t secondsSinceEpoch);
 // that does not exist yet is created.
 bool replaceFile(const std::string& path, std::string_view data);
 
+// Edits a shared file in place under an exclusive lock on the whole file:
+// opens it for reading and writing (others may keep it open), waits up to
+// `waitMs` for the lock while another program of ours holds it, reads it,
+// lets `edit` change the text without changing its length, and writes back
+// the bytes that changed, flushed to the disk, before letting go. Two
+// programs editing one list therefore never lose each other's change. False
+// (the file unchanged) when it cannot be opened (another program holds it
+// exclusively), locked, read or written, when `edit` says no or when it
+// changed the length.
+using FileEdit = bool (*)(std::string& text, void* context);
+bool editFileLocked(const std::string& path, FileEdit edit, void* context, int waitMs = 5000);
+// What `edit` changes in a copy of `text` (into `changed`): the bytes [first, last), an empty
+// range when nothing. False when `edit` says no or changes the length. For editFileLocked.
+bool editedRange(const std::string& text, FileEdit edit, void* context, std::string& changed, std::size_t& first,
+                 std::size_t& last);
+template <class F>
+bool editFileLocked(const std::string& path, F&& edit, int waitMs = 5000) {
+    auto call = [](std::string& text, void* f) { return (*static_cast<F*>(f))(text); };
+    return editFileLocked(path, +call, &edit, waitMs);
+}
+
 // A path typed or chosen in the system code page (Windows' ANSI) or already UTF-8, as the
 // UTF-8 path the other calls take. UTF-8 wins when the text is valid UTF-8 and names an
 // existing file, or the code-page reading names none. Unchanged where paths are bytes.

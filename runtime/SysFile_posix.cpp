@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -188,6 +189,39 @@ void OutFile::close() {
         ::close(static_cast<int>(handle_));
         handle_ = kNone;
     }
+}
+
+bool editFileLocked(const std::string& path, FileEdit edit, void* context, int waitMs) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }  // lets go of the lock too
+    } closer{fd};
+    for (int waited = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 50) {
+        if (errno != EWOULDBLOCK || waited >= waitMs) return false;
+        ::usleep(50 * 1000);
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    std::string changed;
+    std::size_t first = 0, last = 0;
+    if (!editedRange(text, edit, context, changed, first, last)) return false;
+    if (first == last) return true;
+    for (std::size_t at = first; at < last;) {
+        const ssize_t n = ::pwrite(fd, changed.data() + at, last - at, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd) == 0;
 }
 
 }  // namespace sys

@@ -207,4 +207,46 @@ void OutFile::close() {
     }
 }
 
+bool editFileLocked(const std::string& path, FileEdit edit, void* context, int waitMs) {
+    // Others may keep the file open for reading and writing; a program that
+    // holds it exclusively (a spreadsheet) makes this fail here, at once.
+    FileHandle file{CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE) return false;
+    OVERLAPPED whole{};
+    for (int waited = 0; !LockFileEx(file.h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                                     MAXDWORD, &whole);
+         waited += 50) {
+        if (waited >= waitMs) return false;
+        Sleep(50);
+    }
+    struct Unlock {
+        HANDLE h;
+        ~Unlock() {
+            OVERLAPPED o{};
+            UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &o);
+        }
+    } unlock{file.h};
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file.h, buf, sizeof buf, &n, nullptr)) return false;
+        if (n == 0) break;
+        text.append(buf, n);
+    }
+    std::string changed;
+    std::size_t first = 0, last = 0;
+    if (!editedRange(text, edit, context, changed, first, last)) return false;
+    if (first == last) return true;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(first);
+    if (!SetFilePointerEx(file.h, at, nullptr, FILE_BEGIN)) return false;
+    DWORD written = 0;
+    if (!WriteFile(file.h, changed.data() + first, static_cast<DWORD>(last - first), &written, nullptr) ||
+        written != last - first)
+        return false;
+    return FlushFileBuffers(file.h) != FALSE;
+}
+
 }  // namespace sys

@@ -36,6 +36,11 @@ public:
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) final;
 
+    // How the user is told that a dialog could not open (the system's
+    // message box; tests record it instead).
+    using RefusalNotice = void (*)(HWND owner, const wchar_t* text);
+    static void SetRefusalNotice(RefusalNotice notice);
+
 protected:
     // The window is skinned: bind the controls, place the window and start.
     // False when a control is missing (the binder has logged which): the

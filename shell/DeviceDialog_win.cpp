@@ -7,6 +7,16 @@ namespace fendrel {
 
 namespace {
 constexpr wchar_t kCannotOpen[] = L"界面资源不完整，无法打开此窗口。";
+
+void SystemNotice(HWND owner, const wchar_t* text) {
+    MessageBoxW(owner, text, L"Fendrel", MB_OK | MB_ICONERROR);
+}
+
+CDeviceDialog::RefusalNotice g_notice = &SystemNotice;
+}  // namespace
+
+void CDeviceDialog::SetRefusalNotice(RefusalNotice notice) {
+    g_notice = notice != nullptr ? notice : &SystemNotice;
 }
 
 int CDeviceDialog::Run(HWND owner, const DeviceRecord& record) {
@@ -14,7 +24,7 @@ int CDeviceDialog::Run(HWND owner, const DeviceRecord& record) {
     refused_ = false;
     const int result = RunModal(owner);
     if (!refused_) return result;
-    MessageBoxW(owner, kCannotOpen, L"Fendrel", MB_OK | MB_ICONERROR);
+    g_notice(owner, kCannotOpen);
     return IDABORT;
 }
 

@@ -58,7 +58,7 @@ INT_PTR CALLBACK CDialogBase::StaticDialogProc(HWND window, UINT message, WPARAM
 }
 
 INT_PTR CDialogBase::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    CDialogBase* self = this; = reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER));
+    CDialogBase* self = this;
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
         self->window_ = window;

@@ -14,6 +14,7 @@ namespace ops {
 namespace {
 std::atomic<std::uint32_t> g_resetSettleMs{50000};
 std::atomic<std::uint32_t> g_restartPollDelayMs{3000};
+std::atomic<std::uint32_t> g_internetPollDelayMs{3000};
 
 // The commands whose reply byte 7 is a status (0 accepts).
 bool hasStatusReply(DeviceCommand command) {
@@ -143,6 +144,8 @@ void ApplyTestTimings() {
         SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
     if (const char* delay = std::getenv("FENDREL_RESTART_POLL_DELAY_MS"))
         SetRestartPollDelayMs(static_cast<std::uint32_t>(std::strtoul(delay, nullptr, 10)));
+    if (const char* delay = std::getenv("FENDREL_INTERNET_POLL_DELAY_MS"))
+        SetInternetPollDelayMs(static_cast<std::uint32_t>(std::strtoul(delay, nullptr, 10)));
 }
 
 // ---- factory reset -------------------------------------------------------------
@@ -174,6 +177,19 @@ NetworkTestResult ReadNetworkTest(const ExchangeResult& result) {
     payloadOf(result, bytes);
     return readNetworkTestResult(bytes);
 }
+
+ExchangeRequest InternetPoll(const DeviceRecord& device) {
+    ExchangeRequest r = NetworkTest(device);
+    r.waitBeforeMs = g_internetPollDelayMs.load();
+    return r;
+}
+
+bool InternetPollAgain(const NetworkTestResult& reply, bool answered, int polls) {
+    // Only a LAN result that passed leads on to the internet test.
+    return answered && reply.selector == 0 && reply.lanPassed && polls < kMaxInternetPolls;
+}
+
+void SetInternetPollDelayMs(std::uint32_t ms) { g_internetPollDelayMs.store(ms); }
 
 ExchangeRequest WifiConnectionPoll(const DeviceRecord& device) {
     DeviceRecord check = device;
@@ -218,6 +234,7 @@ Plan SetWifi(const DeviceRecord& device, const WifiInput& input) {
     if (typed && input.typedSsid.empty()) return refuse(kWifiNoNetwork);
     const bool secured = typed ? !input.password.empty() : input.chosen->secured;
     if (secured && input.passwordChars < kWifiPasswordMin) return refuse(kWifiPasswordShort);
+    if (secured && input.password.size() > kWifiPasswordField) return refuse(kWifiPasswordUnfit);
     const std::string_view password = secured ? std::string_view(input.password) : std::string_view();
     DeviceRecord job = device;
     if (typed)

@@ -75,8 +75,9 @@ bool RestartPollAgain(bool up, int polls);
 void SetRestartPollDelayMs(std::uint32_t ms);
 
 // Test settings, read from the environment (never from config.ini):
-// FENDREL_RESET_SETTLE_MS and FENDREL_RESTART_POLL_DELAY_MS, when set,
-// replace the wait after a reset and the pause before each restart poll.
+// FENDREL_RESET_SETTLE_MS, FENDREL_RESTART_POLL_DELAY_MS and
+// FENDREL_INTERNET_POLL_DELAY_MS, when set, replace the wait after a reset
+// and the pauses before each restart poll and each internet poll.
 void ApplyTestTimings();
 
 // ---- factory reset -------------------------------------------------------------
@@ -92,6 +93,14 @@ bool ReadFactoryReset(const ExchangeResult& result);
 ExchangeRequest NetworkTest(const DeviceRecord& device);
 // No answer reads as a failed LAN test.
 NetworkTestResult ReadNetworkTest(const ExchangeResult& result);
+// After a LAN test that passed the appliance goes on to the internet test:
+// it is asked again, after a pause, until it reports that one (selector
+// non-zero), 10 times at most.
+inline constexpr int kMaxInternetPolls = 10;
+ExchangeRequest InternetPoll(const DeviceRecord& device);
+bool InternetPollAgain(const NetworkTestResult& reply, bool answered, int polls);
+// The pause before each internet poll (3,000 ms). Tests shorten it.
+void SetInternetPollDelayMs(std::uint32_t ms);
 ExchangeRequest WifiConnectionPoll(const DeviceRecord& device);
 bool ReadWifiConnected(const ExchangeResult& result);
 // After `polls` results: poll again while not connected, 21 polls at most.
@@ -111,6 +120,9 @@ std::optional<WifiList> ReadWifiScan(const DeviceRecord& device, const ExchangeR
 
 inline constexpr char kWifiNoNetwork[] = "请选择或输入WiFi名称";
 inline constexpr char kWifiPasswordShort[] = "WiFi密码长度至少8位";
+// The field takes 20 bytes of the system code page: a longer password, or
+// one the code page cannot hold, could never join.
+inline constexpr char kWifiPasswordUnfit[] = "WiFi密码不能超过20个字节，且只能包含系统代码页中的字符";
 struct WifiInput {
     const WifiEntry* chosen = nullptr;  // a listed network, or
     std::string typedSsid;              // a name typed by hand (UTF-8)
@@ -119,7 +131,9 @@ struct WifiInput {
     std::size_t passwordChars = 0;
 };
 // A typed name is secured exactly when a password is given; a secured
-// network needs at least 8 characters. The password field takes 20 bytes.
+// network needs at least 8 characters and at most 20 bytes. A front end
+// whose password does not convert to the code page refuses it with
+// kWifiPasswordUnfit itself.
 Plan SetWifi(const DeviceRecord& device, const WifiInput& input);
 SetOutcome ReadSetWifi(const ExchangeResult& result);
 

@@ -260,6 +260,19 @@ def message_text(app):
     return text_of(app, MESSAGE_BOX, "message_info", d)
 
 
+def clear_and_type(app, edit, text, settle=0.0):
+    """Clicks `edit`, erases what it holds and types `text`. Backspace in an
+    empty address edit moves to the previous one: only what is there is
+    erased."""
+    app.click(edit)
+    if edit["text"]:
+        app.key("ctrl+a", "BackSpace")
+    if text:
+        app.type_text(text)
+    if settle:
+        time.sleep(settle)
+
+
 def close_message(app):
     """Closes the message box with Escape and waits for it to go."""
     app.key("Escape")

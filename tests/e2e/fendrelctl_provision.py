@@ -5,18 +5,23 @@ file's bytes and the CSV report.
 Run by scripts/netns-run:
     fendrelctl_provision.py batch FENDRELCTL [PREFIX...]      (fleet tests/fleets/provision.json)
     fendrelctl_provision.py readback FENDRELCTL               (fleet tests/fleets/provision_stuck.json)
+    fendrelctl_provision.py unanswered FENDRELCTL             (fleet tests/fleets/provision_mute.json)
 batch: five KVM boxes without SN and a list of four usable entries (plus a used one and one
 with a bad SN); natively a dry run first; then reports that must not be written. readback: a
-report that cannot be written stops the batch; the second box keeps its old MAC.
+report that cannot be written stops the batch; the second box keeps its old MAC. unanswered: an
+entry whose MAC answers on the LAN is skipped; Ctrl+C during a write finishes that box and stops;
+a write nobody answers leaves its entry reserved, and a reserved entry is not offered again.
 """
 import csv
 import io
 import json
 import os
+import re
 import resource
 import signal
 import subprocess
 import sys
+import time
 
 scenario = sys.argv[1]
 ctl = sys.argv[3:] + [sys.argv[2]]
@@ -208,6 +213,48 @@ elif scenario == "readback":
     lines = list_lines()
     check(lines[1:] == [stamped(entries[0], rows[0]["TIME"]), stamped(entries[1], rows[1]["TIME"]),
                         f"{entries[2][0]},{entries[2][1]}@{UNUSED}"], f"list lines: {lines}")
+elif scenario == "unanswered":
+    taken = ("02:7A:51:00:62:09", "201712346201", UNUSED)  # the dynamic-DNS box's MAC
+    entries = [taken] + [(f"02:7A:21:10:03:0{i}", f"20171234030{i}", UNUSED) for i in (2, 3, 4)]
+    write_list(entries)
+
+    # Ctrl+C while the slow box's write is on its way: that box is finished (written, stamped,
+    # read back, reported), the next one is not started.
+    mark = log_mark()
+    p = subprocess.Popen(ctl + ["--adapter", adapter, "--csv", "provision", "--list", list_path],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    for _ in range(200):
+        if any(r.get("cmd") == 5 for r in requests_since(mark)):
+            break
+        time.sleep(0.05)
+    p.send_signal(signal.SIGINT)
+    out, err = p.communicate(timeout=120)
+    err = err.decode("utf-8", "replace")
+    print(f"$ fendrelctl provision (Ctrl+C)  -> exit {p.returncode}\n{out.decode('utf-8', 'replace')}{err}")
+    rows = csv_rows(out)
+    check(p.returncode == 1, f"Ctrl+C: exit {p.returncode}")
+    check([(r["OLD MAC"], r["RESULT"]) for r in rows] ==
+          [("02-7a-21-00-62-01", "entry skipped: the MAC answers on the LAN"), ("02-7a-21-00-62-01", "provisioned"),
+           ("02-7a-21-00-62-02", "not attempted")], f"Ctrl+C rows: {rows}")
+    check("interrupted" in err, f"standard error: {err}")
+    check([w["mac"] for w in requests_since(mark) if w.get("cmd") == 5] == ["02:7a:21:00:62:01"],
+          "one write before the stop")
+    lines = list_lines()
+    check(lines[1] == f"{taken[0]},{taken[1]}@{UNUSED}" and lines[2] == stamped(entries[1], rows[1]["TIME"]),
+          f"list lines after Ctrl+C: {lines}")
+
+    # The mute box never answers its write, and no box shows up at the new MAC: the entry stays
+    # reserved, and the batch stops.
+    _, err, reqs = run("provision", "--list", list_path, expect=1)
+    check([(w["mac"], w["fields"]["sn"]) for w in reqs if w.get("cmd") == 5] == [("02:7a:21:00:62:02", entries[2][1])],
+          f"the mute box's write: {reqs}")
+    check("did not answer the write" in err and "reserved" in err, f"standard error: {err}")
+    lines = list_lines()
+    check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", lines[3].split("@", 1)[1]) is not None,
+          f"the unanswered entry is reserved: {lines}")
+    # A reserved entry is not offered again: the next run writes the one after it.
+    _, _, reqs = run("provision", "--list", list_path, expect=1)
+    check([w["fields"]["sn"] for w in reqs if w.get("cmd") == 5] == [entries[3][1]], f"the next run's write: {reqs}")
 else:
     sys.exit(f"unknown scenario {scenario}")
 

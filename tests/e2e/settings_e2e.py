@@ -11,10 +11,11 @@ unchanged settings close without a datagram; the four address checks with
 their messages (a group with an empty edit fails like a bad one; DHCP checks
 nothing); a static change is sent with exactly its fields, polled until the
 fleet reports the network up, and the appliance is listed at its new
-address; a network that never comes up stops after exactly 21 polls and the
-list is refreshed all the same; the reset dialog's SN completion, a wrong SN
-sends nothing, the right one resets, and closing the result closes both
-dialogs and discovers again.
+address; a network that never comes up stops after exactly 21 polls, the
+list is refreshed all the same and a message (and the log) says the
+appliance did not come back; the reset dialog's SN completion, a wrong SN
+sends nothing and its message returns to the SN, the right one resets, and
+closing the result (with Enter too) closes both dialogs and discovers again.
 """
 import os
 import subprocess
@@ -22,7 +23,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, close_message, message_text, press, shown, text_of, private_copy, requests, run_flow  # noqa: E402
+from fendrel_ui import Fendrel, clear_and_type, close_message, message_text, press, shown, text_of, private_copy, requests, run_flow  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
@@ -40,6 +41,14 @@ def listed(app, count):
         lan = app.control(MAIN, "lan_found", d)
         return lan is not None and lan["enabled"] and len(shown(app, MAIN, "lv_device", d)) == count
     return done
+
+
+def log_lines():
+    lines = []
+    for path in Fendrel.log_files():
+        with open(path, encoding="utf-8", errors="replace") as f:
+            lines += f.read().splitlines()
+    return lines
 
 
 def row_button(app, ip, name):
@@ -72,16 +81,6 @@ def wait_discovery(app, before, what):
 
 def client_top(app, template, d):
     return app.window(template, d)["rect"][1] + 32  # the caption is 32 high
-
-
-def clear_and_type(app, edit, text):
-    app.click(edit)
-    # Backspace in an empty address edit moves to the previous one: erase
-    # only what is there.
-    if edit["text"]:
-        app.key("ctrl+a", "BackSpace")
-    if text:
-        app.type_text(text)
 
 
 def set_group(app, group, parts):
@@ -203,11 +202,18 @@ def address_editors(app):
     check(not app.control(SETTING, "net_ip_input1")["enabled"], "DHCP disables the address edits")
     press(app, SETTING, "ok_btn")
     # This appliance never reports its network up: exactly 21 polls, then
-    # the list is refreshed anyway.
-    app.wait_gone(SETTING, timeout=60)
-    check(app.window(BOX) is None, "no address message with DHCP")
+    # the list is refreshed and the technician is told where to look.
+    d = app.wait_for(lambda d: app.window(BOX, d) is not None and shown(app, BOX, "message_info", d), timeout=60,
+                     what="the message after the last poll")
+    got = text_of(app, BOX, "message_info", d)
+    check(got == "设置已保存，但设备重启网络后没有应答。设备将通过DHCP获取新地址。",
+          f"a save whose appliance never came back says so: {got!r}")
     check(len(requests(CMD_RESTART)) - polls == 21, f"21 polls for a network that never comes up: "
           f"{len(requests(CMD_RESTART)) - polls}")
+    check(any("network settings saved, appliance not back after 21 restart polls (DHCP)" in line
+              for line in log_lines()), "the log keeps it")
+    close_message(app)
+    app.wait_gone(SETTING)
     wait_discovery(app, discoveries, "the refresh after the last poll")
 
 
@@ -217,11 +223,20 @@ def reset_dialog(app, sn_second, success):
         return
     press(app, SETTING, "zelnet_reset")
     app.wait_for(lambda d: shown(app, SETTING, "ddns_reset_btn", d), what="the reset page")
-    press(app, SETTING, "ddns_reset_btn")
+    if success:
+        press(app, SETTING, "ddns_reset_btn")
+    else:
+        # OK (Enter) on the reset page does that page's work: the reset
+        # dialog, never a wired save.
+        saves = len(requests(CMD_SET_NETWORK))
+        app.key("Return")
     d = app.wait_for(lambda d: app.window(RESET, d) is not None and shown(app, RESET, "reset_input3", d),
                      what="the reset dialog")
     time.sleep(0.3)
     d = app.dump()
+    if not success:
+        check(len(requests(CMD_SET_NETWORK)) == saves and app.window(BOX, d) is None,
+              "OK on the reset page saves nothing")
     check(text_of(app, RESET, "reset_input3", d) == "9012", "the SN's last four are given")
     check(app.window(RESET, d)["title"] == "设备重置(9012)", f"reset title {app.window(RESET, d)['title']!r}")
     check(not app.control(RESET, "reset_input3", d)["enabled"], "the last four cannot be changed")
@@ -255,9 +270,29 @@ def reset_dialog(app, sn_second, success):
         got = message_text(app)
         check(got == "设备SN码错误！", f"a wrong SN: {got!r}")
         check(len(requests(CMD_RESET)) == resets, "a wrong SN sends nothing")
-    # Closing the box closes the reset and the settings dialogs, and the
-    # main window discovers again.
-    close_message(app)
+    if not success:
+        # A refused SN returns to the reset dialog, its first edit focused;
+        # nothing else happens.
+        close_message(app)
+        time.sleep(0.5)
+        d = app.dump()
+        check(app.window(RESET, d) is not None and app.window(SETTING, d) is not None,
+              "closing the refusal keeps both dialogs")
+        app.key("BackSpace")
+        time.sleep(0.3)
+        check(text_of(app, RESET, "reset_input1") == "123", f"the first SN edit has the focus: "
+              f"{text_of(app, RESET, 'reset_input1')!r}")
+        check(len(requests(CMD_DISCOVER)) == discoveries, "a refusal starts no discovery")
+        app.key("Escape")
+        app.wait_gone(RESET)
+        app.key("Escape")
+        app.wait_gone(SETTING)
+        return
+    # The result of the reset closes the reset and the settings dialogs
+    # (Enter as well as the close button), and the main window discovers
+    # again.
+    app.key("Return")
+    app.wait_gone(BOX)
     app.wait_gone(RESET)
     app.wait_gone(SETTING)
     wait_discovery(app, discoveries, "a discovery after the reset dialog")

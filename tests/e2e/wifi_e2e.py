@@ -8,8 +8,9 @@ Run by scripts/netns-run --wine with tests/e2e/fleets/wifi.json:
 
 The icons by signal and lock, read from the dump's pictures in the open list;
 a joined network listed in place or put first, an appliance that is not
-joined, an empty list; a short password refused; a 25-character password
-sent as its first 20 bytes and a join reported after three "not yet" polls;
+joined, an empty list; a short password and a 25-character one refused,
+leaving the page as it was; a 20-character password sent whole and a join
+reported after three "not yet" polls;
 a typed 30-byte name sent as its first 25 bytes, open without a password, and
 a join that never comes stopping after exactly 21 polls while the message box
 is dragged (the program answers while it polls); the close question only
@@ -191,12 +192,19 @@ def secured_apply(app):
     type_into(app, "wifi_pwd_input", "short12")
     scans = len(requests(CMD_SCAN))
     refused(app, "WiFi密码长度至少8位", "a short password")
-    # Closing a box of the WiFi page scans again and clears the password.
-    d = app.wait_for(lambda d: len(requests(CMD_SCAN)) > scans and scanned(app)(d), what="the scan after the box")
-    check(app.control(SETTING, "wifi_pwd_input", d)["text"] == "", "the password is cleared")
+    # A refusal changes nothing on the page: no scan, the choice and the
+    # password as they were.
+    time.sleep(1.0)
+    d = app.dump()
+    check(len(requests(CMD_SCAN)) == scans, "a refusal starts no scan")
+    check(app.control(SETTING, "wifi_select", d)["text"] == "net-34", "a refusal keeps the chosen network")
+    check(app.control(SETTING, "wifi_pwd_input", d)["text"] != "", "a refusal keeps the password")
 
-    choose(app, "net-34")
+    # A password the 20-byte field cannot hold is refused, never cut.
     type_into(app, "wifi_pwd_input", "abcdefghijklmnopqrstuvwxy")  # 25 characters
+    refused(app, "WiFi密码不能超过20个字节，且只能包含系统代码页中的字符", "a 25-character password")
+
+    type_into(app, "wifi_pwd_input", "abcdefghijklmnopqrst")  # 20 characters
     sets, polls = len(requests(CMD_SET_WIFI)), len(wifi_polls())
     press(app, SETTING, "ok_btn")
     d = app.wait_for(lambda d: "等待连接完成..." in box_lines(app, d), what="the apply to wait for the join")
@@ -262,7 +270,10 @@ def typed_name_never_joins(app):
           and got.get("secured") == 0 and got.get("security") == 0,
           f"a typed name goes as its first 25 bytes, open: {sent}")
     scans = len(requests(CMD_SCAN))
-    close_message(app)
+    # Enter on a box without "确定" closes it and confirms nothing: the join
+    # failed, whatever key ends the box.
+    app.key("Return")
+    app.wait_gone(BOX)
     check(app.window(SETTING) is not None, "a failed join keeps the settings open")
     rescanned(app, scans, "the scan after the failed join")
 
@@ -323,7 +334,8 @@ def empty_list(app):
     check(combo["text"] == "" and not icon(combo), f"an empty list selects nothing: {combo['text']!r} {icon(combo)}")
     scans = len(requests(CMD_SCAN))
     refused(app, "请选择或输入WiFi名称", "nothing chosen")
-    rescanned(app, scans, "the scan after the box")
+    time.sleep(1.0)
+    check(len(requests(CMD_SCAN)) == scans, "a refusal starts no scan")
     app.key("Escape")
     app.wait_gone(SETTING)
 

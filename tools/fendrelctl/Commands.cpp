@@ -504,9 +504,6 @@ std::optional<WifiList> scanWifi(const DeviceRecord& target) {
     return ops::ReadWifiScan(target, r);
 }
 
-// The settings dialog's words for a password the appliance cannot take as typed.
-constexpr char kWifiPasswordUnfit[] = "WiFi密码不能超过20个字节，且只能包含系统代码页中的字符";
-
 // Standard input's first line, without its line end (and without the byte
 // order mark an editor may put before it). False when there is none.
 bool readPasswordLine(std::istream& in, std::string& password) {
@@ -576,7 +573,7 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     // go out as '?', a longer password cut: neither could ever work.
     std::string systemPassword;
     if (!sys::utf8ToSystemText(password, systemPassword) || systemPassword.size() > kWifiPasswordField)
-        return usage(kWifiPasswordUnfit);
+        return usage(ops::kWifiPasswordUnfit);
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
@@ -800,7 +797,7 @@ private:
 
 }  // namespace
 
-int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
+int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::atomic<bool>& stop) {
     ops::ModeInput modeInput;
     std::string problem;
     const bool setMode = !p.mode.mode.empty();
@@ -861,6 +858,12 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
     for (const DeviceRecord& box : boxes) {
         ProvisionRow row{fendrel::ProvisionStamp(std::time(nullptr)), o.adapter, macText(box), "", "", mode, "", ""};
         stopForReport();
+        // Ctrl+C: the box in flight was finished; no other is started.
+        if (stop && !stopped && !exhausted) {
+            stopped = true;
+            rc = kExitRefused;
+            stopReason = "interrupted";
+        }
         if (stopped || exhausted) {
             row.result = stopped ? "not attempted" : "list exhausted";
             report.add(row);
@@ -878,14 +881,19 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
             if (fendrel::FindNextEntry(text, entry, from) != fendrel::ListRead::Found) break;
             from = entry.lineEnd;
             write = ops::WriteSnMac(box, entry.mac, entry.sn);
-            if (write.refusal.empty()) {
+            // A MAC that answers on the LAN already belongs to another box.
+            MacAddress entryMac{};
+            const bool inUse = write.refusal.empty() && parseMacText(entry.mac, entryMac) &&
+                               std::any_of(found->begin(), found->end(),
+                                           [&](const DeviceRecord& r) { return r.mac() == entryMac; });
+            if (write.refusal.empty() && !inUse) {
                 have = true;
                 break;
             }
             ProvisionRow skipped = row;
             skipped.newMac = sys::systemTextToUtf8(entry.mac);
             skipped.newSn = sys::systemTextToUtf8(entry.sn);
-            skipped.result = "entry skipped: " + write.refusal;
+            skipped.result = "entry skipped: " + (inUse ? std::string("the MAC answers on the LAN") : write.refusal);
             report.add(skipped);
         }
         if (unreadable) {
@@ -917,26 +925,72 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
         }
 
         // A request that could not be sent stops the batch as a failed exchange (exit code 2).
-        const auto sendOrStop = [&](const ExchangeRequest& request, ops::SetOutcome (*read)(const ExchangeResult&),
-                                    const char* refused, std::string why) {
-            const ExchangeResult r = exchange(request);
+        const auto refusedOrStop = [&](const ExchangeResult& r, ops::SetOutcome outcome, const char* refused,
+                                       std::string why) {
+            if (outcome == ops::SetOutcome::Accepted) return true;
             if (r.outcome == ExchangeOutcome::SendFailed) {
                 row.result = "not sent";
                 stopReason = r.failure;
                 rc = kExitUsage;
-            } else if (read(r) != ops::SetOutcome::Accepted) {
+            } else {
                 row.result = refused;
                 stopReason = std::move(why);
                 rc = kExitRefused;
             }
-            return row.result.empty();
+            return false;
         };
-        const bool written =
-            (!setMode || sendOrStop(ops::SetMode(box, modeInput).request, ops::ReadSetMode, "mode refused",
-                                    "box " + row.oldMac + " did not accept the mode")) &&
-            sendOrStop(write.request, ops::ReadWriteSnMac, "write refused",
-                       "box " + row.oldMac + " did not write " + entry.mac + " " + entry.sn);
-        if (!written) {
+        if (setMode) {
+            const ExchangeResult r = exchange(ops::SetMode(box, modeInput).request);
+            if (!refusedOrStop(r, ops::ReadSetMode(r), "mode refused", "box " + row.oldMac + " did not accept the mode")) {
+                stopped = true;
+                report.add(row);
+                continue;
+            }
+        }
+        // This box's row ends the batch.
+        const auto stopAt = [&](const char* result, std::string why, int code) {
+            row.result = result;
+            stopReason = std::move(why);
+            stopped = true;
+            rc = code;
+            report.add(row);
+        };
+        // The entry is reserved before its pair goes out: whatever happens next, it is never
+        // handed out again without the technician's say (docs/fendrelctl.md).
+        if (!fendrel::ReserveEntry(p.list, entry, fendrel::ProvisionStamp(std::time(nullptr)))) {
+            stopAt("not sent: list not writable", "the list file could not be marked for " + entry.mac + " " + entry.sn,
+                   kExitUsage);
+            continue;
+        }
+        MacAddress want{};
+        parseMacText(entry.mac, want);
+        // The box that was written: at the new MAC, with the new SN, and its own
+        // remote-control identifier (another box at that MAC is not it).
+        const auto writtenBox = [&](const std::vector<DeviceRecord>& lan) -> const DeviceRecord* {
+            for (const DeviceRecord& r : lan)
+                if (r.mac() == want && r.kvmIdentifier() == box.kvmIdentifier()) return &r;
+            return nullptr;
+        };
+        const ExchangeResult w = exchange(write.request);
+        ops::SetOutcome outcome = ops::ReadWriteSnMac(w);
+        std::optional<std::vector<DeviceRecord>> again;
+        if (outcome == ops::SetOutcome::NoAnswer) {
+            // No answer says nothing of the box: look for it at its new MAC.
+            again = discover(o);
+            const DeviceRecord* seen = again ? writtenBox(*again) : nullptr;
+            if (seen && seen->sn() == entry.sn) outcome = ops::SetOutcome::Accepted;
+        }
+        if (outcome == ops::SetOutcome::NoAnswer) {
+            stopAt("no answer, entry reserved",
+                   "box " + row.oldMac + " did not answer the write of " + entry.mac + " " + entry.sn +
+                       " and was not found at that MAC; the entry stays reserved until its line is edited",
+                   kExitRefused);
+            continue;
+        }
+        if (!refusedOrStop(w, outcome, "write refused",
+                           "box " + row.oldMac + " did not write " + entry.mac + " " + entry.sn)) {
+            // Certainly not written: the pair may go out again.
+            if (!fendrel::ReleaseEntry(p.list, entry)) row.result += ", entry left reserved";
             stopped = true;
             report.add(row);
             continue;
@@ -944,20 +998,14 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p) {
         // The pair is in a box now: stamped before the read-back, so that it is never used twice.
         row.time = fendrel::ProvisionStamp(std::time(nullptr));
         if (!fendrel::MarkEntryUsed(p.list, entry, row.time)) {
-            row.result = "written, list not stamped";
-            stopReason = "the list file could not be stamped for " + entry.mac + " " + entry.sn;
-            stopped = true;
-            rc = kExitUsage;
-            report.add(row);
+            stopAt("written, list not stamped (entry reserved)",
+                   "the list file could not be stamped for " + entry.mac + " " + entry.sn, kExitUsage);
             continue;
         }
-        MacAddress want{};
-        parseMacText(entry.mac, want);
-        const auto again = discover(o);
+        if (!again) again = discover(o);
         const DeviceRecord* seen = nullptr;
         if (again) {
-            for (const DeviceRecord& r : *again)
-                if (r.mac() == want) seen = &r;
+            seen = writtenBox(*again);
             if (!seen)
                 for (const DeviceRecord& r : *again)
                     if (r.mac() == box.mac()) seen = &r;

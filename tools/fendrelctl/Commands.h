@@ -53,4 +53,6 @@ int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::
 int cmdSetMode(const CommonOptions& o, const ModeOptions& m);
 // Writes the next unused pair of a provisioning list into every KVM box without an SN, stamps
 // the list, reads each box back, and keeps an audit report.
-int cmdProvision(const CommonOptions& o, const ProvisionOptions& p);
+// Ctrl+C (`stop`) finishes the box in flight, marks its list entry and writes its report row,
+// then stops.
+int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::atomic<bool>& stop);

@@ -19,7 +19,8 @@
 
 namespace {
 
-// Ctrl+C (and a polite kill) ends `watch` after the round in progress.
+// Ctrl+C (and a polite kill) ends `watch` after the round in progress, and
+// `provision` after the box in flight.
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -190,8 +191,11 @@ int main(int argc, char** argv) {
         rc = cmdWriteSnMac(o, newMac, newSn);
     else if (*setMode)
         rc = cmdSetMode(o, mode);
-    else if (*provisionCmd)
-        rc = cmdProvision(o, provision);
+    else if (*provisionCmd) {
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+        rc = cmdProvision(o, provision, g_stop);
+    }
 
     theLogger.Close();
     sys::stopSockets();

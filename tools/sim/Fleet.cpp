@@ -467,10 +467,11 @@ Appliance readAppliance(const ObjectReader& r) {
     a.localControl.usb = static_cast<std::uint8_t>(lc.integer("usb", 1, 0, 255));
 
     auto nt = r.sub("network_test");
-    nt.allowOnly({"selector", "lan", "internet"});
+    nt.allowOnly({"selector", "lan", "internet", "internet_after"});
     a.networkTest.selector = static_cast<std::uint8_t>(nt.integer("selector", 0, 0, 255));
     a.networkTest.lan = static_cast<std::uint8_t>(nt.integer("lan", 1, 0, 255));
     a.networkTest.internet = static_cast<std::uint8_t>(nt.integer("internet", 1, 0, 255));
+    a.networkTest.internetAfter = static_cast<int>(nt.integer("internet_after", -1, -1, 1000));
 
     auto md = r.sub("mode");
     md.allowOnly({"mode", "port", "server", "dns"});

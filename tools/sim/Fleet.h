@@ -63,6 +63,10 @@ struct LocalControl {
 
 struct NetworkTestResult {
     std::uint8_t selector = 0, lan = 1, internet = 1;
+    // How many tests answer with the LAN result before the internet result
+    // (selector 1) comes; -1: the configured selector for good.
+    int internetAfter = -1;
+    int seen = 0;  // tests answered so far
 };
 
 struct Behaviour {

@@ -222,7 +222,11 @@ std::optional<Datagram> answer(Appliance& a, const Datagram& q) {
                 r[kTestLan] = connected ? 1 : 0;
                 r[kTestInternet] = connected ? a.networkTest.internet : 0;
             } else {
-                r[kTestSelector] = a.networkTest.selector;
+                // The internet test ends later than the LAN one: the tests
+                // before then answer with the LAN result.
+                const bool internetDone =
+                    a.networkTest.internetAfter >= 0 && a.networkTest.seen++ >= a.networkTest.internetAfter;
+                r[kTestSelector] = internetDone ? 1 : a.networkTest.selector;
                 r[kTestLan] = a.networkTest.lan;
                 r[kTestInternet] = a.networkTest.internet;
             }

@@ -107,6 +107,7 @@ public:
     bool FilterMessage(unsigned message, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t& result);
 
     unsigned GetStyle() const { return style_; }
+    bool HidesText() const override { return (style_ & EditPassword) != 0; }
     int GetMaxLength() const { return maxLength_; }
     const EditMargins& GetMargins() const { return margins_; }
     const std::wstring& GetFontId() const { return fontId_; }

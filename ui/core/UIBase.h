@@ -186,6 +186,9 @@ public:
     virtual const std::wstring& GetName() const { return name_; }
     virtual void SetName(std::wstring name) { name_ = std::move(name); }
     virtual std::wstring GetText() const;
+    // Whether the text is a secret that is never shown (a password edit):
+    // whatever reports on the control (the test dump) masks it.
+    virtual bool HidesText() const { return false; }
     virtual void SetText(std::wstring raw);
     virtual std::wstring GetToolTip() const;
     virtual const std::wstring& GetToolTipCached();

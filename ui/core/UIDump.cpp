@@ -9,6 +9,12 @@ namespace QuorUI {
 
 namespace {
 
+// A secret is dumped as the screen shows it: one dot per character.
+std::wstring DumpedText(const CQuorUIBase& control) {
+    const std::wstring text = control.GetText();
+    return control.HidesText() ? std::wstring(text.size(), L'\x25CF') : text;
+}
+
 std::string RectJson(const UIRect& r) {
     char text[96];
     std::snprintf(text, sizeof(text), "[%d, %d, %d, %d]", r.left, r.top, r.right, r.bottom);
@@ -44,7 +50,7 @@ void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible
                ", \"visible\": " + (visible ? "true" : "false") +
                ", \"enabled\": " + (child->IsEnabled() ? "true" : "false") +
                ", \"checked\": " + ((child->GetState() & StateChecked) ? "true" : "false") +
-               ", \"text\": " + JsonQuote(child->GetText()) + ", \"depth\": " + std::to_string(depth) +
+               ", \"text\": " + JsonQuote(DumpedText(*child)) + ", \"depth\": " + std::to_string(depth) +
                DrawJson(*child) + "}";
         DumpControls(*child, origin, visible, depth + 1, out);
     }

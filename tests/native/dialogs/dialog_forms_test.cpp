@@ -444,10 +444,14 @@ TEST(WifiForm, ApplyRequestAndRefusals) {
         return std::string(reinterpret_cast<const char*>(r.data() + at), n);
     };
 
-    // A listed secured network: BSSID, name, flag, type and the password cut to 20 bytes.
+    // A password the 20-byte field cannot hold is refused, never cut.
     fendrel::WifiInput in;
     in.chosen = &secured;
     in.password = L"abcdefghijklmnopqrstuvwxy";  // 25 characters
+    EXPECT_EQ(fendrel::BuildWifiApply(device, in).refusal, L"WiFi密码不能超过20个字节，且只能包含系统代码页中的字符");
+
+    // A listed secured network: BSSID, name, flag, type and all 20 bytes of the password.
+    in.password = L"abcdefghijklmnopqrst";
     fendrel::WifiApply a = fendrel::BuildWifiApply(device, in);
     ASSERT_TRUE(a.refusal.empty());
     EXPECT_EQ(a.request.datagram[0], CmdSetWifi);

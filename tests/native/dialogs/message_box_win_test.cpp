@@ -14,6 +14,7 @@
 #include "device/DeviceJobs.h"
 #include "device/DeviceRecord.h"
 #include "dialogs/MessageBox.h"
+#include "dialogs/NetTestDlg.h"
 #include "dialogs/WebLinks.h"
 #include "shell/App.h"
 #include "tools/gallery/GallerySkin.h"
@@ -192,6 +193,48 @@ TEST_F(MessageBoxTest, PlainWithOkThenCloseTellTheOwnerAndSetConfirmed) {
     EXPECT_EQ(fresh.RunModal(owner, reinterpret_cast<LPARAM>(&request)), IDCANCEL);
     EXPECT_TRUE(okHidden);
     EXPECT_EQ(fresh.confirmed, 0);
+}
+
+// Enter sends IDOK whatever the box shows: without "确定" it only closes.
+TEST_F(MessageBoxTest, EnterOnABoxWithoutOkIsNoConfirmation) {
+    TestBox box;
+    MessageRequest request;
+    request.plain = 1;
+    request.text = L"连接失败，请重试";
+    box.onShown = [&](TestBox&) {
+        Pump(200);
+        Xdotool(L"key Return");
+    };
+    EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), IDOK);
+    EXPECT_EQ(box.confirmed, 0);
+    Pump(100);
+    EXPECT_EQ(g_closed, std::vector<WPARAM>{0});
+}
+
+// A run whose skin cannot be applied does not open, and keeps nothing of the
+// run before; a device dialog tells the user it could not open.
+std::vector<std::wstring> g_notices;
+void RecordNotice(HWND, const wchar_t* text) { g_notices.push_back(text); }
+
+TEST_F(MessageBoxTest, WithoutItsSkinADialogDoesNotOpen) {
+    TestBox box;
+    MessageRequest request;
+    request.plain = 1;
+    request.text = L"一";
+    box.onShown = [&](TestBox&) { Xdotool(L"key Escape"); };
+    EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), IDCANCEL);
+    {
+        ScopedAppSkin none(nullptr);
+        box.onShown = [&](TestBox& b) { b.ShowResultPanel(true, L"stale"); };
+        EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), IDABORT);
+
+        g_notices.clear();
+        CDeviceDialog::SetRefusalNotice(&RecordNotice);
+        NetTestDlg test;
+        EXPECT_EQ(test.Run(owner, DeviceRecord{}), IDABORT);
+        CDeviceDialog::SetRefusalNotice(nullptr);
+        EXPECT_EQ(g_notices, std::vector<std::wstring>{L"界面资源不完整，无法打开此窗口。"});
+    }
 }
 
 TEST_F(MessageBoxTest, ResultPanelsPlaceTheLinkRightAfterTheTextAndOpenTheirPages) {

@@ -1,6 +1,7 @@
 // The provisioning list file: which line is next, where the stamp goes for every kind of line
 // end, and that a failed stamp leaves the file as it was.
 #include "device/ProvisionList.h"
+#include "runtime/SysFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -261,10 +263,11 @@ TEST(ListFailures, FileHeldByAnotherProgram) {
     ProvisionEntry entry;
     ASSERT_EQ(fendrel::ReadNextEntry(list.path(), entry), ListRead::Found);
 #ifdef _WIN32
-    // Open for reading and writing but not for deletion or renaming (an editor's open file).
-    HANDLE held = CreateFileW(list.file().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Open for reading and not shared for writing (a spreadsheet's open file): no mark can go in.
+    HANDLE held = CreateFileW(list.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(fendrel::ReserveEntry(list.path(), entry, kStamp));
     EXPECT_FALSE(fendrel::MarkEntryUsed(list.path(), entry, kStamp));
     CloseHandle(held);
     // Held with no sharing at all: not even readable.
@@ -284,7 +287,8 @@ TEST(ListFailures, FileHeldByAnotherProgram) {
         ::close(fd);
         GTEST_SKIP() << "the file system cannot make a file immutable here";
     }
-    const bool marked = fendrel::MarkEntryUsed(list.path(), entry, kStamp);
+    const bool marked = fendrel::MarkEntryUsed(list.path(), entry, kStamp) ||
+                        fendrel::ReserveEntry(list.path(), entry, kStamp);
     flags &= ~FS_IMMUTABLE_FL;
     ioctl(fd, FS_IOC_SETFLAGS, &flags);
     ::close(fd);
@@ -342,6 +346,65 @@ TEST(ListFailures, DiskFull) {
     EXPECT_FALSE(marked);
     EXPECT_EQ(list.now(), list.original());
     EXPECT_EQ(list.folder().size(), 1u) << "a temporary file was left";
+}
+#endif
+
+// A pair is reserved before it is sent; the reservation is never offered again, becomes a stamp
+// when the write is confirmed, or unused again when the box refused it.
+TEST(Reservation, ReservedLinesAreSkippedThenStampedOrReleased) {
+    ListFile list("crlf.txt");
+    ProvisionEntry first;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), first), ListRead::Found);
+    ASSERT_TRUE(fendrel::ReserveEntry(list.path(), first, kStamp));
+    EXPECT_EQ(list.now().substr(first.lineStart, first.lineEnd - first.lineStart),
+              "AA:BB:CC:DD:EE:FF,123456789012@RSV" + kStamp + "#\r\n");
+    EXPECT_FALSE(fendrel::ReserveEntry(list.path(), first, kStamp)) << "reserved twice";
+    ProvisionEntry next;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), next), ListRead::Found);
+    EXPECT_EQ(next.mac, "00:11:22:33:44:03") << "a reserved pair is not offered again";
+
+    ASSERT_TRUE(fendrel::ReleaseEntry(list.path(), first));
+    EXPECT_EQ(list.now(), list.original()) << "released, the line is unused again";
+    EXPECT_FALSE(fendrel::ReleaseEntry(list.path(), first)) << "only a reservation is released";
+
+    ASSERT_TRUE(fendrel::ReserveEntry(list.path(), first, kStamp));
+    ASSERT_TRUE(fendrel::MarkEntryUsed(list.path(), first, kStamp));
+    EXPECT_EQ(list.now().substr(first.lineStart, first.lineEnd - first.lineStart),
+              "AA:BB:CC:DD:EE:FF,123456789012@###" + kStamp + "#\r\n");
+    EXPECT_FALSE(fendrel::ReleaseEntry(list.path(), first)) << "a stamped line stays stamped";
+    EXPECT_EQ(list.folder().size(), 1u) << "edited in place: no other file";
+}
+
+#ifndef _WIN32
+// Two programs stamping one list at the same time: every mark survives. (Read, change and
+// replace lost one of two concurrent marks.)
+TEST(Reservation, ConcurrentMarksAreNeverLost) {
+    const fs::path dir = fs::temp_directory_path() / ("fendrel-list-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = utf8(dir / "list.txt");
+    std::string text = "MAC,SN@STATE\r\n";
+    for (int i = 0; i < 40; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "00:11:22:33:44:%02d,1000000000%02d@", i, i);
+        text += line + kUnused + "\r\n";
+    }
+    { std::ofstream(path, std::ios::binary) << text; }
+    std::vector<ProvisionEntry> entries;
+    ProvisionEntry e;
+    for (std::uint64_t from = 0; fendrel::FindNextEntry(text, e, from) == ListRead::Found; from = e.lineEnd)
+        entries.push_back(e);
+    ASSERT_EQ(entries.size(), 40u);
+    auto stampEvery = [&](int parity) {
+        for (std::size_t i = static_cast<std::size_t>(parity); i < entries.size(); i += 2)
+            EXPECT_TRUE(fendrel::MarkEntryUsed(path, entries[i], kStamp));
+    };
+    std::thread a(stampEvery, 0), b(stampEvery, 1);
+    a.join();
+    b.join();
+    std::string after;
+    ASSERT_TRUE(sys::readFile(path, after));
+    EXPECT_EQ(fendrel::FindNextEntry(after, e), ListRead::None) << after;
+    fs::remove_all(dir);
 }
 #endif
 

@@ -8,6 +8,7 @@
 
 #include "tests/native/ui_base/TestSupport.h"
 #include "ui/controls/QuorEdit.h"
+#include "ui/core/UIDump.h"
 
 using namespace QuorUI;
 using fendrel_test::RecordingBridge;
@@ -268,3 +269,21 @@ TEST_F(EditPlaceholder, DisabledOrHiddenEditIgnoresFocusGain) {
 }
 
 }  // namespace
+
+TEST(EditAttributes, TheTestDumpNeverShowsAPassword) {
+    CQuorUIBase root;
+    root.SetRect({0, 0, 200, 100});
+    auto password = EditFrom("<quoredit name='pwd' password='true' maxlength='50'/>");
+    auto ssid = EditFrom("<quoredit name='ssid' maxlength='50'/>");
+    password->SetText(L"secret-pass");
+    ssid->SetText(L"office");
+    root.AddChild(std::move(password));
+    root.AddChild(std::move(ssid));
+    const std::string json = DumpWindowJson(root, "0x10", L"", L"207", {0, 0, 200, 100}, {0, 0});
+    EXPECT_EQ(json.find("secret"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"text\": \"\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F"
+                        "\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F\""),
+              std::string::npos)
+        << "one dot per character, as the screen shows it: " << json;
+    EXPECT_NE(json.find("office"), std::string::npos) << "other edits as they are";
+}
