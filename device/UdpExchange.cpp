@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +34,39 @@ TransportResult fail(const char* message, std::string failure, bool portInUse = 
 }  // namespace
 
 void setExchangeMessageSink(ExchangeMessageSink sink) { g_sink.store(sink ? sink : printToStdout); }
+
+namespace {
+
+bool isProtocolCommand(std::uint8_t code) {
+    switch (code) {
+        case CmdDiscover:
+        case CmdDiagnose:
+        case CmdSetNetwork:
+        case CmdFactoryReset:
+        case CmdWriteSnMac:
+        case CmdRestartNetwork:
+        case CmdNetworkTest:
+        case CmdWifiScan:
+        case CmdSetWifi:
+        case CmdLocalControlInfo:
+        case CmdSetMode:
+        case CmdWifiScanExt:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isWifiScan(std::uint8_t code) {
+    return code == CmdWifiScan || code == CmdWifiScanExt;
+}
+
+}  // namespace
+
+bool answersRequest(std::uint8_t requestCommand, std::uint8_t replyCommand) {
+    if (replyCommand == requestCommand || !isProtocolCommand(replyCommand)) return true;
+    return isWifiScan(requestCommand) && isWifiScan(replyCommand);
+}
 
 TransportResult udpTransport(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
                              int maxReplies, std::uint8_t* replyArea, const std::atomic<bool>& abort) {
@@ -68,10 +102,17 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
         }
         std::uint8_t* slot = replyArea + static_cast<std::size_t>(result.count) * kDatagramSize;
         const Clock::time_point asked = Clock::now();
-        if (socket.receive(slot, kDatagramSize) < 0) {
+        const long got = socket.receive(slot, kDatagramSize);
+        if (got < 0) {
             // A receive that fails long before its slice is up is an error,
             // not the silence: the exchange ends with what it has.
             if (Clock::now() - asked < std::chrono::milliseconds(wanted / 2)) break;
+            continue;
+        }
+        // An earlier exchange's late answer: dropped, and the silence it
+        // broke is not reset by it.
+        if (got > 0 && !answersRequest(request[0], slot[0])) {
+            std::memset(slot, 0, kDatagramSize);
             continue;
         }
         ++result.count;

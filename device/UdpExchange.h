@@ -33,6 +33,14 @@ struct TransportResult {
 TransportResult udpTransport(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
                              int maxReplies, std::uint8_t* replyArea, const std::atomic<bool>& abort);
 
+// Whether a reply whose byte 0 is `replyCommand` can answer a request of
+// `requestCommand`. Replies are not read at byte 0, and one that holds no
+// command of the protocol there answers; but one naming another command is
+// the late answer to an earlier exchange (one cancelled, or timed out, whose
+// appliance answered after all), and is no reply to this one. The two WiFi
+// scans count as one command.
+bool answersRequest(std::uint8_t requestCommand, std::uint8_t replyCommand);
+
 // The same exchange, never aborted: the number received, or -1 when the
 // socket could not be set up or the request not sent.
 int udpExchange(const std::string& localAddress, const std::uint8_t* request, int timeoutMs, int maxReplies,

@@ -17,6 +17,7 @@ namespace fendrel {
 class CAboutDlg : public SimpleDialogImpl<CAboutDlg> {
 public:
     enum { IDD = IDD_ABOUT };
+    CAboutDlg() { KeepWindow(); }
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 

@@ -33,6 +33,7 @@ namespace fendrel {
 class CMessageBox : public SimpleDialogImpl<CMessageBox> {
 public:
     enum { IDD = IDD_MESSAGEBOX };
+    CMessageBox() { KeepWindow(); }
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 

@@ -69,6 +69,10 @@ BOOL CMessageBox::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM
         case WM_COMMAND:
             OnCommand(LOWORD(wparam));
             return TRUE;
+        case WM_SHOWWINDOW:
+            // Hidden at the end of a run (the window is kept for the next).
+            if (wparam != 0) return FALSE;
+            [[fallthrough]];
         case WM_DESTROY:
             KillTimer(Window(), kPollTimer);
             applying_ = false;

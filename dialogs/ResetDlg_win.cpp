@@ -84,7 +84,7 @@ bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
     SetShown(waitPanel_, false);
     if (inputs_[0] != nullptr) inputs_[0]->sigTextChanged.Connect(this, &CZelnetResetDlg::OnFirstChanged);
     if (inputs_[1] != nullptr) inputs_[1]->sigKeyDown.Connect(this, &CZelnetResetDlg::OnSecondKeyDown);
-    box_ = std::make_unique<CMessageBox>();
+    if (!box_) box_ = std::make_unique<CMessageBox>();
 
     PlaceOverParent(kWidth, kHeight, kHeight);
     SetFocus(window);

@@ -177,8 +177,9 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
         complete = complete && group.Complete() && panel != nullptr;
     }
     if (!complete) return false;
-    reset_ = std::make_unique<CZelnetResetDlg>();
-    box_ = std::make_unique<CMessageBox>();
+    // Made once, like this dialog: each run shows them again.
+    if (!reset_) reset_ = std::make_unique<CZelnetResetDlg>();
+    if (!box_) box_ = std::make_unique<CMessageBox>();
     wifiOk_ = true;
 
     ShowPage(Page::Wired);

@@ -12,6 +12,10 @@
 #include "device/DeviceRecord.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DiagnoseDlg.h"
+#include "dialogs/LocalControlDlg.h"
+#include "dialogs/MessageBox.h"
+#include "dialogs/NetTestDlg.h"
+#include "dialogs/ProvisionDlg.h"
 #include "dialogs/SettingDlg.h"
 #include "dialogs/WebLinks.h"
 #include "mainwnd/MainDlgRows.h"
@@ -78,6 +82,11 @@ private:
     std::unique_ptr<CDiagnose> diagnose_;
     std::unique_ptr<CAboutDlg> about_;
     std::unique_ptr<CSettingDlg> setting_;
+    // Made on first use and shown again after (their windows are kept).
+    std::unique_ptr<PwdChangeDlg> provision_;
+    std::unique_ptr<NetTestDlg> netTest_;
+    std::unique_ptr<LocalControlDlg> localControl_;
+    std::unique_ptr<CMessageBox> box_;
     QuorUI::CQuorWnd* root_ = nullptr;
     QuorUI::CQuorListView* list_ = nullptr;
     QuorUI::CQuorUIBase* mainMessage_ = nullptr;

@@ -67,6 +67,14 @@ RECT ScreenRect(HWND window, const CQuorUIBase* control) {
     return RECT{tl.x, tl.y, br.x, br.y};
 }
 
+
+// A dialog the main window keeps, made when it is first asked for.
+template <class T>
+T& Dialog(std::unique_ptr<T>& kept) {
+    if (!kept) kept = std::make_unique<T>();
+    return *kept;
+}
+
 }  // namespace
 
 CMainDlg::CMainDlg() {
@@ -258,8 +266,7 @@ void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
         MessageRequest request;
         request.plain = 1;
         request.text = found.portInUse ? kPortInUse : L"无法搜索设备：" + QuorUI::Utf8ToWide(found.failure);
-        CMessageBox box;
-        box.RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+        Dialog(box_).RunModal(Window(), reinterpret_cast<LPARAM>(&request));
         return;
     }
     if (list_ != nullptr) list_->RemoveAllItems();
@@ -317,8 +324,7 @@ void CMainDlg::SettingsOrProvisioning() {
     if (!CopySelectedRecord(record)) return;
     const DeviceType type = deviceTypeOf(record);
     if (type == DeviceType::Kvm || type == DeviceType::KvmHdmi) {
-        PwdChangeDlg dialog;
-        dialog.Run(Window(), record);
+        Dialog(provision_).Run(Window(), record);
     } else {
         Settings();
     }
@@ -333,15 +339,13 @@ void CMainDlg::Settings() {
 void CMainDlg::LocalControl() {
     DeviceRecord record;
     if (!CopySelectedRecord(record)) return;
-    LocalControlDlg dialog;
-    dialog.Run(Window(), record);
+    Dialog(localControl_).Run(Window(), record);
 }
 
 void CMainDlg::NetworkTest() {
     DeviceRecord record;
     if (!CopySelectedRecord(record)) return;
-    NetTestDlg dialog;
-    dialog.Run(Window(), record);
+    Dialog(netTest_).Run(Window(), record);
 }
 
 void CMainDlg::OpenManagementSite() {

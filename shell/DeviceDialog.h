@@ -30,6 +30,9 @@ namespace fendrel {
 
 class CDeviceDialog : public CDialogBase {
 public:
+    // Built once: later runs show the same window with fresh controls.
+    CDeviceDialog() { KeepWindow(); }
+
     // Opens the dialog over `owner` for a copy of `record` and returns its
     // result code when it closes; IDABORT when it could not open.
     int Run(HWND owner, const DeviceRecord& record);

@@ -82,11 +82,19 @@ public:
     void CancelExchanges();
 
 protected:
+    // From now on the dialog's window is made on its first run and hidden,
+    // not destroyed, when a run ends (it goes with this object). Each later
+    // run builds the skin's controls anew from the template, so nothing a
+    // run showed survives into the next one, and handles WM_INITDIALOG
+    // again, before the window is shown: its first paint is the new run's.
+    void KeepWindow() { keep_ = true; }
     virtual int DialogId() const = 0;
     // A result of one of this window's requests (taken once, by id).
     virtual void OnExchange(ExchangeResult& /*result*/) {}
 
 private:
+    // The kept window made ready for a new run (KeepWindow).
+    HWND Reopen(HWND parent, LPARAM init);
     static INT_PTR CALLBACK StaticDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     INT_PTR DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -96,6 +104,7 @@ private:
     HWND parent_ = nullptr;
     LPARAM init_ = 0;
     bool closed_ = false;
+    bool keep_ = false;
 };
 
 template <class T>

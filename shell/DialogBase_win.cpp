@@ -128,7 +128,7 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
     }
     resultCode = 0;
     closed_ = false;
-    HWND window = CreateModeless(parent, init);
+    HWND window = keep_ && window_ != nullptr && IsWindow(window_) ? Reopen(parent, init) : CreateModeless(parent, init);
     // A dialog that closed while it opened (it refused to) is never shown.
     if (window != nullptr && !closed_) {
         ShowWindow(window, SW_SHOW);
@@ -142,15 +142,47 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
     CancelExchanges();
     if (reenable) EnableWindow(parent, TRUE);
     if (window != nullptr && GetActiveWindow() == window && parent != GetDesktopWindow()) SetActiveWindow(parent);
-    if (window != nullptr && IsWindow(window)) DestroyWindow(window);
-    window_ = nullptr;
+    if (window != nullptr && IsWindow(window)) {
+        if (keep_) {
+            // Hidden (with its shadow) for the next run; the window stays ours.
+            // The keyboard focus (and with it the mouse wheel) goes back to
+            // the opener: a hidden window must not keep it, as a destroyed
+            // one could not.
+            const HWND focus = GetFocus();
+            if (parent != GetDesktopWindow() && (focus == window || IsChild(window, focus))) SetFocus(parent);
+            ShowWindow(window, SW_HIDE);
+        } else {
+            DestroyWindow(window);
+            window_ = nullptr;
+        }
+    } else {
+        window_ = nullptr;
+    }
     return resultCode;
+}
+
+HWND CDialogBase::Reopen(HWND parent, LPARAM init) {
+    init_ = init;
+    parent_ = parent != nullptr && parent != GetDesktopWindow() ? parent : nullptr;
+    // The owner of this run, which may not be the last run's.
+    SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(parent_));
+    if (QuorUI::GetSkinWindow(window_) != nullptr && !QuorUI::RebuildSkin(window_)) {
+        theLogger.Print(LogLevel::Error, "dialog %d: its controls could not be built again", DialogId());
+        DestroyWindow(window_);
+        window_ = nullptr;
+        return CreateModeless(parent, init);
+    }
+    // As CreateDialogParam sends it: lParam names this object, and the
+    // dialog procedure hands the run's `init` on.
+    SendMessageW(window_, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(this));
+    return window_;
 }
 
 void CDialogBase::CloseDialog(int result) {
     resultCode = result;
     closed_ = true;
-    if (window_ == nullptr) return;
+    // A kept window stays up until its run has ended (RunModal hides it).
+    if (window_ == nullptr || keep_) return;
     EndDialog(window_, result);
 }
 

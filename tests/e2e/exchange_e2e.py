@@ -212,6 +212,11 @@ def kvm_dialogs(app):
         app.key("Escape")
         app.wait_gone(NETTEST)
     open_from_row(app, "10.77.91.5", "lv_operate_pwd", LOCALCTRL, "local_control_result")
+    # No client is installed beside this Fendrel.exe: the technician is told
+    # so, rather than waiting for a window that never comes.
+    got = message_text(app)
+    check(got.startswith("无法启动远程控制程序：") and got.endswith("TarnwickClient.exe"), f"a missing client: {got!r}")
+    close_message(app)
     app.key("Escape")
     app.wait_gone(LOCALCTRL)
 
@@ -256,7 +261,9 @@ def same_bytes_from_both(window_requests):
         (CMD_WRITE, ["write-sn-mac", "--mac", kvm_twin, "--new-mac", "AA:BB:CC:DD:91:03", "--new-sn", "100000009103"]),
     ]
     for cmd, args in table:
-        mine = [r for r in window_requests if r["cmd"] == cmd]
+        # A request that copies the appliance's record (the network test)
+        # is compared with the window's to the same appliance.
+        mine = [r for r in window_requests if r["cmd"] == cmd and (cmd != CMD_NETTEST or r["mac"] == kvm_twin)]
         before = len(requests(cmd))
         rc, out = ctl_run(*args)
         theirs = requests(cmd)[before:]

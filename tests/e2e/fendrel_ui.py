@@ -101,6 +101,9 @@ class Fendrel:
         """Starts the program; `cwd` is its current folder, `env` adds to
         its environment (which the programs it starts inherit)."""
         env = dict(os.environ, FENDREL_UI_DUMP=self.dump_path, **(env or {}))
+        for stale in (self.dump_path, self.dump_path + ".shown"):
+            if os.path.exists(stale):
+                os.remove(stale)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(["wine", self.exe], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -133,11 +136,25 @@ class Fendrel:
         except (OSError, ValueError):
             return {"windows": []}
 
-    def window(self, template_id, dump=None):
+    def window(self, template_id, dump=None, hidden=False):
+        """The shown window of the template (the program keeps a closed
+        dialog's window hidden for its next run); with `hidden`, a hidden
+        one too."""
         for w in (dump or self.dump())["windows"]:
-            if w.get("id") == str(template_id):
+            if w.get("id") == str(template_id) and (hidden or w.get("visible")):
                 return w
         return None
+
+    def first_paints(self, template_id):
+        """The window of the template as each of its first paints after
+        being shown drew it, oldest first."""
+        try:
+            with open(self.dump_path + ".shown", encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except OSError:
+            return []
+        windows = [json.loads(l) for l in lines if l.strip()]
+        return [w for w in windows if w.get("id") == str(template_id)]
 
     def controls(self, template_id, name=None, dump=None):
         w = self.window(template_id, dump)

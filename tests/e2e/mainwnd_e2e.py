@@ -221,7 +221,7 @@ def check_popup(app, d, button, upwards):
     at the bottom, and its card's content wholly inside the card and clear of
     the tab. Returns the content's margins to the card's edges, by name."""
     way = "upwards" if upwards else "downwards"
-    window = app.window(NIC, d)["rect"]
+    window = app.window(NIC, d, hidden=True)["rect"]
     tab = app.control(NIC, "panel.top", d)["rect"]
     card = app.control(NIC, "card", d)["rect"]
     check(0 <= window[0] and 0 <= window[1] and window[2] <= SCREEN[0] and window[3] <= SCREEN[1],
@@ -360,7 +360,7 @@ def test_adapters():
         app.click(button)
         d = app.wait_for(lambda d: len(shown(app, "nic_ip", d, NIC)) >= 2, what="the adapter popup's rows")
         app.screenshot("nic-popup", None)
-        screenshot_around(app, "nic-popup-down", app.window(NIC, d)["rect"], button["rect"])
+        screenshot_around(app, "nic-popup-down", app.window(NIC, d, hidden=True)["rect"], button["rect"])
         down = check_popup(app, d, button["rect"], upwards=False)
         ips = [c["text"] for c in shown(app, "nic_ip", d, NIC)]
         second = os.environ["FENDREL_HOST_ADDR2"]
@@ -406,22 +406,22 @@ def test_adapters():
                          what="the popup opened upwards")
         time.sleep(0.3)
         d = app.dump()
-        screenshot_around(app, "nic-popup-up", app.window(NIC, d)["rect"], button["rect"])
+        screenshot_around(app, "nic-popup-up", app.window(NIC, d, hidden=True)["rect"], button["rect"])
         up = check_popup(app, d, button["rect"], upwards=True)
         check(up == down, f"the card's content keeps its margins: downwards {down}, upwards {up}")
 
         # Dismissed before its list arrives, the popup stays dismissed.
         app.click(app.control(NIC, "image_btn", d))
-        d = app.wait_for(lambda d: not app.window(NIC, d)["visible"], timeout=5, what="the popup dismissed")
+        d = app.wait_for(lambda d: not app.window(NIC, d, hidden=True)["visible"], timeout=5, what="the popup dismissed")
         app.click(app.control(MAIN, "nic", d))
-        d = app.wait_for(lambda d: app.window(NIC, d) and app.window(NIC, d)["visible"], timeout=10,
+        d = app.wait_for(lambda d: app.window(NIC, d, hidden=True) and app.window(NIC, d, hidden=True)["visible"], timeout=10,
                          what="the popup again")
         check(not shown(app, "nic_ip", d, NIC), "the popup opened before its list arrived")
         app.click(app.control(NIC, "image_btn", d))
-        app.wait_for(lambda d: not app.window(NIC, d)["visible"], timeout=5, what="the popup dismissed again")
+        app.wait_for(lambda d: not app.window(NIC, d, hidden=True)["visible"], timeout=5, what="the popup dismissed again")
         time.sleep(2.5)
         d = app.dump()
-        check(not app.window(NIC, d)["visible"], "the adapter list that arrived later did not bring the popup back")
+        check(not app.window(NIC, d, hidden=True)["visible"], "the adapter list that arrived later did not bring the popup back")
 
         lines = [] if SLOWMSG else log_lines()
         check(lines == [], f"MASK=0x0 writes nothing: {lines if lines is None else lines[:3]}")

@@ -60,9 +60,19 @@ def open_settings(app, ip):
     if button is None:
         check(False, f"the settings button of {ip}")
         return None
+    paints = len(app.first_paints(SETTING))
     app.click(button)
     d = app.wait_for(lambda d: app.window(SETTING, d) is not None and shown(app, SETTING, "net_ip_input1", d),
                      what=f"the settings of {ip}")
+    # The dialog is shown again for each appliance: its very first paint
+    # already shows this one's address, nothing of the one before.
+    first = app.first_paints(SETTING)[paints:]
+    if first:
+        texts = {c["name"]: c["text"] for c in first[0]["controls"]}
+        painted = ".".join(texts.get(f"net_ip_input{i}", "?") for i in range(1, 5))
+        check(painted == ip, f"the first paint of the settings of {ip} shows {painted}")
+    else:
+        check(False, f"no first paint of the settings of {ip}")
     time.sleep(0.3)
     return app.dump()
 

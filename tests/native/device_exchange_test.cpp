@@ -106,6 +106,38 @@ TEST_F(Exchanges, ACancelledDiagnosisLetsTheNextDiscoveryRunAtOnce) {
     EXPECT_FALSE(closing.heard);
 }
 
+// An appliance that answers a closed dialog's request after all: its reply
+// reaches whatever exchange holds the port next, and is no answer to it (a
+// router's late diagnosis read as one more appliance made a row of zeros).
+TEST_F(Exchanges, ALateAnswerToAnotherCommandIsNoReply) {
+    const int fleet = run(ops::Discover()).count;
+    std::uint32_t host = 0;
+    for (const char* p = testsupport::hostAddress().c_str(); *p != '\0'; ++p) {
+        unsigned part = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) part = part * 10 + static_cast<unsigned>(*p - '0');
+        host = (host << 8) | part;
+        if (*p == '\0') break;
+    }
+    std::thread late([host] {
+        std::this_thread::sleep_for(300ms);
+        sys::UdpSocket sender;
+        ASSERT_TRUE(sender.open());
+        std::uint8_t reply[kDatagramSize] = {};
+        for (const std::uint8_t command : {CmdDiagnose, CmdSetNetwork}) {
+            reply[0] = command;
+            EXPECT_EQ(sender.sendTo(reply, sizeof reply, host, kLocalPort), static_cast<long>(sizeof reply));
+        }
+    });
+    const ExchangeResult r = run(ops::Discover());
+    late.join();
+    EXPECT_EQ(r.count, fleet);
+    // What is checked: a command of the protocol other than the request's.
+    EXPECT_TRUE(answersRequest(CmdDiscover, CmdDiscover));
+    EXPECT_TRUE(answersRequest(CmdDiscover, 0));
+    EXPECT_TRUE(answersRequest(CmdWifiScanExt, CmdWifiScan));
+    EXPECT_FALSE(answersRequest(CmdSetNetwork, CmdWifiScan));
+}
+
 TEST_F(Exchanges, RouterDiagnosisAndWifiLists) {
     const auto list = discover();
     const DeviceRecord router = find(list, VpnRouter);

@@ -160,6 +160,10 @@ void CQuorWnd::SetShadow(std::unique_ptr<CWindowShadow> shadow) {
     shadow_ = std::move(shadow);
 }
 
+std::unique_ptr<CWindowShadow> CQuorWnd::TakeShadow() {
+    return std::move(shadow_);
+}
+
 void CQuorWnd::LayoutChildren(unsigned /*type*/, unsigned cx, unsigned cy) {
     const UIRect client = GetRect();
     const UIRect design = GetDesignRect();

@@ -53,6 +53,8 @@ public:
     CQuorScrollbar* GetVScrollbar() const { return vscroll_; }
     CWindowShadow* GetShadow() const { return shadow_.get(); }
     void SetShadow(std::unique_ptr<CWindowShadow> shadow);
+    // The shadow, handed on to a tree built anew for the same OS window.
+    std::unique_ptr<CWindowShadow> TakeShadow();
 
     int GetScrollPos() const { return scrollPos_; }
     // Scrolls so that the control's top lands at the middle of the window

@@ -54,6 +54,30 @@ bool Enabled() {
 
 namespace {
 
+// Windows painted since they were last shown. A window's first paint after
+// it is shown goes, as one line, into the dump's ".shown" file as well: a
+// window shown again (the program keeps closed dialogs) must show its new
+// content from that very paint, which the dump itself cannot tell.
+std::map<WindowHandle, bool>& PaintedSinceShown() {
+    static std::map<WindowHandle, bool> painted;
+    return painted;
+}
+
+void AppendFirstPaint(const std::string& json) {
+    const std::wstring path = std::wstring(DumpPath()) + L".shown";
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    std::string line = json;
+    for (char& c : line) {
+        if (c == '\n') c = ' ';
+    }
+    line += '\n';
+    DWORD written = 0;
+    ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 void Record(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId, bool shown) {
     HWND hwnd = static_cast<HWND>(window);
     POINT origin{0, 0};
@@ -66,6 +90,9 @@ void Record(WindowHandle window, const CQuorUIBase& root, const std::wstring& te
     std::snprintf(handle, sizeof(handle), "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)));
     std::string json = DumpWindowJson(root, handle, title, templateId, {r.left, r.top, r.right, r.bottom},
                                       {origin.x, origin.y}, shown);
+    bool& painted = PaintedSinceShown()[window];
+    if (shown && !painted) AppendFirstPaint(json);
+    painted = shown;
     auto& windows = Windows();
     auto it = windows.find(window);
     if (it != windows.end() && it->second == json) return;
@@ -85,6 +112,7 @@ void WindowHidden(WindowHandle window, const CQuorUIBase& root, const std::wstri
 
 void WindowDestroyed(WindowHandle window) {
     if (!Enabled()) return;
+    PaintedSinceShown().erase(window);
     if (Windows().erase(window) > 0) WriteDump();
 }
 

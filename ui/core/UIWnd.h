@@ -67,6 +67,11 @@ public:
     [[nodiscard]] bool Attach(WindowHandle hwnd, int templateId);
     // Restores the previous procedure and deletes the control tree.
     void Detach();
+    // A fresh control tree from the window's template, in place of the one
+    // it has: nothing a run changed in the controls survives. The OS window,
+    // its shadow and its tooltip window stay as they are. False (the old tree
+    // kept) when the template cannot be built.
+    bool Rebuild();
 
     static CUIWnd* FromHandle(WindowHandle hwnd);
 
@@ -134,6 +139,8 @@ private:
 // Skins an OS window with a window template (once: an already skinned
 // window keeps its skin). False when the template does not exist.
 [[nodiscard]] bool ApplySkin(CSkinManager& manager, WindowHandle hwnd, int templateId);
+// A skinned window's control tree made anew from its template (CUIWnd::Rebuild).
+bool RebuildSkin(WindowHandle hwnd);
 // The root control of a skinned window, or null.
 CQuorWnd* GetSkinWindow(WindowHandle hwnd);
 void RemoveSkin(WindowHandle hwnd);

@@ -103,8 +103,17 @@ void CWindowInput::RButtonDblClk(unsigned keys, UIPoint point) {
 }
 
 void CWindowInput::MouseWheel(unsigned keys, short delta, UIPoint point) {
+    // The focused control first; a wheel it lets pass goes to the control
+    // under the pointer (a list's row hands it to its list), then the root.
+    // A button clicked last must not leave the list under the pointer deaf
+    // to the wheel.
     bool used = false;
-    if (focus_ && focus_ != root_ && focus_->IsEnabled()) used = focus_->OnMouseWheel(keys, delta, point);
+    const bool focusTried = focus_ && focus_ != root_ && focus_->IsEnabled();
+    if (focusTried) used = focus_->OnMouseWheel(keys, delta, point);
+    if (!used && focusTried) {
+        CQuorUIBase* hit = HitAt(point);
+        if (hit && hit != focus_ && hit != root_ && hit->IsEnabled()) used = hit->OnMouseWheel(keys, delta, point);
+    }
     if (!used && root_) root_->OnMouseWheel(keys, delta, point);
 }
 

@@ -287,6 +287,29 @@ void CUIWnd::Detach() {
     root_.reset();
 }
 
+bool CUIWnd::Rebuild() {
+    HWND hwnd = Hwnd(Handle());
+    if (!hwnd || !root_) return false;
+    WindowPtr tree = manager_.CreateWindowFromTemplate(std::to_wstring(templateId_), Handle());
+    if (!tree) return false;
+    // Nothing may point into the old tree once it is gone: the tooltip
+    // tools, the hot frame button, the input's hot, pressed and focused
+    // controls.
+    for (CQuorUIBase* c : std::vector<CQuorUIBase*>(impl_->tools.begin(), impl_->tools.end())) DropToolTip(c);
+    impl_->ncHot = nullptr;
+    ReleaseMouse();
+    std::unique_ptr<CWindowShadow> shadow = root_->TakeShadow();
+    input_.reset();
+    root_ = std::unique_ptr<CQuorWnd, void (*)(CQuorWnd*)>(tree.release(), tree.get_deleter());
+    root_->SetShadow(std::move(shadow));
+    input_ = std::make_unique<CWindowInput>(root_.get(), *this);
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    OnSize(SIZE_RESTORED, client.right, client.bottom);
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+    return true;
+}
+
 void CUIWnd::AddMessageFilter(IUIMessageFilter* filter) {
     if (filter && std::find(filters_.begin(), filters_.end(), filter) == filters_.end()) filters_.push_back(filter);
 }
@@ -306,7 +329,11 @@ void CUIWnd::ReleaseMouse() {
 }
 
 void CUIWnd::TrackMouseLeave() {
-    TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE | TME_HOVER, Hwnd(Handle()), 1};
+    // Leave only: no control acts on hover (tooltips come from the tooltip
+    // window), and Wine polls the pointer on a timer at the hover time for
+    // as long as the tracking runs; a 1 ms hover time made that timer the
+    // longest message of most flows.
+    TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, Hwnd(Handle()), HOVER_DEFAULT};
     ::TrackMouseEvent(&tme);
 }
 
@@ -940,6 +967,11 @@ bool ApplySkin(CSkinManager& manager, WindowHandle hwnd, int templateId) {
 bool RenderSkinnedWindow(WindowHandle hwnd, UISurface& image) {
     CUIWnd* w = CUIWnd::FromHandle(hwnd);
     return w && w->RenderWindowImage(image);
+}
+
+bool RebuildSkin(WindowHandle hwnd) {
+    CUIWnd* w = CUIWnd::FromHandle(hwnd);
+    return w && w->Rebuild();
 }
 
 CQuorWnd* GetSkinWindow(WindowHandle hwnd) {

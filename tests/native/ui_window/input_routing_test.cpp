@@ -100,6 +100,13 @@ TEST_F(Routing, WheelGoesToTheFocusControlThenTheRoot) {
     log.clear();
     input.MouseWheel(0, -120, {20, 20});
     EXPECT_EQ(log, (std::vector<std::string>{"root:wheel"})) << "a disabled focus control is passed over";
+    // A focused control that lets the wheel pass: the control under the
+    // pointer takes it (a list under the pointer after a button was clicked).
+    input.SetFocusControl(other, false);
+    button->consumesWheel = true;
+    log.clear();
+    input.MouseWheel(0, -120, {20, 20});
+    EXPECT_EQ(log, (std::vector<std::string>{"other:wheel", "button:wheel"}));
 }
 
 TEST_F(Routing, KeysClimbFromTheFocusControlToTheRoot) {
