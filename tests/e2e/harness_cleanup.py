@@ -27,7 +27,8 @@ CASES = [
 
 
 def marked(probe):
-    """Names of the live processes that carry this case's marker."""
+    """Names of the live processes that carry this case's marker (the screen
+    among them: its display number may be another run's a moment later)."""
     names = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -46,7 +47,7 @@ def run_case(name, stop, code, scratch):
     ready = os.path.join(scratch, probe)
     # The command says where it runs, then waits to be stopped (or fails at
     # once when nobody stops it).
-    script = f'echo "$DISPLAY $FENDREL_NETNS_HOST $FENDREL_RUN_DIR" >{ready}.tmp && mv {ready}.tmp {ready}; '
+    script = f'echo "$FENDREL_NETNS_HOST $FENDREL_RUN_DIR" >{ready}.tmp && mv {ready}.tmp {ready}; '
     script += "exec sleep 300" if stop else "sleep 1; exit 3"
     proc = subprocess.Popen([harness, "--wine", "--sim", sim, "--fleet", fleet, "--", "sh", "-c", script],
                             env=dict(os.environ, FENDREL_CLEANUP_PROBE=probe), start_new_session=True,
@@ -58,7 +59,7 @@ def run_case(name, stop, code, scratch):
     if not os.path.exists(ready):
         os.killpg(proc.pid, signal.SIGKILL)
         return [f"{name}: the command never ran (harness exit {proc.poll()})"]
-    display, netns, run_dir = open(ready).read().split()
+    netns, run_dir = open(ready).read().split()
     running = marked(probe)
     missing = [n for n in ("Xvfb", "xcompmgr", "wineserver", "fendrel-sim")
                if not any(r.startswith(n) for r in running)]
@@ -86,8 +87,6 @@ def run_case(name, stop, code, scratch):
     namespaces = subprocess.run(["ip", "netns", "list"], capture_output=True, text=True).stdout
     if netns in namespaces:
         faults.append(f"{name}: the namespace {netns} is still there")
-    if subprocess.run(["xdpyinfo", "-display", display], capture_output=True).returncode == 0:
-        faults.append(f"{name}: the screen {display} still answers")
     return faults
 
 
