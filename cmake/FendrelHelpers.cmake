@@ -31,8 +31,13 @@ endfunction()
 # namespaces with the stand-in fleet started from FLEET. ADAPTERS gives the
 # host 2 or 3 adapters (TWO_ADAPTERS is ADAPTERS 2); FLEET may name one fleet
 # per adapter, each then behind its own adapter only.
+#
+# Such tests run side by side (as many as ctest's -j): each has namespaces,
+# interfaces, fleet ports, a Wine prefix, an X screen and a scratch folder of
+# its own (scripts/netns-run). SERIAL runs a test with the machine to itself;
+# say why where it is asked for.
 function(fendrel_netns_test name)
-  cmake_parse_arguments(ARG "WINE;TWO_ADAPTERS" "TIMEOUT;ADAPTERS" "COMMAND;FLEET" ${ARGN})
+  cmake_parse_arguments(ARG "WINE;TWO_ADAPTERS;SERIAL" "TIMEOUT;ADAPTERS" "COMMAND;FLEET" ${ARGN})
   set(harness ${CMAKE_SOURCE_DIR}/scripts/netns-run)
   if(TARGET fendrel-sim)
     set(args --sim $<TARGET_FILE:fendrel-sim>)
@@ -55,7 +60,10 @@ function(fendrel_netns_test name)
     list(APPEND args --adapters ${ARG_ADAPTERS})
   endif()
   add_test(NAME ${name} COMMAND ${harness} ${args} -- ${ARG_COMMAND})
-  set_tests_properties(${name} PROPERTIES LABELS netns TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE)
+  set_tests_properties(${name} PROPERTIES LABELS netns TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
 
 # Every *.cpp of the calling folder that belongs to this build: names ending

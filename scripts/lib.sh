@@ -37,16 +37,53 @@ fendrel_wine_prefix() {
     ) 9>"$dest.lock"
 }
 
+# Starts an Xvfb screen on a display number that no other server holds
+# (-displayfd: the server picks it, so runs side by side never collide) and a
+# compositor on it, so that layered windows blend as on Windows. Writes the
+# number to the file $1 and the two process ids to the file $2; the rest of
+# the arguments prefix both commands (`ip netns exec NS`). Each runs in a
+# session of its own: a terminal's Ctrl+C or a killed process group does not
+# take the screen from under the programs still drawing on it; whoever starts
+# the screen ends it (scripts/netns-run, scripts/test).
+fendrel_start_screen() {
+    local out="$1" pids="$2" xvfb
+    shift 2
+    "$@" setsid Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp >"$out" 2>/dev/null </dev/null 9>&- &
+    xvfb=$!
+    for _ in $(seq 1 200); do
+        [ -s "$out" ] && break
+        kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; return 1; }
+        sleep 0.05
+    done
+    [ -s "$out" ] || { kill "$xvfb"; echo "Xvfb did not become ready" >&2; return 1; }
+    DISPLAY=":$(cat "$out")" "$@" setsid xcompmgr -n >/dev/null 2>&1 </dev/null 9>&- &
+    echo "$xvfb $!" >"$pids"
+}
+
 # Windows programs that create windows need an X display. Uses $DISPLAY when
-# set; otherwise a shared Xvfb (with a compositor, so that layered windows
-# blend as on Windows) that is started once, in the machine's own network
-# namespace so that removing a test namespace does not take it along.
-# The servers must not inherit the lock's descriptor: they would hold the lock
-# for their whole life, and the next caller that finds no display yet (a test
-# started at the same moment) would wait for it forever.
+# set. Otherwise a shared screen, named by FENDREL_DISPLAY_NUM (87 unless a
+# test asks for a screen apart from the others): under scripts/test, which
+# sets FENDREL_SESSION, the screen belongs to that run and ends with it;
+# without one it is display :NUM itself, started once and left for the next
+# caller. Started in the machine's own network namespace, so that removing a
+# test namespace does not take it along. The servers must not inherit the
+# lock's descriptor: they would hold the lock for their whole life, and the
+# next caller that finds no display yet (a test started at the same moment)
+# would wait for it forever.
 fendrel_display() {
     if [ -n "${DISPLAY:-}" ]; then return 0; fi
     local num="${FENDREL_DISPLAY_NUM:-87}"
+    if [ -n "${FENDREL_SESSION:-}" ]; then
+        local rec="$FENDREL_SESSION/display-$num"
+        (
+            flock 9
+            if [ ! -s "$rec" ] || ! DISPLAY=":$(cat "$rec")" xdpyinfo >/dev/null 2>&1; then
+                fendrel_start_screen "$rec" "$rec.pids"
+            fi
+        ) 9>"$rec.lock" || return 1
+        export DISPLAY=":$(cat "$rec")"
+        return 0
+    fi
     export DISPLAY=":$num"
     if xdpyinfo >/dev/null 2>&1; then return 0; fi
     (
@@ -57,4 +94,16 @@ fendrel_display() {
             setsid xcompmgr -n >/dev/null 2>&1 < /dev/null 9>&- &
         fi
     ) 9>"/tmp/fendrel-xvfb-$num.lock"
+}
+
+# The processes of a run of scripts/test: everything it starts inherits
+# FENDREL_SESSION, also what detaches itself (setsid, Wine's servers). Prints
+# their ids, leaving out the caller and its own subshell.
+fendrel_session_pids() {
+    local d pid
+    for d in /proc/[0-9]*; do
+        pid="${d#/proc/}"
+        [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ] && continue
+        tr '\0' '\n' 2>/dev/null <"$d/environ" | grep -qxF "FENDREL_SESSION=$FENDREL_SESSION" && echo "$pid"
+    done
 }

@@ -12,6 +12,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -84,6 +85,22 @@ if SLOWMSG and SLOWMSG_OUT:
     atexit.register(_collect_slow_messages)
 
 
+# Every program started here ends with the flow, also when it fails or is
+# stopped: a TERM (the harness passes one on) ends the flow as an exception
+# does, running its finally blocks and the stop at exit.
+_started = []
+
+
+def _stop_started():
+    for app in list(_started):
+        app.stop()
+
+
+atexit.register(_stop_started)
+if signal.getsignal(signal.SIGTERM) == signal.SIG_DFL:
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+
+
 class Fendrel:
     """One run of Fendrel.exe with its own dump file."""
 
@@ -107,6 +124,8 @@ class Fendrel:
         self.started = time.monotonic()
         self.proc = subprocess.Popen(["wine", self.exe], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self not in _started:
+            _started.append(self)
         return self
 
     def run_second(self, timeout=30):
@@ -127,6 +146,8 @@ class Fendrel:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        if self in _started:
+            _started.remove(self)
 
     # --- the control-tree dump ---
     def dump(self):
