@@ -1,11 +1,14 @@
 // The yardstick of the main window's start-up benchmark: a bare Win32 window
-// program of about the main window's size. It writes the file named by
-// FENDREL_UI_DUMP after its first paint (as Fendrel.exe's windows do), so
-// both programs are timed the same way from process start.
+// program of about the main window's size. It stamps its first paint as
+// Fendrel.exe's windows do (ui/core/FirstPaint.h, template id 0), and writes
+// the file named by FENDREL_UI_DUMP after it, so both programs are timed the
+// same way from process creation.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "ui/core/FirstPaint.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             HDC dc = BeginPaint(window, &ps);
             FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
             EndPaint(window, &ps);
+            QuorUI::firstpaint::WindowPainted(window, 0);
             if (!g_reported) {
                 g_reported = true;
                 if (const char* path = std::getenv("FENDREL_UI_DUMP")) {
@@ -29,8 +33,11 @@ LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         }
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(window, message, wparam, lparam);
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

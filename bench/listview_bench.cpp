@@ -2,7 +2,9 @@
 // list inserted in one batch, with every cell's text written on RowCreated,
 // then laid out and the whole window painted once; and a one-line scroll
 // with the repaint of the rows. Template 930 has a static inside each cell,
-// 933 draws each cell's text on the item template itself. Prints the medians of the
+// 933 draws each cell's text on the item template itself. Then the same
+// insertion and layout in a real skinned window, as the program's lists are:
+// there every layout also keeps the window's tooltip tools. Prints the medians of the
 // wall-clock times of N runs and the mean CPU time of this thread per run
 // (the thread's times tick coarsely, so only their sum over the runs is
 // read; on a busy machine the CPU figures are the ones to compare).
@@ -21,6 +23,7 @@
 #include "ui/controls/QuorListView.h"
 #include "ui/core/QuorScrollbar.h"
 #include "ui/core/Surface.h"
+#include "ui/core/UIWnd.h"
 
 using namespace QuorUI;
 
@@ -143,6 +146,32 @@ bool Measure(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) 
     return true;
 }
 
+// Insertion and the end of the batch in a skinned OS window (not shown).
+bool MeasureInWindow(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) {
+    std::vector<double> layouts;
+    for (int r = 0; r < runs + 1; ++r) {
+        HWND hwnd = skin.OpenWindow(templateName, 0, 0);
+        CUIWnd* window = hwnd ? CUIWnd::FromHandle(hwnd) : nullptr;
+        auto* list = window ? dynamic_cast<CQuorListView*>(window->Root()->FindChild(L"data_view")) : nullptr;
+        if (!list) {
+            std::fprintf(stderr, "listview-bench: no window with a list \"data_view\"\n");
+            if (hwnd) DestroyWindow(hwnd);
+            return false;
+        }
+        gallery::DeviceRowWriter writer;
+        list->RowCreated.Connect(&writer, &gallery::DeviceRowWriter::OnRowCreated);
+        list->SetBatch(true);
+        for (int i = 0; i < kRows; ++i) list->InsertItem(nullptr, L"", static_cast<std::uint32_t>(i));
+        const double start = Now();
+        list->SetBatch(false);
+        if (r > 0) layouts.push_back(Now() - start);
+        DestroyWindow(hwnd);
+    }
+    std::printf("%ls in a skinned window, %d runs:\n  %-50s %8.2f ms\n", templateName, runs,
+                "end of batch: layout of every row, tooltip tools", Median(layouts));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +183,9 @@ int main(int argc, char** argv) {
     }
     for (const wchar_t* name : {L"gallerylist", L"gallerylistlight"}) {
         if (!Measure(skin, name, runs)) return 1;
+    }
+    for (const wchar_t* name : {L"gallerylist", L"gallerylistlight"}) {
+        if (!MeasureInWindow(skin, name, runs)) return 1;
     }
     return 0;
 }

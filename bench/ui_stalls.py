@@ -31,6 +31,18 @@ FLOWS = [
     ("WiFi page: scans, apply with connection polls", "dialogs_wifi"),
 ]
 
+# Messages that the goal of 50 ms leaves out (docs/benchmarks.md): the
+# start-up's first window, which is created while the program starts
+# (WM_INITDIALOG of the main window), and messages of windows that are the
+# system's, not skinned (the file dialog's own modal loop), which the log
+# gives the window "?".
+EXCEPTIONS = [("WM_INITDIALOG", "106")]
+
+
+def counted(message, window):
+    return (message, window) not in EXCEPTIONS and window.isdigit()
+
+
 LINE = re.compile(r"slow message: (\S+) \((0x[0-9A-Fa-f]+)\) in window (\S+) took ([0-9.]+) ms")
 
 
@@ -78,6 +90,8 @@ def main():
         print(f"{name} | {longest} | {window} | {len(stalls)} | {'passed' if passed else 'FAILED'} ({test})")
         for ms, message, code, window in stalls[1:4]:
             print(f"    next: {ms:.1f} ms {message} ({code}) in window {window}")
+        goal = [ms for ms, message, _, window in stalls if counted(message, window)]
+        print(f"longest counted in {test}: {max(goal):.1f} ms" if goal else f"longest counted in {test}: - ms")
         sys.stdout.flush()
 
 

@@ -111,16 +111,19 @@ class Fendrel:
         self.artifacts = artifacts
         os.makedirs(artifacts, exist_ok=True)
         self.dump_path = os.path.join(os.environ["FENDREL_RUN_DIR"], f"{name}-ui.json")
+        # First-paint stamps (ui/core/FirstPaint.h), one file per run.
+        self.paint_path = os.path.join(os.environ["FENDREL_RUN_DIR"], f"{name}-paint.txt")
         self.proc = None
 
     # --- process ---
     def start(self, cwd=None, env=None):
         """Starts the program; `cwd` is its current folder, `env` adds to
         its environment (which the programs it starts inherit)."""
-        env = dict(os.environ, FENDREL_UI_DUMP=self.dump_path, **(env or {}))
-        for stale in (self.dump_path, self.dump_path + ".shown"):
+        for stale in (self.dump_path, self.dump_path + ".shown", self.paint_path):
             if os.path.exists(stale):
                 os.remove(stale)
+        env = dict(os.environ, FENDREL_UI_DUMP=self.dump_path, FENDREL_FIRST_PAINT_FILE=windows_path(self.paint_path),
+                   **(env or {}))
         self.started = time.monotonic()
         self.proc = subprocess.Popen(["wine", self.exe], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -216,6 +219,31 @@ class Fendrel:
             self.click({"rect": view}, button=5 if bottom > view[3] else 4)
             time.sleep(0.3)
         return None
+
+    # --- first-paint stamps ---
+    def paints(self):
+        """The program's first-paint stamps so far: (template id, ms since the
+        process was created, ms since the click before it or None)."""
+        try:
+            with open(self.paint_path, encoding="ascii") as f:
+                lines = [line.split() for line in f]
+        except OSError:
+            return []
+        return [(int(t), float(age), None if float(click) < 0 else float(click))
+                for t, age, click in (line for line in lines if len(line) == 3)]
+
+    def wait_paint(self, template_id, after=0, timeout=20):
+        """Waits for a stamp of `template_id` among the stamps past the first
+        `after`; returns it."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            found = [p for p in self.paints()[after:] if p[0] == template_id]
+            if found:
+                return found[0]
+            if self.proc and self.proc.poll() is not None:
+                raise AssertionError(f"{self.exe} exited waiting for the paint of {template_id}")
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for the paint of {template_id}")
 
     # --- real input ---
     @staticmethod

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/controls/QuorStatic.h"
@@ -19,22 +19,36 @@ namespace QuorUI {
 
 namespace {
 
-// A scratch surface and the static's skin resources, for measuring. Without
-// a manager there are no fonts to measure with.
+// The DC that statics measure text on: one per thread for the whole run,
+// keeping the font it last measured in. Measuring draws nothing, so a 1 x 1
+// surface does. A list of a thousand rows measures every cell's text on its
+// first layout: a surface made for each measurement (a DC and a bitmap, Wine
+// server round trips) and a font selected and deselected for each took
+// several times what the measuring itself does.
+UISurface* MeasuringSurface() {
+    thread_local UISurface scratch;
+    if (scratch.NativeDC() == nullptr) {
+        if (!scratch.Create(1, 1)) return nullptr;
+        scratch.KeepMeasuringFont();
+    }
+    return &scratch;
+}
+
+// The scratch surface and the static's skin resources, for measuring.
+// Without a manager there are no fonts to measure with.
 class MeasureScope {
 public:
     explicit MeasureScope(const CQuorStatic& control) : control_(control) {
-        if (control.GetManager() != nullptr && scratch_.Create(1, 1)) {
-            resources_ = std::make_unique<CSkinResourcesAdapter>(*control.GetManager());
-        }
+        if (control.GetManager() != nullptr) scratch_ = MeasuringSurface();
+        if (scratch_ != nullptr) resources_.emplace(*control.GetManager());
     }
-    bool IsValid() const { return resources_ != nullptr; }
-    UISurface& Scratch() { return scratch_; }
+    bool IsValid() const { return resources_.has_value(); }
+    UISurface& Scratch() { return *scratch_; }
     ISkinResources& Resources() { return *resources_; }
     PaintContext Context() {
         const UIRect r = control_.GetRect();
         return PaintContext{
-            scratch_,
+            *scratch_,
             *resources_,
             {r.Width(), r.Height()},
             0,
@@ -44,8 +58,8 @@ public:
 
 private:
     const CQuorStatic& control_;
-    UISurface scratch_;
-    std::unique_ptr<CSkinResourcesAdapter> resources_;
+    UISurface* scratch_ = nullptr;
+    std::optional<CSkinResourcesAdapter> resources_;
 };
 
 const TextAttribute* FirstTextAttribute(const CQuorStatic& control) {
@@ -116,7 +130,7 @@ public:
             const auto& a = static_cast<const TextAttribute&>(*attribute);
             std::wstring own;
             if (a.ownerText) own = scope.Resources().ResolveText(a.text);
-            const UIPoint end = DrawTextAttribute(ctx, a, own.empty() ? text : own);
+            const UIPoint end = MeasureTextAttribute(ctx, a, own.empty() ? text : own);
             size = {std::max(size.cx, end.x), std::max(size.cy, end.y)};
         }
         return size;

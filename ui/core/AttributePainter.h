@@ -43,6 +43,9 @@ UIPoint DrawTextRun(const PaintContext& ctx, const TextAttribute& attribute, std
 // Returns the end point of what was drawn ((0, 0) when nothing was): the
 // running x after the last piece and the tallest piece's end y.
 UIPoint DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text);
+// The end point DrawTextAttribute would return, without drawing (a glow that
+// could not be drawn does not count): ctx.target only lends its DC.
+UIPoint MeasureTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text);
 
 void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute);
 void DrawLine(const PaintContext& ctx, const LineAttribute& attribute);

@@ -87,36 +87,42 @@ bool DrawImage(const PaintContext& ctx, ImageAttribute& attribute) {
 
 namespace {
 
-// One run; measures the text for the end point only when `measure` is set
-// (a control's paint never reads it, a mark-up's next piece does).
+// What a run does: draw, draw and measure (a mark-up's next piece starts at
+// the end of this one), or measure only (a static's fit and its clipping).
+enum class RunMode { Draw, DrawAndMeasure, Measure };
+
+// One run; the end point only when it measures (a control's paint never
+// reads it).
 UIPoint DrawRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX,
-                bool measure) {
-    UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
-    r.left += startX;
+                RunMode mode) {
     FontHandle font = ctx.resources.FindFont(attribute.font);
-    const UIColor color = ctx.resources.ParseColor(attribute.textColor);
-    const TextFormat format = FormatOf(attribute);
-    const auto glow = attribute.light ? ctx.target.GlowText(r, text, format, font, color, attribute.glowSize)
-                                      : UISurface::GlowResult::Unavailable;
-    if (glow == UISurface::GlowResult::Failed) return {0, 0};
-    if (glow == UISurface::GlowResult::Unavailable) {
-        if (attribute.rowSpace > 0 && !attribute.singleLine) {
-            DrawSpacedRows(ctx.target, r, text, font, color, attribute.rowSpace);
-        } else {
-            ctx.target.Text(r, text, format, font, color);
+    if (mode != RunMode::Measure) {
+        UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
+        r.left += startX;
+        const UIColor color = ctx.resources.ParseColor(attribute.textColor);
+        const TextFormat format = FormatOf(attribute);
+        const auto glow = attribute.light ? ctx.target.GlowText(r, text, format, font, color, attribute.glowSize)
+                                          : UISurface::GlowResult::Unavailable;
+        if (glow == UISurface::GlowResult::Failed) return {0, 0};
+        if (glow == UISurface::GlowResult::Unavailable) {
+            if (attribute.rowSpace > 0 && !attribute.singleLine) {
+                DrawSpacedRows(ctx.target, r, text, font, color, attribute.rowSpace);
+            } else {
+                ctx.target.Text(r, text, format, font, color);
+            }
         }
     }
-    if (!measure) return {0, 0};
+    if (mode == RunMode::Draw) return {0, 0};
     const UISize extent = ctx.target.TextExtent(text, font);
     return {startX + attribute.left + extent.cx, attribute.top + extent.cy};
 }
 
 UIPoint DrawAttributeText(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text,
-                          bool measure) {
-    if (!attribute.richText) return DrawRun(ctx, attribute, text, 0, measure);
+                          RunMode mode) {
+    if (!attribute.richText) return DrawRun(ctx, attribute, text, 0, mode);
     const MarkupResult markup = ParseMarkup(text);
     if (markup.kind == MarkupResult::Kind::Invalid) return {0, 0};
-    if (markup.kind == MarkupResult::Kind::Plain) return DrawRun(ctx, attribute, text, 0, measure);
+    if (markup.kind == MarkupResult::Kind::Plain) return DrawRun(ctx, attribute, text, 0, mode);
     UIPoint end{0, 0};
     for (const auto& piece : markup.pieces) {
         const TextAttribute* with = &attribute;
@@ -124,7 +130,8 @@ UIPoint DrawAttributeText(const PaintContext& ctx, const TextAttribute& attribut
             with = ctx.findTextAttribute ? ctx.findTextAttribute(piece.fontAttribute) : nullptr;
             if (with == nullptr) continue;
         }
-        const UIPoint pieceEnd = DrawRun(ctx, *with, piece.text, end.x, true);
+        const UIPoint pieceEnd =
+            DrawRun(ctx, *with, piece.text, end.x, mode == RunMode::Measure ? mode : RunMode::DrawAndMeasure);
         end = {pieceEnd.x, std::max(end.y, pieceEnd.y)};
     }
     return end;
@@ -133,11 +140,15 @@ UIPoint DrawAttributeText(const PaintContext& ctx, const TextAttribute& attribut
 }  // namespace
 
 UIPoint DrawTextRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX) {
-    return DrawRun(ctx, attribute, text, startX, true);
+    return DrawRun(ctx, attribute, text, startX, RunMode::DrawAndMeasure);
 }
 
 UIPoint DrawTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text) {
-    return DrawAttributeText(ctx, attribute, text, true);
+    return DrawAttributeText(ctx, attribute, text, RunMode::DrawAndMeasure);
+}
+
+UIPoint MeasureTextAttribute(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text) {
+    return DrawAttributeText(ctx, attribute, text, RunMode::Measure);
 }
 
 void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute) {
@@ -169,9 +180,9 @@ void DrawLine(const PaintContext& ctx, const LineAttribute& attribute) {
 void DrawControlText(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view controlText) {
     if (attribute.ownerText) {
         const std::wstring own = ctx.resources.ResolveText(attribute.text);
-        DrawAttributeText(ctx, attribute, own.empty() ? controlText : std::wstring_view(own), false);
+        DrawAttributeText(ctx, attribute, own.empty() ? controlText : std::wstring_view(own), RunMode::Draw);
     } else {
-        DrawAttributeText(ctx, attribute, controlText, false);
+        DrawAttributeText(ctx, attribute, controlText, RunMode::Draw);
     }
 }
 

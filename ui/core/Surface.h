@@ -120,6 +120,12 @@ public:
     void Text(const UIRect& r, std::wstring_view text, const TextFormat& format, FontHandle font, UIColor color);
     void TextAt(int x, int y, std::wstring_view text, FontHandle font, UIColor color);
     UISize TextExtent(std::wstring_view text, FontHandle font) const;
+    // For a surface kept for measuring: TextExtent leaves its font selected,
+    // so that the next text in the same font selects nothing. Selecting a
+    // font realises it afresh (several microseconds under Wine), and a list
+    // of a thousand rows measures thousands of texts in a few fonts. The font
+    // last measured stays selected until another one is, or the surface goes.
+    void KeepMeasuringFont() { keepFont_ = true; }
     // Height of text laid out with the format in the rectangle's width.
     int TextHeight(const UIRect& r, std::wstring_view text, const TextFormat& format, FontHandle font) const;
     TextMetricsInfo Metrics(FontHandle font) const;
@@ -138,6 +144,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool owned_ = false;
+    bool keepFont_ = false;
 };
 
 // A system colour by its Win32 index (COLOR_WINDOW = 5, ...).

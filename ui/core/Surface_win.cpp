@@ -153,6 +153,7 @@ void UISurface::Reset() {
     bits_ = nullptr;
     width_ = height_ = 0;
     owned_ = false;
+    keepFont_ = false;
 }
 
 void UISurface::Swap(UISurface& other) noexcept {
@@ -163,6 +164,7 @@ void UISurface::Swap(UISurface& other) noexcept {
     std::swap(width_, other.width_);
     std::swap(height_, other.height_);
     std::swap(owned_, other.owned_);
+    std::swap(keepFont_, other.keepFont_);
 }
 
 bool UISurface::Create(int width, int height) {
@@ -332,7 +334,11 @@ void UISurface::TextAt(int x, int y, std::wstring_view text, FontHandle font, UI
 UISize UISurface::TextExtent(std::wstring_view text, FontHandle font) const {
     SIZE size{0, 0};
     if (dc_ == nullptr) return {};
-    gdi::ScopedSelectObject sel(Dc(dc_), static_cast<HFONT>(font));
+    auto* wanted = static_cast<HFONT>(font);
+    const bool current = wanted == nullptr || GetCurrentObject(Dc(dc_), OBJ_FONT) == wanted;
+    // A measuring surface keeps the font; any other gets its own back.
+    if (keepFont_ && !current) SelectObject(Dc(dc_), wanted);
+    gdi::ScopedSelectObject sel(Dc(dc_), current || keepFont_ ? nullptr : wanted);
     if (text.empty()) {
         TEXTMETRICW tm{};
         GetTextMetricsW(Dc(dc_), &tm);

@@ -18,6 +18,7 @@
 #include "ui/core/StallMeter.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIBase.h"
+#include "ui/core/FirstPaint.h"
 #include "ui/core/UIDump.h"
 #include "ui/core/UIWnd.h"
 #include "ui/core/WindowShadow.h"
@@ -748,6 +749,7 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
             screen.Attach(dc, client.right, client.bottom);
             screen.Copy(update, impl_->back, {update.left, update.top});
             ::EndPaint(hwnd, &ps);
+            firstpaint::WindowPainted(Handle(), templateId_);
             if (uidump::Enabled()) uidump::WindowPainted(Handle(), root, std::to_wstring(templateId_));
             return 0;
         }

@@ -25,6 +25,7 @@ public:
     FakePlatform& operator=(const FakePlatform&) = delete;
 
     UISize MeasureText(const CQuorStatic& c) override {
+        ++measured;
         return {static_cast<int>(c.GetText().size()) * kCharWidth, kCharHeight};
     }
     // The text starts at the control's left edge, one line at its top.
@@ -44,6 +45,7 @@ public:
     std::vector<std::wstring> copied;
     std::vector<bool> menus;  // canCopy of each menu shown
     unsigned menuAnswer = 0;
+    int measured = 0;  // MeasureText calls
 };
 
 struct StaticFixture : FamilyFixture {
@@ -123,6 +125,47 @@ TEST(Ellipsis, AClippedTextIsTheTooltipUnlessTheApplicationGaveOne) {
     f.parent.LayoutChildren();
     plain->SetText(L"Tolvane(R300A)");
     EXPECT_EQ(plain->GetRawToolTip(), L"") << "without the ellipsis the text is not marked as cut";
+}
+
+// Whether a cell's text is cut is asked on every layout, and a list lays out
+// every row's cells: measuring is dear under Wine (a thousand rows took
+// 400 ms when each layout measured afresh), so only a new text is measured.
+TEST(Ellipsis, OnlyANewTextIsMeasured) {
+    StaticFixture f;
+    auto* s = f.Add<CQuorStatic>(R"(<quorstatic left="0" top="0" width="80" height="40" align="LEFT|TOP|RIGHT">)"
+                                 R"(<text state="all" ellipsis="true"/></quorstatic>)");
+    f.parent.LayoutChildren();
+    s->SetText(L"Tolvane(R300A)");
+    ASSERT_EQ(f.platform.measured, 1);
+    // Each step sets a text, or the parent's width, or only lays out again.
+    const struct {
+        const char* what;
+        const wchar_t* text;
+        int parentWidth;
+        int measures;
+        bool clipped;
+    } steps[] = {
+        // clang-format off
+        {"laid out again",        nullptr,           0,   0, true},
+        {"widened until it fits", nullptr,           280, 0, false},
+        {"narrowed again",        nullptr,           200, 0, true},
+        {"the same text again",   L"Tolvane(R300A)", 0,   0, true},
+        {"a new text",            L"Nodrel",         0,   1, false},
+        {"and another layout",    nullptr,           0,   0, false},
+        // clang-format on
+    };
+    for (const auto& step : steps) {
+        const int before = f.platform.measured;
+        if (step.text != nullptr) {
+            s->SetText(step.text);
+        } else if (step.parentWidth > 0) {
+            f.parent.SetRect({0, 0, step.parentWidth, 50});
+        } else {
+            f.parent.LayoutChildren();
+        }
+        EXPECT_EQ(f.platform.measured - before, step.measures) << step.what;
+        EXPECT_EQ(s->IsClipped(), step.clipped) << step.what;
+    }
 }
 
 TEST(RichText, PiecesAreMadeFromTheMarkupAndPlacedInARow) {

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""The figures of one scripts/bench run beside their goals (README's Figures
+table), read from the outputs that scripts/bench keeps in FOLDER:
+
+    summary.py FOLDER
+
+One row per figure: figure | measured | goal | met or missed. A figure
+whose output is missing or unreadable shows as "not measured".
+"""
+import json
+import os
+import re
+import sys
+
+folder = sys.argv[1]
+
+
+def text(name):
+    try:
+        with open(os.path.join(folder, name + ".txt"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def medians(name, field):
+    """{benchmark name: median of `field`} of a Google Benchmark JSON output."""
+    try:
+        with open(os.path.join(folder, name + ".json"), encoding="utf-8") as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        return {}
+    return {b["run_name"]: b[field] for b in data.get("benchmarks", [])
+            if b.get("aggregate_name") == "median" and field in b}
+
+
+rows = []
+
+
+def row(figure, measured, goal, met):
+    rows.append((figure, measured if measured is not None else "not measured", goal,
+                 "-" if measured is None else ("met" if met else "MISSED")))
+
+
+# Discovery: every round all 100 replies, done at the last reply (not after
+# the 2 s of silence).
+rounds = [(int(r), float(w)) for r, w in re.findall(r"round \d+: (\d+) replies, ([0-9.]+) ms wall", text("discovery"))]
+if rounds:
+    worst = max(w for _, w in rounds)
+    row("discovery, 100 appliances", f"{min(r for r, _ in rounds)} replies at least, {worst:.1f} ms at most",
+        "no reply lost, done at the last reply", all(r == 100 for r, _ in rounds) and worst < 1000)
+else:
+    row("discovery, 100 appliances", None, "no reply lost, done at the last reply", False)
+
+
+def ratio_row(figure, name, field, ours, theirs, goal, limit, higher_is_better=False):
+    m = medians(name, field)
+    if ours in m and theirs in m and m[theirs]:
+        r = m[ours] / m[theirs]
+        row(figure, f"{r:.2f} x", goal, r >= limit if higher_is_better else r <= limit)
+    else:
+        row(figure, None, goal, False)
+
+
+ratio_row("HTTP parser against http-parser, RPC reply", "parser", "cpu_time", "Ours/a_rpc_reply",
+          "HttpParserBaseline/a_rpc_reply", "at most 1.0 x", 1.0)
+ratio_row("log against spdlog, lines/s, 1 thread", "log", "items_per_second", "BM_Fendrel/real_time/threads:1",
+          "BM_Spdlog/real_time/threads:1", "at least 1.0 x", 1.0, higher_is_better=True)
+ratio_row("signals against libsigc++, emit to 8", "signal", "cpu_time", "BM_EmitOurs/8", "BM_EmitLibsigc/8",
+          "at most 1.5 x", 1.5)
+
+m = re.search(r"whole skin load \(images decoded on first use\)\s+median\s+([0-9.]+) ms", text("skin"))
+row("skin load", m and f"{float(m.group(1)):.1f} ms", "under 10 ms", bool(m) and float(m.group(1)) < 10)
+
+lists = re.findall(r"(\w+): 1000 rows.*?insert \+ layout \+ paint \(goal < 50 ms\)\s+([0-9.]+) ms", text("list"), re.S)
+for template, ms in lists or [("gallerylist", None)]:
+    row(f"list of 1,000 rows ({template})", ms and f"{float(ms):.1f} ms", "under 50 ms", bool(ms) and float(ms) < 50)
+
+startup = text("startup")
+m = re.search(r"ratio: ([0-9.]+)", startup)
+times = re.findall(r"first (?:paint|painted main):\s+([0-9]+) ms", startup)
+row("start-up to the first painted main window", m and f"{float(m.group(1)):.2f} x ({' against '.join(times[::-1])} ms)",
+    "at most 1.5 x the bare window", bool(m) and float(m.group(1)) <= 1.5)
+
+for line in re.findall(r"^dialog ([^:]+): (.*)$", text("dialogs"), re.M):
+    name, rest = line
+    for which in ("first", "second"):
+        m = re.search(which + r" ([0-9.]+) ms \(([0-9.]+) x\)", rest)
+        row(f"opening the {name} dialog, {which} time", m and f"{float(m.group(2)):.2f} x ({m.group(1)} ms)",
+            "at most 1.0 x the native dialog", bool(m) and float(m.group(2)) <= 1.0)
+
+for flow, ms in re.findall(r"^longest counted in (\S+): ([0-9.]+|-) ms$", text("stalls"), re.M):
+    value = None if ms == "-" else float(ms)
+    row(f"longest UI-thread message, {flow}", value is not None and f"{value:.1f} ms" or "none over the threshold",
+        "under 50 ms (docs/benchmarks.md names the exceptions)", value is None or value < 50)
+
+widths = [max(len(str(r[i])) for r in rows + [("figure", "measured", "goal", "")]) for i in range(4)]
+print(" | ".join(h.ljust(w) for h, w in zip(("figure", "measured", "goal", ""), widths)))
+print("-|-".join("-" * w for w in widths))
+for r in rows:
+    print(" | ".join(str(c).ljust(w) for c, w in zip(r, widths)))
+missed = sum(1 for r in rows if r[3] == "MISSED")
+print(f"{len(rows) - missed} of {len(rows)} figures meet their goals" + (f"; {missed} missed" if missed else ""))
