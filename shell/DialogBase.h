@@ -105,6 +105,7 @@ private:
     LPARAM init_ = 0;
     bool closed_ = false;
     bool keep_ = false;
+    bool running_ = false;  // inside RunModal
 };
 
 template <class T>

@@ -118,6 +118,17 @@ HWND CDialogBase::CreateModeless(HWND parent, LPARAM init) {
 }
 
 int CDialogBase::RunModal(HWND parent, LPARAM init) {
+    // One run at a time: a second one would take the window from under the
+    // first (a kept window's controls are rebuilt for each run).
+    if (running_) {
+        theLogger.Print(LogLevel::Warning, "dialog %d is open already: not opened again", DialogId());
+        return IDABORT;
+    }
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(running_);
     CMessageLoop loop;
     bool reenable = false;
     if (parent != nullptr && parent != GetDesktopWindow() && IsWindow(parent)) {

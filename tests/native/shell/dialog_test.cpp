@@ -112,6 +112,48 @@ TEST(DialogBase, NestedRunsDisableAndReenableExactlyTheirOwnParents) {
     DestroyWindow(owner);
 }
 
+// A kept dialog: one window for every run, hidden between them, handed each
+// run's value; the focus goes back to the opener; a second run of the same
+// dialog while one is open is refused, not nested.
+class KeptDialog : public TestDialog<IDD_ABOUT> {
+public:
+    KeptDialog() { KeepWindow(); }
+};
+
+TEST(DialogBase, AKeptDialogShowsItsOneWindowAgainForEachRun) {
+    HWND owner = PlainWindow();
+    KeptDialog dialog;
+    HWND first = nullptr;
+    int nested = 0;
+    dialog.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+        first = d.Window();
+        nested = d.RunModal(owner, 8);
+        PressKey(d.Window(), VK_ESCAPE);
+    };
+    EXPECT_EQ(dialog.RunModal(owner, 7), IDCANCEL);
+    EXPECT_EQ(nested, IDABORT) << "no second run inside the first";
+    EXPECT_EQ(dialog.initValue, 7);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(dialog.Window(), first);
+    EXPECT_TRUE(IsWindow(first));
+    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_NE(GetFocus(), first);
+
+    bool visibleAgain = false;
+    HWND second = nullptr;
+    dialog.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+        second = d.Window();
+        visibleAgain = IsWindowVisible(d.Window()) != FALSE;
+        PressKey(d.Window(), VK_RETURN);
+    };
+    EXPECT_EQ(dialog.RunModal(owner, 9), IDOK);
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(visibleAgain);
+    EXPECT_EQ(dialog.initValue, 9) << "WM_INITDIALOG again, with this run's value";
+    EXPECT_FALSE(IsWindowVisible(first));
+    DestroyWindow(owner);
+}
+
 TEST(DialogBase, ADesktopParentIsNeitherDisabledNorReenabled) {
     HWND other = PlainWindow();
     TestDialog<IDD_ABOUT> dialog;
