@@ -246,6 +246,11 @@ QuorUI::CQuorWnd* CDialogBase::ApplyAppSkin() {
 }
 
 void CDialogBase::ShowShadow() {
+    // A dialog not shown yet (still setting itself up, or kept and about to
+    // be shown again) gets its shadow when it shows (the skin layer places
+    // it then, at the window's final place): shown now, it would stand alone
+    // on the screen for a moment and be drawn again for every move.
+    if (window_ == nullptr || !IsWindowVisible(window_)) return;
     QuorUI::CQuorWnd* root = window_ != nullptr ? QuorUI::GetSkinWindow(window_) : nullptr;
     if (root != nullptr && root->GetShadow() != nullptr) root->GetShadow()->ShowShadow();
 }

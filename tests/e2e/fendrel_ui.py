@@ -165,7 +165,7 @@ class Fendrel:
         dialog's window hidden for its next run); with `hidden`, a hidden
         one too."""
         for w in (dump or self.dump())["windows"]:
-            if w.get("id") == str(template_id) and (hidden or w.get("visible")):
+            if w.get("id") == str(template_id) and (hidden or w.get("visible", True)):
                 return w
         return None
 
