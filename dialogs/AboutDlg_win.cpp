@@ -82,7 +82,6 @@ void CAboutDlg::OnInitDialog() {
 
     SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     CenterWindow();
-    ShowShadow();
     SetFocus(window);
 }
 

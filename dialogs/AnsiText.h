@@ -10,8 +10,5 @@ namespace fendrel {
 
 std::wstring FromAnsi(std::string_view text);
 std::string ToAnsi(std::wstring_view text);
-// The same, false when a character has no form in the code page (it would
-// go out as a stand-in such as "?").
-bool ToAnsiExact(std::wstring_view text, std::string& out);
 
 }  // namespace fendrel

@@ -11,9 +11,4 @@ std::string ToAnsi(std::wstring_view text) {
     return QuorUI::WideToUtf8(text);
 }
 
-bool ToAnsiExact(std::wstring_view text, std::string& out) {
-    out = QuorUI::WideToUtf8(text);
-    return true;
-}
-
 }  // namespace fendrel

@@ -22,19 +22,4 @@ std::string ToAnsi(std::wstring_view text) {
     return narrow;
 }
 
-bool ToAnsiExact(std::wstring_view text, std::string& out) {
-    out.clear();
-    if (text.empty()) return true;
-    // No best-fit mapping: a character the code page lacks must not become
-    // a look-alike either.
-    BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
-                                      0, nullptr, &usedDefault);
-    if (n <= 0 || usedDefault) return false;
-    out.assign(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                        &usedDefault);
-    return !usedDefault;
-}
-
 }  // namespace fendrel

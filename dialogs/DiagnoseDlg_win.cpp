@@ -128,7 +128,6 @@ bool CDiagnose::Open(QuorUI::CQuorWnd& root) {
                                            FromAnsi(record_.textAt(record_field::SnLastFour, 4)))
                                .c_str());
     PostMessageW(window, WM_DIAGNOSIS_STATE, kStateStart, 0);
-    ShowShadow();
     SetFocus(window);
     return true;
 }

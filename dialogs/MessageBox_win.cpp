@@ -120,7 +120,6 @@ void CMessageBox::OnInitDialog(const MessageRequest* request) {
         SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
         CenterWindow();
     }
-    ShowShadow();
 
     if (request != nullptr) {
         okShown_ = request->showOk != 0 && ui_.ok != nullptr;

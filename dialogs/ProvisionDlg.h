@@ -43,6 +43,8 @@ private:
     // A write or a mode change is on its way: the buttons wait for it.
     bool Busy() const { return step_ != Step::None; }
     void Await(RequestId id, Step step);
+    // Sends the next step's request and awaits it; false when it could not be queued.
+    bool SendStep(const ExchangeRequest& request, Step step);
     void OnChecked(const ExchangeResult& result);
     void OnWritten(const ExchangeResult& result);
     void OnReadBack(const ExchangeResult& result);

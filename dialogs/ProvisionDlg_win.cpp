@@ -210,13 +210,17 @@ void PwdChangeDlg::WriteIdentity() {
     write_ = plan.request;
     writtenEntry_ = fromList ? std::optional<ProvisionEntry>(entry_) : std::nullopt;
     // First a look at the LAN: a MAC that answers there already is taken.
-    const RequestId id = Send(ops::Discover());
-    if (id == 0) {
+    if (!SendStep(ops::Discover(), Step::Check)) {
         SetStatus(kProvisionFailed);
         return;
     }
-    Await(id, Step::Check);
     SetStatus(kProvisionBusy);
+}
+
+bool PwdChangeDlg::SendStep(const ExchangeRequest& request, Step step) {
+    const RequestId id = Send(request);
+    if (id != 0) Await(id, step);
+    return id != 0;
 }
 
 void PwdChangeDlg::OnChecked(const ExchangeResult& result) {
@@ -225,13 +229,10 @@ void PwdChangeDlg::OnChecked(const ExchangeResult& result) {
         SetStatus(kProvisionFailed);
         return;
     }
-    const MacAddress mac = NewMacOf(write_);
-    for (const DeviceRecord& r : lan.devices) {
-        if (r.mac() == mac) {
-            theLogger.Print(LogLevel::Warning, "provisioning: the MAC to write already answers on the LAN");
-            SetStatus(kProvisionMacInUse);
-            return;
-        }
+    if (ops::MacListed(lan.devices, NewMacOf(write_))) {
+        theLogger.Print(LogLevel::Warning, "provisioning: the MAC to write already answers on the LAN");
+        SetStatus(kProvisionMacInUse);
+        return;
     }
     // The entry is reserved before its pair goes out: whatever happens
     // next, it is never handed out again without the technician's say.
@@ -240,12 +241,7 @@ void PwdChangeDlg::OnChecked(const ExchangeResult& result) {
         SetStatus(kListWriteFailed);
         return;
     }
-    const RequestId id = Send(write_);
-    if (id == 0) {
-        EndWrite(ops::SetOutcome::SendFailed);
-        return;
-    }
-    Await(id, Step::Write);
+    if (!SendStep(write_, Step::Write)) EndWrite(ops::SetOutcome::SendFailed);
 }
 
 void PwdChangeDlg::OnWritten(const ExchangeResult& result) {
@@ -255,24 +251,15 @@ void PwdChangeDlg::OnWritten(const ExchangeResult& result) {
         return;
     }
     // No answer says nothing of the box: look for it at its new MAC.
-    const RequestId id = Send(ops::Discover());
-    if (id == 0) {
-        EndWrite(ops::SetOutcome::NoAnswer);
-        return;
-    }
-    Await(id, Step::ReadBack);
+    if (!SendStep(ops::Discover(), Step::ReadBack)) EndWrite(ops::SetOutcome::NoAnswer);
 }
 
 void PwdChangeDlg::OnReadBack(const ExchangeResult& result) {
     const ops::Discovery lan = ops::ReadDiscovery(result);
-    const MacAddress mac = NewMacOf(write_);
     const DeviceRecord written = DeviceRecord::fromBytes(write_.datagram.data(), kDatagramSize);
-    bool found = false;
-    // The box that was written: at the new MAC, with the new SN and its own
-    // remote-control identifier (another box at that MAC is not it).
-    for (const DeviceRecord& r : lan.devices)
-        found |= r.mac() == mac && r.sn() == written.textAt(request_field::NewSn, request_field::NewSnSize) &&
-                 r.kvmIdentifier() == record_.kvmIdentifier();
+    // The box that was written, with the new SN.
+    const DeviceRecord* box = ops::FindWrittenBox(lan.devices, record_, NewMacOf(write_));
+    const bool found = box != nullptr && box->sn() == written.textAt(request_field::NewSn, request_field::NewSnSize);
     EndWrite(found ? ops::SetOutcome::Accepted : ops::SetOutcome::NoAnswer);
 }
 
@@ -325,12 +312,10 @@ void PwdChangeDlg::SetMode() {
         SetStatus(QuorUI::Utf8ToWide(plan.refusal));
         return;
     }
-    const RequestId id = Send(plan.request);
-    if (id == 0) {
+    if (!SendStep(plan.request, Step::Mode)) {
         SetStatus(kProvisionFailed);
         return;
     }
-    Await(id, Step::Mode);
     SetStatus(kProvisionBusy);
 }
 

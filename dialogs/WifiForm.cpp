@@ -2,6 +2,7 @@
 
 #include "device/ops/Operations.h"
 #include "dialogs/AnsiText.h"
+#include "runtime/Console.h"
 #include "ui/skin/Utf.h"
 
 namespace fendrel {
@@ -43,7 +44,8 @@ WifiApply BuildWifiApply(const DeviceRecord& device, const WifiInput& input) {
     else
         in.chosen = input.chosen;
     WifiApply out;
-    const bool convertible = ToAnsiExact(input.password, in.password);
+    // Converted exactly or not at all, as fendrelctl converts its password.
+    const bool convertible = sys::utf8ToSystemText(QuorUI::WideToUtf8(input.password), in.password);
     in.passwordChars = input.password.size();
     // Nothing chosen and nothing typed: the same refusal as an empty name.
     if (!input.typed && input.chosen == nullptr) {

@@ -53,15 +53,14 @@ public:
     // nearest monitor; kept inside that work area either way.
     void CenterWindow(HWND owner = nullptr);
     // The placement of the small operation dialogs: first `width` x
-    // `firstHeight` centred in the work area (the shadow follows), then
-    // `width` x `height` at the parent's top left + (16, 22), or without a
-    // parent centred on the screen.
+    // `firstHeight` centred in the work area, then `width` x `height` at the
+    // parent's top left + (16, 22), or without a parent centred on the
+    // screen. A dialog's shadow is drawn once, when the window shows (the
+    // skin layer places it at the window's final place then).
     void PlaceOverParent(int width, int firstHeight, int height);
     // Skins the dialog with the program's skin (its template DialogId());
     // the skin window's root, or null (logged) when that failed.
     QuorUI::CQuorWnd* ApplyAppSkin();
-    // Shows the skin window's drop shadow around the dialog, where it has one.
-    void ShowShadow();
     // The window this dialog was opened over; null for the desktop.
     HWND Parent() const { return parent_; }
 

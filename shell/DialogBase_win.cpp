@@ -223,7 +223,6 @@ void CDialogBase::PlaceOverParent(int width, int firstHeight, int height) {
     if (window_ == nullptr) return;
     SetWindowPos(window_, nullptr, 0, 0, width, firstHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     CenterWindow();
-    ShowShadow();
     if (parent_ != nullptr && IsWindow(parent_)) {
         RECT p{};
         GetWindowRect(parent_, &p);
@@ -243,16 +242,6 @@ QuorUI::CQuorWnd* CDialogBase::ApplyAppSkin() {
         return nullptr;
     }
     return QuorUI::GetSkinWindow(window_);
-}
-
-void CDialogBase::ShowShadow() {
-    // A dialog not shown yet (still setting itself up, or kept and about to
-    // be shown again) gets its shadow when it shows (the skin layer places
-    // it then, at the window's final place): shown now, it would stand alone
-    // on the screen for a moment and be drawn again for every move.
-    if (window_ == nullptr || !IsWindowVisible(window_)) return;
-    QuorUI::CQuorWnd* root = window_ != nullptr ? QuorUI::GetSkinWindow(window_) : nullptr;
-    if (root != nullptr && root->GetShadow() != nullptr) root->GetShadow()->ShowShadow();
 }
 
 BOOL CDialogBase::PreTranslateMessage(MSG* msg) {

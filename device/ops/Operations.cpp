@@ -262,6 +262,19 @@ Plan WriteSnMac(const DeviceRecord& device, std::string_view mac, std::string_vi
 
 SetOutcome ReadWriteSnMac(const ExchangeResult& result) { return setOutcomeOf(result); }
 
+bool MacListed(const std::vector<DeviceRecord>& lan, const MacAddress& mac) {
+    for (const DeviceRecord& r : lan)
+        if (r.mac() == mac) return true;
+    return false;
+}
+
+const DeviceRecord* FindWrittenBox(const std::vector<DeviceRecord>& lan, const DeviceRecord& box,
+                                   const MacAddress& newMac) {
+    for (const DeviceRecord& r : lan)
+        if (r.mac() == newMac && r.kvmIdentifier() == box.kvmIdentifier()) return &r;
+    return nullptr;
+}
+
 Plan SetMode(const DeviceRecord& device, const ModeInput& input) {
     ModeSettings settings;
     switch (input.mode) {

@@ -141,6 +141,13 @@ SetOutcome ReadSetWifi(const ExchangeResult& result);
 // MAC like 00:11:22:33:44:55 and an SN of twelve digits.
 Plan WriteSnMac(const DeviceRecord& device, std::string_view mac, std::string_view sn);
 SetOutcome ReadWriteSnMac(const ExchangeResult& result);
+// Around an identity write, in what a discovery listed (`lan`): whether a MAC
+// answers there already (it belongs to another box), and the box the write
+// went to, at its new MAC with its own remote-control identifier (another box
+// at that MAC is not it); null when it is not listed.
+bool MacListed(const std::vector<DeviceRecord>& lan, const MacAddress& mac);
+const DeviceRecord* FindWrittenBox(const std::vector<DeviceRecord>& lan, const DeviceRecord& box,
+                                   const MacAddress& newMac);
 
 enum class Mode { Standard, Sdk, Lan };
 struct ModeInput {

@@ -883,9 +883,8 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             write = ops::WriteSnMac(box, entry.mac, entry.sn);
             // A MAC that answers on the LAN already belongs to another box.
             MacAddress entryMac{};
-            const bool inUse = write.refusal.empty() && parseMacText(entry.mac, entryMac) &&
-                               std::any_of(found->begin(), found->end(),
-                                           [&](const DeviceRecord& r) { return r.mac() == entryMac; });
+            const bool inUse =
+                write.refusal.empty() && parseMacText(entry.mac, entryMac) && ops::MacListed(*found, entryMac);
             if (write.refusal.empty() && !inUse) {
                 have = true;
                 break;
@@ -964,20 +963,13 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         }
         MacAddress want{};
         parseMacText(entry.mac, want);
-        // The box that was written: at the new MAC, with the new SN, and its own
-        // remote-control identifier (another box at that MAC is not it).
-        const auto writtenBox = [&](const std::vector<DeviceRecord>& lan) -> const DeviceRecord* {
-            for (const DeviceRecord& r : lan)
-                if (r.mac() == want && r.kvmIdentifier() == box.kvmIdentifier()) return &r;
-            return nullptr;
-        };
         const ExchangeResult w = exchange(write.request);
         ops::SetOutcome outcome = ops::ReadWriteSnMac(w);
         std::optional<std::vector<DeviceRecord>> again;
         if (outcome == ops::SetOutcome::NoAnswer) {
             // No answer says nothing of the box: look for it at its new MAC.
             again = discover(o);
-            const DeviceRecord* seen = again ? writtenBox(*again) : nullptr;
+            const DeviceRecord* seen = again ? ops::FindWrittenBox(*again, box, want) : nullptr;
             if (seen && seen->sn() == entry.sn) outcome = ops::SetOutcome::Accepted;
         }
         if (outcome == ops::SetOutcome::NoAnswer) {
@@ -1005,7 +997,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         if (!again) again = discover(o);
         const DeviceRecord* seen = nullptr;
         if (again) {
-            seen = writtenBox(*again);
+            seen = ops::FindWrittenBox(*again, box, want);
             if (!seen)
                 for (const DeviceRecord& r : *again)
                     if (r.mac() == box.mac()) seen = &r;
