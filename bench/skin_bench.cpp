@@ -44,6 +44,14 @@ Figures Measure(int runs, const std::function<void()>& run) {
     return {ms[ms.size() / 2], ms.front(), ms.back()};
 }
 
+// For runs that time only a part of themselves: the lambda returns the ms.
+Figures MeasurePart(int runs, const std::function<double()>& run) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) ms.push_back(run());
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
 void Print(const char* what, const Figures& f) {
     std::printf("%-52s median %7.2f ms  (min %.2f, max %.2f)\n", what, f.median, f.min, f.max);
 }
@@ -103,6 +111,27 @@ int main(int argc, char** argv) {
           }));
 
     Print("sample window: build from the template", Measure(runs, [&] { skin.MakeWindow(L"900"); }));
+
+    // The program's own windows: what a kept dialog's run pays to clone its
+    // template and lay it out in its OS window (its edits make their text
+    // services, its animations take their frames), against the bare clone.
+    for (const wchar_t* id : {L"106", L"207", L"208", L"212", L"213", L"217", L"205", L"206"}) {
+        char what[64];
+        std::snprintf(what, sizeof what, "window %ls: first build (template parsed)", id);
+        Print(what, MeasurePart(std::min(runs, 10), [&] {
+                  gallery::GallerySkin fresh;
+                  fresh.Load(self);
+                  const double start = Now();
+                  fresh.MakeWindow(id);
+                  return Now() - start;
+              }));
+        HWND host = skin.OpenWindow(id, 0, 0);
+        if (!host) continue;
+        std::snprintf(what, sizeof what, "window %ls: clone of its template", id);
+        Print(what, Measure(runs, [&] { skin.MakeWindow(id); }));
+        Print("  the same in its OS window, laid out", Measure(runs, [&] { skin.MakeWindow(id, host); }));
+        DestroyWindow(host);
+    }
     Print("sample window: first full paint (surfaces created)", Measure(runs, [&] {
               WindowPtr wnd = skin.MakeWindow(L"900");
               UISurface back;

@@ -58,11 +58,17 @@ PCreateTextServices TextServicesFactory() {
     return create;
 }
 
+// The screen's vertical DPI, asked once: the program is not DPI-aware per
+// monitor, so it stays for the process (asking costs a screen DC, which
+// under Wine was a third of making an edit's text service).
 int ScreenDpiY() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        const int value = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ReleaseDC(nullptr, screen);
+        return value > 0 ? value : 96;
+    }();
+    return dpi;
 }
 
 RECT ToRect(const UIRect& r) {
@@ -364,8 +370,9 @@ void CQuorEdit::CreateTextService() {
     if (style_ & EditMultiLine) service_->services->OnTxPropertyBitsChange(TXTBIT_WORDWRAP, TXTBIT_WORDWRAP);
     service_->Send(EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SCROLL);
     service_->Send(EM_EXLIMITTEXT, 0, std::max(maxLength_, 0));
+    // A new service is empty: most edits of a template start so.
     const std::wstring text = CQuorUIBase::GetText();
-    service_->services->TxSetText(text.c_str());
+    if (!text.empty()) service_->services->TxSetText(text.c_str());
     // Active from the start, so that the text draws before the first focus.
     service_->Activate();
     // A new service belongs to an edit that nobody has focused yet (and the

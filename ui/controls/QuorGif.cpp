@@ -46,13 +46,17 @@ CQuorGif::~CQuorGif() {
 
 void CQuorGif::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    picfile_ = reader.GetString(L"picfile");
+    std::wstring picfile = reader.GetString(L"picfile");
+    // Another image is no longer the template's: it decodes on its own.
+    if (picfile != picfile_) shared_ = std::make_shared<Shared>();
+    picfile_ = std::move(picfile);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorGif::Clone() const {
     auto copy = std::make_unique<CQuorGif>();
     CopyBaseTo(*copy);
     copy->picfile_ = picfile_;
+    copy->shared_ = shared_;
     return copy;
 }
 
@@ -68,11 +72,17 @@ void CQuorGif::SetHost(WindowHandle host) {
 
 void CQuorGif::Load() {
     loaded_ = true;
-    std::vector<std::uint8_t> bytes;
-    std::vector<unsigned> delays;
-    if (!GetManager() || picfile_.empty() || !GetManager()->OpenEntry(picfile_, bytes)) return;
-    if (!Decode(bytes, delays)) return;
-    frames_.Reset(std::move(delays));
+    Shared& shared = *shared_;
+    if (!shared.loaded) {
+        shared.loaded = true;
+        std::vector<std::uint8_t> bytes;
+        if (!GetManager() || picfile_.empty() || !GetManager()->OpenEntry(picfile_, bytes)) return;
+        if (!Decode(bytes, shared.delays)) return;
+        shared.decoded = decoded_;
+    }
+    if (!shared.decoded) return;
+    decoded_ = shared.decoded;
+    frames_.Reset(shared.delays);
     if (frames_.Animates()) StartTimer(timerId_, frames_.CurrentDelay());
 }
 

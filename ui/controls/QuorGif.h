@@ -1,7 +1,10 @@
 // CQuorGif: an animated GIF from the skin package ("picfile" names the
-// entry). The frames are decoded when the control gets its host; with more
-// than one frame a timer of the control's own steps through them by their
-// delays. The control is invalidated only while it and its ancestors show.
+// entry). The frames are decoded when the first copy of the template's
+// control gets a host, and shared from then on by the template and every
+// copy of it (a dialog clones its controls for each run: decoding on each
+// clone cost 20-45 ms under Wine). With more than one frame a timer of the
+// control's own steps through them by their delays. The control is
+// invalidated only while it and its ancestors show.
 #pragma once
 
 #include <memory>
@@ -56,6 +59,13 @@ public:
 
 private:
     struct Decoded;
+    // What the template's control and its copies share: the decoded frames
+    // and their delays, filled by the first copy that loads.
+    struct Shared {
+        bool loaded = false;
+        std::shared_ptr<const Decoded> decoded;
+        std::vector<unsigned> delays;
+    };
     void Load();
     // Platform side: decodes the GIF bytes into frames and their delays.
     bool Decode(const std::vector<std::uint8_t>& bytes, std::vector<unsigned>& delays);
@@ -64,6 +74,7 @@ private:
     GifFrames frames_;
     // Defined per platform; a shared pointer so that this header needs no definition.
     std::shared_ptr<const Decoded> decoded_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     unsigned timerId_;
     bool loaded_ = false;
 };
