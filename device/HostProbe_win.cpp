@@ -20,8 +20,9 @@ bool parseAddress(const std::string& text, IN_ADDR& out) {
     return InetPtonA(AF_INET, text.c_str(), &out) == 1;
 }
 
-// What the neighbour table holds resolved: dynamic and static entries (an
-// unresolved one is "invalid").
+// What the neighbour table holds resolved: dynamic and static entries with a
+// MAC (Windows marks an unresolved one "invalid"; Wine lists it as static
+// with a MAC of zeros).
 std::vector<DWORD> resolvedNeighbours() {
     ULONG size = 0;
     std::vector<unsigned char> buffer;
@@ -35,7 +36,10 @@ std::vector<DWORD> resolvedNeighbours() {
     const auto* table = reinterpret_cast<const MIB_IPNETTABLE*>(buffer.data());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_IPNETROW& row = table->table[i];
-        if (row.dwType == MIB_IPNET_TYPE_DYNAMIC || row.dwType == MIB_IPNET_TYPE_STATIC) out.push_back(row.dwAddr);
+        bool hasMac = false;
+        for (DWORD b = 0; b < row.dwPhysAddrLen && b < MAXLEN_PHYSADDR; ++b) hasMac = hasMac || row.bPhysAddr[b] != 0;
+        if ((row.dwType == MIB_IPNET_TYPE_DYNAMIC || row.dwType == MIB_IPNET_TYPE_STATIC) && hasMac)
+            out.push_back(row.dwAddr);
     }
     return out;
 }
@@ -97,8 +101,8 @@ HostProbe ProbeHosts(const std::vector<std::string>& addresses, const std::strin
             // An address reached through a router cannot be asked: SendARP
             // would answer with the router's MAC.
             MIB_IPFORWARDROW route{};
-            if (GetBestRoute(to.s_addr, local.s_addr, &route) == NO_ERROR && route.dwForwardNextHop != 0 &&
-                route.dwForwardNextHop != to.s_addr)
+            if (GetBestRoute(to.s_addr, local.s_addr, &route) == NO_ERROR &&
+                route.dwForwardType == MIB_IPROUTE_TYPE_INDIRECT)
                 return;
             ULONG mac[2] = {};
             ULONG length = 6;
@@ -107,7 +111,7 @@ HostProbe ProbeHosts(const std::vector<std::string>& addresses, const std::strin
     }
     for (std::thread& t : threads) t.join();
     // Wine answers every call with "not supported".
-    if (std::all_of(results.begin(), results.end(), [](DWORD r) { return r == ERROR_NOT_SUPPORTED; })) {
+    if (std::any_of(results.begin(), results.end(), [](DWORD r) { return r == ERROR_NOT_SUPPORTED; })) {
         probeByTable(probe, addresses, local, waitMs);
         return probe;
     }
