@@ -28,18 +28,24 @@ ops::BatchInput range(const char* start, const char* mask = "255.255.255.0", con
     return ops::BatchInput{false, start, mask, gateway, dns};
 }
 
-// The plan's addresses, or the refusal of an entry as "!" + its conflict number.
+// A refused entry as "!" and its conflict's number.
+std::string refused(ops::BatchConflict c) {
+    std::string text(1, '!');
+    text.append(std::to_string(static_cast<int>(c)));
+    return text;
+}
+
+// The plan's addresses, refused entries as above.
 std::vector<std::string> plannedOf(const ops::BatchPlan& plan) {
     std::vector<std::string> out;
     for (const ops::BatchEntry& e : plan.entries)
-        out.push_back(e.conflict == ops::BatchConflict::None ? e.address
-                                                             : "!" + std::to_string(static_cast<int>(e.conflict)));
+        out.push_back(e.conflict == ops::BatchConflict::None ? e.address : refused(e.conflict));
     return out;
 }
 
 TEST(BatchPlan, AddressesAndRefusals) {
     using C = ops::BatchConflict;
-    const auto no = [](C c) { return "!" + std::to_string(static_cast<int>(c)); };
+    const auto no = refused;
     const std::vector<DeviceRecord> three{appliance(1), appliance(2), appliance(3)};
     const std::vector<DeviceRecord> lanWithOther{appliance(1), appliance(2), appliance(3), appliance(9, "10.0.0.51")};
     struct Case {
