@@ -4,11 +4,14 @@
 #include "device/DevicePayloads.h"
 #include "device/DevicePresentation.h"
 #include "device/ExchangeEngine.h"
+#include "device/HostProbe.h"
 #include "device/LocalAddress.h"
 #include "device/ProvisionList.h"
+#include "device/ops/NetworkBatch.h"
 #include "device/ops/Operations.h"
 #include "net/rpc/Diagnosis.h"
 #include "runtime/Console.h"
+#include "runtime/Log.h"
 #include "runtime/SysFile.h"
 #include "tools/fendrelctl/Csv.h"
 #include "tools/fendrelctl/Discovery.h"
@@ -19,10 +22,12 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -361,6 +366,9 @@ int cmdDiagnose(const CommonOptions& o) {
 int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
+    if (w.dryRun || w.stopAtFirstFailure || !w.report.empty())
+        return usage("--dry-run, --stop-at-first-failure and --report are for several appliances (--range or --dhcp "
+                     "over repeated --mac, --type or --all)");
     const ops::WiredInput input{w.dhcp, w.ip, w.mask, w.gateway, w.dns};
     // The addresses' refusals do not depend on the appliance: they come
     // before the discovery, so that a bad one sends nothing at all.
@@ -727,10 +735,17 @@ bool samePath(const std::string& a, const std::string& b) {
     return !errorA && !errorB && canonicalA == canonicalB;
 }
 
-class ProvisionReport {
+// An audit report: one row per appliance, rewritten as a whole (a new file
+// renamed over the old) after every row, so that a batch that ends midway
+// leaves its rows so far. Progress goes to the terminal one line a row;
+// --csv and --json print the rows at the end instead.
+class CsvReport {
 public:
+    using LineOf = std::function<std::string(const std::vector<std::string>&)>;
     // `path` empty: no report file.
-    ProvisionReport(const CommonOptions& o, const std::string& path) : o_(o), path_(path) {}
+    CsvReport(const CommonOptions& o, const std::string& path, std::vector<std::string> header,
+              std::vector<std::string> jsonKeys, LineOf lineOf)
+        : o_(o), path_(path), header_(std::move(header)), keys_(std::move(jsonKeys)), lineOf_(std::move(lineOf)) {}
 
     // Creates the report file, which must not exist, with its header only.
     sys::OutFile::Result start() {
@@ -745,15 +760,10 @@ public:
         return sys::OutFile::Result::Failed;
     }
 
-    void add(ProvisionRow row) {
-        if (!o_.csv && !o_.json) {
-            std::string line = row.time + "  " + row.oldMac + "  " + row.newMac + "  " + row.newSn + "  " + row.result;
-            if (!row.readBack.empty()) line += "  (read back: " + row.readBack + ")";
-            // The read-back is what the box said, the entry what the list file holds.
-            std::cout << terminalText(line) << "\n" << std::flush;
-        }
-        rows_.push_back(std::move(row));
-        // Written again after every row: a batch that ends midway leaves its report so far.
+    void add(std::vector<std::string> cells) {
+        // The cells hold what appliances and list files said.
+        if (!o_.csv && !o_.json) std::cout << terminalText(lineOf_(cells)) << "\n" << std::flush;
+        rows_.push_back(std::move(cells));
         if (!path_.empty() && !write()) failed_ = true;
     }
 
@@ -761,15 +771,12 @@ public:
 
     void printFinal() const {
         if (o_.csv) {
-            std::vector<std::vector<std::string>> all{kProvisionHeader};
-            for (const ProvisionRow& r : rows_) all.push_back(r.cells());
-            std::cout << csvText(all);
+            std::cout << text();
         } else if (o_.json) {
             Json::Value arr(Json::arrayValue);
-            for (const ProvisionRow& r : rows_) {
+            for (const std::vector<std::string>& cells : rows_) {
                 Json::Value v;
-                const std::vector<std::string> cells = r.cells();
-                for (std::size_t i = 0; i < cells.size(); ++i) v[kJsonKeys[i]] = cells[i];
+                for (std::size_t i = 0; i < cells.size() && i < keys_.size(); ++i) v[keys_[i]] = cells[i];
                 arr.append(v);
             }
             printJson(arr);
@@ -778,12 +785,9 @@ public:
     }
 
 private:
-    static constexpr const char* kJsonKeys[] = {"time",  "adapter", "oldMac", "newMac",
-                                                "newSn", "mode",    "result", "readBack"};
-
     std::string text() const {
-        std::vector<std::vector<std::string>> all{kProvisionHeader};
-        for (const ProvisionRow& r : rows_) all.push_back(r.cells());
+        std::vector<std::vector<std::string>> all{header_};
+        all.insert(all.end(), rows_.begin(), rows_.end());
         return csvText(all);
     }
 
@@ -791,9 +795,44 @@ private:
 
     const CommonOptions& o_;
     std::string path_;
-    std::vector<ProvisionRow> rows_;
+    std::vector<std::string> header_, keys_;
+    LineOf lineOf_;
+    std::vector<std::vector<std::string>> rows_;
     bool failed_ = false;
 };
+
+// The report must be a new file: replacing an old one would lose the rows of
+// the batch that wrote it, and a list named as the report every pair the list
+// holds. Checked in a dry run too, which shows what the batch would do; but a
+// dry run changes no file, the report included. Returns the exit code when
+// the command must end here.
+std::optional<int> startReport(CsvReport& report, const std::string& typed, const std::string& path,
+                               const std::string& listFile = {}) {
+    const std::string exists = "the report " + typed + " exists already; name a new file";
+    if (!typed.empty() && !listFile.empty() && samePath(listFile, path))
+        return usage("the report " + typed + " is the list file; name a new file");
+    if (!typed.empty() && sys::fileExists(path)) return usage(exists);
+    switch (report.start()) {
+        case sys::OutFile::Result::Created:
+            return std::nullopt;
+        case sys::OutFile::Result::Exists:  // made since the check
+            return usage(exists);
+        case sys::OutFile::Result::Failed:
+            break;
+    }
+    return usage("cannot write the report " + typed);
+}
+
+CsvReport provisionReport(const CommonOptions& o, const std::string& path) {
+    return CsvReport(o, path, kProvisionHeader,
+                     {"time", "adapter", "oldMac", "newMac", "newSn", "mode", "result", "readBack"},
+                     [](const std::vector<std::string>& c) {
+                         // The read-back is what the box said, the entry what the list file holds.
+                         std::string line = c[0] + "  " + c[2] + "  " + c[3] + "  " + c[4] + "  " + c[6];
+                         if (!c[7].empty()) line += "  (read back: " + c[7] + ")";
+                         return line;
+                     });
+}
 
 }  // namespace
 
@@ -808,24 +847,9 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
     std::string text;
     if (!sys::readFile(listFile, text)) return usage("cannot read the list file " + p.list);
 
-    // The report is always a new file: replacing an old one would lose the rows
-    // of the batch that wrote it, and the list named as the report every pair
-    // the list holds. Checked in a dry run too, which shows what the batch
-    // would do; but a dry run changes no file, the report included.
     const std::string reportFile = p.report.empty() ? std::string() : sys::pathFromAnsiOrUtf8(p.report);
-    const std::string reportExists = "the report " + p.report + " exists already; name a new file";
-    if (!p.report.empty() && samePath(listFile, reportFile))
-        return usage("the report " + p.report + " is the list file; name a new file");
-    if (!p.report.empty() && sys::fileExists(reportFile)) return usage(reportExists);
-    ProvisionReport report(o, p.dryRun ? std::string() : reportFile);
-    switch (report.start()) {
-        case sys::OutFile::Result::Created:
-            break;
-        case sys::OutFile::Result::Exists:  // made since the check
-            return usage(reportExists);
-        case sys::OutFile::Result::Failed:
-            return usage("cannot write the report " + p.report);
-    }
+    CsvReport report = provisionReport(o, p.dryRun ? std::string() : reportFile);
+    if (const auto rc = startReport(report, p.report, reportFile, listFile)) return *rc;
     if (p.dryRun && !o.csv) say(o, "Dry run: one discovery, nothing written, no file changed.");
 
     const auto found = discover(o);
@@ -866,7 +890,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         }
         if (stopped || exhausted) {
             row.result = stopped ? "not attempted" : "list exhausted";
-            report.add(row);
+            report.add(row.cells());
             continue;
         }
         // The next entry that passes the checks; those that fail are reported and left unstamped.
@@ -893,33 +917,33 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             skipped.newMac = sys::systemTextToUtf8(entry.mac);
             skipped.newSn = sys::systemTextToUtf8(entry.sn);
             skipped.result = "entry skipped: " + (inUse ? std::string("the MAC answers on the LAN") : write.refusal);
-            report.add(skipped);
+            report.add(skipped.cells());
         }
         if (unreadable) {
             row.result = "list unreadable";
             stopReason = "the list file " + p.list + " could not be read";
             stopped = true;
             rc = kExitUsage;
-            report.add(row);
+            report.add(row.cells());
             continue;
         }
         if (!have) {
             exhausted = true;
             rc = kExitRefused;
             row.result = "list exhausted";
-            report.add(row);
+            report.add(row.cells());
             continue;
         }
         if (stopForReport()) {  // at a skipped entry's row: this box was sent nothing yet
             row.result = "not attempted";
-            report.add(row);
+            report.add(row.cells());
             continue;
         }
         row.newMac = entry.mac;
         row.newSn = entry.sn;
         if (p.dryRun) {
             row.result = "planned";
-            report.add(row);
+            report.add(row.cells());
             continue;
         }
 
@@ -942,7 +966,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             const ExchangeResult r = exchange(ops::SetMode(box, modeInput).request);
             if (!refusedOrStop(r, ops::ReadSetMode(r), "mode refused", "box " + row.oldMac + " did not accept the mode")) {
                 stopped = true;
-                report.add(row);
+                report.add(row.cells());
                 continue;
             }
         }
@@ -952,7 +976,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             stopReason = std::move(why);
             stopped = true;
             rc = code;
-            report.add(row);
+            report.add(row.cells());
         };
         // The entry is reserved before its pair goes out: whatever happens next, it is never
         // handed out again without the technician's say (docs/fendrelctl.md).
@@ -984,7 +1008,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             // Certainly not written: the pair may go out again.
             if (!fendrel::ReleaseEntry(p.list, entry)) row.result += ", entry left reserved";
             stopped = true;
-            report.add(row);
+            report.add(row.cells());
             continue;
         }
         // The pair is in a box now: stamped before the read-back, so that it is never used twice.
@@ -1011,7 +1035,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             rc = again ? kExitRefused : kExitUsage;
             stopReason = "box " + row.oldMac + " failed its read-back (" + row.readBack + ")";
         }
-        report.add(row);
+        report.add(row.cells());
     }
 
     report.printFinal();
@@ -1023,4 +1047,172 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
     }
     std::cerr.flush();
     return rc;
+}
+
+// ---- set-network over many appliances ------------------------------------------------------
+
+namespace {
+
+const std::vector<std::string> kBatchHeader{"TIME", "ADAPTER", "MAC", "TYPE", "SN", "OLD IP", "PLANNED", "RESULT",
+                                            "READ-BACK"};
+
+// --type takes the type names of the fleet files and of the code.
+std::optional<DeviceType> parseTypeName(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::pair<const char*, DeviceType> names[] = {{"ddnsstick", DdnsStick}, {"powerstick", PowerStick},
+                                                        {"kvm", Kvm},             {"kvmhdmi", KvmHdmi},
+                                                        {"ddnsbox", DdnsBox},     {"vpnrouter", VpnRouter}};
+    for (const auto& [text, type] : names)
+        if (name == text) return type;
+    return std::nullopt;
+}
+
+std::vector<std::string> batchCells(const CommonOptions& o, const ops::BatchRow& row, std::string result) {
+    const DeviceRecord& r = row.device;
+    return {timeStamp(),
+            o.adapter,
+            macText(r),
+            deviceTypeName(r),
+            sys::systemTextToUtf8(r.sn()),
+            std::string(r.ip()),
+            row.planned,
+            std::move(result),
+            row.readBack};
+}
+
+std::string batchLine(const std::vector<std::string>& c) {
+    std::string line = c[0] + "  " + c[2] + "  " + c[5] + " -> " + c[6] + "  " + c[7];
+    if (!c[8].empty()) line += "  (read back: " + c[8] + ")";
+    return line;
+}
+
+bool settled(ops::BatchState s) {
+    return s == ops::BatchState::Back || s == ops::BatchState::Unchanged || s == ops::BatchState::Failed ||
+           s == ops::BatchState::NotAttempted;
+}
+
+}  // namespace
+
+int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std::atomic<bool>& stop) {
+    // What is chosen: the MACs in the order given, a type, or all, never all by default.
+    const int ways = (w.macs.empty() ? 0 : 1) + (w.type.empty() ? 0 : 1) + (w.all ? 1 : 0);
+    if (ways != 1 || !o.sn.empty()) return usage("choose the appliances with repeated --mac, or --type T, or --all");
+    std::vector<MacAddress> macs;
+    for (const std::string& text : w.macs) {
+        MacAddress mac{};
+        if (!parseMacText(text, mac)) return usage("--mac must look like 00:11:22:33:44:55");
+        macs.push_back(mac);
+    }
+    std::optional<DeviceType> type;
+    if (!w.type.empty() && !(type = parseTypeName(w.type)))
+        return usage("--type is DdnsStick, PowerStick, Kvm, KvmHdmi, DdnsBox or VpnRouter");
+    if (!w.ip.empty()) return usage("--ip names one address; several appliances take --range START");
+    if (w.dhcp == !w.range.empty()) return usage("give the appliances --range START (with --mask, --gateway, --dns) or --dhcp");
+    if (w.dhcp && !(w.mask.empty() && w.gateway.empty() && w.dns.empty()))
+        return usage("--dhcp takes no --mask, --gateway or --dns");
+    const ops::BatchInput input{w.dhcp, w.range, w.mask, w.gateway, w.dns};
+    // The input's refusals do not depend on the appliances: before the discovery.
+    if (const ops::BatchPlan check = ops::PlanBatch({DeviceRecord{}}, {}, input); !check.refusal.empty())
+        return usage(check.refusal);
+
+    const std::string reportFile = w.report.empty() ? std::string() : sys::pathFromAnsiOrUtf8(w.report);
+    CsvReport report(o, w.dryRun ? std::string() : reportFile, kBatchHeader,
+                     {"time", "adapter", "mac", "type", "sn", "oldIp", "planned", "result", "readBack"}, batchLine);
+    if (const auto rc = startReport(report, w.report, reportFile)) return *rc;
+
+    const auto lan = discover(o);
+    if (!lan) return kExitUsage;
+    std::vector<DeviceRecord> targets;
+    if (!macs.empty()) {
+        for (std::size_t i = 0; i < macs.size(); ++i) {
+            const auto it = std::find_if(lan->begin(), lan->end(), [&](const DeviceRecord& r) {
+                return r.shownMac() == macs[i] || r.mac() == macs[i];
+            });
+            if (it == lan->end()) {
+                std::cerr << "fendrelctl: no appliance with MAC " << w.macs[i] << " answered; nothing was sent\n";
+                return kExitRefused;
+            }
+            targets.push_back(*it);
+        }
+    } else {
+        for (const DeviceRecord& r : *lan)
+            if (w.all || deviceTypeOf(r) == *type) targets.push_back(r);
+        std::sort(targets.begin(), targets.end(), byShownMac);
+        if (targets.empty()) {
+            std::cerr << "fendrelctl: no appliance" << (w.all ? "" : " of type " + w.type) << " answered\n";
+            return kExitRefused;
+        }
+    }
+
+    ops::BatchPlan plan = ops::PlanBatch(targets, *lan, input);
+    if (!plan.refusal.empty()) return usage(plan.refusal);
+    // Another host answering at a planned address: asked before anything is sent.
+    if (const std::vector<std::string> probe = ops::AddressesToProbe(plan); !probe.empty()) {
+        const fendrel::HostProbe hosts = fendrel::ProbeHosts(probe, o.adapter);
+        theLogger.Print(LogLevel::Info, "host probe (%s): %d of %d answering", hosts.method.c_str(),
+                        static_cast<int>(hosts.answering.size()), static_cast<int>(probe.size()));
+        plan = ops::PlanBatch(targets, *lan, input, hosts.answering);
+    }
+
+    if (!o.csv && !o.json) {
+        TextTable table({"MAC", "TYPE", "SN", "IP", "PLANNED", "CHECK"});
+        for (const ops::BatchEntry& e : plan.entries)
+            table.addRow({macText(e.device), deviceTypeName(e.device), maskedSn(e.device), std::string(e.device.ip()),
+                          w.dhcp ? "DHCP" : e.address, e.refusal.empty() ? "ok" : "refused: " + e.refusal});
+        std::cout << terminalText(table.render(), /*keepLineFeeds=*/true) << std::flush;
+    }
+    if (!plan.ok()) {
+        for (const ops::BatchEntry& e : plan.entries) {
+            ops::BatchRow row;
+            row.device = e.device;
+            row.planned = w.dhcp ? "DHCP" : e.address;
+            report.add(batchCells(o, row, e.refusal.empty() ? "not sent" : "refused: " + e.refusal));
+        }
+        report.printFinal();
+        std::cerr << "fendrelctl: the plan is refused; nothing was sent\n" << std::flush;
+        return kExitUsage;
+    }
+    if (w.dryRun) {
+        for (const ops::BatchEntry& e : plan.entries) {
+            ops::BatchRow row;
+            row.device = e.device;
+            row.planned = w.dhcp ? "DHCP" : e.address;
+            report.add(batchCells(o, row, "planned"));
+        }
+        report.printFinal();
+        say(o, "Dry run: nothing was sent but the discovery and the address check.");
+        return kExitDone;
+    }
+
+    ops::CBatchRun run(plan, input, w.stopAtFirstFailure);
+    run.SetProgress([&](std::size_t, const ops::BatchRow& row) {
+        if (settled(row.state)) {
+            report.add(batchCells(o, row, ops::BatchResultText(row)));
+            // A row that cannot be written: the appliance in flight is finished, no other started.
+            if (report.failed()) run.Cancel();
+        } else if (!o.csv && !o.json) {
+            std::cout << terminalText(timeStamp() + "  " + macText(row.device) + "  " + row.planned + "  " +
+                                      ops::BatchResultText(row) + "...")
+                      << "\n" << std::flush;
+        }
+    });
+    while (const std::optional<ExchangeRequest> request = run.Next()) {
+        // Ctrl+C: the appliance in flight is finished; none is started after it.
+        if (stop) run.Cancel();
+        run.Take(exchange(*request));
+        if (stop) run.Cancel();
+    }
+    report.printFinal();
+
+    int back = 0;
+    for (const ops::BatchRow& r : run.Rows()) {
+        if (r.state == ops::BatchState::Back || r.state == ops::BatchState::Unchanged) ++back;
+        if (r.failure == ops::BatchFailure::NotSent) std::cerr << "fendrelctl: " << r.reason << "\n";
+    }
+    std::cerr << "fendrelctl: " << back << " of " << run.Rows().size() << " appliances at their planned settings"
+              << (run.Cancelled() && stop ? "; interrupted" : "") << "\n";
+    if (report.failed()) std::cerr << "fendrelctl: the report " << w.report << " could not be written\n";
+    std::cerr.flush();
+    if (report.failed() || run.SendFailed()) return kExitUsage;
+    return run.AllBack() ? kExitDone : kExitRefused;
 }

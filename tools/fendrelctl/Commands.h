@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 struct CommonOptions {
     std::string adapter = "0.0.0.0";
@@ -18,6 +19,16 @@ struct CommonOptions {
 struct WiredOptions {
     bool dhcp = false;
     std::string ip, mask, gateway, dns;
+    // Many appliances at once: --range START (or --dhcp) over repeated --mac,
+    // --type or --all.
+    std::vector<std::string> macs;  // in the order given
+    std::string range, type;
+    bool all = false;
+    bool dryRun = false;
+    bool stopAtFirstFailure = false;
+    std::string report;  // the CSV report, or empty
+    // More than one appliance (or a whole type, or all) is named.
+    bool batch() const { return !range.empty() || !type.empty() || all || macs.size() > 1; }
 };
 
 struct WifiOptions {
@@ -44,6 +55,10 @@ int cmdAdapters(const CommonOptions& o);
 int cmdWatch(const CommonOptions& o, double intervalSeconds, const std::atomic<bool>& stop);
 int cmdDiagnose(const CommonOptions& o);
 int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w);
+// The batch: each appliance gets the next address from the start (or DHCP),
+// after the plan's checks; one appliance at a time, each read back. Ctrl+C
+// (`stop`) finishes the appliance in flight, then stops.
+int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std::atomic<bool>& stop);
 int cmdReset(const CommonOptions& o, const std::string& confirmSn);
 int cmdNetTest(const CommonOptions& o);
 int cmdLocalControl(const CommonOptions& o);

@@ -19,8 +19,9 @@
 
 namespace {
 
-// Ctrl+C (and a polite kill) ends `watch` after the round in progress, and
-// `provision` after the box in flight.
+// Ctrl+C (and a polite kill) ends `watch` after the round in progress,
+// `provision` after the box in flight and a batch `set-network` after the
+// appliance in flight.
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -69,9 +70,19 @@ int main(int argc, char** argv) {
     addTarget(diagnose, o);
 
     WiredOptions wired;
-    auto* setNetwork =
-        app.add_subcommand("set-network", "set the wired network: --dhcp, or --ip --mask --gateway --dns");
-    addTarget(setNetwork, o);
+    auto* setNetwork = app.add_subcommand(
+        "set-network",
+        "set the wired network: --dhcp, or --ip --mask --gateway --dns; for several appliances --range START");
+    setNetwork->add_option("--mac", wired.macs,
+                           "the appliance's MAC address (aa:bb:cc:dd:ee:ff or aa-bb-...); repeated for several");
+    setNetwork->add_option("--sn", o.sn, "the appliance's full serial number");
+    setNetwork->add_option("--range", wired.range, "several appliances: the first address, the next for each");
+    setNetwork->add_option("--type", wired.type, "several appliances: every one of this type (DdnsStick, Kvm, ...)");
+    setNetwork->add_flag("--all", wired.all, "several appliances: every one that answers");
+    setNetwork->add_flag("--dry-run", wired.dryRun, "several appliances: show the plan, send nothing");
+    setNetwork->add_flag("--stop-at-first-failure", wired.stopAtFirstFailure,
+                         "several appliances: stop after the first that fails");
+    setNetwork->add_option("--report", wired.report, "several appliances: write the CSV report into this new file");
     setNetwork->add_flag("--dhcp", wired.dhcp, "take the address by DHCP");
     setNetwork->add_option("--ip", wired.ip, "static IPv4 address");
     setNetwork->add_option("--mask", wired.mask, "subnet mask");
@@ -140,9 +151,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fendrelctl: --json and --csv exclude each other\n");
         return 2;
     }
-    if (o.csv && !(*discover || *adapters || *wifiScan || *provisionCmd)) {
+    const bool batch = *setNetwork && wired.batch();
+    if (o.csv && !(*discover || *adapters || *wifiScan || *provisionCmd || batch)) {
         std::fprintf(stderr,
-                     "fendrelctl: --csv is for the listings and reports: discover, adapters, wifi-scan, provision\n");
+                     "fendrelctl: --csv is for the listings and reports: discover, adapters, wifi-scan, provision, "
+                     "set-network over several appliances\n");
         return 2;
     }
 
@@ -156,12 +169,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Tests shorten the wait after a factory reset; users never need to.
-    if (const char* settle = std::getenv("FENDREL_RESET_SETTLE_MS"))
-        ops::SetResetSettleMs(static_cast<std::uint32_t>(std::strtoul(settle, nullptr, 10)));
+    // Tests shorten the wait after a factory reset and the pauses between
+    // polls; users never need to.
+    ops::ApplyTestTimings();
     // With JSON on standard output, and with watch, whose standard output is
     // only its change lines, exchange failures go to standard error.
-    if (o.json || *watch || (o.csv && *provisionCmd)) setExchangeMessageSink(printToStderr);
+    if (o.json || *watch || (o.csv && (*provisionCmd || batch))) setExchangeMessageSink(printToStderr);
     setLocalAddress(o.adapter);
 
     int rc = 2;
@@ -175,8 +188,14 @@ int main(int argc, char** argv) {
         rc = cmdWatch(o, interval, g_stop);
     } else if (*diagnose)
         rc = cmdDiagnose(o);
-    else if (*setNetwork)
+    else if (batch) {
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+        rc = cmdSetNetworkBatch(o, wired, g_stop);
+    } else if (*setNetwork) {
+        if (!wired.macs.empty()) o.mac = wired.macs.front();
         rc = cmdSetNetwork(o, wired);
+    }
     else if (*reset)
         rc = cmdReset(o, confirmSn);
     else if (*nettest)

@@ -225,6 +225,8 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
     });
     b.restartPolls = static_cast<int>(r.integer("restart_polls", 0, 0, 1000));
     b.ignoreSnMac = r.boolean("ignore_sn_mac", false);
+    b.applyAfterRestart = r.boolean("apply_after_restart", false);
+    b.vanishAfterRestart = r.boolean("vanish_after_restart", false);
 
     if (r.has("restart")) {
         auto restart = r.sub("restart");
@@ -411,6 +413,8 @@ Appliance readAppliance(const ObjectReader& r) {
                  "status",
                  "restart_polls",
                  "ignore_sn_mac",
+                 "apply_after_restart",
+                 "vanish_after_restart",
                  "restart",
                  "truncate",
                  "oversize",

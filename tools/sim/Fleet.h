@@ -78,6 +78,11 @@ struct Behaviour {
     int restartPolls = 0;                 // "not yet" answers after a set-network
     int wifiConnectPolls = 0;             // "not connected" WiFi checks after a set-WiFi
     bool ignoreSnMac = false;             // answers a MAC and SN write but keeps its identity
+    // New wired settings show only once the restart after a set-network is
+    // over (the restart poll that reports the network up).
+    bool applyAfterRestart = false;
+    // Once that restart is over the appliance never answers again.
+    bool vanishAfterRestart = false;
     std::map<int, std::size_t> truncate;  // reply length cap per command
     // A restart: after answering `restartAfter` discoveries the appliance
     // ignores everything while `restartSilent` more discoveries go by, then
@@ -148,6 +153,9 @@ struct Appliance {
 
     // Pending counters started by set commands.
     int restartPending = 0;
+    bool restarting = false;                     // a set-network's restart is not over yet
+    std::optional<WiredSettings> pendingWired;  // apply_after_restart: taken when it is
+    bool vanished = false;                      // vanish_after_restart: gone for good
     int wifiConnectPending = 0;
     int discoveriesHeard = 0;  // broadcast discoveries received, for `restart`
 

@@ -1,6 +1,7 @@
 #include "tools/sim/Responder.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -111,8 +112,12 @@ std::uint8_t setNetwork(Appliance& a, const Datagram& q) {
     }
     const auto status = statusFor(a, CmdSetNetwork, natural);
     if (status == 0) {
-        a.settings.wired = next;
+        if (a.behaviour.applyAfterRestart)
+            a.pendingWired = next;
+        else
+            a.settings.wired = next;
         a.restartPending = a.behaviour.restartPolls;
+        a.restarting = true;
     }
     return status;
 }
@@ -201,6 +206,8 @@ std::optional<Datagram> answer(Appliance& a, const Datagram& q) {
             if (status == 0) {
                 a.settings = a.factory;
                 a.restartPending = 0;
+                a.restarting = false;
+                a.pendingWired.reset();
                 a.wifiConnectPending = 0;
             }
             break;
@@ -209,7 +216,14 @@ std::optional<Datagram> answer(Appliance& a, const Datagram& q) {
             break;
         case CmdRestartNetwork:
             status = statusFor(a, command, a.restartPending > 0 ? 1 : 0);
-            if (a.restartPending > 0) --a.restartPending;
+            if (a.restartPending > 0) {
+                --a.restartPending;
+            } else if (status == 0 && a.restarting) {
+                // The network is up again: the restart is over.
+                a.restarting = false;
+                if (a.pendingWired) a.settings.wired = *std::exchange(a.pendingWired, std::nullopt);
+                if (a.behaviour.vanishAfterRestart) a.vanished = true;
+            }
             break;
         case CmdNetworkTest:
             if (q[kTestSelector] == kSelectorWifiCheck) {
@@ -302,7 +316,7 @@ RequestOutcome handleRequest(Fleet& fleet, std::span<const std::uint8_t> request
     for (std::size_t i = 0; i < fleet.size(); ++i) {
         Appliance& a = fleet[i];
         if (!everyone && a.mac != out.target) continue;
-        if (!a.behaviour.answers(out.command)) continue;  // silent: ignores the request entirely
+        if (!a.behaviour.answers(out.command) || a.vanished) continue;  // silent: ignores the request entirely
         if (!upAfterRestart(a, everyone)) continue;
         if (a.behaviour.stray) {
             // Another host that happens to answer on the reply port: some text,

@@ -50,6 +50,8 @@ TEST(FleetFiles, ShippedFleetsLoad) {
         {"tests/fleets/restart.json", 2},
         {"tests/fleets/provision.json", 7},
         {"tests/fleets/provision_stuck.json", 3},
+        {"tests/fleets/batch.json", 12},
+        {"tests/fleets/batch_faults.json", 4},
     };
     for (const auto& f : fleets) {
         std::string error;

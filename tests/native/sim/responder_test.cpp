@@ -389,6 +389,49 @@ TEST(FleetRestart, SilentForItsRoundsThenBackWithTheNewAddress) {
     EXPECT_EQ(addressed, (std::vector<std::size_t>{1, 1, 0, 0, 1, 1}));
 }
 
+// New wired settings show once the restart is over; a vanishing appliance
+// answers that last poll and then nothing more.
+TEST(FleetRestart, SettingsAfterTheRestartAndAnApplianceThatVanishes) {
+    Json::Value doc;
+    std::string errors;
+    std::istringstream in(R"([
+        {"type":"DdnsStick", "mac":"02:00:00:00:00:08", "ip":"192.168.1.88", "restart_polls":1, "apply_after_restart":true},
+        {"type":"DdnsStick", "mac":"02:00:00:00:00:09", "ip":"192.168.1.88", "vanish_after_restart":true}])");
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, &errors)) << errors;
+    auto fleet = parseFleet(doc, errors);
+    ASSERT_TRUE(fleet) << errors;
+    const Mac later{2, 0, 0, 0, 0, 8}, vanisher{2, 0, 0, 0, 0, 9};
+    const auto setTo = [&](const Mac& mac) {
+        Datagram d = request(CmdSetNetwork, mac);
+        putText(d, 8, "10.0.0.50");
+        putText(d, 28, "255.255.255.0");
+        return handleRequest(*fleet, d).replies.size();
+    };
+    const auto ipsListed = [&] {
+        std::vector<std::string> ips;
+        for (const auto& r : handleRequest(*fleet, request(CmdDiscover, kEveryone)).replies)
+            ips.push_back(textAt(r.bytes, 75));
+        return ips;
+    };
+    const auto poll = [&](const Mac& mac) {
+        const auto out = handleRequest(*fleet, request(CmdRestartNetwork, mac));
+        return out.replies.empty() ? -1 : int{out.replies[0].bytes[7]};
+    };
+    EXPECT_EQ(setTo(later), 1u);
+    EXPECT_EQ(ipsListed(), (std::vector<std::string>{"192.168.1.88", "192.168.1.88"}));
+    EXPECT_EQ(poll(later), 1);  // not yet
+    EXPECT_EQ(ipsListed()[0], "192.168.1.88");
+    EXPECT_EQ(poll(later), 0);  // up: the new address from now on
+    EXPECT_EQ(ipsListed()[0], "10.0.0.50");
+
+    EXPECT_EQ(setTo(vanisher), 1u);
+    EXPECT_EQ(ipsListed().size(), 2u);  // takes the address at once, as appliances do by default
+    EXPECT_EQ(poll(vanisher), 0);
+    EXPECT_EQ(ipsListed(), (std::vector<std::string>{"10.0.0.50"}));
+    EXPECT_EQ(poll(vanisher), -1);
+    EXPECT_EQ(setTo(vanisher), 0u);
+}
+
 TEST(RequestLog, EntryNamesTheRequestAndItsParameters) {
     Fleet fleet(1);
     fleet[0].name = "kvm";

@@ -1,0 +1,320 @@
+#include "device/ops/NetworkBatch.h"
+
+#include <array>
+#include <set>
+
+#include "device/DevicePresentation.h"
+#include "device/Validators.h"
+#include "device/ops/Operations.h"
+
+namespace ops {
+
+namespace {
+
+// The prefix length of a mask of leading ones, or -1 for any other mask.
+int prefixOf(std::uint32_t mask) {
+    int bits = 0;
+    while (bits < 32 && (mask & (0x80000000u >> bits))) ++bits;
+    const std::uint32_t expected = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
+    return mask == expected ? bits : -1;
+}
+
+std::string subnetText(std::uint32_t network, int prefix) {
+    return Ipv4Text(network) + "/" + std::to_string(prefix);
+}
+
+BatchPlan refusePlan(std::string text, int input = -1) {
+    BatchPlan p;
+    p.refusal = std::move(text);
+    p.refusedInput = input;
+    return p;
+}
+
+void conflict(BatchEntry& e, BatchConflict kind, std::string text) {
+    if (e.conflict != BatchConflict::None) return;  // the first reason stands
+    e.conflict = kind;
+    e.refusal = std::move(text);
+}
+
+}  // namespace
+
+bool BatchPlan::ok() const {
+    if (!refusal.empty() || entries.empty()) return false;
+    for (const BatchEntry& e : entries)
+        if (e.conflict != BatchConflict::None) return false;
+    return true;
+}
+
+bool ParseIpv4(const std::string& text, std::uint32_t& value) {
+    std::array<std::string, 4> parts;
+    if (!IsDottedQuad(text) || !SplitDottedQuad(text, parts)) return false;
+    value = 0;
+    for (const std::string& part : parts) value = value << 8 | static_cast<std::uint32_t>(part.empty() ? 0 : std::stoul(part));
+    return true;
+}
+
+std::string Ipv4Text(std::uint32_t v) {
+    return std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 0xFF) + "." + std::to_string(v >> 8 & 0xFF) + "." +
+           std::to_string(v & 0xFF);
+}
+
+BatchPlan PlanBatch(const std::vector<DeviceRecord>& targets, const std::vector<DeviceRecord>& lan,
+                    const BatchInput& input, const std::vector<std::string>& answering) {
+    if (targets.empty()) return refusePlan("no appliance is chosen");
+    std::set<MacAddress> seen;
+    for (const DeviceRecord& t : targets)
+        if (!seen.insert(t.mac()).second) return refusePlan("the appliance " + macText(t) + " is chosen twice");
+
+    BatchPlan plan;
+    if (input.dhcp) {
+        for (const DeviceRecord& t : targets) plan.entries.push_back(BatchEntry{t, {}, BatchConflict::None, {}});
+        return plan;
+    }
+    // The wired settings' own checks first, with their messages.
+    const Plan check = SetNetwork(DeviceRecord{}, WiredInput{false, input.start, input.mask, input.gateway, input.dns});
+    if (!check.refusal.empty()) return refusePlan(check.refusal, check.refusedInput);
+    std::uint32_t start = 0, mask = 0, gateway = 0, dns = 0;
+    ParseIpv4(input.start, start);
+    ParseIpv4(input.mask, mask);
+    ParseIpv4(input.gateway, gateway);
+    ParseIpv4(input.dns, dns);
+    // A range needs a subnet with room for hosts: leading ones, /30 at most.
+    const int prefix = prefixOf(mask);
+    if (prefix < 0 || prefix > 30) return refusePlan(kAddressProblems[1], 1);
+    const std::uint32_t network = start & mask, broadcast = network | ~mask;
+    const auto isHost = [&](std::uint64_t a) { return a > network && a < broadcast; };
+    const std::string subnet = subnetText(network, prefix);
+    if (!isHost(gateway)) return refusePlan("the gateway " + input.gateway + " is not in the subnet " + subnet, 2);
+
+    std::set<std::string> hosts(answering.begin(), answering.end());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const DeviceRecord& t = targets[i];
+        const std::uint64_t wanted = std::uint64_t{start} + i;
+        BatchEntry e{t, wanted <= 0xFFFFFFFFu ? Ipv4Text(static_cast<std::uint32_t>(wanted)) : std::string("-"),
+                     BatchConflict::None, {}};
+        if (!isHost(wanted)) {
+            conflict(e, BatchConflict::OutsideSubnet, "outside the subnet " + subnet);
+            plan.entries.push_back(std::move(e));
+            continue;
+        }
+        const auto address = static_cast<std::uint32_t>(wanted);
+        if (address == gateway) conflict(e, BatchConflict::Gateway, "the gateway's address");
+        if (address == dns) conflict(e, BatchConflict::Dns, "the DNS server's address");
+        // The range's addresses are distinct by themselves; a start near the
+        // top of the address space would wrap, which the subnet check caught.
+        for (const BatchEntry& other : plan.entries)
+            if (other.address == e.address)
+                conflict(e, BatchConflict::Planned, "planned for " + macText(other.device) + " too");
+        for (const DeviceRecord& listed : lan) {
+            std::uint32_t at = 0;
+            if (listed.mac() == t.mac() || !ParseIpv4(std::string(listed.ip()), at) || at != address) continue;
+            conflict(e, BatchConflict::Appliance, "the appliance " + macText(listed) + " is listed at this address");
+        }
+        if (hosts.contains(e.address)) conflict(e, BatchConflict::Host, "another host answers at this address");
+        plan.entries.push_back(std::move(e));
+    }
+    return plan;
+}
+
+std::vector<std::string> AddressesToProbe(const BatchPlan& plan) {
+    std::vector<std::string> out;
+    for (const BatchEntry& e : plan.entries)
+        if (e.conflict == BatchConflict::None && !e.address.empty()) out.push_back(e.address);
+    return out;
+}
+
+// ---- the run -------------------------------------------------------------------
+
+std::string BatchResultText(const BatchRow& row) {
+    switch (row.state) {
+        case BatchState::Waiting:
+            return "waiting";
+        case BatchState::Writing:
+            return "writing";
+        case BatchState::Restarting:
+            return "restarting";
+        case BatchState::ReadingBack:
+            return "reading back";
+        case BatchState::Back:
+            return "back at its address";
+        case BatchState::Unchanged:
+            return "unchanged";
+        case BatchState::NotAttempted:
+            return "not attempted";
+        case BatchState::Failed:
+            break;
+    }
+    switch (row.failure) {
+        case BatchFailure::Refused:
+            return "refused";
+        case BatchFailure::NoAnswer:
+            return "no answer";
+        case BatchFailure::NotSent:
+            return "not sent";
+        case BatchFailure::NotUp:
+            return "network not up after " + std::to_string(row.polls) + " polls";
+        case BatchFailure::NotSeen:
+            return "not back: not seen";
+        case BatchFailure::OtherSettings:
+            return "not back at its address";
+        case BatchFailure::None:
+            break;
+    }
+    return "failed";
+}
+
+CBatchRun::CBatchRun(const BatchPlan& plan, BatchInput input, bool stopAtFirstFailure)
+    : input_(std::move(input)), stopAtFirstFailure_(stopAtFirstFailure) {
+    for (const BatchEntry& e : plan.entries) {
+        BatchRow row;
+        row.device = e.device;
+        row.planned = input_.dhcp ? "DHCP" : e.address;
+        rows_.push_back(row);
+        const Plan p = SetNetwork(e.device, WiredInput{input_.dhcp, e.address, input_.mask, input_.gateway, input_.dns});
+        writes_.push_back(p.sends() ? p.request : ExchangeRequest{});
+    }
+    // A plan with refusals sends nothing.
+    if (!plan.ok()) {
+        for (BatchRow& r : rows_) r.state = BatchState::NotAttempted;
+        ended_ = true;
+    }
+}
+
+void CBatchRun::SetProgress(std::function<void(std::size_t, const BatchRow&)> progress) {
+    progress_ = std::move(progress);
+}
+
+void CBatchRun::Enter(BatchState state) {
+    rows_[current_].state = state;
+    if (progress_) progress_(current_, rows_[current_]);
+}
+
+void CBatchRun::Fail(BatchFailure failure, std::string reason) {
+    rows_[current_].failure = failure;
+    rows_[current_].reason = std::move(reason);
+    Enter(BatchState::Failed);
+    if (stopAtFirstFailure_) cancelled_ = true;
+    Advance();
+}
+
+void CBatchRun::Advance() {
+    ++current_;
+    writeUnanswered_ = false;
+}
+
+bool CBatchRun::Matches(const DeviceRecord& listed) const {
+    if (input_.dhcp) return listed.isDhcp();
+    const BatchRow& row = rows_[current_];
+    return !listed.isDhcp() && listed.ip() == row.planned && listed.mask() == input_.mask &&
+           listed.gateway() == input_.gateway && listed.dns() == input_.dns;
+}
+
+std::optional<ExchangeRequest> CBatchRun::Next() {
+    while (!ended_) {
+        if (current_ >= rows_.size()) {
+            ended_ = true;
+            break;
+        }
+        BatchRow& row = rows_[current_];
+        switch (row.state) {
+            case BatchState::Waiting:
+                // A cancel (or a request that could not be sent) is seen only
+                // between appliances: the one in flight is finished.
+                if (cancelled_ || sendFailed_) {
+                    Enter(BatchState::NotAttempted);
+                    Advance();
+                    continue;
+                }
+                if (writes_[current_].datagram[0] == 0) {
+                    Enter(BatchState::Unchanged);
+                    Advance();
+                    continue;
+                }
+                Enter(BatchState::Writing);
+                return writes_[current_];
+            case BatchState::Writing:
+                return writes_[current_];
+            case BatchState::Restarting:
+                return RestartPoll(row.device);
+            case BatchState::ReadingBack:
+                return Discover();
+            default:  // settled rows are behind current_
+                Advance();
+                continue;
+        }
+    }
+    return std::nullopt;
+}
+
+void CBatchRun::Take(const ExchangeResult& result) {
+    if (ended_ || current_ >= rows_.size()) return;
+    BatchRow& row = rows_[current_];
+    if (result.outcome == ExchangeOutcome::SendFailed) {
+        // Logged by the step's reader as usual.
+        if (row.state == BatchState::Writing) ReadSetNetwork(result);
+        if (row.state == BatchState::ReadingBack) ReadDiscovery(result);
+        sendFailed_ = true;
+        Fail(BatchFailure::NotSent, result.failure);
+        return;
+    }
+    switch (row.state) {
+        case BatchState::Writing:
+            switch (ReadSetNetwork(result)) {
+                case SetOutcome::Accepted:
+                    Enter(BatchState::Restarting);
+                    return;
+                case SetOutcome::Refused:
+                    Fail(BatchFailure::Refused);
+                    return;
+                default:
+                    // No answer says nothing of the appliance: it may have
+                    // taken the settings. The read-back tells.
+                    writeUnanswered_ = true;
+                    Enter(BatchState::ReadingBack);
+                    return;
+            }
+        case BatchState::Restarting: {
+            const bool up = ReadRestartPoll(result);
+            ++row.polls;
+            if (RestartPollAgain(up, row.polls)) return;
+            if (up)
+                Enter(BatchState::ReadingBack);
+            else
+                Fail(BatchFailure::NotUp);
+            return;
+        }
+        case BatchState::ReadingBack: {
+            const Discovery found = ReadDiscovery(result);
+            const DeviceRecord* listed = nullptr;
+            for (const DeviceRecord& r : found.devices)
+                if (r.mac() == row.device.mac()) listed = &r;
+            if (listed) {
+                row.readBack = listed->isDhcp() ? "DHCP, IP " + std::string(listed->ip())
+                                                : "IP " + std::string(listed->ip()) + " mask " +
+                                                      std::string(listed->mask()) + " gateway " +
+                                                      std::string(listed->gateway()) + " DNS " +
+                                                      std::string(listed->dns());
+            }
+            if (listed && Matches(*listed)) {
+                Enter(BatchState::Back);
+                Advance();
+            } else if (writeUnanswered_) {
+                Fail(BatchFailure::NoAnswer);
+            } else {
+                Fail(listed ? BatchFailure::OtherSettings : BatchFailure::NotSeen);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool CBatchRun::AllBack() const {
+    if (rows_.empty()) return false;
+    for (const BatchRow& r : rows_)
+        if (r.state != BatchState::Back && r.state != BatchState::Unchanged) return false;
+    return true;
+}
+
+}  // namespace ops

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""fendrelctl set-network over many appliances on a simulated LAN, checked against the fleet's
+request log and the CSV report.
+
+Run by scripts/netns-run:
+    fendrelctl_batch.py move FENDRELCTL [PREFIX...]     (tests/fleets/batch.json, --plain-host 10.0.0.70)
+    fendrelctl_batch.py faults FENDRELCTL [PREFIX...]   (tests/fleets/batch_faults.json)
+move: twelve appliances at the factory address; a plan that collides with the plain host is refused
+with nothing sent; then they move to 10.0.0.50-61 and each is read back there. faults: Ctrl+C while
+the first write is in flight finishes that appliance and stops; then one refuses, one never comes
+back, the others are done.
+"""
+import csv
+import io
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+scenario = sys.argv[1]
+ctl = sys.argv[3:] + [sys.argv[2]]
+adapter = os.environ["FENDREL_HOST_ADDR"]
+log_path = os.environ["FENDREL_SIM_LOG"]
+failures = []
+BOM = b"\xef\xbb\xbf"
+NET = ["--mask", "255.255.255.0", "--gateway", "10.0.0.1", "--dns", "10.0.0.1"]
+HEADER = ["TIME", "ADAPTER", "MAC", "TYPE", "SN", "OLD IP", "PLANNED", "RESULT", "READ-BACK"]
+os.environ["FENDREL_RESTART_POLL_DELAY_MS"] = "100"
+# Relative paths: Wine maps the working folder, not every absolute Unix path.
+os.chdir(os.environ["FENDREL_RUN_DIR"])
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def log_mark():
+    with open(log_path, encoding="utf-8") as f:
+        return len(f.read().splitlines())
+
+
+def requests_since(mark):
+    with open(log_path, encoding="utf-8") as f:
+        return [json.loads(l) for l in f.read().splitlines()[mark:]]
+
+
+def run(*args, expect=0):
+    mark = log_mark()
+    p = subprocess.run(ctl + ["--adapter", adapter] + list(args), capture_output=True, timeout=300)
+    out, err = p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
+    print(f"$ fendrelctl {' '.join(args)}  -> exit {p.returncode}\n{out}{err}", flush=True)
+    check(p.returncode == expect, f"{' '.join(args)}: exit {p.returncode}, expected {expect}")
+    return out, err, requests_since(mark)
+
+
+def report(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data.startswith(BOM), f"report without a byte order mark: {data[:20]!r}")
+    rows = list(csv.reader(io.StringIO(data[len(BOM):].decode("utf-8"), newline="")))
+    check(rows and rows[0] == HEADER, f"report header: {rows[:1]}")
+    return [dict(zip(rows[0], r)) for r in rows[1:]]
+
+
+def listed():
+    out, _, _ = run("--json", "discover")
+    return {d["mac"]: d["ip"] for d in json.loads(out)}
+
+
+if scenario == "move":
+    macs = sorted([f"02-7a-31-00-88-{i:02x}" for i in range(1, 9)] + [f"02-7a-21-00-88-{i:02x}" for i in range(9, 13)])
+    # 10.0.0.60-71 holds the plain host's 10.0.0.70: refused, nothing but a discovery sent.
+    out, err, reqs = run("set-network", "--all", "--range", "10.0.0.60", *NET, "--report", "refused.csv", expect=2)
+    check({r.get("cmd") for r in reqs} == {1}, f"a refused plan sent more than a discovery: {[r.get('cmd') for r in reqs]}")
+    check("10.0.0.70  refused: another host answers at this address" in out, f"the plan's refusal: {out}")
+    rows = report("refused.csv")
+    check([r["RESULT"] for r in rows].count("not sent") == 11, f"refused plan's rows: {rows}")
+    # --all is never implied, and a report is never written over.
+    run("set-network", "--range", "10.0.0.50", *NET, expect=2)
+    _, err, reqs = run("set-network", "--all", "--range", "10.0.0.50", *NET, "--report", "refused.csv", expect=2)
+    check(not reqs and "exists already" in err, f"an existing report: {err} {reqs}")
+    # A dry run of one type: the plan only.
+    out, _, reqs = run("set-network", "--type", "Kvm", "--range", "10.0.0.50", *NET, "--dry-run")
+    check({r.get("cmd") for r in reqs} == {1} and out.count("planned") == 4, f"dry run: {out}")
+
+    start = time.monotonic()
+    out, err, reqs = run("set-network", "--all", "--range", "10.0.0.50", *NET, "--report", "moved.csv")
+    print(f"twelve appliances moved in {time.monotonic() - start:.1f} s")
+    writes = [r for r in reqs if r.get("cmd") == 3]
+    check([r["mac"].replace(":", "-") for r in writes] == macs, f"writes in MAC order: {[r['mac'] for r in writes]}")
+    check([r["fields"]["ip"] for r in writes] == [f"10.0.0.{50 + i}" for i in range(12)], "addresses in order")
+    rows = report("moved.csv")
+    check([(r["MAC"], r["OLD IP"], r["PLANNED"], r["RESULT"]) for r in rows] ==
+          [(m, "192.168.1.88", f"10.0.0.{50 + i}", "back at its address") for i, m in enumerate(macs)], f"rows: {rows}")
+    check(all(r["READ-BACK"].startswith(f"IP {r['PLANNED']} mask 255.255.255.0") for r in rows), "read-backs")
+    check(listed() == {m: f"10.0.0.{50 + i}" for i, m in enumerate(macs)}, "the list after the batch")
+
+elif scenario == "faults":
+    slow, refuser, vanisher, fine = (f"02-7a-31-00-89-0{i}" for i in range(1, 5))
+    # Ctrl+C while the slow write is in flight: that appliance is finished, the next not started.
+    mark = log_mark()
+    p = subprocess.Popen(ctl + ["--adapter", adapter, "set-network", "--mac", slow, "--mac", fine, "--range",
+                                "10.0.0.80", *NET], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and not any(r.get("cmd") == 3 for r in requests_since(mark)):
+        time.sleep(0.05)
+    p.send_signal(signal.SIGINT)
+    out, err = (b.decode("utf-8", "replace") for b in p.communicate(timeout=120))
+    print(f"$ set-network --mac {slow} --mac {fine} (Ctrl+C) -> exit {p.returncode}\n{out}{err}")
+    check(p.returncode == 1, f"interrupted: exit {p.returncode}")
+    check("10.0.0.80  back at its address" in out and "10.0.0.81  not attempted" in out, f"interrupted: {out}")
+    check([r["mac"] for r in requests_since(mark) if r.get("cmd") == 3] == [slow.replace("-", ":")],
+          "only the first was written")
+
+    out, err, reqs = run("set-network", "--all", "--range", "10.0.0.50", *NET, "--report", "faults.csv", expect=1)
+    rows = {r["MAC"]: r for r in report("faults.csv")}
+    check({m: rows[m]["RESULT"] for m in rows} == {slow: "back at its address", refuser: "refused",
+                                                   vanisher: "not back: not seen", fine: "back at its address"},
+          f"rows: {rows}")
+    check(rows[slow]["OLD IP"] == "10.0.0.80" and rows[fine]["PLANNED"] == "10.0.0.53", f"rows: {rows}")
+    check(rows[vanisher]["READ-BACK"] == "", "the vanished appliance was not read back")
+    check(len([r for r in reqs if r.get("cmd") == 3]) == 4, "every appliance was written once")
+    check(listed() == {slow: "10.0.0.50", refuser: "192.168.1.88", fine: "10.0.0.53"}, "the list after the batch")
+
+for f in failures:
+    print("FAIL:", f)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,241 @@
+// Batch network settings without a wire: the plan's addresses and refusals,
+// and the run's steps and outcomes fed with typed results.
+#include "device/ops/NetworkBatch.h"
+#include "device/HostProbe.h"
+#include "device/ops/Operations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+DeviceRecord appliance(int n, const char* ip = "192.168.1.88") {
+    DeviceRecord r;
+    const std::uint8_t mac[kMacSize] = {0x02, 0x7a, 0x31, 0x00, 0x88, static_cast<std::uint8_t>(n)};
+    std::memcpy(r.data() + record_field::Mac, mac, kMacSize);
+    std::memcpy(r.data() + record_field::ShownMac, mac, kMacSize);
+    std::memcpy(r.data() + record_field::Ip, ip, std::strlen(ip));
+    std::memcpy(r.data() + record_field::Mask, "255.255.255.0", 13);
+    std::memcpy(r.data() + record_field::Gateway, "192.168.1.1", 11);
+    std::memcpy(r.data() + record_field::Dns, "192.168.1.1", 11);
+    return r;
+}
+
+ops::BatchInput range(const char* start, const char* mask = "255.255.255.0", const char* gateway = "10.0.0.1",
+                      const char* dns = "10.0.0.1") {
+    return ops::BatchInput{false, start, mask, gateway, dns};
+}
+
+// A refused entry as "!" and its conflict's number.
+std::string refused(ops::BatchConflict c) {
+    std::string text(1, '!');
+    text.append(std::to_string(static_cast<int>(c)));
+    return text;
+}
+
+// The plan's addresses, refused entries as above.
+std::vector<std::string> plannedOf(const ops::BatchPlan& plan) {
+    std::vector<std::string> out;
+    for (const ops::BatchEntry& e : plan.entries)
+        out.push_back(e.conflict == ops::BatchConflict::None ? e.address : refused(e.conflict));
+    return out;
+}
+
+TEST(BatchPlan, AddressesAndRefusals) {
+    using C = ops::BatchConflict;
+    const auto no = refused;
+    const std::vector<DeviceRecord> three{appliance(1), appliance(2), appliance(3)};
+    const std::vector<DeviceRecord> lanWithOther{appliance(1), appliance(2), appliance(3), appliance(9, "10.0.0.51")};
+    struct Case {
+        const char* name;
+        std::vector<DeviceRecord> lan;
+        ops::BatchInput input;
+        std::vector<std::string> answering;
+        std::string refusal;  // of the whole plan
+        std::vector<std::string> planned;
+    } cases[] = {
+        {"the next address for each", three, range("10.0.0.50"), {}, "", {"10.0.0.50", "10.0.0.51", "10.0.0.52"}},
+        {"across an octet", three, range("10.0.0.254", "255.255.0.0"), {}, "", {"10.0.0.254", "10.0.0.255", "10.0.1.0"}},
+        {"up to the subnet's broadcast", three, range("10.0.0.253"), {}, "",
+         {"10.0.0.253", "10.0.0.254", no(C::OutsideSubnet)}},
+        {"the network's own address", three, range("10.0.0.0"), {}, "", {no(C::OutsideSubnet), no(C::Gateway), "10.0.0.2"}},
+        {"the top of the address space", three, range("255.255.255.253", "255.255.255.0", "255.255.255.1", "255.255.255.1"), {}, "",
+         {"255.255.255.253", "255.255.255.254", no(C::OutsideSubnet)}},
+        {"the gateway", three, range("10.0.0.50", "255.255.255.0", "10.0.0.51"), {}, "", {"10.0.0.50", no(C::Gateway), "10.0.0.52"}},
+        {"the DNS server", three, range("10.0.0.50", "255.255.255.0", "10.0.0.1", "10.0.0.52"), {}, "", {"10.0.0.50", "10.0.0.51", no(C::Dns)}},
+        {"an appliance listed there", lanWithOther, range("10.0.0.50"), {}, "", {"10.0.0.50", no(C::Appliance), "10.0.0.52"}},
+        {"a host answering there", three, range("10.0.0.50"), {"10.0.0.52"}, "", {"10.0.0.50", "10.0.0.51", no(C::Host)}},
+        {"a bad start", three, range("10.0.0.256"), {}, ops::kAddressProblems[0], {}},
+        {"a mask with a hole", three, range("10.0.0.50", "255.0.255.0"), {}, ops::kAddressProblems[1], {}},
+        {"a mask without room for hosts", three, range("10.0.0.50", "255.255.255.254"), {}, ops::kAddressProblems[1], {}},
+        {"a gateway outside the subnet", three, range("10.0.0.50", "255.255.255.0", "10.0.1.1"), {},
+         "the gateway 10.0.1.1 is not in the subnet 10.0.0.0/24", {}},
+        {"a bad DNS", three, range("10.0.0.50", "255.255.255.0", "10.0.0.1", "dns"), {}, ops::kAddressProblems[3], {}},
+    };
+    for (const Case& c : cases) {
+        const ops::BatchPlan plan = ops::PlanBatch(three, c.lan, c.input, c.answering);
+        EXPECT_EQ(plan.refusal, c.refusal) << c.name;
+        EXPECT_EQ(plannedOf(plan), c.planned) << c.name;
+        const bool clean = c.refusal.empty() && std::none_of(c.planned.begin(), c.planned.end(), [](const std::string& p) {
+                               return p.starts_with("!");
+                           });
+        EXPECT_EQ(plan.ok(), clean) << c.name;
+    }
+}
+
+TEST(BatchPlan, SelectionAndDhcp) {
+    // The appliance itself at its planned address is no collision, and is left unchanged.
+    DeviceRecord placed = appliance(1, "10.0.0.50");
+    std::memcpy(placed.data() + record_field::Gateway, "10.0.0.1", 9);
+    std::memcpy(placed.data() + record_field::Dns, "10.0.0.1\0\0\0", 11);
+    const ops::BatchPlan same = ops::PlanBatch({placed}, {placed}, range("10.0.0.50"));
+    EXPECT_TRUE(same.ok());
+    EXPECT_FALSE(ops::PlanBatch({}, {}, range("10.0.0.50")).ok());
+    EXPECT_EQ(ops::PlanBatch({appliance(1), appliance(1)}, {}, range("10.0.0.50")).refusal,
+              "the appliance 02-7a-31-00-88-01 is chosen twice");
+    // DHCP: no addresses to check or probe.
+    const ops::BatchPlan dhcp = ops::PlanBatch({appliance(1), appliance(2)}, {}, ops::BatchInput{true, "", "", "", ""});
+    EXPECT_TRUE(dhcp.ok());
+    EXPECT_TRUE(ops::AddressesToProbe(dhcp).empty());
+    // Only the addresses no other refusal took are probed.
+    const ops::BatchPlan withGateway = ops::PlanBatch({appliance(1), appliance(2)}, {}, range("10.0.0.1"));
+    EXPECT_EQ(ops::AddressesToProbe(withGateway), (std::vector<std::string>{"10.0.0.2"}));
+}
+
+// ---- the run ---------------------------------------------------------------------
+
+ExchangeResult outcome(ExchangeOutcome o, std::uint8_t status = 0) {
+    ExchangeResult r;
+    r.outcome = o;
+    if (o == ExchangeOutcome::Answered || o == ExchangeOutcome::Refused) {
+        r.count = 1;
+        r.replies.assign(kDatagramSize, 0);
+        r.replies[kPayloadOffset] = status;
+    }
+    if (o == ExchangeOutcome::SendFailed) r.failure = "UDP port 6063 on 10.77.0.1 is in use by another program";
+    return r;
+}
+
+ExchangeResult listing(std::vector<DeviceRecord> records) {
+    ExchangeResult r = outcome(ExchangeOutcome::Answered);
+    r.replies.clear();
+    for (const DeviceRecord& d : records) r.replies.insert(r.replies.end(), d.bytes.begin(), d.bytes.end());
+    r.count = static_cast<int>(records.size());
+    return r;
+}
+
+// Appliance n as it lists after taking the plan's settings.
+DeviceRecord moved(int n, const char* ip) {
+    DeviceRecord r = appliance(n, ip);
+    std::memset(r.data() + record_field::Gateway, 0, record_field::AddressSize);
+    std::memset(r.data() + record_field::Dns, 0, record_field::AddressSize);
+    std::memcpy(r.data() + record_field::Gateway, "10.0.0.1", 8);
+    std::memcpy(r.data() + record_field::Dns, "10.0.0.1", 8);
+    return r;
+}
+
+// Feeds the run one scripted result per request; returns the commands it sent.
+std::vector<int> drive(ops::CBatchRun& run, std::vector<ExchangeResult> script, int cancelAfter = -1) {
+    std::vector<int> sent;
+    std::size_t at = 0;
+    while (const auto request = run.Next()) {
+        sent.push_back(request->datagram[0]);
+        if (static_cast<int>(sent.size()) == cancelAfter) run.Cancel();
+        if (at >= script.size()) {
+            ADD_FAILURE() << "the run asked for more than the script holds";
+            break;
+        }
+        run.Take(script[at++]);
+    }
+    EXPECT_EQ(at, script.size());
+    return sent;
+}
+
+std::vector<std::string> resultsOf(const ops::CBatchRun& run) {
+    std::vector<std::string> out;
+    for (const ops::BatchRow& r : run.Rows()) out.push_back(ops::BatchResultText(r));
+    return out;
+}
+
+TEST(BatchRun, EachOutcomeAndTheOthersGoOn) {
+    const std::vector<DeviceRecord> four{appliance(1), appliance(2), appliance(3), appliance(4)};
+    const ops::BatchInput input = range("10.0.0.50");
+    const ops::BatchPlan plan = ops::PlanBatch(four, four, input);
+    ASSERT_TRUE(plan.ok());
+    ops::CBatchRun run(plan, input);
+    std::vector<std::string> progress;
+    run.SetProgress([&](std::size_t i, const ops::BatchRow& row) {
+        progress.push_back(std::to_string(i) + " " + ops::BatchResultText(row));
+    });
+    using O = ExchangeOutcome;
+    const std::vector<int> sent = drive(
+        run, {// 1: accepted, one "not yet" poll, up, listed at its address
+              outcome(O::Answered), outcome(O::Refused, 1), outcome(O::Answered), listing({moved(1, "10.0.0.50")}),
+              // 2: refused
+              outcome(O::Refused, 1),
+              // 3: accepted, up, never listed again
+              outcome(O::Answered), outcome(O::Answered), listing({moved(1, "10.0.0.50")}),
+              // 4: the write unanswered, yet listed with the new settings: it took them
+              outcome(O::NoAnswer), listing({moved(4, "10.0.0.53")})});
+    EXPECT_EQ(sent, (std::vector<int>{3, 6, 6, 1, 3, 3, 6, 1, 3, 1}));
+    EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"back at its address", "refused", "not back: not seen",
+                                                        "back at its address"}));
+    EXPECT_EQ(run.Rows()[0].polls, 2);
+    EXPECT_EQ(run.Rows()[0].readBack, "IP 10.0.0.50 mask 255.255.255.0 gateway 10.0.0.1 DNS 10.0.0.1");
+    EXPECT_FALSE(run.AllBack());
+    EXPECT_TRUE(run.Ended());
+    EXPECT_EQ(progress.front(), "0 writing");
+    EXPECT_EQ(progress.back(), "3 back at its address");
+}
+
+TEST(BatchRun, StopsBetweenAppliances) {
+    const std::vector<DeviceRecord> three{appliance(1), appliance(2), appliance(3)};
+    const ops::BatchInput input = range("10.0.0.50");
+    const ops::BatchPlan plan = ops::PlanBatch(three, three, input);
+    using O = ExchangeOutcome;
+    {
+        // A cancel during the first appliance's write: it is finished, the others not attempted.
+        ops::CBatchRun run(plan, input);
+        drive(run, {outcome(O::Answered), outcome(O::Answered), listing({moved(1, "10.0.0.50")})}, 1);
+        EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"back at its address", "not attempted", "not attempted"}));
+        EXPECT_TRUE(run.Cancelled());
+    }
+    {
+        // Stop at the first failure: listed, but at another address.
+        ops::CBatchRun run(plan, input, /*stopAtFirstFailure=*/true);
+        drive(run, {outcome(O::Answered), outcome(O::Answered), listing({appliance(1)})});
+        EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"not back at its address", "not attempted", "not attempted"}));
+        EXPECT_EQ(run.Rows()[0].readBack, "IP 192.168.1.88 mask 255.255.255.0 gateway 192.168.1.1 DNS 192.168.1.1");
+    }
+    {
+        // A request that cannot be sent stops the run; the restart polls that never report up fail.
+        ops::CBatchRun run(plan, input);
+        std::vector<ExchangeResult> script{outcome(O::Answered)};
+        for (int i = 0; i < ops::kMaxRestartPolls; ++i) script.push_back(outcome(O::NoAnswer));
+        script.push_back(outcome(O::SendFailed));
+        drive(run, script);
+        EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"network not up after 21 polls", "not sent", "not attempted"}));
+        EXPECT_TRUE(run.SendFailed());
+        EXPECT_EQ(run.Rows()[1].reason, "UDP port 6063 on 10.77.0.1 is in use by another program");
+    }
+    {
+        // A refused plan sends nothing.
+        const ops::BatchPlan refused = ops::PlanBatch(three, three, input, {"10.0.0.51"});
+        ops::CBatchRun run(refused, input);
+        EXPECT_FALSE(run.Next());
+        EXPECT_EQ(resultsOf(run), (std::vector<std::string>(3, "not attempted")));
+    }
+}
+
+TEST(HostProbe, ReadsResolvedNeighbours) {
+    const std::string table =
+        "IP address       HW type     Flags       HW address            Mask     Device\n"
+        "10.0.0.70        0x1         0x2         7a:11:22:33:44:55     *        fh1\n"
+        "10.0.0.71        0x1         0x0         00:00:00:00:00:00     *        fh1\n"
+        "10.0.0.72        0x1         0x6         7a:11:22:33:44:56     *        fh1\n";
+    EXPECT_EQ(fendrel::ResolvedInArpTable(table), (std::vector<std::string>{"10.0.0.70", "10.0.0.72"}));
+}
+
+}  // namespace
