@@ -66,6 +66,7 @@ public:
 private:
     int DialogId() const override { return IDD; }
     bool Open(QuorUI::CQuorWnd& root) override;
+    SIZE OpeningSize() const override;
     BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnExchange(ExchangeResult& result) override;
     void StartDiagnosis();

@@ -112,6 +112,10 @@ BOOL CDiagnose::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     }
 }
 
+SIZE CDiagnose::OpeningSize() const {
+    return SIZE{kWidth, kHeight};
+}
+
 bool CDiagnose::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     QuorUI::CControlBinder bind(&root, L"DomainCheck");

@@ -34,6 +34,7 @@ public:
 private:
     int DialogId() const override { return IDD; }
     bool Open(QuorUI::CQuorWnd& root) override;
+    SIZE OpeningSize() const override;
     BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnExchange(ExchangeResult& result) override;
     // What the awaited request is. A write is a discovery that checks the

@@ -65,6 +65,10 @@ BOOL PwdChangeDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     return TRUE;
 }
 
+SIZE PwdChangeDlg::OpeningSize() const {
+    return SIZE{kWidth, kHeight};
+}
+
 bool PwdChangeDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     SetWindowTextW(window, kProvisionTitle);

@@ -68,6 +68,10 @@ BOOL CZelnetResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     }
 }
 
+SIZE CZelnetResetDlg::OpeningSize() const {
+    return SIZE{kWidth, kHeight};
+}
+
 bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     reset_ = 0;

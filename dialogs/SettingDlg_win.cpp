@@ -105,6 +105,10 @@ BOOL CSettingDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     }
 }
 
+SIZE CSettingDlg::OpeningSize() const {
+    return SIZE{kWidth, kHeight};
+}
+
 bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     const DeviceType type = deviceTypeOf(record_);

@@ -21,6 +21,7 @@
 #include "mainwnd/MainDlgRows.h"
 #include "mainwnd/NicDlg.h"
 #include "shell/DialogBase.h"
+#include "ui/controls/SkinWarmUp.h"
 #include "ui/core/UITypes.h"
 
 namespace QuorUI {
@@ -73,6 +74,10 @@ private:
 
     void ShowEmpty(bool show);
     void SetSearching(bool searching);
+    // After the first listing: the dialogs' first openings prepared on a
+    // low-priority timer, a few milliseconds at a time.
+    void StartWarmUp();
+    static void CALLBACK WarmUpTick(HWND window, UINT, UINT_PTR id, DWORD);
 
     std::vector<DeviceRecord> records_;
     RequestId discovery_ = 0;
@@ -100,6 +105,11 @@ private:
     // Menu resource 209's first popup, skinned with menu skin 20000.
     HMENU menuResource_ = nullptr;
     std::unique_ptr<QuorUI::CQuorMenu> contextMenu_;
+    std::unique_ptr<QuorUI::CSkinWarmUp> warmUp_;
+    bool warmUpStarted_ = false;
+    ULONGLONG warmUpStart_ = 0;
+    ULONGLONG warmUpLongest_ = 0;
+    int warmUpTicks_ = 0;
     bool socketsStarted_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include <winsock2.h>
 
+#include <algorithm>
+
 #include "mainwnd/MainDlg.h"
 
 #include "device/DeviceJobs.h"
@@ -48,6 +50,11 @@ enum : int {
     kMenuSetting = 32773,
     kMenuManager = 32774,
 };
+
+// The warm-up's timer (its own procedure: the window layer keeps the
+// window's WM_TIMER for its controls).
+constexpr UINT_PTR kWarmUpTimer = 0x5750;
+CMainDlg* g_warmUpOwner = nullptr;
 
 void SetShown(CQuorUIBase* control, bool shown) {
     if (control != nullptr) control->SetVisible(shown);
@@ -117,6 +124,9 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
             // The menu is skinned from the program's skin, which is torn down
             // when this window's run ends, long before this object goes.
             contextMenu_.reset();
+            KillTimer(Window(), kWarmUpTimer);
+            warmUp_.reset();
+            if (g_warmUpOwner == this) g_warmUpOwner = nullptr;
             return FALSE;
         case WM_MEASUREITEM:
         case WM_DRAWITEM:
@@ -278,6 +288,48 @@ void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
         list_->SetBatch(false);
     }
     SetSearching(false);
+    StartWarmUp();
+}
+
+void CMainDlg::StartWarmUp() {
+    QuorUI::CSkinManager* skin = AppSkin();
+    if (warmUpStarted_ || skin == nullptr) return;
+    warmUpStarted_ = true;
+    g_warmUpOwner = this;
+    // The dialogs a technician opens first come first.
+    warmUp_ = std::make_unique<QuorUI::CSkinWarmUp>(
+        *skin,
+        std::vector<std::wstring>{std::to_wstring(CSettingDlg::IDD), std::to_wstring(PwdChangeDlg::IDD),
+                                  std::to_wstring(CMessageBox::IDD), std::to_wstring(CDiagnose::IDD),
+                                  std::to_wstring(NetTestDlg::IDD), std::to_wstring(LocalControlDlg::IDD),
+                                  std::to_wstring(CAboutDlg::IDD), std::to_wstring(IDD_RESET)},
+        Window());
+    warmUpStart_ = GetTickCount64();
+    // A timer's tick comes after input and paints: the work waits for both.
+    SetTimer(Window(), kWarmUpTimer, USER_TIMER_MINIMUM, &CMainDlg::WarmUpTick);
+}
+
+void CALLBACK CMainDlg::WarmUpTick(HWND window, UINT, UINT_PTR id, DWORD) {
+    CMainDlg* self = g_warmUpOwner;
+    if (self == nullptr || !self->warmUp_) {
+        KillTimer(window, id);
+        return;
+    }
+    // Each tick well under the longest message the UI allows itself. The
+    // tick runs in the timer's own procedure, past the window procedure's
+    // slow-message log: its longest is logged here instead.
+    const ULONGLONG start = GetTickCount64();
+    const bool more = self->warmUp_->Step(15.0);
+    const ULONGLONG now = GetTickCount64();
+    self->warmUpLongest_ = std::max(self->warmUpLongest_, now - start);
+    ++self->warmUpTicks_;
+    if (!more) {
+        KillTimer(window, id);
+        theLogger.Print(LogLevel::Info,
+                        "dialogs prepared for their first opening: %llu ms, %d ticks, the longest %llu ms",
+                        now - self->warmUpStart_, self->warmUpTicks_, self->warmUpLongest_);
+        self->warmUp_.reset();
+    }
 }
 
 void CMainDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {

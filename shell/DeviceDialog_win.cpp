@@ -31,6 +31,9 @@ int CDeviceDialog::Run(HWND owner, const DeviceRecord& record) {
 BOOL CDeviceDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     result = 0;
     if (message != WM_INITDIALOG) return OnMessage(message, wparam, lparam, result);
+    if (const SIZE size = OpeningSize(); size.cx > 0 && size.cy > 0) {
+        SetWindowPos(Window(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     QuorUI::CQuorWnd* root = ApplyAppSkin();
     if (root == nullptr || !Open(*root)) {
         theLogger.Print(LogLevel::Error, "dialog %d not opened: its skin is incomplete", DialogId());

@@ -118,6 +118,12 @@ std::wstring CQuorEdit::GetText() const {
 }
 
 void CQuorEdit::SetText(std::wstring raw) {
+    // The same text again changes nothing (a fresh dialog clears its empty
+    // edits; each setting costs the text service a reflow).
+    if (service_ && raw == CQuorUIBase::GetText() && raw == ServiceText()) {
+        ShowPlaceholder(raw.empty() && !HasFocus());
+        return;
+    }
     const bool empty = raw.empty();
     CQuorUIBase::SetText(std::move(raw));
     ShowPlaceholder(empty && !HasFocus());

@@ -70,16 +70,20 @@ void CQuorGif::SetHost(WindowHandle host) {
     if (host && !loaded_) Load();
 }
 
+void CQuorGif::PrepareFrames() {
+    Shared& shared = *shared_;
+    if (shared.loaded) return;
+    shared.loaded = true;
+    std::vector<std::uint8_t> bytes;
+    if (!GetManager() || picfile_.empty() || !GetManager()->OpenEntry(picfile_, bytes)) return;
+    if (!Decode(bytes, shared.delays)) return;
+    shared.decoded = std::move(decoded_);
+}
+
 void CQuorGif::Load() {
     loaded_ = true;
-    Shared& shared = *shared_;
-    if (!shared.loaded) {
-        shared.loaded = true;
-        std::vector<std::uint8_t> bytes;
-        if (!GetManager() || picfile_.empty() || !GetManager()->OpenEntry(picfile_, bytes)) return;
-        if (!Decode(bytes, shared.delays)) return;
-        shared.decoded = decoded_;
-    }
+    PrepareFrames();
+    const Shared& shared = *shared_;
     if (!shared.decoded) return;
     decoded_ = shared.decoded;
     frames_.Reset(shared.delays);

@@ -46,6 +46,9 @@ public:
     void SaveAttributes(CXMLAttribute& writer) const override;
     // Getting a host loads the entry and starts the animation.
     void SetHost(WindowHandle host) override;
+    // Decodes the frames for the template and all its copies, if no copy
+    // has yet; nothing is shown or started.
+    void PrepareFrames();
     void OnTimer(unsigned id) override;
     void Paint(UISurface& target, const UIRect& update) override;
 

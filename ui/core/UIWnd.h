@@ -120,6 +120,8 @@ private:
     struct Impl;
 
     void OnSize(unsigned type, int cx, int cy);
+    // The tooltip window, made on first need; false when it cannot be.
+    bool EnsureToolTipWindow();
     std::intptr_t OnNcLButtonDown(int hit, std::intptr_t lparam);
     std::intptr_t OnSysCommand(std::uintptr_t wparam, std::intptr_t lparam);
     // Holds the mouse over a frame child until the button is released;

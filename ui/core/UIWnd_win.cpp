@@ -258,11 +258,6 @@ bool CUIWnd::Attach(WindowHandle hwnd, int templateId) {
         if (shadow->Create()) root_->SetShadow(std::move(shadow));
     }
 
-    impl_->tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(hwnd), nullptr,
-                                       ::GetModuleHandleW(nullptr), nullptr);
-    // Without a width limit a tooltip is one line: "\n" would not break it.
-    if (impl_->tooltip) ::SendMessageW(impl_->tooltip, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
     ::SetWindowPos(Hwnd(hwnd), nullptr, 0, 0, 0, 0,
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The first layout, for windows that are already sized.
@@ -365,8 +360,22 @@ void CUIWnd::DropToolTip(CQuorUIBase* control) {
     ::SendMessageW(impl_->tooltip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+bool CUIWnd::EnsureToolTipWindow() {
+    // Made for the first control with a tooltip to show, not with the
+    // window: most windows (a shadow, most dialogs' first page) never need
+    // one, and under Wine each costs 3-15 ms of the opening.
+    if (impl_->tooltip) return true;
+    HWND hwnd = Hwnd(Handle());
+    impl_->tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
+                                       ::GetModuleHandleW(nullptr), nullptr);
+    // Without a width limit a tooltip is one line: "\n" would not break it.
+    if (impl_->tooltip) ::SendMessageW(impl_->tooltip, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
+    return impl_->tooltip != nullptr;
+}
+
 void CUIWnd::UpdateToolTip(CQuorUIBase* control) {
-    if (!impl_->tooltip || !control) return;
+    if (!control) return;
     // The control and everything inside it: a tool over each shown control
     // that has a tooltip, none over the others.
     bool shown = true;
@@ -380,7 +389,7 @@ void CUIWnd::UpdateToolTip(CQuorUIBase* control) {
         const UIRect r = visible ? VisibleRect(*c) : UIRect{};
         if (r.IsEmpty() || c->GetRawToolTip().empty()) {
             DropToolTip(c);
-        } else {
+        } else if (EnsureToolTipWindow()) {
             std::wstring text = c->GetToolTipCached();
             TTTOOLINFOW ti{};
             ti.cbSize = sizeof(ti);

@@ -41,6 +41,10 @@ private:
     WindowHandle window_ = nullptr;
     CQuorWnd* root_ = nullptr;  // owned by the shadow window's skin
     ShadowEdges edges_;
+    // The size the layered window's image was last drawn at: showing the
+    // shadow again at that size keeps the image (a kept dialog's reopening).
+    int renderedWidth_ = 0;
+    int renderedHeight_ = 0;
 };
 
 }  // namespace QuorUI

@@ -74,7 +74,12 @@ void CWindowShadow::Place(bool move, bool size, bool show) {
     if (show) flags |= SWP_SHOWWINDOW;
     // Right behind the host.
     ::SetWindowPos(hwnd, host, r.left, r.top, r.Width(), r.Height(), flags);
-    if (size || show) Render();
+    // A layered window keeps its image while hidden: draw it only at a new size.
+    if ((size || show) && (r.Width() != renderedWidth_ || r.Height() != renderedHeight_)) {
+        Render();
+        renderedWidth_ = r.Width();
+        renderedHeight_ = r.Height();
+    }
 }
 
 void CWindowShadow::Render() {
