@@ -21,7 +21,6 @@
 #include "ui/controls/QuorMenu.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIWnd.h"
-#include "ui/core/WindowShadow.h"
 #include "ui/skin/Utf.h"
 
 namespace fendrel {
@@ -144,6 +143,8 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
 
 void CMainDlg::OnInitDialog() {
     HWND window = Window();
+    // Its size first: the skin then lays the controls out once, at that size.
+    SetWindowPos(window, nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     // Without its skin the window shows nothing; the code below copes with
     // the missing controls.
     root_ = ApplyAppSkin();
@@ -184,11 +185,7 @@ void CMainDlg::OnInitDialog() {
     CMessageBox::SetSelectedRecordSource([this](DeviceRecord& record) { return CopySelectedRecord(record); });
     links_ = LoadWebLinks();
 
-    SetWindowPos(window, nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     CenterWindow();
-    if (root_ != nullptr) {
-        if (QuorUI::CWindowShadow* shadow = root_->GetShadow()) shadow->ShowShadow();
-    }
     SetFocus(window);
 
     (new CNicThread(static_cast<void*>(window)))->Start();

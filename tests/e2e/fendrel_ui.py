@@ -290,6 +290,14 @@ class Fendrel:
         subprocess.run(args + [path], check=True)
         return path
 
+    @staticmethod
+    def pixel(x, y):
+        """The screen's colour at (x, y) as (r, g, b)."""
+        out = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                             capture_output=True, text=True).stdout
+        rgb = out.splitlines()[-1].split("(")[1].split(")")[0].split(",") if "(" in out else ["0", "0", "0"]
+        return tuple(int(float(v)) for v in rgb[:3])
+
     # --- the program's log ---
     @staticmethod
     def log_files():

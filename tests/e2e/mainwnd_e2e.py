@@ -314,6 +314,10 @@ def test_empty():
     try:
         d = app.wait_for(empty_state(app), what="the empty state")
         app.screenshot("main-empty", app.window(MAIN, d)["rect"])
+        # The window's own pixels, not its shadow stacked over them: the
+        # list's white just above its bottom edge.
+        l, t, r, b = app.window(MAIN, d)["rect"]
+        check(app.pixel(l + 30, b - 12) == (255, 255, 255), f"the shadow lies behind the window: {app.pixel(l + 30, b - 12)}")
         check(not shown(app, "lv_device", d) and shown(app, "main_message", d), "empty: no rows, the icon shows")
         check(len(requests(1)) == 1, "one discovery at start-up")
         app.click(app.control(MAIN, "lan_found", d))

@@ -130,12 +130,7 @@ def type_into(app, name, text):
     time.sleep(0.3)
 
 
-def pixel(x, y):
-    """The screen's colour at (x, y) as (r, g, b)."""
-    out = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
-                         capture_output=True, text=True).stdout
-    rgb = out.splitlines()[-1].split("(")[1].split(")")[0].split(",") if "(" in out else ["0", "0", "0"]
-    return tuple(int(float(v)) for v in rgb[:3])
+pixel = Fendrel.pixel
 
 
 def is_caption_blue(rgb):

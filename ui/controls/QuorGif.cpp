@@ -67,7 +67,12 @@ void CQuorGif::SaveAttributes(CXMLAttribute& writer) const {
 
 void CQuorGif::SetHost(WindowHandle host) {
     CQuorUIBase::SetHost(host);
-    if (host && !loaded_) Load();
+}
+
+void CQuorGif::LoadIfShown() {
+    // At its first paint: a window whose animation starts hidden (a
+    // searching or waiting panel) does not decode it while it opens.
+    if (!loaded_ && GetHost()) Load();
 }
 
 void CQuorGif::PrepareFrames() {

@@ -1,6 +1,6 @@
 // CQuorGif: an animated GIF from the skin package ("picfile" names the
 // entry). The frames are decoded when the first copy of the template's
-// control gets a host, and shared from then on by the template and every
+// control is first painted in a window, and shared from then on by the template and every
 // copy of it (a dialog clones its controls for each run: decoding on each
 // clone cost 20-45 ms under Wine). With more than one frame a timer of the
 // control's own steps through them by their delays. The control is
@@ -44,7 +44,6 @@ public:
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
     void SaveAttributes(CXMLAttribute& writer) const override;
-    // Getting a host loads the entry and starts the animation.
     void SetHost(WindowHandle host) override;
     // Decodes the frames for the template and all its copies, if no copy
     // has yet; nothing is shown or started.
@@ -70,6 +69,8 @@ private:
         std::vector<unsigned> delays;
     };
     void Load();
+    // The first paint with a host loads the entry and starts the animation.
+    void LoadIfShown();
     // Platform side: decodes the GIF bytes into frames and their delays.
     bool Decode(const std::vector<std::uint8_t>& bytes, std::vector<unsigned>& delays);
 

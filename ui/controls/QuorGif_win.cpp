@@ -143,7 +143,9 @@ UISize CQuorGif::ImageSize() const {
 
 void CQuorGif::Paint(UISurface& target, const UIRect& update) {
     CQuorUIBase::Paint(target, update);
-    if (!IsVisible() || !decoded_ || decoded_->frames.empty()) return;
+    if (!IsVisible()) return;
+    LoadIfShown();
+    if (!decoded_ || decoded_->frames.empty()) return;
     const UISurface& frame = *decoded_->frames[std::min(frames_.Current(), decoded_->frames.size() - 1)];
     // The parent's surface holds its children at their offsets from it;
     // children of the root draw straight in client coordinates.

@@ -830,6 +830,8 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
         case WM_SHOWWINDOW:
             if (!wp && uidump::Enabled()) uidump::WindowHidden(Handle(), root, std::to_wstring(templateId_));
             if (shadow) {
+                // Before the window maps: a shadow shown after it would be
+                // stacked above it (Wine maps unmanaged windows on top).
                 ScopedNoMinAnimation quiet(true);
                 if (wp) {
                     shadow->ShowShadow();

@@ -92,17 +92,19 @@ TEST_F(GifTest, SpinnerAdvancesByItsDelaysAndPaintsOnlyWhileShown) {
     CQuorGif* gif = Make("found_gif").release();
     parent->AddChild(std::unique_ptr<CQuorUIBase>(gif));
     parent->SetHost(FakeHost());
+    // Nothing is decoded or started before the first paint.
+    EXPECT_EQ(gif->Frames().Count(), 0u);
+    EXPECT_EQ(bridge.Count("timer"), 0u);
 
+    UISurface first;
+    ASSERT_TRUE(first.Create(24, 24));
+    gif->Paint(first, {0, 0, 24, 24});
     // 8 frames of 10 hundredths: the timer runs at 100 ms.
     EXPECT_EQ(gif->Frames().Count(), 8u);
     EXPECT_EQ(gif->ImageSize().cx, 24);
     ASSERT_EQ(bridge.Count("timer"), 1u);
     EXPECT_EQ(bridge.calls.back().message, gif->TimerId());
     EXPECT_EQ(bridge.calls.back().wparam, 100u);
-
-    UISurface first;
-    ASSERT_TRUE(first.Create(24, 24));
-    gif->Paint(first, {0, 0, 24, 24});
 
     bridge.calls.clear();
     gif->OnTimer(gif->TimerId());
@@ -128,10 +130,17 @@ TEST_F(GifTest, SpinnerAdvancesByItsDelaysAndPaintsOnlyWhileShown) {
     EXPECT_EQ(bridge.Count("timer"), 2u);
 }
 
-TEST_F(GifTest, WifiPulseHasFourSlowerFrames) {
+TEST_F(GifTest, WifiPulseHasFourSlowerFramesSharedByItsCopies) {
     auto gif = Make("wifi_loading_gif");
-    gif->SetHost(FakeHost());
-    EXPECT_EQ(gif->Frames().Count(), 4u);
+    gif->PrepareFrames();  // as the idle warm-up does on a template
+    auto copy = gif->Clone();
+    copy->SetHost(FakeHost());
+    UISurface surface;
+    ASSERT_TRUE(surface.Create(24, 24));
+    copy->Paint(surface, {0, 0, 24, 24});
+    auto& pulse = static_cast<CQuorGif&>(*copy);
+    EXPECT_EQ(pulse.Frames().Count(), 4u);
+    EXPECT_EQ(pulse.ImageSize(), gif->ImageSize()) << "the copy shows the template's frames";
     ASSERT_EQ(bridge.Count("timer"), 1u);
     EXPECT_EQ(bridge.calls.back().wparam, 250u);
 }
