@@ -1,8 +1,7 @@
 #include "ui/controls/SkinWarmUp.h"
 
 #include <chrono>
-#include <functional>
-#include <utility>
+#include <memory>
 
 #include "ui/controls/QuorEdit.h"
 #include "ui/controls/QuorGif.h"
@@ -21,13 +20,10 @@ void ForEach(CQuorUIBase& control, const std::function<void(CQuorUIBase&)>& visi
 
 }  // namespace
 
-CSkinWarmUp::CSkinWarmUp(CSkinManager& manager, std::vector<std::wstring> templates, WindowHandle host)
-    : manager_(manager), templates_(std::move(templates)), host_(host) {}
-
-// The pieces, in order: each template (parsed, its animations decoded, the
-// first edit met starting the text services), then each image of the skin.
-std::size_t CSkinWarmUp::Pieces() const {
-    return templates_.size() + manager_.Images().size();
+CSkinWarmUp::CSkinWarmUp(CSkinManager& manager, const std::vector<std::wstring>& templates, WindowHandle host)
+    : manager_(manager), host_(host) {
+    for (const std::wstring& id : templates) pieces_.push_back([this, id] { PrepareTemplate(id); });
+    pieces_.push_back([this] { DecodeImages(); });
 }
 
 bool CSkinWarmUp::Step(double budgetMs) {
@@ -35,36 +31,46 @@ bool CSkinWarmUp::Step(double budgetMs) {
     const Clock::time_point start = Clock::now();
     do {
         if (Done()) return false;
-        Do(next_++);
+        std::function<void()> piece = std::move(pieces_.front());
+        pieces_.pop_front();
+        piece();
     } while (std::chrono::duration<double, std::milli>(Clock::now() - start).count() < budgetMs);
     return !Done();
 }
 
-void CSkinWarmUp::Do(std::size_t piece) {
-    if (piece < templates_.size()) {
-        PrepareTemplate(templates_[piece]);
-        return;
-    }
-    const SkinImageEntry& entry = manager_.Images()[piece - templates_.size()];
-    if (entry.image) entry.image->GetWidth();  // decodes it
-}
-
 void CSkinWarmUp::PrepareTemplate(const std::wstring& id) {
-    // A copy without a host parses the template and builds its prototype;
-    // its animations share their frames with the prototype and every later
-    // copy, so decoding them here decodes them for all.
-    WindowPtr copy = manager_.CreateWindowFromTemplate(id, nullptr);
-    if (!copy) return;
+    // A copy without a host parses the template and builds its prototype.
+    // Its animations share their frames with the prototype and every later
+    // copy, so decoding them through the copy decodes them for all; the copy
+    // lives on in the pieces that use it.
+    WindowPtr made = manager_.CreateWindowFromTemplate(id, nullptr);
+    if (!made) return;
+    const auto deleter = made.get_deleter();
+    std::shared_ptr<CQuorWnd> copy(made.release(), deleter);
     ForEach(*copy, [&](CQuorUIBase& control) {
-        if (auto* gif = dynamic_cast<CQuorGif*>(&control)) gif->PrepareFrames();
-        if (!serviceStarted_ && host_ != nullptr && dynamic_cast<CQuorEdit*>(&control) != nullptr) {
+        if (auto* gif = dynamic_cast<CQuorGif*>(&control)) pieces_.push_front([copy, gif] { gif->PrepareFrames(); });
+        if (!serviceQueued_ && host_ != nullptr && dynamic_cast<CQuorEdit*>(&control) != nullptr) {
             // One edit's service, made and dropped: the process's first one
             // loads and sets up the rich-text library.
-            serviceStarted_ = true;
-            std::unique_ptr<CQuorUIBase> edit = control.Clone();
-            edit->SetHost(host_);
+            serviceQueued_ = true;
+            CQuorUIBase* edit = &control;
+            pieces_.push_front([copy, edit, host = host_] {
+                std::unique_ptr<CQuorUIBase> service = edit->Clone();
+                service->SetHost(host);
+            });
         }
     });
+}
+
+void CSkinWarmUp::DecodeImages() {
+    // One piece per image, in the skin's order.
+    const auto& images = manager_.Images();
+    for (std::size_t i = images.size(); i-- > 0;) {
+        pieces_.push_front([this, i] {
+            const SkinImageEntry& entry = manager_.Images()[i];
+            if (entry.image) entry.image->GetWidth();  // decodes it
+        });
+    }
 }
 
 }  // namespace QuorUI

@@ -1,5 +1,5 @@
 // CSkinWarmUp: what the first opening of a window would otherwise do, done
-// ahead in small steps while the program is idle. A window's first opening
+// ahead in small pieces while the program is idle. A window's first opening
 // pays, on top of what each later one does, for parsing its template, for
 // the process's first text service of an edit (the rich-text library and
 // its set-up), for decoding its animations and for decoding each image on
@@ -8,7 +8,8 @@
 // low-priority tick (a timer) until it returns false.
 #pragma once
 
-#include <cstddef>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,23 +24,23 @@ public:
     // `templates`: the window templates to prepare, most wanted first.
     // `host`: a window of the toolkit, shown or not, that the one edit made
     // to start the text services may briefly belong to.
-    CSkinWarmUp(CSkinManager& manager, std::vector<std::wstring> templates, WindowHandle host);
+    CSkinWarmUp(CSkinManager& manager, const std::vector<std::wstring>& templates, WindowHandle host);
 
     // Does the next pieces of work until `budgetMs` has passed (at least
     // one piece); false once nothing is left.
     bool Step(double budgetMs);
-    bool Done() const { return next_ >= Pieces(); }
+    bool Done() const { return pieces_.empty(); }
 
 private:
-    std::size_t Pieces() const;
-    void Do(std::size_t piece);
+    // Parses one template; its animations and (the first time) an edit's
+    // text service become pieces of their own.
     void PrepareTemplate(const std::wstring& id);
+    void DecodeImages();
 
     CSkinManager& manager_;
-    std::vector<std::wstring> templates_;
     WindowHandle host_;
-    bool serviceStarted_ = false;
-    std::size_t next_ = 0;
+    bool serviceQueued_ = false;
+    std::deque<std::function<void()>> pieces_;
 };
 
 }  // namespace QuorUI
