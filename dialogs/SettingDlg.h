@@ -116,6 +116,7 @@ private:
     bool savedDhcp_ = false;  // what the save sent, for the appliance that does not come back
     std::string savedIp_;
     bool wifiTyped_ = false;  // the network name is typed by hand
+    bool filling_ = false;    // the address edits are being filled from the record
     // Set when a box's answer ends the dialog: the box's closing message
     // then starts no scan that would outlive the dialog.
     bool ending_ = false;

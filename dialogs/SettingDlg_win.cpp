@@ -201,6 +201,8 @@ void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
         Window(),
         TitleWithSnTail(LanguageText(L"setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
     const std::string_view texts[4] = {record_.ip(), record_.mask(), record_.gateway(), record_.dns()};
+    // The focus moves on after three typed digits, not after three filled in.
+    filling_ = true;
     for (std::size_t g = 0; g < 4; ++g) {
         const auto parts = SplitDottedQuad(texts[g]);
         if (!parts) continue;
@@ -208,6 +210,7 @@ void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
             if (CQuorEdit* edit = ui_.edits[g][p]) edit->SetText(FromAnsi((*parts)[p]));
         }
     }
+    filling_ = false;
     const bool dhcp = record_.isDhcp();
     if (ui_.dhcp != nullptr) ui_.dhcp->SetChecked(dhcp);
     if (ui_.staticIp != nullptr) ui_.staticIp->SetChecked(!dhcp);
@@ -441,7 +444,7 @@ bool CSettingDlg::Locate(const CQuorUIBase* edit, int& group, int& part) const {
 
 void CSettingDlg::OnAddressTextChanged(CQuorUIBase* edit) {
     int g = 0, p = 0;
-    if (!Locate(edit, g, p) || p >= 3 || edit->GetText().size() != 3) return;
+    if (filling_ || !Locate(edit, g, p) || p >= 3 || edit->GetText().size() != 3) return;
     if (CQuorEdit* next = ui_.edits[static_cast<std::size_t>(g)][static_cast<std::size_t>(p + 1)]) next->SetFocus();
 }
 

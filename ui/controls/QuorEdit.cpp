@@ -208,8 +208,13 @@ bool CQuorEdit::FollowTextHeight() {
 void CQuorEdit::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
     CQuorUIBase::LayoutChildren(type, cx, cy);
     PlaceScrollbar();
-    inset_ = EditInsetRect(GetRect(), margins_);
-    if (service_) {
+    const UIRect inset = EditInsetRect(GetRect(), margins_);
+    const bool moved = inset != inset_;
+    inset_ = inset;
+    // Only a new text rectangle concerns the service: a window lays all its
+    // controls out again for a change anywhere (a page shown, a button
+    // moved), and each telling cost the service a reactivation.
+    if (service_ && moved) {
         ServiceLayoutChanged();
         FollowTextHeight();
     }
