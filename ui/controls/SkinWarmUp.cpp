@@ -5,7 +5,6 @@
 
 #include "ui/controls/QuorEdit.h"
 #include "ui/controls/QuorGif.h"
-#include "ui/core/Image.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/skin/SkinManager.h"
 
@@ -66,10 +65,7 @@ void CSkinWarmUp::DecodeImages() {
     // One piece per image, in the skin's order.
     const auto& images = manager_.Images();
     for (std::size_t i = images.size(); i-- > 0;) {
-        pieces_.push_front([this, i] {
-            const SkinImageEntry& entry = manager_.Images()[i];
-            if (entry.image) entry.image->GetWidth();  // decodes it
-        });
+        pieces_.push_front([this, i] { DecodeSkinImage(manager_.Images()[i]); });
     }
 }
 

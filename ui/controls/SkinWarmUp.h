@@ -18,6 +18,10 @@
 namespace QuorUI {
 
 class CSkinManager;
+struct SkinImageEntry;
+
+// Decodes one image of the skin now (the native build has no decoder).
+void DecodeSkinImage(const SkinImageEntry& entry);
 
 class CSkinWarmUp {
 public:

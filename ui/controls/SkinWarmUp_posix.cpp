@@ -1,0 +1,7 @@
+#include "ui/controls/SkinWarmUp.h"
+
+namespace QuorUI {
+
+void DecodeSkinImage(const SkinImageEntry&) {}
+
+}  // namespace QuorUI
