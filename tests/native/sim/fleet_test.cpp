@@ -50,6 +50,7 @@ TEST(FleetFiles, ShippedFleetsLoad) {
         {"tests/fleets/restart.json", 2},
         {"tests/fleets/provision.json", 7},
         {"tests/fleets/provision_stuck.json", 3},
+        {"tests/fleets/office.json", 43},
     };
     for (const auto& f : fleets) {
         std::string error;
