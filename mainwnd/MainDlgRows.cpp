@@ -3,6 +3,8 @@
 #include "ui/core/ControlLookup.h"
 
 #include "device/DevicePresentation.h"
+#include "ui/core/DrawAttribute.h"
+#include "res/resource.h"
 #include "runtime/Console.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
@@ -25,6 +27,19 @@ CQuorUIBase* FindInRow(const std::vector<CQuorUIBase*>& row, std::wstring_view n
 
 bool HasDiagnosis(DeviceType type) {
     return type == DeviceType::DdnsStick || type == DeviceType::DdnsBox || type == DeviceType::VpnRouter;
+}
+
+std::vector<int> ContextMenuCommands(const std::vector<DeviceRecord>& selected) {
+    std::vector<int> commands;
+    if (selected.empty()) return commands;
+    if (selected.size() == 1) {
+        const bool diagnosis = HasDiagnosis(deviceTypeOf(selected.front()));
+        if (diagnosis) commands.push_back(ID_MENU_DIAGNOSIS);
+        commands.push_back(ID_MENU_SETTING);
+        if (diagnosis) commands.push_back(ID_MENU_MANAGER);
+    }
+    for (int id : {ID_MENU_COPY_IP, ID_MENU_COPY_MAC, ID_MENU_COPY_ROWS, ID_MENU_EXPORT}) commands.push_back(id);
+    return commands;
 }
 
 namespace {
@@ -69,6 +84,32 @@ void FillDeviceRow(const DeviceRecord& record, const std::vector<CQuorUIBase*>& 
     ShowButton(row, L"lv_operate_pwd", IsKvm(type));
     ShowButton(row, L"lv_operate_nettest", IsKvm(type));
     ShowButton(row, L"lv_operate_setting", true);
+}
+
+void ShowRowStanding(const RowStanding& standing, const std::vector<CQuorUIBase*>& row) {
+    // The cells' own colour in the skin; FillDeviceRow gives the state its colour.
+    constexpr wchar_t kCellColour[] = L"text";
+    constexpr wchar_t kMissingColour[] = L"disabled";
+    for (const wchar_t* name : {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path", L"lv_version"}) {
+        CQuorUIBase* cell = FindInRow(row, name);
+        if (cell == nullptr) continue;
+        const bool state = std::wstring_view(name) == L"lv_status";
+        if (!standing.answering || !state) {
+            for (std::size_t i = 0; i < cell->DrawAttributeCount(); ++i) {
+                if (QuorUI::DrawAttribute* a = cell->DrawAttributeAt(i); a->kind == QuorUI::DrawKind::Text)
+                    static_cast<QuorUI::TextAttribute*>(a)->textColor = standing.answering ? kCellColour : kMissingColour;
+            }
+            cell->Invalidate();
+        }
+        if (!standing.answering) {
+            cell->SetToolTip(standing.lastSeen);
+            if (state) cell->SetText(standing.missingState);
+        } else if (std::wstring_view(name) != L"lv_sn_last_four") {
+            // The SN cell's tooltip is FillDeviceRow's.
+            cell->SetToolTip(std::wstring());
+        }
+    }
+    ShowButton(row, L"lv_new", standing.answering && standing.isNew);
 }
 
 bool FillAdapterRow(const AdapterInfo& adapter, const std::vector<CQuorUIBase*>& row, const std::string& localAddress) {
