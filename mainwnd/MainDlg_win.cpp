@@ -584,7 +584,9 @@ void CMainDlg::Export(const std::vector<const ListedAppliance*>& rows) {
     // whatever was there and no part of the new one.
     if (!sys::replaceFile(path, csv)) {
         theLogger.Print(LogLevel::Error, "export failed: %s", path.c_str());
-        ShowMessage(Text(L"export_failed") + file);
+        // The name alone fits the message's line; the log has the whole path.
+        const std::wstring picked(file);
+        ShowMessage(Text(L"export_failed") + picked.substr(picked.find_last_of(L"\\/") + 1));
         return;
     }
     theLogger.Print(LogLevel::Info, "export %d rows to %s", static_cast<int>(rows.size()), path.c_str());

@@ -152,6 +152,9 @@ std::unique_ptr<CQuorUIBase> CQuorHeadCtrl::Clone() const {
 
 void CQuorHeadCtrl::ConnectTitle(CQuorUIBase* control) {
     control->sigLButtonUp.Connect(this, &CQuorHeadCtrl::OnTitleUp);
+    // The second click of a quick pair comes as a double click, with no
+    // release of its own to the title: a click all the same.
+    control->sigLButtonDblClk.Connect(this, &CQuorHeadCtrl::OnTitleUp);
     for (const auto& child : control->Children()) ConnectTitle(child.get());
 }
 

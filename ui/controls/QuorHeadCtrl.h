@@ -89,8 +89,8 @@ private:
     void OnSplitterDown(CQuorUIBase* splitter, unsigned keys, UIPoint point);
     void OnSplitterUp(CQuorUIBase* splitter, unsigned keys, UIPoint point);
     void OnSplitterMove(CQuorUIBase* splitter, unsigned keys, UIPoint point);
-    // A release over a column's title: the column's container or a control
-    // inside it.
+    // A release (or a double click) over a column's title: the column's
+    // container or a control inside it.
     void ConnectTitle(CQuorUIBase* control);
     void OnTitleUp(CQuorUIBase* control, unsigned keys, UIPoint point);
     std::unique_ptr<CQuorUIBase> MakeSplitter() const;

@@ -120,7 +120,9 @@ TEST(Header, ClicksOnSortableTitlesAreReportedAndTheOrderShows) {
     release(1, 150);  // not sortable
     release(0, 150);  // pressed on the first title, released over the second: no click
     release(0, 50);
-    EXPECT_EQ(clicked.columns, (std::vector<int>{2, 0}));
+    // The second of two quick clicks arrives as a double click.
+    head.GetColumn(0)->container->OnLButtonDblClk(0, {50, 10});
+    EXPECT_EQ(clicked.columns, (std::vector<int>{2, 0, 0}));
     EXPECT_EQ(head.FindColumn(L"mac"), 2);
     EXPECT_EQ(head.FindColumn(L"none"), -1);
 
@@ -138,7 +140,7 @@ TEST(Header, ClicksOnSortableTitlesAreReportedAndTheOrderShows) {
     cloned.ColumnClicked.Connect(&fromClone, &Clicked::On);
     cloned.GetColumn(2)->container->OnLButtonUp(0, {250, 10});
     EXPECT_EQ(fromClone.columns, std::vector<int>{2});
-    EXPECT_EQ(clicked.columns.size(), 2u);
+    EXPECT_EQ(clicked.columns.size(), 3u);
     head.SetSortIndicator(0, 0);
     EXPECT_EQ(SortPicture(head, 0), L"");
     EXPECT_EQ(head.GetSortColumn(), -1);
