@@ -375,6 +375,16 @@ def test_refresh(app):
     d = app.wait_for(lambda d: len(requests(1)) > back and idle(app, d), timeout=3 * REFRESH_S, what="one more refresh")
     check(not next(r for r in app.rows(dump=d) if r["lv_ip"] == gone)["lv_new"], "new only until the next refresh")
 
+    # After all these refreshes a router's cut type name still shows whole
+    # as its tooltip (a refresh leaves the tooltips of answering rows alone).
+    router = row_cell(app, "10.0.0.40", "lv_device")
+    if router is not None:
+        l, t, r, b = router["rect"]
+        plain, tip = app.hover_shots((l + 10, (t + b) // 2), "router-tip-before", "main-list-router-tip")
+        diff = changed_pixels(plain, tip, [l, b + 4, l + 160, b + 40])
+        check(diff > 200, f"the router's cut name shows whole as a tooltip after refreshes ({diff} pixels changed)")
+        pointer_away(app)
+
     app.click(app.control(MAIN, "auto_refresh", d))
     app.wait_for(lambda d: not app.control(MAIN, "auto_refresh", d)["checked"], timeout=5, what="the refresh off")
     # One at a time, each an interval after the one before had ended (a

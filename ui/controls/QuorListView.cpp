@@ -752,6 +752,7 @@ void CQuorListView::PlaceRows() {
             continue;
         }
         row.rect = {r.left, y, r.left + usable, y + row.height};
+        const bool unseen = Intersect(row.rect, view).IsEmpty();
         int x = r.left;
         for (std::size_t i = 0; i < row.controls.size(); ++i) {
             CQuorUIBase* control = row.controls[i];
@@ -762,7 +763,17 @@ void CQuorListView::PlaceRows() {
             } else if (designWidth > 0) {
                 width = own * usable / designWidth;
             }
-            control->SetRect({x, row.rect.top, x + width, row.rect.bottom});
+            const UIRect place{x, row.rect.top, x + width, row.rect.bottom};
+            const UIRect& now = control->GetRect();
+            // A cell that showed nowhere and shows nowhere now (most of a long
+            // list) only moves: laying it out again would change nothing but
+            // cost it its layout and its tooltip's upkeep.
+            if (unseen && now.Width() == place.Width() && now.Height() == place.Height() &&
+                Intersect(now, lastViewport_).IsEmpty()) {
+                control->MoveBy(place.left - now.left, place.top - now.top);
+            } else {
+                control->SetRect(place);
+            }
             x += width;
         }
         if (row.overlay) PlaceOverlay(row, *row.overlay);
@@ -780,6 +791,7 @@ void CQuorListView::PlaceRows() {
     if (currentStyle_ && currentStyle_->IsVisible() && current_ >= 0 && current_ < GetRowCount()) {
         PlaceOverlay(rows_[static_cast<std::size_t>(current_)], *currentStyle_);
     }
+    lastViewport_ = view;
 }
 
 void CQuorListView::PlaceOverlay(const Row& row, CQuorUIBase& overlay) const {

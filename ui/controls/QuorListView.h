@@ -254,6 +254,7 @@ private:
     Comparator comparator_;
     bool batch_ = false;
     UIRect lastLayout_;
+    UIRect lastViewport_;  // where the rows showed at their last placing
     bool layoutWanted_ = true;
     std::vector<std::unique_ptr<CQuorUIBase>> retired_;
     // Shared by every row control; cleared when the list goes. Controls
