@@ -532,3 +532,35 @@ TEST_F(ListFixture, TheCurrentRowsFrameLiesOverItsSelectionAndUnderItsCells) {
     EXPECT_NE(static_cast<CQuorListView*>(copy.get())->GetCurrentStyle(), nullptr);
     EXPECT_FALSE(static_cast<CQuorListView*>(copy.get())->GetCurrentStyle()->IsVisible());
 }
+
+TEST_F(ListFixture, RowsOutOfViewOnlyMoveAndAskForNoRepaint) {
+    // Cells with a child anchored inside them, as the skin's rows have.
+    list = MakeList();
+    auto cell = fendrel_test::Part(100, 50);
+    auto inner = std::make_unique<CQuorUIBase>();
+    inner->SetName(L"inner");
+    inner->SetDesignRect({10, 5, 90, 45});
+    cell->AddChild(std::move(inner));
+    list->AddItemTemplate(std::move(cell));
+    list->AttachVScrollbar(Scrollbar());
+    Fill(40);  // 2,000 pixels in 300
+    // The inner control where its anchors put it in its cell, and the cell in its row.
+    const auto placed = [&](int top) {
+        const CQuorUIBase* cell = list->GetItem(19)->controls[2];
+        const UIRect& c = cell->GetRect();
+        const UIRect& i = cell->FindChild(L"inner")->GetRect();
+        return c.top == top && c.bottom == top + 50 && i.left == c.left + 10 && i.top == c.top + 5 &&
+               i.Width() == 80 && i.Height() == 40;
+    };
+    EXPECT_TRUE(placed(950));
+    list->OnScroll(ScrollThumbTrack, 500, list->GetVScrollbar());  // row 19 still out of view
+    EXPECT_TRUE(placed(450));
+    list->OnScroll(ScrollThumbTrack, 800, list->GetVScrollbar());  // now in view
+    EXPECT_TRUE(placed(150));
+    // A row out of view has nothing to repaint; one in view does.
+    bridge.calls.clear();
+    list->GetItem(35)->controls[0]->SetText(L"far");
+    EXPECT_EQ(bridge.Count("invalidate"), 0u);
+    list->GetItem(19)->controls[0]->SetText(L"near");
+    EXPECT_EQ(bridge.Count("invalidate"), 1u);
+}
