@@ -8,6 +8,11 @@
 // wall-clock times of N runs and the mean CPU time of this thread per run
 // (the thread's times tick coarsely, so only their sum over the runs is
 // read; on a busy machine the CPU figures are the ones to compare).
+// Last, the main window's own list (template 106, shown, kept by
+// CDeviceList as the program keeps it) with 1,000 appliances: a sort, a
+// filter and its clearing, and a discovery that finds all 1,000 again,
+// unchanged and with every one changed; each measured with the paint that
+// follows it, and the paints counted.
 //
 //   listview-bench [N]
 #include <windows.h>
@@ -16,9 +21,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "device/DeviceRecord.h"
+#include "mainwnd/DeviceList.h"
 #include "tools/gallery/GallerySkin.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/QuorScrollbar.h"
@@ -172,6 +181,113 @@ bool MeasureInWindow(gallery::GallerySkin& skin, const wchar_t* templateName, in
     return true;
 }
 
+// 1,000 appliances of every type; with `changed`, each with another state
+// and address, as after the whole LAN restarted.
+std::vector<DeviceRecord> Appliances(bool changed) {
+    static const char* const kFamilies[] = {"ds1", "kvm", "ka2", "qxb", "rtz", "p\xF2_"};
+    std::vector<DeviceRecord> found;
+    for (int i = 0; i < kRows; ++i) {
+        DeviceRecord r;
+        const std::string sn = std::to_string(301900000000LL + i);
+        std::memcpy(r.data() + record_field::Sn, sn.data(), sn.size());
+        std::memcpy(r.data() + 24, kFamilies[i % 6], 3);
+        const std::string version = i % 6 == 4 ? "V2.1#TR-600#x" : "V3.2." + std::to_string(i % 10);
+        std::memcpy(r.data() + record_field::Version, version.data(), version.size());
+        const std::string ip =
+            "10." + std::to_string(changed ? 1 : 0) + "." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
+        std::memcpy(r.data() + record_field::Ip, ip.data(), ip.size());
+        const std::uint8_t mac[6] = {0x02, 0x7a, 0x31, 0x00, static_cast<std::uint8_t>(i >> 8),
+                                     static_cast<std::uint8_t>(i)};
+        std::memcpy(r.data() + record_field::ShownMac, mac, 6);
+        r[record_field::State] = changed ? (i % 3 != 0) : 1;
+        found.push_back(r);
+    }
+    // Replies come in no particular order.
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+// Dispatches what the window has queued; the paints it dispatched.
+int PumpPaints(HWND window) {
+    int paints = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT && msg.hwnd == window) ++paints;
+        DispatchMessageW(&msg);
+    }
+    return paints;
+}
+
+bool MeasureMainList(gallery::GallerySkin& skin, int runs) {
+    struct Step {
+        const char* what;
+        std::function<void(fendrel::CDeviceList&)> act;
+        std::vector<double> wall, cpu, paint;
+        int mostPaints = 0;
+    };
+    const std::vector<DeviceRecord> first = Appliances(false), again = first, changed = Appliances(true);
+    std::vector<Step> steps = {
+        {"sort 1,000 rows by IP (address order)", [](fendrel::CDeviceList& l) { l.SortBy(fendrel::SortKey::Ip); }},
+        {"sort again: the other way round", [](fendrel::CDeviceList& l) { l.SortBy(fendrel::SortKey::Ip); }},
+        {"filter \"00-03\" (a MAC fragment)", [](fendrel::CDeviceList& l) { l.SetFilter(L"00-03"); }},
+        {"filter cleared (1,000 rows shown again)", [](fendrel::CDeviceList& l) { l.SetFilter(L""); }},
+        {"refresh: 1,000 known appliances, none changed",
+         [&](fendrel::CDeviceList& l) { l.Apply(again, 2, false); }},
+        {"refresh: 1,000 known appliances, every one changed",
+         [&](fendrel::CDeviceList& l) { l.Apply(changed, 3, false); }},
+    };
+    for (int r = 0; r < runs + 1; ++r) {
+        HWND hwnd = skin.OpenWindow(L"106", 0, 0);
+        CUIWnd* window = hwnd ? CUIWnd::FromHandle(hwnd) : nullptr;
+        auto* list = window ? dynamic_cast<CQuorListView*>(window->Root()->FindChild(L"data_view")) : nullptr;
+        if (!list) {
+            std::fprintf(stderr, "listview-bench: the main window (106) has no list \"data_view\"\n");
+            if (hwnd) DestroyWindow(hwnd);
+            return false;
+        }
+        {
+            fendrel::CDeviceList rows(*list);
+            ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+            rows.Apply(first, 1, true);
+            PumpPaints(hwnd);
+            for (Step& step : steps) {
+                double wall = 0, cpu = 0, paint = 0;
+                int paints = 0;
+                {
+                    Phase phase(wall, cpu);
+                    step.act(rows);
+                    const double painting = Now();
+                    paints = PumpPaints(hwnd);
+                    paint = Now() - painting;
+                }
+                if (r > 0) {  // the first run warms the caches
+                    step.wall.push_back(wall);
+                    step.cpu.push_back(cpu);
+                    step.paint.push_back(paint);
+                    step.mostPaints = std::max(step.mostPaints, paints);
+                }
+            }
+            if (rows.Total() != kRows || rows.Shown() != kRows) {
+                std::fprintf(stderr, "listview-bench: the main window's list lost rows\n");
+                DestroyWindow(hwnd);
+                return false;
+            }
+        }
+        DestroyWindow(hwnd);
+        PumpPaints(hwnd);
+    }
+    std::printf("the main window's list (106, 800 x 520, shown), %d rows, %d runs, each with its paint\n"
+                "                                                wall (median)  of it the paint   CPU (mean)  paints (most)\n",
+                kRows, runs);
+    for (Step& step : steps) {
+        double sum = 0;
+        for (double c : step.cpu) sum += c;
+        std::printf("  %-45s %8.2f ms  %8.2f ms  %8.2f ms  %d\n", step.what, Median(step.wall), Median(step.paint),
+                    sum / static_cast<double>(runs), step.mostPaints);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,5 +303,5 @@ int main(int argc, char** argv) {
     for (const wchar_t* name : {L"gallerylist", L"gallerylistlight"}) {
         if (!MeasureInWindow(skin, name, runs)) return 1;
     }
-    return 0;
+    return MeasureMainList(skin, runs) ? 0 : 1;
 }

@@ -76,6 +76,22 @@ lists = re.findall(r"(\w+): 1000 rows.*?insert \+ layout \+ paint \(goal < 50 ms
 for template, ms in lists or [("gallerylist", None)]:
     row(f"list of 1,000 rows ({template})", ms and f"{float(ms):.1f} ms", "under 50 ms", bool(ms) and float(ms) < 50)
 
+# The main window's list of 1,000 appliances: each step's wall time, the
+# repaint's part of it and the paints it took (listview_bench.cpp).
+def main_list(label):
+    m = re.search(re.escape(label) + r"[^\n]*?\s([0-9.]+) ms\s+([0-9.]+) ms\s+[0-9.]+ ms\s+(\d+)", text("list"))
+    return (float(m.group(1)), float(m.group(2)), int(m.group(3))) if m else None
+
+
+for figure, label in (("main list: sort 1,000 rows by IP", "sort 1,000 rows by IP"),
+                      ("main list: filter 1,000 rows", "filter \"00-03\"")):
+    step = main_list(label)
+    row(figure, step and f"{step[0] - step[1]:.1f} ms ({step[0]:.1f} ms with the repaint)",
+        "under 20 ms (the rows ordered or hidden and laid out)", bool(step) and step[0] - step[1] < 20)
+step = main_list("refresh: 1,000 known appliances, every one changed")
+row("main list: refresh of 1,000 known appliances, all changed", step and f"{step[0]:.1f} ms, {step[2]} paint(s)",
+    "under 50 ms with its one paint", bool(step) and step[0] < 50 and step[2] <= 1)
+
 startup = text("startup")
 m = re.search(r"ratio: ([0-9.]+)", startup)
 times = re.findall(r"first (?:paint|painted main):\s+([0-9]+) ms", startup)

@@ -69,6 +69,12 @@ std::string macText(const DeviceRecord& record) {
     return text;
 }
 
+std::vector<std::string> applianceCells(const DeviceRecord& record, bool fullSn) {
+    const std::string sn = fullSn && !snUnavailable(record) ? sys::systemTextToUtf8(record.sn()) : maskedSn(record);
+    return {deviceTypeName(record), sn,          stateText(record), ipText(record),
+            macText(record),        sys::systemTextToUtf8(record.version())};
+}
+
 bool IsDuplicate(const DeviceRecord& reply, const std::vector<DeviceRecord>& records) {
     if (reply.hasNoSn()) return false;
     const std::string_view sn = reply.sn();

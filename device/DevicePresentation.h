@@ -27,6 +27,15 @@ std::string ipText(const DeviceRecord& record);
 // The shown MAC as "aa-bb-cc-dd-ee-ff".
 std::string macText(const DeviceRecord& record);
 
+// An appliance as a listing row shows it, in the columns of kApplianceHeader:
+// type, SN, state, IP, MAC, version (UTF-8; the version converted from the
+// system code page, but otherwise as the appliance wrote it). The SN is
+// masked, or with `fullSn` the whole serial number as stored ("- -" without
+// one either way). fendrelctl's listings and the main window's copy and
+// export write these rows.
+inline const std::vector<std::string> kApplianceHeader{"TYPE", "SN", "STATE", "IP", "MAC", "VERSION"};
+std::vector<std::string> applianceCells(const DeviceRecord& record, bool fullSn = false);
+
 // A reply duplicates a listed appliance when both carry the same SN; replies
 // without an SN are never duplicates.
 bool IsDuplicate(const DeviceRecord& reply, const std::vector<DeviceRecord>& records);

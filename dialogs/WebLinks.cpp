@@ -1,20 +1,13 @@
 #include "dialogs/WebLinks.h"
 
-// config.ini is read as UTF-8 bytes.
-#ifndef SI_NO_CONVERSION
-#define SI_NO_CONVERSION
-#endif
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
-#include "runtime/SysFile.h"
+#include "runtime/ConfigIni.h"
 
 namespace fendrel {
 
-WebLinks ReadWebLinks(const std::string& iniText) {
+namespace {
+
+WebLinks WebLinksOf(const ConfigIni& ini) {
     WebLinks links;
-    CSimpleIniA ini(/*isUtf8=*/true);
-    if (iniText.empty() || ini.LoadData(iniText) < 0) return links;
     const struct {
         const char* key;
         std::string WebLinks::*member;
@@ -23,16 +16,20 @@ WebLinks ReadWebLinks(const std::string& iniText) {
                 {"HOME_URL", &WebLinks::home},
                 {"CONTACT_URL", &WebLinks::contact}};
     for (const auto& k : keys) {
-        const char* value = ini.GetValue("LINKS", k.key, "");
-        if (value != nullptr && *value != '\0') links.*k.member = value;
+        const std::string value = ini.Text("LINKS", k.key);
+        if (!value.empty()) links.*k.member = value;
     }
     return links;
 }
 
+}  // namespace
+
+WebLinks ReadWebLinks(const std::string& iniText) {
+    return WebLinksOf(ConfigIni(iniText));
+}
+
 WebLinks LoadWebLinks() {
-    std::string ini;
-    if (!sys::readFile(sys::folderOf(sys::executablePath()) + "/config.ini", ini)) return {};
-    return ReadWebLinks(ini);
+    return WebLinksOf(ConfigIni::BesideProgram());
 }
 
 std::string ManagementUrl(DeviceType type, const WebLinks& links) {

@@ -1,12 +1,17 @@
 // CMainDlg: the application's window. Discovers the appliances behind the
-// chosen network adapter, lists one row per appliance and starts the actions
-// on the selected one. Device traffic goes through the adapter's exchange
-// engine; this window only reacts to the results of what it asked.
+// chosen network adapter and keeps one row per appliance in the device list:
+// each discovery, asked for or automatic, updates the rows in place
+// (CDeviceList), so the selection, the order and the filter stay. The list
+// sorts by a click on a column's title, filters by the search edit, selects
+// several rows, copies them and exports the shown ones to CSV. Device traffic
+// goes through the adapter's exchange engine; this window only reacts to the
+// results of what it asked.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/DeviceRecord.h"
@@ -18,7 +23,9 @@
 #include "dialogs/ProvisionDlg.h"
 #include "dialogs/SettingDlg.h"
 #include "dialogs/WebLinks.h"
+#include "mainwnd/DeviceList.h"
 #include "mainwnd/MainDlgRows.h"
+#include "mainwnd/MainSettings.h"
 #include "mainwnd/NicDlg.h"
 #include "shell/DialogBase.h"
 #include "ui/controls/SkinWarmUp.h"
@@ -29,6 +36,7 @@ class CQuorUIBase;
 class CQuorWnd;
 class CQuorListView;
 class CQuorMenu;
+class CQuorEdit;
 }  // namespace QuorUI
 
 namespace fendrel {
@@ -41,13 +49,17 @@ public:
     ~CMainDlg() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    // The list's keys (arrows, Ctrl+A, Ctrl+C), Ctrl+S, Ctrl+F and Esc in the
+    // filter, before the dialog navigation.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
-    // Shows the searching state and posts a discovery job.
+    // Shows the searching state and sends a discovery (none while one runs).
     void StartDiscovery();
     // A copy of the record of the list's current row; false without one.
     bool CopySelectedRecord(DeviceRecord& record) const;
-
-    const std::vector<DeviceRecord>& Records() const { return records_; }
+    // The records of the selected rows, top to bottom (what an action on
+    // several appliances works on).
+    std::vector<DeviceRecord> SelectedRecords() const;
 
 private:
     void OnInitDialog();
@@ -56,9 +68,11 @@ private:
     void OnDiscoveryDone(const ExchangeResult& result);
     void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
 
-    void OnRowCreated(void* data, void* value, std::vector<QuorUI::CQuorUIBase*>& row);
     void OnRowRButtonUp(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
     void OnRowLButtonDblClk(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
+    void OnSearchChanged(QuorUI::CQuorUIBase* edit);
+    // A key for the list or the window; true when it was taken.
+    bool OnKey(UINT key);
 
     // The actions on the selected appliance, one each.
     void Diagnose();
@@ -69,8 +83,26 @@ private:
     void OpenManagementSite();
     void ShowAbout();
     void ShowAdapterPopup(int id);
-    // The list's context menu at a screen point.
+    // The list's context menu at a screen point, with what applies to the
+    // selected rows.
     void ShowContextMenu(POINT screen);
+    // The selected rows' IPs, MACs or whole rows (tab-separated, with the
+    // header) to the clipboard.
+    void CopySelected(int command);
+    // Writes `rows` to a CSV file chosen in the system's save dialog.
+    void Export(const std::vector<const ListedAppliance*>& rows);
+    // The cells of a row as copy and export write them.
+    std::vector<std::string> RowCells(const ListedAppliance& appliance) const;
+    void ShowMessage(const std::wstring& text);
+
+    // The automatic refresh: on or off, and the timer that starts the next
+    // discovery this long after the last one ended.
+    void SetAutoRefresh(bool on);
+    void ArmAutoRefresh(int delayMs);
+    static void CALLBACK OnAutoRefreshTimer(HWND window, UINT, UINT_PTR, DWORD);
+    void OnAutoRefresh();
+    // A dialog, a menu or the adapter popup is open over the list.
+    bool Busy() const;
 
     void ShowEmpty(bool show);
     void SetSearching(bool searching);
@@ -78,9 +110,18 @@ private:
     // low-priority timer, a few milliseconds at a time.
     void StartWarmUp();
     static void CALLBACK WarmUpTick(HWND window, UINT, UINT_PTR id, DWORD);
+    void ShowCount();
+    std::wstring Text(const wchar_t* id) const;
 
-    std::vector<DeviceRecord> records_;
+    std::unique_ptr<CDeviceList> rows_;
+    MainSettings settings_;
     RequestId discovery_ = 0;
+    std::string discoveryAddress_;  // the adapter the running discovery went out on
+    std::string listedAddress_;     // the adapter of the listed appliances; empty before the first list
+    int autoRefreshSeconds_ = kDefaultAutoRefreshSeconds;
+    bool autoRefresh_ = false;
+    bool automatic_ = false;  // the running discovery is the automatic refresh's
+    bool menuOpen_ = false;
     CNicDlg nicDlg_;
     WebLinks links_;
     // The dialogs kept for the window's life; the others live for one run.
@@ -94,6 +135,10 @@ private:
     std::unique_ptr<CMessageBox> box_;
     QuorUI::CQuorWnd* root_ = nullptr;
     QuorUI::CQuorListView* list_ = nullptr;
+    QuorUI::CQuorEdit* search_ = nullptr;
+    QuorUI::CQuorUIBase* count_ = nullptr;
+    QuorUI::CQuorUIBase* autoRefreshBox_ = nullptr;
+    QuorUI::CQuorUIBase* export_ = nullptr;
     QuorUI::CQuorUIBase* mainMessage_ = nullptr;
     QuorUI::CQuorUIBase* ufoundMessage_ = nullptr;
     QuorUI::CQuorUIBase* lanFound_ = nullptr;
@@ -102,8 +147,8 @@ private:
     QuorUI::CQuorUIBase* nic_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
-    // Menu resource 209's first popup, skinned with menu skin 20000.
-    HMENU menuResource_ = nullptr;
+    // Skinned with menu skin 20000; each showing takes a fresh copy of menu
+    // resource 209's first popup, less what does not apply.
     std::unique_ptr<QuorUI::CQuorMenu> contextMenu_;
     std::unique_ptr<QuorUI::CSkinWarmUp> warmUp_;
     bool warmUpStarted_ = false;

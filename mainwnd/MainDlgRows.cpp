@@ -3,6 +3,8 @@
 #include "ui/core/ControlLookup.h"
 
 #include "device/DevicePresentation.h"
+#include "ui/core/DrawAttribute.h"
+#include "res/resource.h"
 #include "runtime/Console.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
@@ -27,14 +29,33 @@ bool HasDiagnosis(DeviceType type) {
     return type == DeviceType::DdnsStick || type == DeviceType::DdnsBox || type == DeviceType::VpnRouter;
 }
 
+std::vector<int> ContextMenuCommands(const std::vector<DeviceRecord>& selected) {
+    std::vector<int> commands;
+    if (selected.empty()) return commands;
+    if (selected.size() == 1) {
+        const bool diagnosis = HasDiagnosis(deviceTypeOf(selected.front()));
+        if (diagnosis) commands.push_back(ID_MENU_DIAGNOSIS);
+        commands.push_back(ID_MENU_SETTING);
+        if (diagnosis) commands.push_back(ID_MENU_MANAGER);
+    }
+    for (int id : {ID_MENU_COPY_IP, ID_MENU_COPY_MAC, ID_MENU_COPY_ROWS, ID_MENU_EXPORT}) commands.push_back(id);
+    return commands;
+}
+
 namespace {
 
 bool IsKvm(DeviceType type) {
     return type == DeviceType::Kvm || type == DeviceType::KvmHdmi;
 }
 
+// Rows are filled again at every discovery: only what changes is set, so
+// that an unchanged cell is neither measured nor repainted again.
+void SetText(CQuorUIBase* control, const std::wstring& text) {
+    if (control->GetText() != text) control->SetText(text);
+}
+
 void SetCell(const std::vector<CQuorUIBase*>& row, std::wstring_view name, const std::string& utf8) {
-    if (CQuorUIBase* cell = FindInRow(row, name)) cell->SetText(Utf8ToWide(utf8));
+    if (CQuorUIBase* cell = FindInRow(row, name)) SetText(cell, Utf8ToWide(utf8));
 }
 
 // Texts the appliance (or the system) wrote are in the system code page.
@@ -43,7 +64,29 @@ std::string SystemText(std::string_view text) {
 }
 
 void ShowButton(const std::vector<CQuorUIBase*>& row, std::wstring_view name, bool visible) {
-    if (CQuorUIBase* button = FindInRow(row, name)) button->SetVisible(visible);
+    CQuorUIBase* button = FindInRow(row, name);
+    if (button != nullptr && button->IsVisible() != visible) button->SetVisible(visible);
+}
+
+const QuorUI::TextAttribute* FirstText(const CQuorUIBase& cell) {
+    for (std::size_t i = 0; i < cell.DrawAttributeCount(); ++i) {
+        const QuorUI::DrawAttribute* a = cell.DrawAttributeAt(i);
+        if (a->kind == QuorUI::DrawKind::Text) return static_cast<const QuorUI::TextAttribute*>(a);
+    }
+    return nullptr;
+}
+
+// The colour of every text attribute of a cell; repainted only when it changes.
+void SetTextColour(CQuorUIBase* cell, const wchar_t* colour) {
+    bool changed = false;
+    for (std::size_t i = 0; i < cell->DrawAttributeCount(); ++i) {
+        QuorUI::DrawAttribute* a = cell->DrawAttributeAt(i);
+        if (a->kind != QuorUI::DrawKind::Text) continue;
+        auto* text = static_cast<QuorUI::TextAttribute*>(a);
+        changed = changed || text->textColor != colour;
+        text->textColor = colour;
+    }
+    if (changed) cell->Invalidate();
 }
 
 }  // namespace
@@ -52,13 +95,14 @@ void FillDeviceRow(const DeviceRecord& record, const std::vector<CQuorUIBase*>& 
     const DeviceType type = deviceTypeOf(record);
     SetCell(row, L"lv_device", deviceTypeName(record));
     if (CQuorUIBase* sn = FindInRow(row, L"lv_sn_last_four")) {
-        sn->SetText(Utf8ToWide(maskedSn(record)));
+        SetText(sn, Utf8ToWide(maskedSn(record)));
         sn->SetToolTip(snUnavailable(record) ? Utf8ToWide(kNoSnTooltip) : std::wstring());
     }
     if (CQuorUIBase* state = FindInRow(row, L"lv_status")) {
-        state->SetText(Utf8ToWide(stateText(record)));
-        if (QuorUI::TextAttribute* text = state->FindTextAttribute(L"lab_status")) {
-            text->textColor = Utf8ToWide(stateColor(record));
+        SetText(state, Utf8ToWide(stateText(record)));
+        QuorUI::TextAttribute* text = state->FindTextAttribute(L"lab_status");
+        if (const std::wstring colour = Utf8ToWide(stateColor(record)); text != nullptr && text->textColor != colour) {
+            text->textColor = colour;
             state->Invalidate();
         }
     }
@@ -69,6 +113,32 @@ void FillDeviceRow(const DeviceRecord& record, const std::vector<CQuorUIBase*>& 
     ShowButton(row, L"lv_operate_pwd", IsKvm(type));
     ShowButton(row, L"lv_operate_nettest", IsKvm(type));
     ShowButton(row, L"lv_operate_setting", true);
+}
+
+void ShowRowStanding(const RowStanding& standing, const std::vector<CQuorUIBase*>& row) {
+    // The cells' own colour in the skin; FillDeviceRow gives the state its colour.
+    constexpr wchar_t kCellColour[] = L"text";
+    constexpr wchar_t kMissingColour[] = L"disabled";
+    // The grey of the other cells tells a row that showed its appliance missing.
+    const CQuorUIBase* ip = FindInRow(row, L"lv_ip");
+    const QuorUI::TextAttribute* ipText = ip != nullptr ? FirstText(*ip) : nullptr;
+    const bool wasMissing = ipText != nullptr && ipText->textColor == kMissingColour;
+    for (const wchar_t* name : {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path", L"lv_version"}) {
+        CQuorUIBase* cell = FindInRow(row, name);
+        if (cell == nullptr) continue;
+        const bool state = std::wstring_view(name) == L"lv_status";
+        if (!standing.answering || !state) SetTextColour(cell, standing.answering ? kCellColour : kMissingColour);
+        if (!standing.answering) {
+            cell->SetToolTip(standing.lastSeen);
+            if (state) SetText(cell, standing.missingState);
+        } else if (wasMissing && std::wstring_view(name) != L"lv_sn_last_four") {
+            // Back: the time goes (the SN cell's tooltip is FillDeviceRow's),
+            // and a cut text shows itself whole as its tooltip again.
+            cell->SetToolTip(std::wstring());
+            cell->SetText(cell->GetText());
+        }
+    }
+    ShowButton(row, L"lv_new", standing.answering && standing.isNew);  // a mark, not a button, shown the same way
 }
 
 bool FillAdapterRow(const AdapterInfo& adapter, const std::vector<CQuorUIBase*>& row, const std::string& localAddress) {

@@ -1,10 +1,18 @@
 #include <winsock2.h>
 
+#include <commdlg.h>
+
 #include <algorithm>
 
 #include "mainwnd/MainDlg.h"
 
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+
 #include "device/DeviceJobs.h"
+#include "device/DevicePresentation.h"
 #include "device/LocalAddress.h"
 #include "device/ops/Operations.h"
 #include "dialogs/LocalControlDlg.h"
@@ -14,13 +22,18 @@
 #include "dialogs/ProvisionDlg.h"
 #include "mainwnd/NicThread.h"
 #include "res/resource.h"
+#include "runtime/Csv.h"
 #include "runtime/Log.h"
 #include "runtime/SysFile.h"
 #include "shell/App.h"
+#include "ui/controls/QuorButton.h"
+#include "ui/controls/QuorEdit.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/controls/QuorMenu.h"
 #include "ui/core/QuorWnd.h"
+#include "ui/core/StallMeter.h"
 #include "ui/core/UIWnd.h"
+#include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
 
 namespace fendrel {
@@ -32,8 +45,8 @@ namespace {
 constexpr wchar_t kPortInUse[] =
     L"本机UDP端口6063已被其他程序占用，无法与设备通信。请关闭占用该端口的程序后重试。";
 
-constexpr int kMainWidth = 552;
-constexpr int kMainHeight = 302;
+constexpr int kMainWidth = 800;
+constexpr int kMainHeight = 520;
 constexpr int kIconId = 203;
 
 enum : int {
@@ -42,14 +55,19 @@ enum : int {
     kCmdSettingOrProvision = 11170,
     kCmdLocalControl = 11180,
     kCmdNetTest = 11190,
+    kCmdAutoRefresh = 11500,  // "auto_refresh"
+    kCmdExport = 11510,       // "export_btn"
     kCmdNicFirst = 12000,
     kCmdNic = 13000,
     kCmdAbout = 50000,
-    kMenuDiagnose = 32772,
-    kMenuSetting = 32773,
-    kMenuManager = 32774,
+    kMenuDiagnose = ID_MENU_DIAGNOSIS,
+    kMenuSetting = ID_MENU_SETTING,
+    kMenuManager = ID_MENU_MANAGER,
 };
 
+constexpr UINT_PTR kAutoRefreshTimer = 1;
+// A refresh that finds a dialog open tries again this soon after.
+constexpr UINT kBusyRetryMs = 1000;
 // The warm-up's timer (its own procedure: the window layer keeps the
 // window's WM_TIMER for its controls).
 constexpr UINT_PTR kWarmUpTimer = 0x5750;
@@ -73,12 +91,65 @@ RECT ScreenRect(HWND window, const CQuorUIBase* control) {
     return RECT{tl.x, tl.y, br.x, br.y};
 }
 
-
 // A dialog the main window keeps, made when it is first asked for.
 template <class T>
 T& Dialog(std::unique_ptr<T>& kept) {
     if (!kept) kept = std::make_unique<T>();
     return *kept;
+}
+
+// `text` with "{name}" replaced by `value`.
+std::wstring Filled(std::wstring text, const wchar_t* name, int value) {
+    const std::wstring field = std::wstring(L"{") + name + L"}";
+    for (std::size_t at = text.find(field); at != std::wstring::npos; at = text.find(field, at)) {
+        const std::wstring number = std::to_wstring(value);
+        text.replace(at, field.size(), number);
+        at += number.size();
+    }
+    return text;
+}
+
+bool KeyHeld(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// Unicode text onto the clipboard; false when the clipboard would not take it.
+bool ToClipboard(HWND owner, const std::wstring& text) {
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) return false;
+    if (void* p = GlobalLock(memory)) {
+        std::memcpy(p, text.c_str(), bytes);
+        GlobalUnlock(memory);
+    }
+    bool done = false;
+    if (OpenClipboard(owner)) {
+        // The clipboard owns the memory once SetClipboardData succeeds.
+        done = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        CloseClipboard();
+    }
+    if (!done) GlobalFree(memory);
+    return done;
+}
+
+// The shown rows of a menu: no separator first, last or twice in a row.
+void TidySeparators(HMENU menu) {
+    bool previousSeparator = true;
+    for (int i = 0; i < GetMenuItemCount(menu);) {
+        const bool separator = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+        const bool last = i == GetMenuItemCount(menu) - 1;
+        if (separator && (previousSeparator || last)) {
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            if (last && i > 0) --i;
+            continue;
+        }
+        previousSeparator = separator;
+        ++i;
+    }
+    const int count = GetMenuItemCount(menu);
+    if (count > 0 && (GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR) != 0) {
+        DeleteMenu(menu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+    }
 }
 
 }  // namespace
@@ -96,7 +167,6 @@ CMainDlg::CMainDlg() {
 CMainDlg::~CMainDlg() {
     CMessageBox::SetSelectedRecordSource({});
     if (socketsStarted_) WSACleanup();
-    if (menuResource_ != nullptr) DestroyMenu(menuResource_);
     if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
     if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
 }
@@ -120,8 +190,10 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
             OnAdaptersReady(wparam, lparam);
             return TRUE;
         case WM_DESTROY:
-            // The menu is skinned from the program's skin, which is torn down
-            // when this window's run ends, long before this object goes.
+            KillTimer(Window(), kAutoRefreshTimer);
+            // The list and the menu hold the program's skin, which is torn
+            // down when this window's run ends, long before this object goes.
+            rows_.reset();
             contextMenu_.reset();
             KillTimer(Window(), kWarmUpTimer);
             warmUp_.reset();
@@ -141,6 +213,11 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
     }
 }
 
+std::wstring CMainDlg::Text(const wchar_t* id) const {
+    QuorUI::CSkinManager* skin = AppSkin();
+    return skin != nullptr ? skin->GetLanguageText(id) : std::wstring();
+}
+
 void CMainDlg::OnInitDialog() {
     HWND window = Window();
     // Its size first: the skin then lays the controls out once, at that size.
@@ -158,6 +235,10 @@ void CMainDlg::OnInitDialog() {
 
     if (root_ != nullptr) {
         list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, L"data_view"));
+        search_ = dynamic_cast<QuorUI::CQuorEdit*>(FindNamed(root_, L"search_edit"));
+        count_ = FindNamed(root_, L"device_count");
+        autoRefreshBox_ = FindNamed(root_, L"auto_refresh");
+        export_ = FindNamed(root_, L"export_btn");
         mainMessage_ = FindNamed(root_, L"main_message");
         ufoundMessage_ = FindNamed(root_, L"ufound_message");
         lanFound_ = FindNamed(root_, L"lan_found");
@@ -166,15 +247,15 @@ void CMainDlg::OnInitDialog() {
         nic_ = FindNamed(root_, L"nic");
     }
     if (list_ != nullptr) {
-        list_->RowCreated.Connect(this, &CMainDlg::OnRowCreated);
+        rows_ = std::make_unique<CDeviceList>(*list_);
+        rows_->SetMissingTexts(Text(L"list_missing"), Text(L"list_last_seen"));
         list_->RowRButtonUp.Connect(this, &CMainDlg::OnRowRButtonUp);
         list_->RowLButtonDblClk.Connect(this, &CMainDlg::OnRowLButtonDblClk);
         list_->SetFocus();
     }
-    menuResource_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_CONTEXTMENU));
-    if (QuorUI::CSkinManager* skin = AppSkin(); skin != nullptr && menuResource_ != nullptr) {
+    if (search_ != nullptr) search_->sigTextChanged.Connect(this, &CMainDlg::OnSearchChanged);
+    if (QuorUI::CSkinManager* skin = AppSkin()) {
         contextMenu_ = std::make_unique<QuorUI::CQuorMenu>();
-        contextMenu_->Attach(GetSubMenu(menuResource_, 0));
         contextMenu_->Attach(*skin, 20000);
     }
 
@@ -184,6 +265,12 @@ void CMainDlg::OnInitDialog() {
     // The message box's success link opens the site of the selected appliance.
     CMessageBox::SetSelectedRecordSource([this](DeviceRecord& record) { return CopySelectedRecord(record); });
     links_ = LoadWebLinks();
+    settings_ = LoadMainSettings();
+    if (settings_.autoRefreshSeconds > 0) autoRefreshSeconds_ = settings_.autoRefreshSeconds;
+    if (autoRefreshBox_ != nullptr) {
+        autoRefreshBox_->SetToolTip(Filled(Text(L"auto_refresh_tip"), L"n", autoRefreshSeconds_));
+    }
+    SetAutoRefresh(settings_.autoRefreshSeconds > 0);
 
     CenterWindow();
     SetFocus(window);
@@ -219,6 +306,20 @@ void CMainDlg::OnCommand(int id) {
         case kMenuManager:
             OpenManagementSite();
             break;
+        case ID_MENU_COPY_IP:
+        case ID_MENU_COPY_MAC:
+        case ID_MENU_COPY_ROWS:
+            CopySelected(id);
+            break;
+        case ID_MENU_EXPORT:
+            if (rows_ != nullptr) Export(rows_->Selected());
+            break;
+        case kCmdExport:
+            if (rows_ != nullptr) Export(rows_->ShownRows());
+            break;
+        case kCmdAutoRefresh:
+            if (auto* box = dynamic_cast<QuorUI::CQuorButton*>(autoRefreshBox_)) SetAutoRefresh(box->IsChecked());
+            break;
         case kCmdNicFirst:
         case kCmdNic:
             ShowAdapterPopup(id);
@@ -231,6 +332,42 @@ void CMainDlg::OnCommand(int id) {
     }
 }
 
+BOOL CMainDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->hwnd == Window() && OnKey(static_cast<UINT>(msg->wParam))) return TRUE;
+    return CDialogBase::PreTranslateMessage(msg);
+}
+
+bool CMainDlg::OnKey(UINT key) {
+    const bool ctrl = KeyHeld(VK_CONTROL);
+    const bool inSearch = search_ != nullptr && search_->HasFocus();
+    if (key == VK_ESCAPE && search_ != nullptr && !search_->GetText().empty()) {
+        // Esc clears the filter first; on an empty one it closes as before.
+        search_->SetText(L"");
+        OnSearchChanged(search_);
+        return true;
+    }
+    if (ctrl && key == 'S') {
+        if (rows_ != nullptr) Export(rows_->ShownRows());
+        return true;
+    }
+    if (ctrl && key == 'F' && search_ != nullptr) {
+        search_->SetFocus();
+        return true;
+    }
+    // The filter applies as it is typed: Enter there closes nothing.
+    if (inSearch) return key == VK_RETURN;
+    if (list_ == nullptr || rows_ == nullptr) return false;
+    if (ctrl && key == 'A') {
+        list_->SelectAll();
+        return true;
+    }
+    if (ctrl && key == 'C') {
+        CopySelected(ID_MENU_COPY_ROWS);
+        return true;
+    }
+    return list_->OnNavigationKey(key, KeyHeld(VK_SHIFT));
+}
+
 void CMainDlg::ShowEmpty(bool show) {
     SetShown(mainMessage_, show);
     SetShown(ufoundMessage_, show);
@@ -238,16 +375,28 @@ void CMainDlg::ShowEmpty(bool show) {
 
 void CMainDlg::SetSearching(bool searching) {
     SetShown(gifPanel_, searching);
-    for (CQuorUIBase* control : {lanFound_, static_cast<CQuorUIBase*>(list_), nicFirst_, nic_}) {
-        SetUsable(control, !searching);
-    }
+    // The list stays usable: a discovery updates its rows in place.
+    for (CQuorUIBase* control : {lanFound_, nicFirst_, nic_}) SetUsable(control, !searching);
+}
+
+void CMainDlg::ShowCount() {
+    if (count_ == nullptr || rows_ == nullptr) return;
+    const int total = rows_->Total();
+    const bool filtered = !rows_->GetFilter().empty();
+    std::wstring text = Text(filtered ? L"list_count_filtered" : L"list_count");
+    text = Filled(Filled(text, L"n", total), L"m", rows_->Shown());
+    count_->SetText(text);
+    SetShown(count_, true);
 }
 
 void CMainDlg::StartDiscovery() {
     // One discovery at a time: the list shows the last one that ended.
     if (discovery_ != 0) return;
+    KillTimer(Window(), kAutoRefreshTimer);
+    automatic_ = false;
     ShowEmpty(false);
     SetSearching(true);
+    discoveryAddress_ = localAddress();
     discovery_ = Send(ops::Discover());
     if (discovery_ == 0) {
         // Nothing will report: show the result rather than searching for good.
@@ -264,27 +413,29 @@ void CMainDlg::OnExchange(ExchangeResult& result) {
 
 void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
     discovery_ = 0;
+    const bool automatic = automatic_;
     const ops::Discovery found = ops::ReadDiscovery(result);
+    SetSearching(false);
     if (!found.ok) {
         // The list stays as it was: a discovery that could not be sent says
         // nothing about the appliances.
-        ShowEmpty(records_.empty());
-        SetSearching(false);
-        MessageRequest request;
-        request.plain = 1;
-        request.text = found.portInUse ? kPortInUse : L"无法搜索设备：" + QuorUI::Utf8ToWide(found.failure);
-        Dialog(box_).RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+        ShowEmpty(rows_ == nullptr || rows_->Total() == 0);
+        if (autoRefresh_) ArmAutoRefresh(autoRefreshSeconds_ * 1000);
+        // The automatic refresh tries again in its own time, quietly (the
+        // failure is logged): a message box every interval would bury the window.
+        if (!automatic) {
+            ShowMessage(found.portInUse ? kPortInUse : L"无法搜索设备：" + QuorUI::Utf8ToWide(found.failure));
+        }
         return;
     }
-    if (list_ != nullptr) list_->RemoveAllItems();
-    records_ = found.devices;
-    ShowEmpty(found.replies < 1);
-    if (list_ != nullptr) {
-        list_->SetBatch(true);
-        for (DeviceRecord& record : records_) list_->InsertItem(&record, std::wstring(), 0);
-        list_->SetBatch(false);
-    }
-    SetSearching(false);
+    // Another adapter is another LAN: its first discovery lists only what
+    // answered there.
+    const bool freshLan = listedAddress_.empty() || listedAddress_ != discoveryAddress_;
+    listedAddress_ = discoveryAddress_;
+    if (rows_ != nullptr) rows_->Apply(found.devices, static_cast<std::int64_t>(std::time(nullptr)), freshLan);
+    ShowEmpty(rows_ == nullptr || rows_->Total() == 0);
+    ShowCount();
+    if (autoRefresh_) ArmAutoRefresh(autoRefreshSeconds_ * 1000);
     StartWarmUp();
 }
 
@@ -335,13 +486,63 @@ void CMainDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
     StartDiscovery();
 }
 
-void CMainDlg::OnRowCreated(void* data, void*, std::vector<CQuorUIBase*>& row) {
-    if (data != nullptr) FillDeviceRow(*static_cast<const DeviceRecord*>(data), row);
+// --- automatic refresh ---
+
+void CMainDlg::SetAutoRefresh(bool on) {
+    autoRefresh_ = on;
+    if (auto* box = dynamic_cast<QuorUI::CQuorButton*>(autoRefreshBox_); box != nullptr && box->IsChecked() != on) {
+        box->SetChecked(on);
+    }
+    theLogger.Print(LogLevel::Info, "auto refresh %s every %d s", on ? "on" : "off", autoRefreshSeconds_);
+    if (!on) {
+        KillTimer(Window(), kAutoRefreshTimer);
+    } else if (discovery_ == 0 && !listedAddress_.empty()) {
+        // Switched on after a discovery: the next one an interval after it.
+        ArmAutoRefresh(autoRefreshSeconds_ * 1000);
+    }
+}
+
+void CMainDlg::ArmAutoRefresh(int delayMs) {
+    if (SetTimer(Window(), kAutoRefreshTimer, static_cast<UINT>(delayMs), &CMainDlg::OnAutoRefreshTimer) == 0) {
+        theLogger.Print(LogLevel::Error, "auto refresh: SetTimer failed %lu", GetLastError());
+    }
+}
+
+void CALLBACK CMainDlg::OnAutoRefreshTimer(HWND window, UINT, UINT_PTR, DWORD) {
+    CallbackBarrier<int>("the automatic refresh timer", 0, [&] {
+        KillTimer(window, kAutoRefreshTimer);
+        auto* main = dynamic_cast<CMainDlg*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER)));
+        if (main != nullptr) main->OnAutoRefresh();
+        return 0;
+    });
+}
+
+bool CMainDlg::Busy() const {
+    // A modal dialog (ours or the system's) disables this window while it runs.
+    if (!IsWindowEnabled(Window()) || menuOpen_) return true;
+    return nicDlg_.Window() != nullptr && IsWindowVisible(nicDlg_.Window());
+}
+
+void CMainDlg::OnAutoRefresh() {
+    if (!autoRefresh_ || discovery_ != 0) return;
+    if (Busy()) {
+        // Paused while the technician works in a dialog; resumed soon after.
+        ArmAutoRefresh(kBusyRetryMs);
+        return;
+    }
+    StartDiscovery();
+    automatic_ = true;
+}
+
+// --- the rows ---
+
+void CMainDlg::OnSearchChanged(CQuorUIBase* edit) {
+    if (rows_ == nullptr || edit == nullptr) return;
+    rows_->SetFilter(edit->GetText());
+    ShowCount();
 }
 
 void CMainDlg::OnRowRButtonUp(int, CQuorUIBase*, unsigned, QuorUI::UIPoint point) {
-    DeviceRecord record;
-    if (!CopySelectedRecord(record) || !HasDiagnosis(deviceTypeOf(record))) return;
     POINT screen{point.x, point.y};
     ClientToScreen(Window(), &screen);
     ShowContextMenu(screen);
@@ -352,12 +553,101 @@ void CMainDlg::OnRowLButtonDblClk(int, CQuorUIBase*, unsigned, QuorUI::UIPoint) 
 }
 
 bool CMainDlg::CopySelectedRecord(DeviceRecord& record) const {
-    if (list_ == nullptr) return false;
-    const int current = list_->GetCurrent();
-    if (current < 0 || current >= static_cast<int>(records_.size())) return false;
-    record = records_[static_cast<std::size_t>(current)];
+    const ListedAppliance* current = rows_ != nullptr ? rows_->Current() : nullptr;
+    if (current == nullptr) return false;
+    record = current->record;
     return true;
 }
+
+std::vector<DeviceRecord> CMainDlg::SelectedRecords() const {
+    std::vector<DeviceRecord> records;
+    if (rows_ == nullptr) return records;
+    for (const ListedAppliance* a : rows_->Selected()) records.push_back(a->record);
+    return records;
+}
+
+std::vector<std::string> CMainDlg::RowCells(const ListedAppliance& appliance) const {
+    std::vector<std::string> cells = applianceCells(appliance.record, settings_.exportFullSn);
+    // As the row shows it: an appliance that did not answer says so.
+    if (!appliance.Answering()) cells[2] = QuorUI::WideToUtf8(Text(L"list_missing"));
+    return cells;
+}
+
+void CMainDlg::CopySelected(int command) {
+    if (rows_ == nullptr) return;
+    const std::vector<const ListedAppliance*> selected = rows_->Selected();
+    if (selected.empty()) return;
+    std::string text;
+    if (command == ID_MENU_COPY_ROWS) {
+        std::vector<std::vector<std::string>> table{kApplianceHeader};
+        for (const ListedAppliance* a : selected) table.push_back(RowCells(*a));
+        text = tabSeparatedText(table);
+    } else {
+        // One value a line, the last without a line break.
+        for (const ListedAppliance* a : selected) {
+            if (!text.empty()) text += "\r\n";
+            text += command == ID_MENU_COPY_IP ? ipText(a->record) : macText(a->record);
+        }
+    }
+    if (!ToClipboard(Window(), QuorUI::Utf8ToWide(text))) {
+        theLogger.Print(LogLevel::Error, "copy: the clipboard is not available (%lu)", GetLastError());
+    }
+}
+
+void CMainDlg::Export(const std::vector<const ListedAppliance*>& rows) {
+    // What the list shows now is what goes out, whatever a refresh does
+    // while the save dialog is open.
+    std::vector<std::vector<std::string>> table{kApplianceHeader};
+    for (const ListedAppliance* a : rows) table.push_back(RowCells(*a));
+    const std::string csv = csvText(table);
+
+    const sys::LocalTime now = sys::localNow();
+    wchar_t file[MAX_PATH] = {};
+    std::swprintf(file, std::size(file), L"Fendrel-%04d%02d%02d-%02d%02d%02d.csv", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    // "CSV文件\0*.csv\0\0": the filter's pairs end with an empty one.
+    std::wstring filter = Text(L"export_filter") + L" (*.csv)";
+    filter += L'\0';
+    filter += L"*.csv";
+    filter += L'\0';
+    const std::wstring title = Text(L"export_title");
+    OPENFILENAMEW save{};
+    save.lStructSize = sizeof(save);
+    save.hwndOwner = Window();
+    save.lpstrFilter = filter.c_str();
+    save.lpstrFile = file;
+    save.nMaxFile = static_cast<DWORD>(std::size(file));
+    save.lpstrDefExt = L"csv";
+    save.lpstrTitle = title.c_str();
+    save.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    bool chosen = false;
+    {
+        // The save dialog's own loop: the user's browsing is no stall.
+        QuorUI::CStallMeter::LoopScope saveDialog;
+        chosen = GetSaveFileNameW(&save) != FALSE;
+    }
+    if (!chosen) return;
+    const std::string path = QuorUI::WideToUtf8(file);
+    // A new file written whole, then put in place: a failed write leaves
+    // whatever was there and no part of the new one.
+    if (!sys::replaceFile(path, csv)) {
+        theLogger.Print(LogLevel::Error, "export failed: %s", path.c_str());
+        // The name alone fits the message's line; the log has the whole path.
+        const std::wstring picked(file);
+        ShowMessage(Text(L"export_failed") + picked.substr(picked.find_last_of(L"\\/") + 1));
+        return;
+    }
+    theLogger.Print(LogLevel::Info, "export %d rows to %s", static_cast<int>(rows.size()), path.c_str());
+}
+
+void CMainDlg::ShowMessage(const std::wstring& text) {
+    MessageRequest request;
+    request.plain = 1;
+    request.text = text;
+    Dialog(box_).RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+}
+
+// --- the actions ---
 
 void CMainDlg::Diagnose() {
     DeviceRecord record;
@@ -410,9 +700,30 @@ void CMainDlg::ShowAbout() {
 }
 
 void CMainDlg::ShowContextMenu(POINT screen) {
-    if (contextMenu_ == nullptr) return;
-    // The chosen command comes back to this window as WM_COMMAND.
+    const std::vector<int> commands = ContextMenuCommands(SelectedRecords());
+    if (contextMenu_ == nullptr || commands.empty()) return;
+    HMENU loaded = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_CONTEXTMENU));
+    HMENU popup = loaded != nullptr ? GetSubMenu(loaded, 0) : nullptr;
+    if (popup == nullptr) {
+        if (loaded != nullptr) DestroyMenu(loaded);
+        return;
+    }
+    for (int i = GetMenuItemCount(popup) - 1; i >= 0; --i) {
+        const UINT id = GetMenuItemID(popup, i);
+        const bool separator = id == 0;
+        if (!separator && std::find(commands.begin(), commands.end(), static_cast<int>(id)) == commands.end()) {
+            DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
+        }
+    }
+    TidySeparators(popup);
+    contextMenu_->Attach(popup);
+    // The chosen command comes back to this window as WM_COMMAND; no
+    // automatic refresh changes the rows while the menu is open.
+    menuOpen_ = true;
     contextMenu_->Track(Window(), {screen.x, screen.y}, TPM_LEFTBUTTON);
+    menuOpen_ = false;
+    contextMenu_->Attach(static_cast<QuorUI::NativeHandle>(nullptr));
+    DestroyMenu(loaded);
 }
 
 void CMainDlg::ShowAdapterPopup(int id) {

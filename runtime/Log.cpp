@@ -1,5 +1,6 @@
 #include "runtime/Log.h"
 
+#include "runtime/IniNumber.h"
 #include "runtime/SysThread.h"
 
 // Byte strings only (the file is read as UTF-8 and used as such); the
@@ -38,40 +39,6 @@ const char* levelTag(LogLevel level) {
     return "?unknown?\t";
 }
 
-// A whole decimal (optionally negative) or "0x"/"0X" hexadecimal number of
-// at most 63 characters; anything else is no number.
-std::optional<long long> parseInteger(std::string_view s) {
-    if (s.empty() || s.size() > 63) return std::nullopt;
-    int base = 10;
-    bool negative = false;
-    std::size_t i = 0;
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        i = 2;
-    } else if (s[0] == '-') {
-        negative = true;
-        i = 1;
-    }
-    if (i == s.size()) return std::nullopt;
-    long long v = 0;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        int d = 0;
-        if (c >= '0' && c <= '9') {
-            d = c - '0';
-        } else if (base == 16 && c >= 'a' && c <= 'f') {
-            d = c - 'a' + 10;
-        } else if (base == 16 && c >= 'A' && c <= 'F') {
-            d = c - 'A' + 10;
-        } else {
-            return std::nullopt;
-        }
-        if (v > (LLONG_MAX - d) / base) return std::nullopt;
-        v = v * base + d;
-    }
-    return negative ? -v : v;
-}
-
 std::string fileStamp(const sys::LocalTime& t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, ".%d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
@@ -100,17 +67,17 @@ bool filelog::Configure(const std::string& path) {
 
     // Megabytes; only sizes that fit the 32-bit byte count are taken, and
     // zero or less would start a new file after every line.
-    const auto size = parseInteger(ini.GetValue("LOGGER", "MAXSIZE", ""));
+    const auto size = parseIniInteger(ini.GetValue("LOGGER", "MAXSIZE", ""));
     const int bytes =
         size && *size >= 1 && *size <= INT_MAX / kMiB ? static_cast<int>(*size) * kMiB : kDefaultMaxFileSize;
 
     // The mask is a bit set: both signed and unsigned 32-bit spellings count.
-    const auto m = parseInteger(ini.GetValue("LOGGER", "MASK", ""));
+    const auto m = parseIniInteger(ini.GetValue("LOGGER", "MASK", ""));
     const int newMask = m && *m >= INT_MIN && *m <= static_cast<long long>(UINT_MAX)
                             ? static_cast<int>(static_cast<std::uint32_t>(*m))
                             : -1;
     // Milliseconds; off unless a positive count of at most a minute.
-    const auto slow = parseInteger(ini.GetValue("LOGGER", "SLOWMSG", ""));
+    const auto slow = parseIniInteger(ini.GetValue("LOGGER", "SLOWMSG", ""));
     const int newSlow = slow && *slow >= 1 && *slow <= 60000 ? static_cast<int>(*slow) : 0;
     {
         CAutoLock lock(fileLock);

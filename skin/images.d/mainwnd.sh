@@ -29,3 +29,8 @@ nic_glyph nic_glyph_accent "$ACCENT"
 # The first-use marker of the adapter button: a small red dot, 6 x 6.
 draw nic_marker 6x6 -fill "rgb(192,12,0)" -draw "circle 3,3 3,0.5"
 
+
+# The sort order on a column's title, 8 x 5, in the header's text colour:
+# ascending points up.
+draw sort_asc 8x5 -fill "$TEXT2" -draw "polygon 0,4.5 4,0.5 8,4.5"
+draw sort_desc 8x5 -fill "$TEXT2" -draw "polygon 0,0.5 4,4.5 8,0.5"

@@ -204,8 +204,9 @@ class Fendrel:
 
     def row_control(self, ip, name, main=106):
         """The control `name` in the main window's row whose IP cell reads
-        `ip`, scrolled (by the wheel) into the list's view; None without one."""
-        for _ in range(8):
+        `ip`, scrolled (by the wheel, three lines a notch) into the list's
+        view; None without one."""
+        for _ in range(40):
             d = self.dump()
             view = self.control(main, "data_view", d)["rect"]
             cells = [c for c in self.controls(main, "lv_ip", d) if c["visible"] and c["text"] == ip]
@@ -219,6 +220,37 @@ class Fendrel:
             self.click({"rect": view}, button=5 if bottom > view[3] else 4)
             time.sleep(0.3)
         return None
+
+    ROW_CELLS = ("lv_device", "lv_sn_last_four", "lv_status", "lv_ip", "lv_mac_path", "lv_version")
+
+    def rows(self, main=106, dump=None):
+        """The main window's shown rows, top to bottom (also those scrolled
+        out of view): per row the texts of its cells by name, the text colour
+        of each ("colour"), its rectangle and whether it is selected, the
+        current row or marked new."""
+        d = dump or self.dump()
+        cells = {name: [c for c in self.controls(main, name, d) if c["visible"]] for name in self.ROW_CELLS}
+        marks = {name: [c for c in self.controls(main, name, d) if c["visible"]]
+                 for name in ("row_selected", "row_current", "lv_new")}
+        view = self.control(main, "data_view", d)["rect"]
+
+        def at(rect, y):
+            return rect[1] <= y < rect[3]
+
+        out = []
+        for ip in cells["lv_ip"]:
+            top, bottom = ip["rect"][1], ip["rect"][3]
+            middle = (top + bottom) // 2
+            row = {"rect": [view[0], top, view[2], bottom], "colour": {}}
+            for name, found in cells.items():
+                for c in found:
+                    if at(c["rect"], middle):
+                        row[name] = c["text"]
+                        row["colour"][name] = c.get("textcolor")
+            for name, found in marks.items():
+                row[name] = any(at(c["rect"], middle) for c in found)
+            out.append(row)
+        return sorted(out, key=lambda r: r["rect"][1])
 
     # --- first-paint stamps ---
     def paints(self):
@@ -250,11 +282,19 @@ class Fendrel:
     def _xdotool(*args):
         subprocess.run(["xdotool", *map(str, args)], check=True)
 
-    def click(self, control, button=1):
+    def click(self, control, button=1, modifiers=()):
+        """A click in the middle of the control, with the keys in `modifiers`
+        ("shift", "ctrl") held down."""
         l, t, r, b = control["rect"]
         self._xdotool("mousemove", (l + r) // 2, (t + b) // 2)
         time.sleep(0.15)  # the window sees the pointer arrive first, as with a hand
-        self._xdotool("click", button)
+        for key in modifiers:
+            self._xdotool("keydown", key)
+        try:
+            self._xdotool("click", button)
+        finally:
+            for key in reversed(modifiers):
+                self._xdotool("keyup", key)
 
     def drag(self, start, end):
         """Presses the left button at `start`, moves to `end` in a few steps
@@ -269,6 +309,15 @@ class Fendrel:
             self._xdotool("mousemove", x, y)
             time.sleep(0.1)
         self._xdotool("mouseup", 1)
+
+    def hover_shots(self, point, before, after):
+        """Screenshots with the pointer resting at `point`, just arrived and
+        after a tooltip's delay; their paths."""
+        self._xdotool("mousemove", *point)
+        time.sleep(0.3)
+        plain = self.screenshot(before)
+        time.sleep(1.5)  # the tooltip's delay
+        return plain, self.screenshot(after)
 
     def key(self, *keys):
         self._xdotool("key", *keys)
@@ -375,6 +424,41 @@ def wine_reg(*args):
     """`wine reg ...` in the run's prefix; True when it succeeded."""
     return subprocess.run(["wine", "reg", *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode == 0
+
+
+def changed_pixels(before, after, rect):
+    """How many pixels of `rect` (screen coordinates) differ between two shots."""
+    l, t, r, b = rect
+    crop = ["-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage"]
+    out = subprocess.run(["compare", "-metric", "AE", "(", before, *crop, ")", "(", after, *crop, ")", "null:"],
+                         capture_output=True, text=True)
+    try:
+        return int(float(out.stderr.split()[0]))
+    except (IndexError, ValueError):
+        return -1
+
+
+def clipboard_text(previous=None, timeout=10):
+    """The text on the clipboard (Wine hands it to X as UTF8_STRING) once it
+    is something other than `previous`; None when it stays so."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        out = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
+                             capture_output=True, timeout=5)
+        text = out.stdout.decode("utf-8", errors="replace") if out.returncode == 0 else None
+        if text is not None and text != previous:
+            return text
+        time.sleep(0.2)
+    return None
+
+
+def unplug(*names, fleet=1):
+    """Takes the fleet's appliances of these names off the LAN (none: every
+    one back); the fleet reads the list before each request."""
+    path = os.environ["FENDREL_SIM_UNPLUGGED" + ("" if fleet == 1 else str(fleet))]
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write("".join(n + "\n" for n in names))
+    os.replace(path + ".tmp", path)
 
 
 def requests(kind=None):

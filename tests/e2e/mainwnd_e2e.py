@@ -7,7 +7,8 @@ Run by scripts/netns-run --wine with a fleet:
 lan:      start-up discovers the fleet (one row per appliance, type names, SN
           masks, state texts, IPs, MACs; a repeated SN once, every appliance
           without SN); a right click on a router row opens the skinned menu,
-          whose first item reaches the window, and on a KVM row opens none;
+          whose first item reaches the window, and on a KVM row one too (its
+          settings and the copies; Escape closes it);
           the router's type name, cut with "...", shows whole as a tooltip;
           the frame's about button opens the about box;
           a second instance exits 1 and writes no log; the log
@@ -32,7 +33,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import SLOWMSG, Fendrel, private_copy, requests  # noqa: E402
+from fendrel_ui import SLOWMSG, Fendrel, changed_pixels, private_copy, requests  # noqa: E402
 
 exe, artifacts, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -112,18 +113,6 @@ def check_log_mask(mask, present=(), absent=()):
         check(not any(m.startswith(text) for m in messages), f"MASK={mask:#x}: \"{text}\" is not logged")
 
 
-def changed_pixels(before, after, rect):
-    """How many pixels of `rect` (screen coordinates) differ between two shots."""
-    l, t, r, b = rect
-    crop = ["-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage"]
-    out = subprocess.run(["compare", "-metric", "AE", "(", before, *crop, ")", "(", after, *crop, ")", "null:"],
-                         capture_output=True, text=True)
-    try:
-        return int(float(out.stderr.split()[0]))
-    except (IndexError, ValueError):
-        return -1
-
-
 def type_cell(app, name):
     """The device list's type cell of `name`, once the list (scrolled by the
     wheel over it) shows the whole row; None when there is none."""
@@ -150,11 +139,7 @@ def type_tooltip(app):
         check(False, "the router row can be brought into view")
         return
     l, t, r, b = target["rect"]
-    subprocess.run(["xdotool", "mousemove", str(l + 10), str((t + b) // 2)], check=True)
-    time.sleep(0.3)
-    before = app.screenshot("type-before")
-    time.sleep(1.5)  # the tooltip's delay
-    after = app.screenshot("main-type-tooltip")
+    before, after = app.hover_shots((l + 10, (t + b) // 2), "type-before", "main-type-tooltip")
     # The tooltip opens below the pointer, over the next row.
     diff = changed_pixels(before, after, [l, b + 4, l + 160, b + 40])
     check(diff > 200, f"the cut type name shows whole as a tooltip ({diff} pixels changed)")
@@ -164,8 +149,9 @@ def type_tooltip(app):
 
 def context_menu(app, d):
     """A right click on a router row opens the skinned menu at the click, and
-    its first item reaches the window; on a KVM row no menu opens."""
-    for name, opens in (("QuorKVM", False), ("Tolvane(TR-600)", True)):
+    its first item reaches the window; on a KVM row a menu opens too (its
+    settings and the copies), and Escape closes it."""
+    for name, first in (("QuorKVM", None), ("Tolvane(TR-600)", 204)):
         target = type_cell(app, name)
         if target is None:
             check(False, f"the {name} row can be brought into view")
@@ -175,21 +161,22 @@ def context_menu(app, d):
         before = app.screenshot("menu-before")
         app.click(target, button=3)
         time.sleep(1.0)
-        after = app.screenshot("main-context-menu" if opens else "menu-none")
+        after = app.screenshot("main-context-menu" if first else "main-context-menu-kvm")
         # The menu opens to the right of and below the click; the row itself
         # changes anyway (it becomes the selected one), so look below it.
         diff = changed_pixels(before, after, [x + 20, b + 2, x + 120, y + 90])
-        if opens:
-            check(diff > 500, f"a menu opens on the router row ({diff} pixels changed)")
-            subprocess.run(["xdotool", "mousemove", str(x + 40), str(y + 16)], check=True)
-            time.sleep(0.3)
-            subprocess.run(["xdotool", "click", "1"], check=True)
-            # The first item opens the router's diagnosis.
-            app.wait_for(lambda d: app.window(204, d) is not None, timeout=10, what="the diagnosis from the menu")
+        check(diff > 500, f"a menu opens on the {name} row ({diff} pixels changed)")
+        if first is None:
             app.key("Escape")
-            app.wait_gone(204)
-        else:
-            check(0 <= diff < 200, f"no menu on the KVM row ({diff} pixels changed)")
+            time.sleep(0.5)
+            continue
+        subprocess.run(["xdotool", "mousemove", str(x + 40), str(y + 16)], check=True)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        # The first item opens the router's diagnosis.
+        app.wait_for(lambda d: app.window(first, d) is not None, timeout=10, what="the diagnosis from the menu")
+        app.key("Escape")
+        app.wait_gone(first)
 
 
 def inside(inner, outer):
@@ -375,11 +362,7 @@ def test_adapters():
         # The row's tooltip: name, description, address and MAC, one a line.
         tl, tt, tr, tb = target["rect"]
         x, y = (tl + tr) // 2, (tt + tb) // 2
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-        time.sleep(0.3)
-        plain = app.screenshot("nic-tooltip-before")
-        time.sleep(1.5)
-        tip = app.screenshot("nic-tooltip")
+        plain, tip = app.hover_shots((x, y), "nic-tooltip-before", "nic-tooltip")
         # A tip of one line ends some 40 pixels below the pointer; four lines
         # reach well beyond.
         diff = changed_pixels(plain, tip, [x, y + 50, x + 120, y + 75])

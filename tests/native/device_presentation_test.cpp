@@ -47,6 +47,17 @@ TEST(DevicePresentation, MaskedSn) {
     for (const auto& c : cases) EXPECT_EQ(maskedSn(c.r), c.shown);
 }
 
+TEST(DevicePresentation, ListingRowMasksTheSnUnlessAskedForTheWhole) {
+    const DeviceRecord kvm = record("kvm", "201700005001", 0, "K2.4.0");
+    EXPECT_EQ(applianceCells(kvm), (std::vector<std::string>{"QuorKVM", "********5001", "没有密码", "", "00-00-00-00-00-00",
+                                                              "K2.4.0"}));
+    EXPECT_EQ(applianceCells(kvm, true)[1], "201700005001");
+    // Without an SN there is nothing whole to show either.
+    EXPECT_EQ(applianceCells(record("kvm", "no sn"), true)[1], "- -");
+    EXPECT_EQ(applianceCells(record("qxb", "ABCDEFGHNoSN"), true)[1], "- -");
+    EXPECT_EQ(kApplianceHeader.size(), applianceCells(kvm).size());
+}
+
 TEST(DevicePresentation, StateTextAndColour) {
     EXPECT_EQ(stateText(record("kvm", "1", 1)), "已有密码");
     EXPECT_EQ(stateText(record("ka2", "1", 0)), "没有密码");

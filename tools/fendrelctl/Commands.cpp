@@ -13,7 +13,7 @@
 #include "runtime/Console.h"
 #include "runtime/Log.h"
 #include "runtime/SysFile.h"
-#include "tools/fendrelctl/Csv.h"
+#include "runtime/Csv.h"
 #include "tools/fendrelctl/Discovery.h"
 #include "tools/fendrelctl/OutsideText.h"
 #include "tools/fendrelctl/TextTable.h"
@@ -193,7 +193,7 @@ int cmdDiscover(const CommonOptions& o) {
     } else if (list.empty() && !o.csv) {
         std::cout << "No appliance answered.\n";
     } else {
-        std::vector<std::string> header{"TYPE", "SN", "STATE", "IP", "MAC", "VERSION"};
+        std::vector<std::string> header = kApplianceHeader;
         if (o.allAdapters) header.push_back("ADAPTER");
         std::vector<std::vector<std::string>> rows;
         for (const FoundAppliance& f : list) {

@@ -138,10 +138,6 @@ std::string problemText(const AdapterProblem& p) {
     return text + ": " + p.reason + "; left out\n";
 }
 
-std::vector<std::string> applianceCells(const DeviceRecord& r) {
-    return {deviceTypeName(r), maskedSn(r), stateText(r), ipText(r), macText(r), sys::systemTextToUtf8(r.version())};
-}
-
 std::string adapterText(const FoundAppliance& f) {
     std::string text;
     for (const std::string& a : f.adapters) text += (text.empty() ? "" : " ") + a;

@@ -6,6 +6,7 @@
 //     for (const FoundAppliance& f : round.found) list(f.record, f.adapters);
 #pragma once
 
+#include "device/DevicePresentation.h"
 #include "device/DeviceRecord.h"
 #include "tools/fendrelctl/Commands.h"
 
@@ -44,8 +45,5 @@ DiscoveryRound discoverRound(const CommonOptions& o);
 // The standard-error line for an adapter left out.
 std::string problemText(const AdapterProblem& p);
 
-// An appliance as a listing row shows it: type, masked SN, state, IP, MAC,
-// version (UTF-8, but as the appliance wrote them: outside text).
-std::vector<std::string> applianceCells(const DeviceRecord& r);
 // The addresses it answered through, space-separated.
 std::string adapterText(const FoundAppliance& f);

@@ -15,16 +15,11 @@
 
 #include <json/json.h>
 
+#include "runtime/Utf8Text.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-// One character of UTF-8 at `at`, moving `at` past it. False for a byte that
-// starts no well-formed sequence (overlong forms, surrogates and code points
-// past U+10FFFF included): `at` moves past that one byte, `c` is the byte.
-bool nextUtf8(std::string_view text, std::size_t& at, char32_t& c);
-
-std::string validUtf8(std::string_view text);
 
 // For the terminal; with `keepLineFeeds` a multi-line text keeps its lines.
 std::string terminalText(std::string_view text, bool keepLineFeeds = false);

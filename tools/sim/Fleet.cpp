@@ -364,6 +364,24 @@ std::optional<std::array<std::uint8_t, 3>> familyOfType(const std::string& type)
     return std::nullopt;
 }
 
+void applyUnplugged(Fleet& fleet, const std::string& listText) {
+    std::set<std::string> names;
+    std::set<Mac> macs;
+    std::size_t at = 0;
+    while (at < listText.size()) {
+        std::size_t end = listText.find('\n', at);
+        if (end == std::string::npos) end = listText.size();
+        std::string line = listText.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (line.empty() || line[0] == '#') continue;
+        names.insert(line);
+        if (auto mac = parseMac(line)) macs.insert(*mac);
+    }
+    for (Appliance& a : fleet) a.unplugged = names.contains(a.name) || macs.contains(a.mac);
+}
+
 std::string macText(const Mac& mac) {
     char buf[18];
     std::snprintf(buf, sizeof buf, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);

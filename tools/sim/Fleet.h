@@ -158,6 +158,8 @@ struct Appliance {
     bool vanished = false;                      // vanish_after_restart: gone for good
     int wifiConnectPending = 0;
     int discoveriesHeard = 0;  // broadcast discoveries received, for `restart`
+    // Taken off the LAN while the sim runs (--unplugged): it hears nothing.
+    bool unplugged = false;
 
     bool isKvm() const;
 };
@@ -171,6 +173,11 @@ std::optional<std::array<std::uint8_t, 3>> familyOfType(const std::string& type)
 // nothing and puts a message naming the entry and key into `error`.
 std::optional<Fleet> parseFleet(const Json::Value& doc, std::string& error);
 std::optional<Fleet> loadFleetFile(const std::string& path, std::string& error);
+
+// Takes off the LAN the appliances that `listText` names, one a line (by
+// name, or by MAC in either spelling), and puts every other one back.
+// Blank lines and lines starting with '#' name nobody.
+void applyUnplugged(Fleet& fleet, const std::string& listText);
 
 // Helpers shared with the reply side and the tests.
 std::string macText(const Mac& mac);

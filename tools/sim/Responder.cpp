@@ -316,7 +316,8 @@ RequestOutcome handleRequest(Fleet& fleet, std::span<const std::uint8_t> request
     for (std::size_t i = 0; i < fleet.size(); ++i) {
         Appliance& a = fleet[i];
         if (!everyone && a.mac != out.target) continue;
-        if (!a.behaviour.answers(out.command) || a.vanished) continue;  // silent: ignores the request entirely
+        // Silent, off the LAN or gone after a restart: ignores the request entirely.
+        if (a.unplugged || a.vanished || !a.behaviour.answers(out.command)) continue;
         if (!upAfterRestart(a, everyone)) continue;
         if (a.behaviour.stray) {
             // Another host that happens to answer on the reply port: some text,

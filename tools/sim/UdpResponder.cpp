@@ -108,6 +108,17 @@ void UdpResponder::drain() {
 
 void UdpResponder::handle(std::span<const std::uint8_t> bytes, const std::string& sender, int ifindex) {
     const auto now = EventLoop::Clock::now();
+    if (!options_.unpluggedFile.empty()) {
+        // A test takes appliances off the LAN and back by rewriting the file;
+        // a missing file unplugs nobody.
+        std::string list;
+        if (std::FILE* f = std::fopen(options_.unpluggedFile.c_str(), "rb")) {
+            char chunk[512];
+            for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) list.append(chunk, n);
+            std::fclose(f);
+        }
+        applyUnplugged(fleet_, list);
+    }
     RequestOutcome outcome = handleRequest(fleet_, bytes);
 
     if (log_) {

@@ -18,6 +18,9 @@ public:
     struct Options {
         std::uint16_t port = 6064;       // where requests arrive
         std::uint16_t replyPort = 6063;  // where replies are broadcast to
+        // Names the appliances taken off the LAN (applyUnplugged), read
+        // again before each request; empty: none ever is.
+        std::string unpluggedFile;
     };
 
     UdpResponder(Fleet& fleet, EventLoop& loop, std::FILE* requestLog, EventLoop::Clock::time_point start)

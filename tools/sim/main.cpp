@@ -1,6 +1,6 @@
 // fendrel-sim: plays a LAN of appliances from a fleet file.
 //
-//   fendrel-sim --fleet FILE [--log FILE] [--ready-file FILE]
+//   fendrel-sim --fleet FILE [--log FILE] [--ready-file FILE] [--unplugged FILE]
 //               [--port 6064] [--reply-port 6063] [--rpc-port 16062]
 //   fendrel-sim --fleet FILE --list-addresses
 
@@ -25,12 +25,12 @@ namespace {
 using namespace fendrel::sim;
 
 constexpr const char* kUsage =
-    "usage: fendrel-sim --fleet FILE [--log FILE] [--ready-file FILE] [--port 6064] [--reply-port 6063]\n"
-    "                   [--rpc-port 16062]\n"
+    "usage: fendrel-sim --fleet FILE [--log FILE] [--ready-file FILE] [--unplugged FILE] [--port 6064]\n"
+    "                   [--reply-port 6063] [--rpc-port 16062]\n"
     "       fendrel-sim --fleet FILE --list-addresses\n";
 
 struct Arguments {
-    std::string fleet, log, readyFile;
+    std::string fleet, log, readyFile, unplugged;
     std::uint16_t port = 6064, replyPort = 6063, rpcPort = kRpcPort;
     bool listAddresses = false;
 };
@@ -65,6 +65,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
             a.log = value;
         else if (opt == "--ready-file")
             a.readyFile = value;
+        else if (opt == "--unplugged")
+            a.unplugged = value;
         else if (opt == "--port" || opt == "--reply-port" || opt == "--rpc-port") {
             auto port = parsePort(value);
             if (!port) {
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
     {
         UdpResponder udp(*fleet, loop, log, start);
         RpcServer rpc(*fleet, loop, log, start);
-        if (!udp.open({args->port, args->replyPort}, error) || !rpc.open(args->rpcPort, error)) {
+        if (!udp.open({args->port, args->replyPort, args->unplugged}, error) || !rpc.open(args->rpcPort, error)) {
             std::fprintf(stderr, "fendrel-sim: %s\n", error.c_str());
             rc = 1;
         } else if (!args->readyFile.empty() && !writeReadyFile(args->readyFile)) {

@@ -46,6 +46,8 @@ CQuorHeadCtrl::~CQuorHeadCtrl() = default;
 
 void CQuorHeadCtrl::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
+    sortAscImage_ = reader.GetString(L"sortascimage");
+    sortDescImage_ = reader.GetString(L"sortdescimage");
     CXMLAttribute child;
     for (bool more = reader.FirstChild(child); more; more = child.NextSibling(child)) {
         const std::wstring tag = child.GetTagName();
@@ -64,6 +66,7 @@ void CQuorHeadCtrl::ParseAttributes(const CXMLAttribute& reader) {
                 column.min = item.GetInt(L"min", -1);
                 column.max = item.GetInt(L"max", -1);
                 column.lock = item.GetBool(L"lock", false);
+                column.sortable = item.GetBool(L"sortable", false);
                 std::unique_ptr<CQuorUIBase> content;
                 CXMLAttribute first;
                 if (item.FirstChild(first)) {
@@ -104,6 +107,7 @@ void CQuorHeadCtrl::AddColumn(const Column& column, std::unique_ptr<CQuorUIBase>
     const UIRect design{0, 0, column.width, height};
     if (content->GetDesignRect() != design) content->SetDesignRect(design);
     added.container = content.get();
+    ConnectTitle(added.container);
     AddChild(std::move(content));
     auto splitter = MakeSplitter();
     added.splitter = splitter.get();
@@ -122,6 +126,8 @@ std::unique_ptr<CQuorUIBase> CQuorHeadCtrl::Clone() const {
     auto copy = std::make_unique<CQuorHeadCtrl>();
     CopyBaseTo(*copy);
     if (splitTemplate_) copy->splitTemplate_ = splitTemplate_->Clone();
+    copy->sortAscImage_ = sortAscImage_;
+    copy->sortDescImage_ = sortDescImage_;
     // The copy's children mirror ours one for one: find each column's parts
     // there by position.
     const auto& mine = Children();
@@ -137,9 +143,63 @@ std::unique_ptr<CQuorUIBase> CQuorHeadCtrl::Clone() const {
         cloned.container = counterpart(column.container);
         cloned.splitter = counterpart(column.splitter);
         if (cloned.splitter) copy->ConnectSplitter(cloned.splitter);
+        if (cloned.container) copy->ConnectTitle(cloned.container);
         copy->columns_.push_back(cloned);
     }
+    copy->SetSortIndicator(sortColumn_, sortDirection_);
     return copy;
+}
+
+void CQuorHeadCtrl::ConnectTitle(CQuorUIBase* control) {
+    control->sigLButtonUp.Connect(this, &CQuorHeadCtrl::OnTitleUp);
+    // The second click of a quick pair comes as a double click, with no
+    // release of its own to the title: a click all the same.
+    control->sigLButtonDblClk.Connect(this, &CQuorHeadCtrl::OnTitleUp);
+    for (const auto& child : control->Children()) ConnectTitle(child.get());
+}
+
+void CQuorHeadCtrl::OnTitleUp(CQuorUIBase* control, unsigned /*keys*/, UIPoint point) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column& column = columns_[i];
+        bool inside = false;
+        for (const CQuorUIBase* c = control; c && !inside; c = c->GetParent()) inside = c == column.container;
+        // Released over the title it was pressed on: a click.
+        if (inside && column.sortable && column.container->GetRect().Contains(point)) {
+            ColumnClicked.Emit(static_cast<int>(i), this);
+        }
+        if (inside) return;
+    }
+}
+
+int CQuorHeadCtrl::FindColumn(std::wstring_view name) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CQuorHeadCtrl::SetSortIndicator(int column, int direction) {
+    sortColumn_ = GetColumn(column) && direction != 0 ? column : -1;
+    sortDirection_ = sortColumn_ < 0 ? 0 : direction > 0 ? 1 : -1;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const std::wstring& picture = static_cast<int>(i) != sortColumn_ ? std::wstring()
+                                      : sortDirection_ > 0                ? sortAscImage_
+                                                                          : sortDescImage_;
+        // The title's image attribute "sort", wherever in the column it is.
+        std::vector<CQuorUIBase*> pending{columns_[i].container};
+        while (!pending.empty()) {
+            CQuorUIBase* c = pending.back();
+            pending.pop_back();
+            if (!c) continue;
+            for (std::size_t n = 0; n < c->DrawAttributeCount(); ++n) {
+                DrawAttribute* a = c->DrawAttributeAt(n);
+                if (a->kind != DrawKind::Image || a->name != L"sort") continue;
+                static_cast<ImageAttribute*>(a)->picfile = picture;
+                c->Invalidate();
+            }
+            for (const auto& child : c->Children()) pending.push_back(child.get());
+        }
+    }
 }
 
 const CQuorHeadCtrl::Column* CQuorHeadCtrl::GetColumn(int index) const {

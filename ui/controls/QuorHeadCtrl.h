@@ -3,11 +3,16 @@
 // with one "item" per column. Each column owns a container built from the
 // item's first child element (the skin puts the column's title button there)
 // and a splitter cloned from the template. Dragging a splitter resizes its
-// column within "min" and "max" unless the column is locked.
+// column within "min" and "max" unless the column is locked. A click on the
+// title of a column with "sortable" is reported (ColumnClicked); the list's
+// owner sorts and shows the order with SetSortIndicator, which puts the
+// header's "sortascimage" or "sortdescimage" into the image attribute named
+// "sort" of that column's title (and clears the others').
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/core/Signals.h"
@@ -19,6 +24,7 @@ class CQuorHeadCtrl;
 
 // (column index, header)
 using ColumnResizedSignal = sigslot::signal2<int, CQuorHeadCtrl*>;
+using ColumnClickedSignal = sigslot::signal2<int, CQuorHeadCtrl*>;
 
 class CQuorHeadCtrl : public CQuorUIBase {
 public:
@@ -29,6 +35,7 @@ public:
         int min = -1;  // -1: no limit
         int max = -1;
         bool lock = false;
+        bool sortable = false;             // a click on its title is reported
         CQuorUIBase* container = nullptr;  // child of the header
         CQuorUIBase* splitter = nullptr;   // child of the header
     };
@@ -56,8 +63,17 @@ public:
     int GetTotalWidth() const;
     // The column being dragged, -1 when none.
     int GetDraggedColumn() const { return drag_.column; }
+    // The column named `name`, -1 when none.
+    int FindColumn(std::wstring_view name) const;
+
+    // Shows the order on `column`'s title: ascending (direction > 0),
+    // descending (< 0); every other title (and `column` with 0) shows none.
+    void SetSortIndicator(int column, int direction);
+    int GetSortColumn() const { return sortColumn_; }
+    int GetSortDirection() const { return sortDirection_; }
 
     ColumnResizedSignal ColumnResized;
+    ColumnClickedSignal ColumnClicked;
 
 private:
     struct Drag {
@@ -73,11 +89,19 @@ private:
     void OnSplitterDown(CQuorUIBase* splitter, unsigned keys, UIPoint point);
     void OnSplitterUp(CQuorUIBase* splitter, unsigned keys, UIPoint point);
     void OnSplitterMove(CQuorUIBase* splitter, unsigned keys, UIPoint point);
+    // A release (or a double click) over a column's title: the column's
+    // container or a control inside it.
+    void ConnectTitle(CQuorUIBase* control);
+    void OnTitleUp(CQuorUIBase* control, unsigned keys, UIPoint point);
     std::unique_ptr<CQuorUIBase> MakeSplitter() const;
 
     std::vector<Column> columns_;
     std::unique_ptr<CQuorUIBase> splitTemplate_;
     Drag drag_;
+    std::wstring sortAscImage_;
+    std::wstring sortDescImage_;
+    int sortColumn_ = -1;
+    int sortDirection_ = 0;
 };
 
 }  // namespace QuorUI

@@ -75,6 +75,8 @@ void CQuorListView::ParseAttributes(const CXMLAttribute& reader) {
             SetSelectedStyle(BuildPart(*this, child, KindItemPart));
         } else if (tag == L"ForedItemStyle") {
             SetHoverStyle(BuildPart(*this, child, KindItemPartEx));
+        } else if (tag == L"CurrentItemStyle") {
+            SetCurrentStyle(BuildPart(*this, child, KindItemPartEx));
         }
     }
     // The header element is built by the control factory after this, as a
@@ -110,10 +112,11 @@ std::unique_ptr<CQuorUIBase> CQuorListView::Clone() const {
     std::sort(rowParts.begin(), rowParts.end());
     for (std::size_t i = 0; i < mine.size(); ++i) {
         const CQuorUIBase* part = mine[i].get();
-        if (part == hover_) {
-            copy->hover_ = theirs[i];
-            copy->hover_->SetVisible(false);  // no hot row without rows
-            copy->ConnectRowControl(copy->hover_);
+        if (part == hover_ || part == currentStyle_) {
+            CQuorUIBase*& style = part == hover_ ? copy->hover_ : copy->currentStyle_;
+            style = theirs[i];
+            style->SetVisible(false);  // no hot or current row without rows
+            copy->ConnectRowControl(style);
         } else if (part == vscroll_) {
             copy->vscroll_ = static_cast<CQuorScrollbar*>(theirs[i]);
             copy->vscroll_->sigScroll.Connect(copy.get(), &CQuorListView::OnScroll);
@@ -132,13 +135,21 @@ void CQuorListView::SetSelectedStyle(std::unique_ptr<CQuorUIBase> style) {
     selectedStyle_ = std::move(style);
 }
 
-void CQuorListView::SetHoverStyle(std::unique_ptr<CQuorUIBase> style) {
-    if (hover_) RemoveChild(hover_);
-    hover_ = style.get();
-    if (!hover_) return;
-    hover_->SetVisible(false);
-    ConnectRowControl(hover_);
+void CQuorListView::AdoptRowStyle(CQuorUIBase*& slot, std::unique_ptr<CQuorUIBase> style) {
+    if (slot) RemoveChild(slot);
+    slot = style.get();
+    if (!slot) return;
+    slot->SetVisible(false);
+    ConnectRowControl(slot);
     AddChild(std::move(style));
+}
+
+void CQuorListView::SetHoverStyle(std::unique_ptr<CQuorUIBase> style) {
+    AdoptRowStyle(hover_, std::move(style));
+}
+
+void CQuorListView::SetCurrentStyle(std::unique_ptr<CQuorUIBase> style) {
+    AdoptRowStyle(currentStyle_, std::move(style));
 }
 
 void CQuorListView::AttachVScrollbar(std::unique_ptr<CQuorScrollbar> scrollbar) {
@@ -221,6 +232,7 @@ int CQuorListView::InsertItem(void* data, const std::wstring& key, std::uint32_t
     Row row;
     row.height = height < 0 ? rowHeight_ : height;
     row.value = value;
+    row.data = data;
     for (const auto& itemTemplate : itemTemplates_) {
         std::unique_ptr<CQuorUIBase> clone = itemTemplate->Clone();
         clone->SetHost(GetHost());
@@ -263,12 +275,58 @@ void CQuorListView::RemoveAllItems() {
     }
     rows_.clear();
     hot_ = -1;
+    rangeEnd_ = -1;
     if (hover_ && hover_->IsVisible()) hover_->SetVisible(false);
     const int previous = current_;
     current_ = -1;
+    ShowCurrentStyle();
     if (previous != -1) CurrentChanged.Emit(-1, previous);
     RequestLayout();
     FreeRetired();
+}
+
+void CQuorListView::RemoveItem(int index) {
+    if (index < 0 || index >= GetRowCount()) return;
+    FreeRetired();
+    // Indexes past the row move up by one; the row itself stops being any.
+    const auto follow = [index](int& at) { at = at == index ? -1 : at > index ? at - 1 : at; };
+    if (hot_ == index) ShowHover(-1);
+    follow(hot_);
+    follow(rangeEnd_);
+    const int previous = current_;
+    follow(current_);
+    {
+        Row& row = rows_[static_cast<std::size_t>(index)];
+        for (CQuorUIBase* control : row.controls) Retire(control);
+        if (row.overlay) Retire(row.overlay);
+    }
+    rows_.erase(rows_.begin() + index);
+    if (previous == index) {
+        ShowCurrentStyle();
+        CurrentChanged.Emit(-1, previous);
+    }
+    layoutWanted_ = true;
+    if (!batch_) RequestLayout();
+    FreeRetired();
+}
+
+void CQuorListView::SetItemHidden(int index, bool hidden) {
+    if (index < 0 || index >= GetRowCount()) return;
+    Row& row = rows_[static_cast<std::size_t>(index)];
+    if (row.hidden == hidden) return;
+    if (hidden) {
+        if (row.selected) SetRowSelected(index, false);
+        if (current_ == index) SetCurrent(-1);
+        if (hot_ == index) {
+            ShowHover(-1);
+            hot_ = -1;
+        }
+        if (rangeEnd_ == index) rangeEnd_ = -1;
+    }
+    row.hidden = hidden;
+    for (CQuorUIBase* control : row.controls) control->SetVisible(!hidden);
+    layoutWanted_ = true;
+    if (!batch_) RequestLayout();
 }
 
 const CQuorListView::Row* CQuorListView::GetItem(int index) const {
@@ -278,12 +336,24 @@ const CQuorListView::Row* CQuorListView::GetItem(int index) const {
 
 int CQuorListView::GetTotalRowHeight() const {
     int total = 0;
-    for (const Row& row : rows_) total += row.height;
+    for (const Row& row : rows_) total += row.hidden ? 0 : row.height;
     return total;
 }
 
 int CQuorListView::GetSelectedCount() const {
     return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.selected; }));
+}
+
+std::vector<int> CQuorListView::GetSelectedRows() const {
+    std::vector<int> selected;
+    for (int i = 0; i < GetRowCount(); ++i) {
+        if (rows_[static_cast<std::size_t>(i)].selected) selected.push_back(i);
+    }
+    return selected;
+}
+
+int CQuorListView::GetShownCount() const {
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return !r.hidden; }));
 }
 
 int CQuorListView::RowAt(UIPoint point) const {
@@ -310,13 +380,17 @@ void CQuorListView::SortItems() {
         std::vector<Row> sorted;
         sorted.reserve(rows_.size());
         int current = -1;
+        int rangeEnd = -1;
         for (std::size_t i = 0; i < order.size(); ++i) {
-            // The current row stays the same row, at its new index.
+            // The current row stays the same row, at its new index; so does
+            // the end of a range.
             if (static_cast<int>(order[i]) == current_) current = static_cast<int>(i);
+            if (static_cast<int>(order[i]) == rangeEnd_) rangeEnd = static_cast<int>(i);
             sorted.push_back(std::move(rows_[order[i]]));
         }
         rows_ = std::move(sorted);
         current_ = current;
+        rangeEnd_ = rangeEnd;
         hot_ = -1;
         if (hover_ && hover_->IsVisible()) hover_->SetVisible(false);
     }
@@ -340,6 +414,7 @@ void CQuorListView::KeepPartsOnTop() {
 
 void CQuorListView::SetRowSelected(int index, bool select) {
     Row& row = rows_[static_cast<std::size_t>(index)];
+    if (select && row.hidden) return;
     row.selected = select;
     if (select && !row.overlay && selectedStyle_) {
         std::unique_ptr<CQuorUIBase> overlay = selectedStyle_->Clone();
@@ -348,9 +423,14 @@ void CQuorListView::SetRowSelected(int index, bool select) {
         PlaceOverlay(row, *overlay);
         row.overlay = overlay.get();
         AddChild(std::move(overlay));
-        // The overlay lies under its row's controls, the header and the scrollbar.
-        for (CQuorUIBase* control : row.controls) control->BringToFront();
-        KeepPartsOnTop();
+        // The overlay lies under its row's controls, the header and the
+        // scrollbar, and under the current row's frame.
+        if (index == current_) {
+            ShowCurrentStyle();
+        } else {
+            for (CQuorUIBase* control : row.controls) control->BringToFront();
+            KeepPartsOnTop();
+        }
     } else if (!select && row.overlay) {
         Retire(row.overlay);
         row.overlay = nullptr;
@@ -363,9 +443,100 @@ void CQuorListView::SetCurrent(int index) {
     if (index == previous) return;
     current_ = index;
     if (hot_ >= 0 && hot_ == current_) ShowHover(-1);
+    ShowCurrentStyle();
     InvalidateRow(previous);
     InvalidateRow(current_);
     CurrentChanged.Emit(current_, previous);
+}
+
+void CQuorListView::ShowCurrentStyle() {
+    if (!currentStyle_) return;
+    if (current_ < 0 || current_ >= GetRowCount() || rows_[static_cast<std::size_t>(current_)].hidden) {
+        if (currentStyle_->IsVisible()) currentStyle_->SetVisible(false);
+        return;
+    }
+    const Row& row = rows_[static_cast<std::size_t>(current_)];
+    PlaceOverlay(row, *currentStyle_);
+    currentStyle_->BringToFront();
+    for (CQuorUIBase* control : row.controls) control->BringToFront();
+    KeepPartsOnTop();
+    if (!currentStyle_->IsVisible()) currentStyle_->SetVisible(true);
+}
+
+void CQuorListView::SelectAll() {
+    if (!multiple_) return;
+    for (int i = 0; i < GetRowCount(); ++i) {
+        const Row& row = rows_[static_cast<std::size_t>(i)];
+        if (!row.hidden && !row.selected) SetRowSelected(i, true);
+    }
+}
+
+int CQuorListView::ShownRowFrom(int from, int direction, int steps) const {
+    const int count = GetRowCount();
+    int found = steps > 0 ? from : -1;
+    for (int i = steps > 0 ? from + direction : from, moved = 0; i >= 0 && i < count; i += direction) {
+        if (rows_[static_cast<std::size_t>(i)].hidden) continue;
+        found = i;
+        if (++moved >= steps) break;
+    }
+    return found;
+}
+
+bool CQuorListView::OnNavigationKey(unsigned key, bool extend) {
+    const int count = GetRowCount();
+    if (GetShownCount() == 0) return false;
+    const int caret = rangeEnd_ >= 0 ? rangeEnd_ : current_;
+    // A page keeps one row of the view in sight.
+    const int page = std::max(1, RowsViewport().Height() / std::max(1, rowHeight_) - 1);
+    const int first = ShownRowFrom(0, 1, 0);
+    const int last = ShownRowFrom(count - 1, -1, 0);
+    int target = -1;
+    switch (key) {
+        case KeyUp:
+            target = caret < 0 ? last : ShownRowFrom(caret, -1, 1);
+            break;
+        case KeyDown:
+            target = caret < 0 ? first : ShownRowFrom(caret, 1, 1);
+            break;
+        case KeyPageUp:
+            target = caret < 0 ? first : ShownRowFrom(caret, -1, page);
+            break;
+        case KeyPageDown:
+            target = caret < 0 ? first : ShownRowFrom(caret, 1, page);
+            break;
+        case KeyHome:
+            target = first;
+            break;
+        case KeyEnd:
+            target = last;
+            break;
+        default:
+            return false;
+    }
+    if (target < 0) return false;
+    ClearSelection();
+    if (extend && multiple_ && current_ >= 0) {
+        for (int i = std::min(current_, target); i <= std::max(current_, target); ++i) SetRowSelected(i, true);
+        rangeEnd_ = target;
+    } else {
+        SetRowSelected(target, true);
+        SetCurrent(target);
+        rangeEnd_ = -1;
+    }
+    EnsureRowVisible(target);
+    return true;
+}
+
+void CQuorListView::EnsureRowVisible(int index) {
+    if (index < 0 || index >= GetRowCount()) return;
+    if (layoutWanted_) LayoutChildren();
+    const UIRect& r = rows_[static_cast<std::size_t>(index)].rect;
+    const UIRect view = RowsViewport();
+    if (r.top < view.top) {
+        ScrollTo(offset_ - (view.top - r.top));
+    } else if (r.bottom > view.bottom) {
+        ScrollTo(offset_ + std::min(r.bottom - view.bottom, r.top - view.top));
+    }
 }
 
 void CQuorListView::SelectItem(int index, bool select) {
@@ -427,11 +598,14 @@ void CQuorListView::OnRowLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint 
         const int from = std::min(current_, index);
         const int to = std::max(current_, index);
         for (int i = from; i <= to; ++i) SetRowSelected(i, true);
+        rangeEnd_ = index;
     } else if (index >= 0) {
         SetRowSelected(index, controlHeld ? !rows_[static_cast<std::size_t>(index)].selected : true);
         SetCurrent(index);
+        rangeEnd_ = -1;
     } else if (!shiftHeld) {
         SetCurrent(-1);
+        rangeEnd_ = -1;
     }
     RowLButtonUp.Emit(index, control, keys, point);
 }
@@ -459,6 +633,7 @@ void CQuorListView::OnRowRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint 
         }
     }
     SetCurrent(index);
+    rangeEnd_ = -1;
     RowRButtonUp.Emit(index, control, keys, point);
 }
 
@@ -569,7 +744,15 @@ void CQuorListView::PlaceRows() {
 
     int y = view.top - offset_;
     for (Row& row : rows_) {
+        if (row.hidden) {
+            // No room, and its controls are hidden: nothing to place.
+            row.rect = {r.left, y, r.left + usable, y};
+            if (row.overlay) ReleaseSurfaces(*row.overlay);
+            for (CQuorUIBase* control : row.controls) ReleaseSurfaces(*control);
+            continue;
+        }
         row.rect = {r.left, y, r.left + usable, y + row.height};
+        const bool unseen = Intersect(row.rect, view).IsEmpty();
         int x = r.left;
         for (std::size_t i = 0; i < row.controls.size(); ++i) {
             CQuorUIBase* control = row.controls[i];
@@ -580,7 +763,17 @@ void CQuorListView::PlaceRows() {
             } else if (designWidth > 0) {
                 width = own * usable / designWidth;
             }
-            control->SetRect({x, row.rect.top, x + width, row.rect.bottom});
+            const UIRect place{x, row.rect.top, x + width, row.rect.bottom};
+            const UIRect& now = control->GetRect();
+            // A cell that showed nowhere and shows nowhere now (most of a long
+            // list) only moves: laying it out again would change nothing but
+            // cost it its layout and its tooltip's upkeep.
+            if (unseen && now.Width() == place.Width() && now.Height() == place.Height() &&
+                Intersect(now, lastViewport_).IsEmpty()) {
+                control->MoveBy(place.left - now.left, place.top - now.top);
+            } else {
+                control->SetRect(place);
+            }
             x += width;
         }
         if (row.overlay) PlaceOverlay(row, *row.overlay);
@@ -595,6 +788,10 @@ void CQuorListView::PlaceRows() {
     if (hover_ && hover_->IsVisible() && hot_ >= 0 && hot_ < GetRowCount()) {
         PlaceOverlay(rows_[static_cast<std::size_t>(hot_)], *hover_);
     }
+    if (currentStyle_ && currentStyle_->IsVisible() && current_ >= 0 && current_ < GetRowCount()) {
+        PlaceOverlay(rows_[static_cast<std::size_t>(current_)], *currentStyle_);
+    }
+    lastViewport_ = view;
 }
 
 void CQuorListView::PlaceOverlay(const Row& row, CQuorUIBase& overlay) const {

@@ -4,7 +4,8 @@
 // with a piece of data, fills the row's controls on RowCreated, and learns
 // about clicks and the current row through the row signals. A list may carry
 // a header (CQuorHeadCtrl) whose columns size the row's controls, and a
-// vertical scrollbar cloned from a skin template.
+// vertical scrollbar cloned from a skin template. Rows can be hidden (a
+// filter), removed one by one, and walked with the keyboard.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,17 @@ public:
         bool selected = false;
         CQuorUIBase* overlay = nullptr;  // clone of the selected style while selected
         std::wstring key;
+        void* data = nullptr;  // the application's, as inserted
+        bool hidden = false;   // takes no room, shows nothing, is never selected or current
+    };
+    // The keys OnNavigationKey takes (virtual key codes).
+    enum NavigationKey : unsigned {
+        KeyPageUp = 0x21,
+        KeyPageDown = 0x22,
+        KeyEnd = 0x23,
+        KeyHome = 0x24,
+        KeyUp = 0x26,
+        KeyDown = 0x28,
     };
     // Orders rows: true when `a` goes before `b`.
     using Comparator = std::function<bool(const Row& a, const Row& b)>;
@@ -86,6 +98,13 @@ public:
     // height takes "rowheight". Returns the row's index before sorting.
     int InsertItem(void* data, const std::wstring& key, std::uint32_t value, int height = -1);
     void RemoveAllItems();
+    // Takes one row out (its controls go as RemoveAllItems's do); the rows
+    // after it move up. Out of range is ignored.
+    void RemoveItem(int index);
+    // Hides or shows a row. A hidden row loses its selection, stops being
+    // current or hot, and has an empty rectangle where it would be. Outside
+    // a batch the list lays out at once.
+    void SetItemHidden(int index, bool hidden);
     // Selects or unselects a row and makes it current; out of range is ignored.
     void SelectItem(int index, bool select);
     void ClearSelection();
@@ -97,6 +116,21 @@ public:
     // The rows' heights summed (the header not included).
     int GetTotalRowHeight() const;
     int GetSelectedCount() const;
+    // The selected rows' indexes, top to bottom.
+    std::vector<int> GetSelectedRows() const;
+    // The rows that are not hidden.
+    int GetShownCount() const;
+    // Selects every shown row of a multiple list; the current row stays.
+    void SelectAll();
+    // The keyboard's caret: Up and Down move it a row, PageUp and PageDown a
+    // view, Home and End to the first and last shown row; the row reached is
+    // selected alone and becomes current. With `extend` in a multiple list
+    // the selection becomes the current row to the row reached, and the
+    // current row stays (as a Shift+click leaves it). The row reached is
+    // scrolled into view. False for other keys and a list without shown rows.
+    bool OnNavigationKey(unsigned key, bool extend);
+    // Scrolls just enough that the row shows whole (as far as the view allows).
+    void EnsureRowVisible(int index);
     // The row under a point in client coordinates, -1 for none.
     int RowAt(UIPoint point) const;
 
@@ -111,6 +145,10 @@ public:
     void AddItemTemplate(std::unique_ptr<CQuorUIBase> itemTemplate);
     void SetSelectedStyle(std::unique_ptr<CQuorUIBase> style);
     void SetHoverStyle(std::unique_ptr<CQuorUIBase> style);
+    // "CurrentItemStyle": shown over the current row, above its selection
+    // and under its controls (a frame that marks the keyboard's place).
+    void SetCurrentStyle(std::unique_ptr<CQuorUIBase> style);
+    CQuorUIBase* GetCurrentStyle() const { return currentStyle_; }
     // Takes the scrollbar as a child and listens to its commands.
     void AttachVScrollbar(std::unique_ptr<CQuorScrollbar> scrollbar);
     CQuorScrollbar* GetVScrollbar() const { return vscroll_; }
@@ -162,6 +200,9 @@ private:
     };
     static const RowMouseRoute kRowMouseRoutes[7];
 
+    // A style shown over one row at a time (hover, current): a hidden child
+    // that reports to the row handlers like the row's own controls.
+    void AdoptRowStyle(CQuorUIBase*& slot, std::unique_ptr<CQuorUIBase> style);
     // Routes a row control's and its descendants' mouse notifications to the
     // row handlers.
     void ConnectRowControl(CQuorUIBase* control);
@@ -177,6 +218,13 @@ private:
     void ShowHover(int index);
     void InvalidateRow(int index);
     void PlaceOverlay(const Row& row, CQuorUIBase& overlay) const;
+    // The current style over the current row (hidden without one), above the
+    // selection overlays and under the row's controls.
+    void ShowCurrentStyle();
+    // The shown row `steps` shown rows on from `from` in `direction` (1 or
+    // -1), or the last there is on the way (`from` when there is none); with
+    // `steps` 0 the first shown row at `from` or beyond. -1 for none.
+    int ShownRowFrom(int from, int direction, int steps) const;
     // Stacks the rows from below the header, moved up by the scroll offset.
     void PlaceRows();
     void ScrollTo(int position);
@@ -188,12 +236,16 @@ private:
     std::vector<std::unique_ptr<CQuorUIBase>> itemTemplates_;
     std::unique_ptr<CQuorUIBase> selectedStyle_;
     CQuorUIBase* hover_ = nullptr;     // child
+    CQuorUIBase* currentStyle_ = nullptr;  // child
     CQuorHeadCtrl* header_ = nullptr;  // child
     bool headerSettled_ = false;
     CQuorScrollbar* vscroll_ = nullptr;  // child
     std::vector<Row> rows_;
     int hot_ = -1;
     int current_ = -1;
+    // The far end of the range a Shift+click or Shift+key made (the current
+    // row is the other); -1 without one. The keyboard's caret moves from it.
+    int rangeEnd_ = -1;
     int rowHeight_ = 0;
     bool multiple_ = false;
     RowSelectMode rowSelect_ = RowSelectMode::FullRow;
@@ -202,6 +254,7 @@ private:
     Comparator comparator_;
     bool batch_ = false;
     UIRect lastLayout_;
+    UIRect lastViewport_;  // where the rows showed at their last placing
     bool layoutWanted_ = true;
     std::vector<std::unique_ptr<CQuorUIBase>> retired_;
     // Shared by every row control; cleared when the list goes. Controls

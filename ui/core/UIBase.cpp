@@ -407,12 +407,17 @@ void CQuorUIBase::Redraw(bool now) {
         return;
     }
     if (!host_) return;
-    UIRect area = rect_;
-    if (parent_) {
-        area = Intersect(rect_, parent_->rect_);
-        if (area.IsEmpty()) return;
-    }
+    // Only what shows: a list's row scrolled out of view (or any control
+    // clipped away by an ancestor) has nothing to repaint, and asking the
+    // window for it costs a call into the window system all the same.
+    const UIRect area = parent_ ? VisibleRect(*this) : rect_;
+    if (parent_ && area.IsEmpty()) return;
     HostBridge().InvalidateHost(host_, area, false, now);
+}
+
+void CQuorUIBase::MoveBy(int dx, int dy) {
+    rect_ = rect_.Offset(dx, dy);
+    for (auto& child : children_) child->MoveBy(dx, dy);
 }
 
 void CQuorUIBase::Invalidate() {

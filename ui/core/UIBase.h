@@ -219,6 +219,12 @@ public:
     virtual void SetEnabled(bool enabled);
     virtual const UIRect& GetRect() const { return rect_; }
     virtual void SetRect(const UIRect& rect);
+    // Moves the control and everything inside it without laying anything out
+    // again, nor repainting, nor updating tooltips: for a move that changes
+    // no size (the anchors would give the same places, shifted) of controls
+    // that show nowhere before or after it, such as a long list's rows out
+    // of view.
+    void MoveBy(int dx, int dy);
     virtual void SetBkColor(std::wstring text);
     virtual UIColor GetBkColor() const;
     virtual void Invalidate();

@@ -206,7 +206,14 @@ struct CUIWnd::Impl {
     UISurface back;
     bool backNeedsBitmap = true;
     HWND tooltip = nullptr;
-    std::set<CQuorUIBase*> tools;  // controls registered with the tooltip window
+    // Controls registered with the tooltip window, with the rectangle and
+    // text it has of each: a layout that changes neither sends nothing (a
+    // tooltip message is dear under Wine, and every layout asks again).
+    struct Tool {
+        UIRect rect;
+        std::wstring text;
+    };
+    std::map<CQuorUIBase*, Tool> tools;
     CQuorUIBase* ncHot = nullptr;  // frame child under the mouse
     bool ncTracking = false;
 };
@@ -291,7 +298,9 @@ bool CUIWnd::Rebuild() {
     // Nothing may point into the old tree once it is gone: the tooltip
     // tools, the hot frame button, the input's hot, pressed and focused
     // controls.
-    for (CQuorUIBase* c : std::vector<CQuorUIBase*>(impl_->tools.begin(), impl_->tools.end())) DropToolTip(c);
+    std::vector<CQuorUIBase*> registered;
+    for (const auto& [c, tool] : impl_->tools) registered.push_back(c);
+    for (CQuorUIBase* c : registered) DropToolTip(c);
     impl_->ncHot = nullptr;
     ReleaseMouse();
     std::unique_ptr<CWindowShadow> shadow = root_->TakeShadow();
@@ -391,15 +400,21 @@ void CUIWnd::UpdateToolTip(CQuorUIBase* control) {
             DropToolTip(c);
         } else if (EnsureToolTipWindow()) {
             std::wstring text = c->GetToolTipCached();
-            TTTOOLINFOW ti{};
-            ti.cbSize = sizeof(ti);
-            ti.uFlags = TTF_SUBCLASS;
-            ti.hwnd = Hwnd(Handle());
-            ti.uId = reinterpret_cast<UINT_PTR>(c);
-            ti.rect = RECT{r.left, r.top, r.right, r.bottom};
-            ti.lpszText = text.data();
-            const bool known = !impl_->tools.insert(c).second;
-            ::SendMessageW(impl_->tooltip, known ? TTM_SETTOOLINFOW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+            const auto [tool, fresh] = impl_->tools.try_emplace(c);
+            if (fresh || tool->second.rect != r || tool->second.text != text) {
+                tool->second = {r, text};
+                // No TTF_SUBCLASS: the window relays its mouse messages itself
+                // (WindowProc), and subclassing it again for every tool that
+                // comes and goes (a list's rows scrolling through) is dear.
+                TTTOOLINFOW ti{};
+                ti.cbSize = sizeof(ti);
+                ti.hwnd = Hwnd(Handle());
+                ti.uId = reinterpret_cast<UINT_PTR>(c);
+                ti.rect = RECT{r.left, r.top, r.right, r.bottom};
+                ti.lpszText = text.data();
+                ::SendMessageW(impl_->tooltip, fresh ? TTM_ADDTOOLW : TTM_SETTOOLINFOW, 0,
+                               reinterpret_cast<LPARAM>(&ti));
+            }
         }
         for (const auto& child : c->Children()) stack.emplace_back(child.get(), visible);
     }

@@ -7,7 +7,7 @@
 #include "dialogs/SettingForm.h"
 #include "dialogs/SkinNames.h"
 #include "dialogs/WifiForm.h"
-#include "tests/native/ui_skin/ShippedSkin.h"
+#include "tests/native/ui_skin/ShippedControls.h"
 #include "ui/controls/Controls.h"
 #include "ui/controls/QuorComboBox.h"
 #include "ui/controls/QuorEdit.h"
@@ -19,17 +19,7 @@
 #include "ui/skin/Utf.h"
 
 // The shipped skin with the program's controls.
-class DialogSkin : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QuorUI::RegisterStandardControls(factory);
-        QuorUI::RegisterWindowClasses(factory);
-        skin.SetObjectFactory(&factory);
-        ASSERT_TRUE(LoadShippedSkin(skin));
-    }
-    QuorUI::CControlFactory factory;
-    QuorUI::CSkinManager skin;
-};
+using DialogSkin = ShippedSkinTest;
 
 TEST_F(DialogSkin, EveryBoundNameIsInTheShippedSkin) {
     for (const fendrel::BoundNames& window : fendrel::DialogSkinNames()) {

@@ -52,6 +52,7 @@ TEST(FleetFiles, ShippedFleetsLoad) {
         {"tests/fleets/provision_stuck.json", 3},
         {"tests/fleets/batch.json", 12},
         {"tests/fleets/batch_faults.json", 4},
+        {"tests/fleets/office.json", 43},
     };
     for (const auto& f : fleets) {
         std::string error;

@@ -170,6 +170,27 @@ TEST_F(FleetReplies, WhoAnswers) {
     EXPECT_EQ(handleRequest(fleet_, std::span(full.data(), 7)).replies.size(), 2u);
 }
 
+TEST_F(FleetReplies, AnUnpluggedApplianceHearsNothingUntilItIsBack) {
+    const auto answered = [&](int command, const Mac& target) {
+        std::vector<std::string> names;
+        for (const auto& r : send(request(command, target)).replies) names.push_back(fleet_[r.appliance].name);
+        return names;
+    };
+    // By name, or by MAC in either spelling; comments and blank lines name nobody.
+    for (const char* list : {"stick\n", "# off for the test\n\n  02-00-00-00-00-02 \r\n"}) {
+        applyUnplugged(fleet_, list);
+        EXPECT_EQ(answered(CmdDiscover, kEveryone), std::vector<std::string>{"kvm"}) << list;
+        EXPECT_TRUE(answered(CmdLocalControlInfo, kStick).empty()) << list;
+    }
+    // An unplugged appliance keeps what it was set to.
+    EXPECT_EQ(ask(setStatic(kKvm, "10.77.9.9"))[7], 0);
+    applyUnplugged(fleet_, "kvm\nstick\n");
+    EXPECT_TRUE(answered(CmdDiscover, kEveryone).empty());
+    applyUnplugged(fleet_, "");
+    EXPECT_EQ(answered(CmdDiscover, kEveryone), (std::vector<std::string>{"kvm", "stick"}));
+    EXPECT_EQ(textAt(discoveryOf(kKvm), 75), "10.77.9.9");
+}
+
 TEST_F(FleetReplies, StaticSettingsShowInTheNextDiscoveryAfterTheRestartPolls) {
     EXPECT_EQ(ask(request(CmdRestartNetwork, kKvm))[7], 0) << "network up before any change";
     EXPECT_EQ(ask(setStatic(kKvm, "10.77.9.9"))[7], 0);

@@ -87,4 +87,63 @@ TEST(Header, MovesOverASplitterWithoutAPressChangeNothing) {
     EXPECT_FALSE(head.SetColumnWidth(5, 10));
 }
 
+struct Clicked : sigslot::has_slots<> {
+    void On(int column, CQuorHeadCtrl*) { columns.push_back(column); }
+    std::vector<int> columns;
+};
+
+// The picture in the title's "sort" image attribute.
+std::wstring SortPicture(const CQuorHeadCtrl& head, int column) {
+    const CQuorUIBase* title = head.GetColumn(column)->container;
+    for (std::size_t i = 0; i < title->DrawAttributeCount(); ++i) {
+        const DrawAttribute* a = title->DrawAttributeAt(i);
+        if (a->kind == DrawKind::Image && a->name == L"sort") return static_cast<const ImageAttribute*>(a)->picfile;
+    }
+    return L"(none)";
+}
+
+TEST(Header, ClicksOnSortableTitlesAreReportedAndTheOrderShows) {
+    fendrel_test::RecordingBridge bridge;
+    fendrel_test::XmlElement element(
+        R"(<quorheadctrl width="300" height="30" sortascimage="up" sortdescimage="down"><Columns>)"
+        R"(<item name="ip" width="100" sortable="true"><ItemTemplate><image name="sort" state="all" picfile=""/></ItemTemplate></item>)"
+        R"(<item name="ops" width="100"><ItemTemplate><image name="sort" state="all" picfile=""/></ItemTemplate></item>)"
+        R"(<item name="mac" width="100" sortable="true"><ItemTemplate><image name="sort" state="all" picfile=""/></ItemTemplate></item>)"
+        R"(</Columns></quorheadctrl>)");
+    CQuorHeadCtrl head;
+    head.ParseAttributes(element.Reader());
+    head.SetRect({0, 0, 300, 30});
+    Clicked clicked;
+    head.ColumnClicked.Connect(&clicked, &Clicked::On);
+    const auto release = [&](int column, int x) { head.GetColumn(column)->container->OnLButtonUp(0, {x, 10}); };
+    release(2, 250);
+    release(1, 150);  // not sortable
+    release(0, 150);  // pressed on the first title, released over the second: no click
+    release(0, 50);
+    // The second of two quick clicks arrives as a double click.
+    head.GetColumn(0)->container->OnLButtonDblClk(0, {50, 10});
+    EXPECT_EQ(clicked.columns, (std::vector<int>{2, 0, 0}));
+    EXPECT_EQ(head.FindColumn(L"mac"), 2);
+    EXPECT_EQ(head.FindColumn(L"none"), -1);
+
+    head.SetSortIndicator(2, -1);
+    EXPECT_EQ(SortPicture(head, 2), L"down");
+    EXPECT_EQ(SortPicture(head, 0), L"");
+    head.SetSortIndicator(0, 1);
+    EXPECT_EQ(SortPicture(head, 0), L"up");
+    EXPECT_EQ(SortPicture(head, 2), L"");
+    // A clone shows the same order and reports its own clicks.
+    auto copy = head.Clone();
+    auto& cloned = static_cast<CQuorHeadCtrl&>(*copy);
+    EXPECT_EQ(SortPicture(cloned, 0), L"up");
+    Clicked fromClone;
+    cloned.ColumnClicked.Connect(&fromClone, &Clicked::On);
+    cloned.GetColumn(2)->container->OnLButtonUp(0, {250, 10});
+    EXPECT_EQ(fromClone.columns, std::vector<int>{2});
+    EXPECT_EQ(clicked.columns.size(), 3u);
+    head.SetSortIndicator(0, 0);
+    EXPECT_EQ(SortPicture(head, 0), L"");
+    EXPECT_EQ(head.GetSortColumn(), -1);
+}
+
 }  // namespace

@@ -374,3 +374,193 @@ TEST(ListFromSkin, ReadsItsPartsFindsItsHeaderAndClonesWithThem) {
 }
 
 }  // namespace
+
+// --- hidden rows, removal, the keyboard and the current row's frame ---
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    int clickFirst;  // a plain click before the keys; -1: none
+    std::vector<std::pair<unsigned, bool>> keys;  // key, Shift held
+    std::set<int> selected;
+    int current;
+};
+
+class ListKeys : public ListFixture, public ::testing::WithParamInterface<KeyCase> {};
+
+// Eight rows of 50 in a 300-pixel view (a page is 5 rows), row 2 hidden.
+TEST_P(ListKeys, KeysMoveTheCaretOverTheShownRows) {
+    const KeyCase& c = GetParam();
+    list->AttachVScrollbar(Scrollbar());
+    Fill(8);
+    list->SetItemHidden(2, true);
+    if (c.clickFirst >= 0) LeftClick(c.clickFirst);
+    for (const auto& [key, shift] : c.keys) EXPECT_TRUE(list->OnNavigationKey(key, shift));
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(list->GetCurrent(), c.current);
+}
+
+using L = CQuorListView;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListKeys,
+    ::testing::Values(KeyCase{"DownWithoutCurrentTakesTheFirst", -1, {{L::KeyDown, false}}, {0}, 0},
+                      KeyCase{"UpWithoutCurrentTakesTheLast", -1, {{L::KeyUp, false}}, {7}, 7},
+                      KeyCase{"DownSkipsTheHiddenRow", 1, {{L::KeyDown, false}}, {3}, 3},
+                      KeyCase{"UpStopsAtTheFirst", 0, {{L::KeyUp, false}}, {0}, 0},
+                      KeyCase{"HomeAndEnd", 4, {{L::KeyHome, false}, {L::KeyEnd, false}}, {7}, 7},
+                      KeyCase{"PageDownMovesAViewLessARowOfShownRows", 0, {{L::KeyPageDown, false}}, {6}, 6},
+                      KeyCase{"PageUpStopsAtTheFirst", 3, {{L::KeyPageUp, false}}, {0}, 0},
+                      KeyCase{"ShiftExtendsFromTheCurrentRow", 3, {{L::KeyDown, true}, {L::KeyDown, true}}, {3, 4, 5}, 3},
+                      KeyCase{"ShiftBackOverTheCurrentRow", 4, {{L::KeyDown, true}, {L::KeyUp, true}, {L::KeyUp, true}},
+                              {3, 4}, 4},
+                      KeyCase{"ShiftLeavesTheHiddenRowOut", 3, {{L::KeyHome, true}}, {0, 1, 3}, 3},
+                      KeyCase{"APlainKeyAfterARangeMovesOnFromItsEnd", 3,
+                              {{L::KeyDown, true}, {L::KeyDown, true}, {L::KeyDown, false}}, {6}, 6}),
+    [](const ::testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+TEST_F(ListFixture, KeysScrollTheRowReachedIntoViewAndOtherKeysPass) {
+    list->AttachVScrollbar(Scrollbar());
+    Fill(10);  // 500 in 300
+    EXPECT_FALSE(list->OnNavigationKey(0x41, false));  // 'A'
+    EXPECT_TRUE(list->OnNavigationKey(CQuorListView::KeyEnd, false));
+    EXPECT_EQ(list->GetScrollOffset(), 200);
+    EXPECT_EQ(list->GetItem(9)->rect.bottom, 300);
+    list->OnNavigationKey(CQuorListView::KeyHome, false);
+    EXPECT_EQ(list->GetScrollOffset(), 0);
+    list->OnNavigationKey(CQuorListView::KeyPageDown, false);  // row 4 shows whole already
+    EXPECT_EQ(list->GetScrollOffset(), 0);
+    list->OnNavigationKey(CQuorListView::KeyDown, false);  // row 5 needs 50 more
+    EXPECT_EQ(list->GetScrollOffset(), 50);
+    for (int i = 0; i < 10; ++i) list->SetItemHidden(i, true);
+    EXPECT_FALSE(list->OnNavigationKey(CQuorListView::KeyDown, false));
+}
+
+TEST_F(ListFixture, HiddenRowsTakeNoRoomAndCannotBeSelected) {
+    Fill(5);
+    ListSignals seen;
+    list->CurrentChanged.Connect(&seen, &ListSignals::OnCurrent);
+    LeftClick(1);
+    LeftClick(3, kCtrl);
+    list->SetItemHidden(3, true);  // the current row, selected
+    EXPECT_EQ(Selected(), std::set<int>{1});
+    EXPECT_EQ(list->GetCurrent(), -1);
+    EXPECT_FALSE(list->GetItem(3)->controls[0]->IsVisible());
+    EXPECT_TRUE(list->GetItem(3)->rect.IsEmpty());
+    EXPECT_EQ(list->GetItem(4)->rect, (UIRect{0, 150, 300, 200}));  // moved up into its place
+    EXPECT_EQ(list->GetShownCount(), 4);
+    EXPECT_EQ(list->GetTotalRowHeight(), 200);
+    EXPECT_EQ(list->RowAt({50, 175}), 4);
+    list->SelectAll();
+    EXPECT_EQ(list->GetSelectedRows(), (std::vector<int>{0, 1, 2, 4}));
+    list->SelectItem(3, true);  // a hidden row stays unselected
+    EXPECT_FALSE(list->GetItem(3)->selected);
+
+    list->SetItemHidden(3, false);
+    EXPECT_TRUE(list->GetItem(3)->controls[1]->IsVisible());
+    EXPECT_EQ(list->GetItem(4)->rect.top, 200);
+    using P = std::pair<int, int>;
+    EXPECT_EQ(seen.current, (std::vector<P>{{1, -1}, {3, 1}, {-1, 3}, {3, -1}}));
+
+    // In a batch nothing moves until the batch ends.
+    list->SetBatch(true);
+    list->SetItemHidden(0, true);
+    EXPECT_EQ(list->GetItem(1)->rect.top, 50);
+    list->SetBatch(false);
+    EXPECT_EQ(list->GetItem(1)->rect.top, 0);
+}
+
+TEST_F(ListFixture, RemovingARowMovesTheOthersUpAndKeepsTheCurrentRow) {
+    int data[5];
+    for (int& d : data) list->InsertItem(&d, L"", 0);
+    ListSignals seen;
+    list->CurrentChanged.Connect(&seen, &ListSignals::OnCurrent);
+    LeftClick(3);
+    const std::size_t children = list->Children().size();
+    list->RemoveItem(1);
+    EXPECT_EQ(list->GetRowCount(), 4);
+    EXPECT_EQ(list->GetCurrent(), 2);
+    EXPECT_EQ(list->GetItem(2)->data, &data[3]);
+    EXPECT_TRUE(list->GetItem(2)->selected);
+    EXPECT_EQ(list->GetItem(2)->rect.top, 100);
+    EXPECT_EQ(list->Children().size(), children - 2);  // the row's two controls
+    list->RemoveItem(2);  // the current row, with its overlay
+    EXPECT_EQ(list->GetCurrent(), -1);
+    EXPECT_EQ(list->GetSelectedCount(), 0);
+    EXPECT_EQ(list->Children().size(), children - 5);
+    list->RemoveItem(7);  // out of range
+    EXPECT_EQ(list->GetRowCount(), 3);
+    using P = std::pair<int, int>;
+    EXPECT_EQ(seen.current, (std::vector<P>{{3, -1}, {-1, 2}}));
+}
+
+namespace {
+// Where a control is among the list's children (its place in the z-order).
+int Place(const CQuorListView& list, const CQuorUIBase* control) {
+    const auto& children = list.Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == control) return static_cast<int>(i);
+    }
+    return -1;
+}
+}  // namespace
+
+TEST_F(ListFixture, TheCurrentRowsFrameLiesOverItsSelectionAndUnderItsCells) {
+    list->SetCurrentStyle(fendrel_test::Part(300, 50, KindItemPartEx));
+    CQuorUIBase* frame = list->GetCurrentStyle();
+    Fill(4);
+    EXPECT_FALSE(frame->IsVisible());
+    LeftClick(2);
+    const CQuorListView::Row* row = list->GetItem(2);
+    EXPECT_TRUE(frame->IsVisible());
+    EXPECT_EQ(frame->GetRect(), row->rect);
+    EXPECT_LT(Place(*list, row->overlay), Place(*list, frame));
+    EXPECT_LT(Place(*list, frame), Place(*list, row->controls[0]));
+    // Ctrl+click another row: the frame goes there, over that row's selection.
+    LeftClick(0, kCtrl);
+    EXPECT_EQ(frame->GetRect(), list->GetItem(0)->rect);
+    EXPECT_LT(Place(*list, list->GetItem(0)->overlay), Place(*list, frame));
+    // A click on the frame is a click on its row.
+    frame->OnLButtonUp(0, Centre(0));
+    EXPECT_EQ(Selected(), std::set<int>{0});
+    list->SetItemHidden(0, true);
+    EXPECT_FALSE(frame->IsVisible());
+    // A clone keeps its frame, hidden until it has a current row.
+    auto copy = list->Clone();
+    EXPECT_NE(static_cast<CQuorListView*>(copy.get())->GetCurrentStyle(), nullptr);
+    EXPECT_FALSE(static_cast<CQuorListView*>(copy.get())->GetCurrentStyle()->IsVisible());
+}
+
+TEST_F(ListFixture, RowsOutOfViewOnlyMoveAndAskForNoRepaint) {
+    // Cells with a child anchored inside them, as the skin's rows have.
+    list = MakeList();
+    auto cell = fendrel_test::Part(100, 50);
+    auto inner = std::make_unique<CQuorUIBase>();
+    inner->SetName(L"inner");
+    inner->SetDesignRect({10, 5, 90, 45});
+    cell->AddChild(std::move(inner));
+    list->AddItemTemplate(std::move(cell));
+    list->AttachVScrollbar(Scrollbar());
+    Fill(40);  // 2,000 pixels in 300
+    // The inner control where its anchors put it in its cell, and the cell in its row.
+    const auto placed = [&](int top) {
+        const CQuorUIBase* cell = list->GetItem(19)->controls[2];
+        const UIRect& c = cell->GetRect();
+        const UIRect& i = cell->FindChild(L"inner")->GetRect();
+        return c.top == top && c.bottom == top + 50 && i.left == c.left + 10 && i.top == c.top + 5 &&
+               i.Width() == 80 && i.Height() == 40;
+    };
+    EXPECT_TRUE(placed(950));
+    list->OnScroll(ScrollThumbTrack, 500, list->GetVScrollbar());  // row 19 still out of view
+    EXPECT_TRUE(placed(450));
+    list->OnScroll(ScrollThumbTrack, 800, list->GetVScrollbar());  // now in view
+    EXPECT_TRUE(placed(150));
+    // A row out of view has nothing to repaint; one in view does.
+    bridge.calls.clear();
+    list->GetItem(35)->controls[0]->SetText(L"far");
+    EXPECT_EQ(bridge.Count("invalidate"), 0u);
+    list->GetItem(19)->controls[0]->SetText(L"near");
+    EXPECT_EQ(bridge.Count("invalidate"), 1u);
+}

@@ -1,6 +1,6 @@
-#include "tools/fendrelctl/Csv.h"
+#include "runtime/Csv.h"
 
-#include "tools/fendrelctl/OutsideText.h"
+#include "runtime/Utf8Text.h"
 
 namespace {
 
@@ -23,12 +23,18 @@ bool readsAsFormula(std::string_view text) {
     }
 }
 
+// The text as a spreadsheet may read it: valid UTF-8, behind an apostrophe
+// when it would run as a formula.
+std::string guardedText(std::string_view text) {
+    std::string value;
+    if (readsAsFormula(text)) value += '\'';
+    return value + validUtf8(text);
+}
+
 }  // namespace
 
 std::string csvField(std::string_view text) {
-    std::string value;
-    if (readsAsFormula(text)) value += '\'';
-    value += validUtf8(text);
+    const std::string value = guardedText(text);
     if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
     std::string quoted = "\"";
     for (char c : value) {
@@ -50,5 +56,21 @@ std::string csvRecord(const std::vector<std::string>& fields) {
 std::string csvText(const std::vector<std::vector<std::string>>& rows) {
     std::string text(kUtf8Bom);
     for (const auto& row : rows) text += csvRecord(row);
+    return text;
+}
+
+std::string tabSeparatedText(const std::vector<std::vector<std::string>>& rows) {
+    std::string text;
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) text += '\t';
+            std::string field = guardedText(row[i]);
+            for (char& c : field) {
+                if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+            }
+            text += field;
+        }
+        text += "\r\n";
+    }
     return text;
 }
