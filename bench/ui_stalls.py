@@ -24,6 +24,7 @@ FLOWS = [
     ("discovery: start-up listing, row menu, about box", "mainwnd_listing"),
     ("discovery: empty LAN, discover again, failed discovery", "mainwnd_empty"),
     ("adapter popup: list, choose, discover", "mainwnd_adapters"),
+    ("device list of 43: sort, filter, select, copy, export, automatic refresh", "mainwnd_list"),
     ("settings save with restart polls; reset", "dialogs_settings_reset"),
     ("provisioning (file dialog, three boxes)", "dialogs_provision"),
     ("diagnosis", "dialogs_diagnose"),

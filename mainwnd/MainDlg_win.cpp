@@ -132,23 +132,20 @@ bool ToClipboard(HWND owner, const std::wstring& text) {
     return done;
 }
 
-// The shown rows of a menu: no separator first, last or twice in a row.
+// No separator first, last or twice in a row, once items are left out.
 void TidySeparators(HMENU menu) {
-    bool previousSeparator = true;
+    const auto separator = [menu](int i) {
+        return (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    };
     for (int i = 0; i < GetMenuItemCount(menu);) {
-        const bool separator = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
-        const bool last = i == GetMenuItemCount(menu) - 1;
-        if (separator && (previousSeparator || last)) {
+        if (separator(i) && (i == 0 || separator(i - 1))) {
             DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
-            if (last && i > 0) --i;
-            continue;
+        } else {
+            ++i;
         }
-        previousSeparator = separator;
-        ++i;
     }
-    const int count = GetMenuItemCount(menu);
-    if (count > 0 && (GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR) != 0) {
-        DeleteMenu(menu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+    for (int last = GetMenuItemCount(menu) - 1; last >= 0 && separator(last); --last) {
+        DeleteMenu(menu, static_cast<UINT>(last), MF_BYPOSITION);
     }
 }
 
