@@ -65,6 +65,8 @@ private:
     void OnInitDialog();
     void OnCommand(int id);
     void OnExchange(ExchangeResult& result) override;
+    // `automatic`: the automatic refresh's, whose failure is only logged.
+    void BeginDiscovery(bool automatic);
     void OnDiscoveryDone(const ExchangeResult& result);
     void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
 

@@ -387,10 +387,14 @@ void CMainDlg::ShowCount() {
 }
 
 void CMainDlg::StartDiscovery() {
+    BeginDiscovery(false);
+}
+
+void CMainDlg::BeginDiscovery(bool automatic) {
     // One discovery at a time: the list shows the last one that ended.
     if (discovery_ != 0) return;
     KillTimer(Window(), kAutoRefreshTimer);
-    automatic_ = false;
+    automatic_ = automatic;
     ShowEmpty(false);
     SetSearching(true);
     discoveryAddress_ = localAddress();
@@ -527,8 +531,7 @@ void CMainDlg::OnAutoRefresh() {
         ArmAutoRefresh(kBusyRetryMs);
         return;
     }
-    StartDiscovery();
-    automatic_ = true;
+    BeginDiscovery(true);
 }
 
 // --- the rows ---

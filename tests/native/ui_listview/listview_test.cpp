@@ -536,12 +536,12 @@ TEST_F(ListFixture, TheCurrentRowsFrameLiesOverItsSelectionAndUnderItsCells) {
 TEST_F(ListFixture, RowsOutOfViewOnlyMoveAndAskForNoRepaint) {
     // Cells with a child anchored inside them, as the skin's rows have.
     list = MakeList();
-    auto cell = fendrel_test::Part(100, 50);
+    auto third = fendrel_test::Part(100, 50);
     auto inner = std::make_unique<CQuorUIBase>();
     inner->SetName(L"inner");
     inner->SetDesignRect({10, 5, 90, 45});
-    cell->AddChild(std::move(inner));
-    list->AddItemTemplate(std::move(cell));
+    third->AddChild(std::move(inner));
+    list->AddItemTemplate(std::move(third));
     list->AttachVScrollbar(Scrollbar());
     Fill(40);  // 2,000 pixels in 300
     // The inner control where its anchors put it in its cell, and the cell in its row.
