@@ -469,3 +469,13 @@ def requests(kind=None):
     with open(path, encoding="utf-8") as f:
         reqs = [json.loads(line) for line in f if line.strip()]
     return [r for r in reqs if kind is None or r.get("cmd") == kind]
+
+
+def log_mark():
+    """Where the fleet's request log ends now, for requests_since."""
+    return len(requests())
+
+
+def requests_since(mark):
+    """The requests logged after log_mark() gave `mark`."""
+    return requests()[mark:]

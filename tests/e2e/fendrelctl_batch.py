@@ -19,10 +19,12 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fendrel_ui import log_mark, requests_since  # noqa: E402
+
 scenario = sys.argv[1]
 ctl = sys.argv[3:] + [sys.argv[2]]
 adapter = os.environ["FENDREL_HOST_ADDR"]
-log_path = os.environ["FENDREL_SIM_LOG"]
 failures = []
 BOM = b"\xef\xbb\xbf"
 NET = ["--mask", "255.255.255.0", "--gateway", "10.0.0.1", "--dns", "10.0.0.1"]
@@ -35,16 +37,6 @@ os.chdir(os.environ["FENDREL_RUN_DIR"])
 def check(condition, what):
     if not condition:
         failures.append(what)
-
-
-def log_mark():
-    with open(log_path, encoding="utf-8") as f:
-        return len(f.read().splitlines())
-
-
-def requests_since(mark):
-    with open(log_path, encoding="utf-8") as f:
-        return [json.loads(l) for l in f.read().splitlines()[mark:]]
 
 
 def run(*args, expect=0):

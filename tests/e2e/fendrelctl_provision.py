@@ -23,11 +23,13 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fendrel_ui import log_mark, requests_since  # noqa: E402
+
 scenario = sys.argv[1]
 ctl = sys.argv[3:] + [sys.argv[2]]
 wine = bool(sys.argv[3:])
 adapter = os.environ["FENDREL_HOST_ADDR"]
-log_path = os.environ["FENDREL_SIM_LOG"]
 failures = []
 UNUSED = "#" * 23
 BOM = b"\xef\xbb\xbf"
@@ -44,16 +46,6 @@ report_path = os.path.join(folder, "report.csv")
 def check(condition, what):
     if not condition:
         failures.append(what)
-
-
-def log_mark():
-    with open(log_path, encoding="utf-8") as f:
-        return len(f.read().splitlines())
-
-
-def requests_since(mark):
-    with open(log_path, encoding="utf-8") as f:
-        return [json.loads(l) for l in f.read().splitlines()[mark:]]
 
 
 def run(*args, expect=0, preexec_fn=None):
