@@ -65,10 +65,6 @@ void CQuorGif::SaveAttributes(CXMLAttribute& writer) const {
     writer.SetString(L"picfile", picfile_);
 }
 
-void CQuorGif::SetHost(WindowHandle host) {
-    CQuorUIBase::SetHost(host);
-}
-
 void CQuorGif::LoadIfShown() {
     // At its first paint: a window whose animation starts hidden (a
     // searching or waiting panel) does not decode it while it opens.

@@ -44,7 +44,6 @@ public:
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
     void SaveAttributes(CXMLAttribute& writer) const override;
-    void SetHost(WindowHandle host) override;
     // Decodes the frames for the template and all its copies, if no copy
     // has yet; nothing is shown or started.
     void PrepareFrames();
