@@ -111,7 +111,10 @@ public:
         BitBlt(static_cast<HDC>(shot.NativeDC()), 0, 0, w.right - w.left, w.bottom - w.top, screen, w.left, w.top,
                SRCCOPY);
         ReleaseDC(nullptr, screen);
-        QuorUI::SaveSurfacePng(shot, file);
+        // Into the temporary folder: a hand run from the checkout must not leave pictures in it.
+        wchar_t folder[MAX_PATH]{};
+        GetTempPathW(MAX_PATH, folder);
+        QuorUI::SaveSurfacePng(shot, std::wstring(folder) + file);
     }
 };
 
