@@ -30,6 +30,7 @@ FLOWS = [
     ("diagnosis", "dialogs_diagnose"),
     ("network test, local control, about", "dialogs_nettest_localctrl_about"),
     ("WiFi page: scans, apply with connection polls", "dialogs_wifi"),
+    ("batch network settings: plan, host check, runs of six and two, cancel", "dialogs_batch"),
 ]
 
 # Messages that the goal of 50 ms leaves out (docs/benchmarks.md): the

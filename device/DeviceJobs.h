@@ -9,3 +9,5 @@ inline constexpr unsigned WM_REFRESH_DEVICES = kWmUser + 101;
 inline constexpr unsigned WM_DIAGNOSIS_STATE = kWmUser + 102;
 inline constexpr unsigned WM_ADAPTERS_READY = kWmUser + 103;
 inline constexpr unsigned WM_MESSAGE_BOX_CLOSED = kWmUser + 104;
+// The batch dialog's check for other hosts at the planned addresses has ended.
+inline constexpr unsigned WM_HOST_PROBE_DONE = kWmUser + 105;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "device/DeviceRecord.h"
+#include "dialogs/AddressEditors.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/ResetDlg.h"
 #include "dialogs/WifiForm.h"
@@ -73,11 +74,6 @@ private:
                           QuorUI::UIPoint point, bool& handled);
     const WifiEntry* WifiEntryAt(int index) const;
 
-    // The address editors: advance at three characters, back on backspace.
-    void OnAddressTextChanged(QuorUI::CQuorUIBase* edit);
-    void OnAddressKeyDown(QuorUI::CQuorUIBase* edit, unsigned key, unsigned flags);
-    // Group and part of an address edit; false for another control.
-    bool Locate(const QuorUI::CQuorUIBase* edit, int& group, int& part) const;
 
     struct Controls {
         QuorUI::CQuorUIBase* navWired = nullptr;
@@ -89,7 +85,6 @@ private:
         QuorUI::CQuorUIBase* resetButton = nullptr;
         QuorUI::CQuorButton* dhcp = nullptr;
         QuorUI::CQuorButton* staticIp = nullptr;
-        std::array<std::array<QuorUI::CQuorEdit*, 4>, 4> edits{};
         QuorUI::CQuorUIBase* ok = nullptr;
         QuorUI::CQuorUIBase* cancel = nullptr;
         QuorUI::CQuorUIBase* close = nullptr;
@@ -103,6 +98,8 @@ private:
         QuorUI::CQuorUIBase* wifiManual = nullptr;
     };
     Controls ui_;
+    // The wired page's four address editors.
+    CAddressEditors addresses_;
     bool idle_ = true;
     int restartPolls_ = 0;
     bool routerList_ = false;
@@ -116,7 +113,6 @@ private:
     bool savedDhcp_ = false;  // what the save sent, for the appliance that does not come back
     std::string savedIp_;
     bool wifiTyped_ = false;  // the network name is typed by hand
-    bool filling_ = false;    // the address edits are being filled from the record
     // Set when a box's answer ends the dialog: the box's closing message
     // then starts no scan that would outlive the dialog.
     bool ending_ = false;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
-constexpr unsigned kKeyBack = 8;
 enum : int {
     kCmdOk = 51100,        // "ok_btn"
     kCmdCancel = 51200,    // "cancel_btn"
@@ -167,19 +166,7 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
         if (CQuorUIBase* parent = ui_.navReset->GetParent()) parent->LayoutChildren();
     }
 
-    for (int g = 0; g < 4; ++g) {
-        CQuorUIBase* panel = bind.Get(setting::kGroupPanels[g]);
-        QuorUI::CControlBinder group(panel, setting::kGroupPanels[g]);
-        for (int p = 0; p < 4; ++p) {
-            CQuorEdit* edit = panel != nullptr ? group.Get<CQuorEdit>(setting::kAddressEdits[g][p]) : nullptr;
-            ui_.edits[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)] = edit;
-            if (edit == nullptr) continue;
-            if (p < 3) edit->sigTextChanged.Connect(this, &CSettingDlg::OnAddressTextChanged);
-            if (p > 0) edit->sigKeyDown.Connect(this, &CSettingDlg::OnAddressKeyDown);
-            edit->SetText(L"");
-        }
-        complete = complete && group.Complete() && panel != nullptr;
-    }
+    complete = addresses_.Bind(&root, L"SettingWnd", setting::kGroupPanels, setting::kAddressEdits) && complete;
     if (!complete) return false;
     // Made once, like this dialog: each run shows them again.
     if (!reset_) reset_ = std::make_unique<CZelnetResetDlg>();
@@ -201,16 +188,7 @@ void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
         Window(),
         TitleWithSnTail(LanguageText(L"setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
     const std::string_view texts[4] = {record_.ip(), record_.mask(), record_.gateway(), record_.dns()};
-    // The focus moves on after three typed digits, not after three filled in.
-    filling_ = true;
-    for (std::size_t g = 0; g < 4; ++g) {
-        const auto parts = SplitDottedQuad(texts[g]);
-        if (!parts) continue;
-        for (std::size_t p = 0; p < 4; ++p) {
-            if (CQuorEdit* edit = ui_.edits[g][p]) edit->SetText(FromAnsi((*parts)[p]));
-        }
-    }
-    filling_ = false;
+    for (std::size_t g = 0; g < 4; ++g) addresses_.Fill(g, texts[g]);
     const bool dhcp = record_.isDhcp();
     if (ui_.dhcp != nullptr) ui_.dhcp->SetChecked(dhcp);
     if (ui_.staticIp != nullptr) ui_.staticIp->SetChecked(!dhcp);
@@ -229,11 +207,9 @@ void CSettingDlg::ShowPage(Page page) {
 }
 
 void CSettingDlg::EnableAddressEdits(bool enable) {
-    for (auto& group : ui_.edits) {
-        for (CQuorEdit* edit : group) SetEnabledIf(edit, enable);
-    }
-    if (enable && ui_.edits[0][0] != nullptr) {
-        ui_.edits[0][0]->SetFocus();
+    addresses_.Enable(enable);
+    if (enable) {
+        addresses_.Focus(0);
     } else if (!enable && ui_.dhcp != nullptr) {
         ui_.dhcp->SetFocus();
     }
@@ -341,21 +317,13 @@ void CSettingDlg::SaveWired(int id) {
     ops::WiredInput input;
     input.dhcp = ui_.dhcp != nullptr && ui_.dhcp->IsChecked();
     std::string* addresses[4] = {&input.ip, &input.mask, &input.gateway, &input.dns};
-    for (std::size_t g = 0; g < 4; ++g) {
-        std::string parts[4];
-        for (std::size_t p = 0; p < 4; ++p) {
-            if (CQuorEdit* edit = ui_.edits[g][p]) parts[p] = ToAnsi(edit->GetText());
-        }
-        // An empty part is refused as the whole address.
-        const bool filled = !parts[0].empty() && !parts[1].empty() && !parts[2].empty() && !parts[3].empty();
-        *addresses[g] = filled ? parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3] : std::string();
-    }
+    for (std::size_t g = 0; g < 4; ++g) *addresses[g] = addresses_.Text(g);
     if (input.dhcp) input = ops::WiredInput{};
     const ops::Plan plan = ops::SetNetwork(record_, input);
     if (!plan.refusal.empty()) {
         quietBox_ = true;
         ShowMessage(QuorUI::Utf8ToWide(plan.refusal));
-        if (CQuorEdit* first = ui_.edits[static_cast<std::size_t>(plan.refusedInput)][0]) first->SetFocus();
+        addresses_.Focus(static_cast<std::size_t>(plan.refusedInput));
         return;
     }
     if (plan.unchanged) {
@@ -427,35 +395,6 @@ void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
         ShowMessage(NotBackText(savedDhcp_, FromAnsi(savedIp_)));
     }
     CloseDialog(0);
-}
-
-bool CSettingDlg::Locate(const CQuorUIBase* edit, int& group, int& part) const {
-    for (std::size_t g = 0; g < 4; ++g) {
-        for (std::size_t p = 0; p < 4; ++p) {
-            if (ui_.edits[g][p] == edit) {
-                group = static_cast<int>(g);
-                part = static_cast<int>(p);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-void CSettingDlg::OnAddressTextChanged(CQuorUIBase* edit) {
-    int g = 0, p = 0;
-    if (filling_ || !Locate(edit, g, p) || p >= 3 || edit->GetText().size() != 3) return;
-    if (CQuorEdit* next = ui_.edits[static_cast<std::size_t>(g)][static_cast<std::size_t>(p + 1)]) next->SetFocus();
-}
-
-void CSettingDlg::OnAddressKeyDown(CQuorUIBase* edit, unsigned key, unsigned) {
-    int g = 0, p = 0;
-    if (key != kKeyBack || !Locate(edit, g, p) || p == 0 || !edit->GetText().empty()) return;
-    CQuorEdit* previous = ui_.edits[static_cast<std::size_t>(g)][static_cast<std::size_t>(p - 1)];
-    if (previous == nullptr) return;
-    const int end = static_cast<int>(previous->GetText().size());
-    previous->SetSel(end, end);
-    previous->SetFocus();
 }
 
 }  // namespace fendrel

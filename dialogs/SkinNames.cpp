@@ -1,5 +1,6 @@
 #include "dialogs/SkinNames.h"
 
+#include "dialogs/BatchForm.h"
 #include "dialogs/LocalControlForm.h"
 #include "dialogs/MessageBoxForm.h"
 #include "dialogs/NetTestForm.h"
@@ -61,6 +62,12 @@ const std::vector<BoundNames>& DialogSkinNames() {
          {resetdlg::kPicture, resetdlg::kMessage, resetdlg::kInputs[0], resetdlg::kInputs[1], resetdlg::kInputs[2],
           resetdlg::kWaitPanel, resetdlg::kOk, resetdlg::kCancel},
          {-1, -1, 60100, 60200, 60300, 60330, 60400, 60500}},
+        {218,
+         nullptr,
+         {batch::kStatic, batch::kDhcp, batch::kStopFirst, batch::kPlanLine, batch::kView, batch::kRunLine,
+          batch::kProgress, batch::kStart, batch::kClose, batch::kGroupPanels[0], batch::kGroupPanels[1],
+          batch::kGroupPanels[2], batch::kGroupPanels[3]},
+         {58001, 58002, 58003, -1, 58010, -1, -1, 58020, 58021, -1, -1, -1, -1}},
     };
     return names;
 }

@@ -173,4 +173,11 @@ const ListedAppliance* CDeviceList::Current() const {
     return RowAppliance(list_.GetCurrent());
 }
 
+std::vector<DeviceRecord> CDeviceList::Records() const {
+    std::vector<DeviceRecord> records;
+    records.reserve(listed_.size());
+    for (const auto& a : listed_) records.push_back(a->record);
+    return records;
+}
+
 }  // namespace fendrel

@@ -57,6 +57,8 @@ public:
     std::vector<const ListedAppliance*> ShownRows() const;
     std::vector<const ListedAppliance*> Selected() const;
     const ListedAppliance* Current() const;
+    // Every listed appliance's record, answering or not, in arrival order.
+    std::vector<DeviceRecord> Records() const;
 
     // How a row says that its appliance did not answer: the state text, and
     // the tooltip before the time it last answered.

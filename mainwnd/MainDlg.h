@@ -16,6 +16,7 @@
 
 #include "device/DeviceRecord.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/BatchDlg.h"
 #include "dialogs/DiagnoseDlg.h"
 #include "dialogs/LocalControlDlg.h"
 #include "dialogs/MessageBox.h"
@@ -72,6 +73,10 @@ private:
 
     void OnRowRButtonUp(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
     void OnRowLButtonDblClk(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
+    void OnRowLButtonUp(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
+    void OnCurrentChanged(int current, int previous);
+    // The batch button is usable with two or more rows selected.
+    void UpdateBatchCommand();
     void OnSearchChanged(QuorUI::CQuorUIBase* edit);
     // A key for the list or the window; true when it was taken.
     bool OnKey(UINT key);
@@ -83,6 +88,8 @@ private:
     void LocalControl();
     void NetworkTest();
     void OpenManagementSite();
+    // New network settings for the selected appliances at once.
+    void BatchNetwork();
     void ShowAbout();
     void ShowAdapterPopup(int id);
     // The list's context menu at a screen point, with what applies to the
@@ -134,6 +141,7 @@ private:
     std::unique_ptr<PwdChangeDlg> provision_;
     std::unique_ptr<NetTestDlg> netTest_;
     std::unique_ptr<LocalControlDlg> localControl_;
+    std::unique_ptr<CBatchDlg> batch_;
     std::unique_ptr<CMessageBox> box_;
     QuorUI::CQuorWnd* root_ = nullptr;
     QuorUI::CQuorListView* list_ = nullptr;
@@ -141,6 +149,7 @@ private:
     QuorUI::CQuorUIBase* count_ = nullptr;
     QuorUI::CQuorUIBase* autoRefreshBox_ = nullptr;
     QuorUI::CQuorUIBase* export_ = nullptr;
+    QuorUI::CQuorUIBase* batchButton_ = nullptr;
     QuorUI::CQuorUIBase* mainMessage_ = nullptr;
     QuorUI::CQuorUIBase* ufoundMessage_ = nullptr;
     QuorUI::CQuorUIBase* lanFound_ = nullptr;

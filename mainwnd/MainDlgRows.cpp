@@ -39,6 +39,8 @@ std::vector<int> ContextMenuCommands(const std::vector<DeviceRecord>& selected) 
         if (diagnosis) commands.push_back(ID_MENU_MANAGER);
     }
     for (int id : {ID_MENU_COPY_IP, ID_MENU_COPY_MAC, ID_MENU_COPY_ROWS, ID_MENU_EXPORT}) commands.push_back(id);
+    // Several rows: their network settings at once.
+    if (selected.size() > 1) commands.push_back(ID_MENU_BATCH);
     return commands;
 }
 

@@ -56,7 +56,8 @@ bool HasDiagnosis(DeviceType type);
 // click leaves selected: for one row its diagnosis and management site where
 // the type has them and the settings dialog (every type: a KVM HDMI box's
 // WiFi page is there); for any rows copying their IPs, MACs or whole rows
-// and exporting them. Empty without rows.
+// and exporting them; for several rows, their network settings at once.
+// Empty without rows.
 std::vector<int> ContextMenuCommands(const std::vector<DeviceRecord>& selected);
 
 }  // namespace fendrel

@@ -57,12 +57,14 @@ enum : int {
     kCmdNetTest = 11190,
     kCmdAutoRefresh = 11500,  // "auto_refresh"
     kCmdExport = 11510,       // "export_btn"
+    kCmdBatch = 11520,        // "batch_btn"
     kCmdNicFirst = 12000,
     kCmdNic = 13000,
     kCmdAbout = 50000,
     kMenuDiagnose = ID_MENU_DIAGNOSIS,
     kMenuSetting = ID_MENU_SETTING,
     kMenuManager = ID_MENU_MANAGER,
+    kMenuBatch = ID_MENU_BATCH,
 };
 
 constexpr UINT_PTR kAutoRefreshTimer = 1;
@@ -236,6 +238,7 @@ void CMainDlg::OnInitDialog() {
         count_ = FindNamed(root_, L"device_count");
         autoRefreshBox_ = FindNamed(root_, L"auto_refresh");
         export_ = FindNamed(root_, L"export_btn");
+        batchButton_ = FindNamed(root_, L"batch_btn");
         mainMessage_ = FindNamed(root_, L"main_message");
         ufoundMessage_ = FindNamed(root_, L"ufound_message");
         lanFound_ = FindNamed(root_, L"lan_found");
@@ -248,6 +251,9 @@ void CMainDlg::OnInitDialog() {
         rows_->SetMissingTexts(Text(L"list_missing"), Text(L"list_last_seen"));
         list_->RowRButtonUp.Connect(this, &CMainDlg::OnRowRButtonUp);
         list_->RowLButtonDblClk.Connect(this, &CMainDlg::OnRowLButtonDblClk);
+        // Every change of the selection comes with a click or a key on the list.
+        list_->RowLButtonUp.Connect(this, &CMainDlg::OnRowLButtonUp);
+        list_->CurrentChanged.Connect(this, &CMainDlg::OnCurrentChanged);
         list_->SetFocus();
     }
     if (search_ != nullptr) search_->sigTextChanged.Connect(this, &CMainDlg::OnSearchChanged);
@@ -303,6 +309,10 @@ void CMainDlg::OnCommand(int id) {
         case kMenuManager:
             OpenManagementSite();
             break;
+        case kCmdBatch:
+        case kMenuBatch:
+            BatchNetwork();
+            break;
         case ID_MENU_COPY_IP:
         case ID_MENU_COPY_MAC:
         case ID_MENU_COPY_ROWS:
@@ -356,13 +366,16 @@ bool CMainDlg::OnKey(UINT key) {
     if (list_ == nullptr || rows_ == nullptr) return false;
     if (ctrl && key == 'A') {
         list_->SelectAll();
+        UpdateBatchCommand();
         return true;
     }
     if (ctrl && key == 'C') {
         CopySelected(ID_MENU_COPY_ROWS);
         return true;
     }
-    return list_->OnNavigationKey(key, KeyHeld(VK_SHIFT));
+    const bool taken = list_->OnNavigationKey(key, KeyHeld(VK_SHIFT));
+    UpdateBatchCommand();
+    return taken;
 }
 
 void CMainDlg::ShowEmpty(bool show) {
@@ -436,6 +449,7 @@ void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
     if (rows_ != nullptr) rows_->Apply(found.devices, static_cast<std::int64_t>(std::time(nullptr)), freshLan);
     ShowEmpty(rows_ == nullptr || rows_->Total() == 0);
     ShowCount();
+    UpdateBatchCommand();
     if (autoRefresh_) ArmAutoRefresh(autoRefreshSeconds_ * 1000);
     StartWarmUp();
 }
@@ -451,7 +465,8 @@ void CMainDlg::StartWarmUp() {
         std::vector<std::wstring>{std::to_wstring(CSettingDlg::IDD), std::to_wstring(PwdChangeDlg::IDD),
                                   std::to_wstring(CMessageBox::IDD), std::to_wstring(CDiagnose::IDD),
                                   std::to_wstring(NetTestDlg::IDD), std::to_wstring(LocalControlDlg::IDD),
-                                  std::to_wstring(CAboutDlg::IDD), std::to_wstring(IDD_RESET)},
+                                  std::to_wstring(CAboutDlg::IDD), std::to_wstring(IDD_RESET),
+                                  std::to_wstring(CBatchDlg::IDD)},
         Window());
     warmUpStart_ = GetTickCount64();
     // A timer's tick comes after input and paints: the work waits for both.
@@ -550,6 +565,19 @@ void CMainDlg::OnRowRButtonUp(int, CQuorUIBase*, unsigned, QuorUI::UIPoint point
 
 void CMainDlg::OnRowLButtonDblClk(int, CQuorUIBase*, unsigned, QuorUI::UIPoint) {
     OpenManagementSite();
+}
+
+void CMainDlg::OnRowLButtonUp(int, CQuorUIBase*, unsigned, QuorUI::UIPoint) {
+    UpdateBatchCommand();
+}
+
+void CMainDlg::OnCurrentChanged(int, int) {
+    UpdateBatchCommand();
+}
+
+void CMainDlg::UpdateBatchCommand() {
+    const bool several = rows_ != nullptr && rows_->Selected().size() >= 2;
+    if (batchButton_ != nullptr && batchButton_->IsEnabled() != several) batchButton_->SetEnabled(several);
 }
 
 bool CMainDlg::CopySelectedRecord(DeviceRecord& record) const {
@@ -685,6 +713,12 @@ void CMainDlg::NetworkTest() {
     DeviceRecord record;
     if (!CopySelectedRecord(record)) return;
     Dialog(netTest_).Run(Window(), record);
+}
+
+void CMainDlg::BatchNetwork() {
+    const std::vector<DeviceRecord> targets = SelectedRecords();
+    if (targets.size() < 2 || rows_ == nullptr) return;
+    Dialog(batch_).Run(Window(), targets, rows_->Records(), listedAddress_);
 }
 
 void CMainDlg::OpenManagementSite() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "device/DeviceRecord.h"
+#include "dialogs/BatchForm.h"
 #include "dialogs/LocalControlForm.h"
 #include "dialogs/MessageBoxForm.h"
 #include "dialogs/NetTestForm.h"
@@ -503,4 +504,36 @@ TEST(WifiForm, ConnectionPollsStopAtTheTwentyFirst) {
     EXPECT_TRUE(fendrel::WifiPollAgain(false, 20));
     EXPECT_FALSE(fendrel::WifiPollAgain(false, 21));
     EXPECT_FALSE(fendrel::WifiPollAgain(true, 1));
+}
+
+// How a batch run's rows read: each state's tone, the counts and the
+// progress they make, and a format's fields filled wherever they stand.
+TEST(BatchForm, RowsCountAndProgressByTheirState) {
+    using ops::BatchState;
+    const struct {
+        BatchState state;
+        fendrel::RowTone tone;
+    } tones[] = {{BatchState::Waiting, fendrel::RowTone::Normal},     {BatchState::Writing, fendrel::RowTone::Busy},
+                 {BatchState::Restarting, fendrel::RowTone::Busy},    {BatchState::ReadingBack, fendrel::RowTone::Busy},
+                 {BatchState::Back, fendrel::RowTone::Good},          {BatchState::Unchanged, fendrel::RowTone::Good},
+                 {BatchState::Failed, fendrel::RowTone::Bad},         {BatchState::NotAttempted, fendrel::RowTone::Muted}};
+    std::vector<ops::BatchRow> rows;
+    for (const auto& t : tones) {
+        EXPECT_EQ(fendrel::ToneOf(t.state), t.tone) << static_cast<int>(t.state);
+        rows.emplace_back().state = t.state;
+    }
+    const fendrel::BatchCounts counts = fendrel::CountRows(rows);
+    EXPECT_EQ(counts.done, 2u);
+    EXPECT_EQ(counts.failed, 1u);
+    EXPECT_EQ(counts.skipped, 1u);
+    EXPECT_EQ(counts.settled, 4u);
+    EXPECT_EQ(fendrel::PercentDone(rows), 50);
+    EXPECT_EQ(fendrel::PercentDone({}), 0);
+    ops::BatchRow failed;
+    failed.state = BatchState::Failed;
+    failed.failure = ops::BatchFailure::NotUp;
+    EXPECT_STREQ(fendrel::StateTextId(failed), L"batch_failed_not_up");
+
+    EXPECT_EQ(fendrel::FillText(L"{i} / {n}: {i}", L"i", L"3"), L"3 / {n}: 3");
+    EXPECT_EQ(fendrel::FillText(L"{n}", L"n", L"{n}{n}"), L"{n}{n}") << "a value is never filled again";
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "dialogs/AddressEditors.h"
+#include "dialogs/BatchForm.h"
 #include "dialogs/SettingForm.h"
 #include "dialogs/SkinNames.h"
 #include "dialogs/WifiForm.h"
@@ -90,4 +92,56 @@ TEST_F(DialogSkin, TheWifiIconsAndTheirPlacesAreInTheShippedSkin) {
         found = found || HasIconAttribute(control) || HasIconAttribute(QuorUI::FindDescendant(control, L"value"));
     }
     EXPECT_TRUE(found);
+}
+
+// The batch dialog on its template: its editors bind and read back, every
+// row cell the dialog fills is in the row templates, and every text it looks
+// up for a plan's refusal or a row's state is in the language table.
+TEST_F(DialogSkin, TheBatchDialogFindsItsEditorsCellsAndTexts) {
+    auto root = skin.CreateWindowFromTemplate(L"218", nullptr);
+    ASSERT_NE(root, nullptr);
+    fendrel::CAddressEditors editors;
+    ASSERT_TRUE(editors.Bind(root.get(), fendrel::batch::kWindow, fendrel::batch::kGroupPanels,
+                             fendrel::batch::kAddressEdits));
+    editors.Fill(0, "10.0.0.50");
+    EXPECT_EQ(editors.Text(0), "10.0.0.50");
+    editors.Fill(1, "255.255..0");  // a part left empty: no address yet
+    EXPECT_EQ(editors.Text(1), "");
+    EXPECT_EQ(editors.Edit(3, 2)->GetMaxLength(), 3);
+
+    auto* view = QuorUI::FindControl<QuorUI::CQuorListView>(root.get(), fendrel::batch::kView);
+    ASSERT_NE(view, nullptr);
+    view->InsertItem(nullptr, std::wstring(), 0);
+    const QuorUI::CQuorListView::Row* row = view->GetItem(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->controls.size(), std::size(fendrel::batch::kCells));
+    for (std::size_t c = 0; c < row->controls.size(); ++c) {
+        QuorUI::CQuorUIBase* cell = QuorUI::FindDescendant(row->controls[c], fendrel::batch::kCells[c]);
+        ASSERT_NE(cell, nullptr) << c;
+        EXPECT_NE(cell->FindTextAttribute(fendrel::batch::kCellText), nullptr) << c;
+    }
+
+    const auto& zh = skin.GetLanguages().at(L"简体中文").items;
+    std::vector<const wchar_t*> ids;
+    for (int c = 0; c <= static_cast<int>(ops::BatchConflict::Host); ++c)
+        ids.push_back(fendrel::ConflictTextId(static_cast<ops::BatchConflict>(c)));
+    for (int s = 0; s <= static_cast<int>(ops::BatchState::NotAttempted); ++s) {
+        for (int f = 0; f <= static_cast<int>(ops::BatchFailure::OtherSettings); ++f) {
+            ops::BatchRow r;
+            r.state = static_cast<ops::BatchState>(s);
+            r.failure = static_cast<ops::BatchFailure>(f);
+            ids.push_back(fendrel::StateTextId(r));
+        }
+    }
+    for (int input = -1; input < 4; ++input) {
+        ops::BatchPlan plan;
+        plan.refusal = "refused";
+        plan.refusedInput = input;
+        ids.push_back(fendrel::InputRefusalTextId(plan));
+    }
+    for (const wchar_t* id : {L"batch_title", L"batch_fill_in", L"batch_plan_ready", L"batch_plan_dhcp",
+                              L"batch_plan_refused", L"batch_checking", L"batch_nothing_sent", L"batch_running",
+                              L"batch_cancelling", L"batch_summary", L"batch_summary_all", L"menu_batch"})
+        ids.push_back(id);
+    for (const wchar_t* id : ids) EXPECT_TRUE(zh.contains(id)) << QuorUI::WideToUtf8(id);
 }

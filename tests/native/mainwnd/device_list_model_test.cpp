@@ -193,7 +193,7 @@ TEST(ListFilter, TypeSnIpMacAndVersionMatchAnyCase) {
 
 // --- the context menu and the settings ---
 
-TEST(ContextMenu, OneRowGetsItsActionsAndSeveralRowsTheCopiesAndTheExport) {
+TEST(ContextMenu, OneRowGetsItsActionsAndSeveralRowsTheBatchTheCopiesAndTheExport) {
     const std::vector<int> copies = {ID_MENU_COPY_IP, ID_MENU_COPY_MAC, ID_MENU_COPY_ROWS, ID_MENU_EXPORT};
     const auto with = [&](std::vector<int> first) {
         first.insert(first.end(), copies.begin(), copies.end());
@@ -204,7 +204,10 @@ TEST(ContextMenu, OneRowGetsItsActionsAndSeveralRowsTheCopiesAndTheExport) {
               with({ID_MENU_DIAGNOSIS, ID_MENU_SETTING, ID_MENU_MANAGER}));
     // A KVM HDMI box reaches its settings dialog (its WiFi page) from here.
     EXPECT_EQ(ContextMenuCommands({Reply(1, "x", "1.2.3.4", "ka2")}), with({ID_MENU_SETTING}));
-    EXPECT_EQ(ContextMenuCommands({Reply(1, "x", "1.2.3.4", "ds1"), Reply(2, "x", "1.2.3.4", "rtz")}), copies);
+    // Several rows: what works on any number, then their network settings at once.
+    std::vector<int> several = copies;
+    several.push_back(ID_MENU_BATCH);
+    EXPECT_EQ(ContextMenuCommands({Reply(1, "x", "1.2.3.4", "ds1"), Reply(2, "x", "1.2.3.4", "rtz")}), several);
 }
 
 TEST(MainSettings, AutoRefreshAndFullSnFromConfigIni) {

@@ -57,7 +57,7 @@ TEST_F(ShippedSkin, ResourcesAndTheChineseLanguage) {
     const SkinLanguage& zh = manager.GetLanguages().at(L"简体中文");
     EXPECT_EQ(zh.id, L"2052");
     EXPECT_EQ(zh.value, L"chs");
-    EXPECT_EQ(zh.items.size(), 95u);
+    EXPECT_EQ(zh.items.size(), 140u);
     EXPECT_EQ(zh.items.at(L"ufound_message"), L"Oh～啥都没发现");
     EXPECT_EQ(zh.items.at(L"pwdchg_message_new_1"), L"请输入MAC地址（格式为00:11:22:33:44:55）：");
     EXPECT_EQ(zh.items.at(L"about_version"), L"Fendrel 2.2.0.20725");

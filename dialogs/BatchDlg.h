@@ -1,0 +1,101 @@
+// CBatchDlg: new network settings for several appliances at once. The
+// technician gives a start address, mask, gateway and DNS (each appliance
+// gets the next address, in the list's order) or DHCP for all; the table
+// shows each appliance's planned address and any refusal before anything is
+// sent. "开始" first asks whether another host answers at a planned
+// address, then runs the plan one appliance at a time (ops::CBatchRun:
+// write, restart polls, read-back) with each row's state and a progress bar;
+// the window stays responsive throughout, since every exchange goes through
+// the engine. Cancel stops after the appliance in flight. At the end the
+// summary shows and the main window discovers again. The main window keeps
+// one object and runs it for every selection.
+//
+//     batch_->Run(Window(), selected, everythingListed, adapterAddress);
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/DeviceRecord.h"
+#include "device/ops/NetworkBatch.h"
+#include "dialogs/AddressEditors.h"
+#include "res/resource.h"
+#include "shell/DeviceDialog.h"
+
+namespace QuorUI {
+class CQuorUIBase;
+class CQuorButton;
+class CQuorListView;
+class CQuorProgress;
+}  // namespace QuorUI
+
+namespace fendrel {
+
+class CBatchDlg : public CDeviceDialog {
+public:
+    enum { IDD = IDD_BATCH };
+
+    CBatchDlg();
+    ~CBatchDlg() override;
+
+    // Opens the dialog for `targets` (in the order they get their
+    // addresses); `lan` is every appliance listed (for addresses held by
+    // another one) and `adapter` the address of the adapter they were found
+    // on. Returns when it closes.
+    int Run(HWND owner, std::vector<DeviceRecord> targets, std::vector<DeviceRecord> lan, std::string adapter);
+
+private:
+    enum class Phase { Editing, Probing, Running, Done };
+
+    int DialogId() const override { return IDD; }
+    bool Open(QuorUI::CQuorWnd& root) override;
+    SIZE OpeningSize() const override;
+    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    void OnExchange(ExchangeResult& result) override;
+
+    void OnCommand(int id);
+    ops::BatchInput Input() const;
+    // The plan for what the editors say now, shown in the table and the plan line.
+    void UpdatePlan();
+    void Start();
+    void OnProbeDone(LPARAM lparam);
+    void BeginRun();
+    // Sends the run's next request; the end of the run when there is none.
+    void Pump();
+    void OnRowProgress(std::size_t index, const ops::BatchRow& row);
+    void Finish();
+    void Cancel();
+    void SetPhase(Phase phase);
+    void SetPlanLine(const std::wstring& text, const wchar_t* colour);
+    void SetRunLine(const std::wstring& text, const wchar_t* colour);
+    void SetCell(std::size_t row, std::size_t column, const std::wstring& text, const wchar_t* colour = nullptr);
+    std::wstring Text(const wchar_t* id) const;
+
+    struct Controls {
+        QuorUI::CQuorButton* staticIp = nullptr;
+        QuorUI::CQuorButton* dhcp = nullptr;
+        QuorUI::CQuorButton* stopFirst = nullptr;
+        QuorUI::CQuorUIBase* planLine = nullptr;
+        QuorUI::CQuorListView* view = nullptr;
+        QuorUI::CQuorUIBase* runLine = nullptr;
+        QuorUI::CQuorProgress* progress = nullptr;
+        QuorUI::CQuorUIBase* start = nullptr;
+        QuorUI::CQuorUIBase* close = nullptr;
+        QuorUI::CQuorUIBase* frameClose = nullptr;
+    };
+    Controls ui_;
+    CAddressEditors editors_;
+    std::vector<DeviceRecord> targets_;
+    std::vector<DeviceRecord> lan_;
+    std::string adapter_;
+    ops::BatchPlan plan_;
+    std::vector<std::string> answering_;  // from the last host check, until the input changes
+    std::unique_ptr<ops::CBatchRun> run_;
+    RequestId awaited_ = 0;
+    Phase phase_ = Phase::Editing;
+    unsigned probeGeneration_ = 0;  // a host check of an earlier run or input is ignored
+    bool cancelling_ = false;
+};
+
+}  // namespace fendrel

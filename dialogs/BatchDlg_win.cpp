@@ -1,0 +1,378 @@
+#include "dialogs/BatchDlg.h"
+
+#include <thread>
+
+#include "device/DeviceJobs.h"
+#include "device/DevicePresentation.h"
+#include "device/HostProbe.h"
+#include "dialogs/BatchForm.h"
+#include "dialogs/DialogControls.h"
+#include "runtime/Log.h"
+#include "shell/App.h"
+#include "ui/controls/QuorButton.h"
+#include "ui/controls/QuorListView.h"
+#include "ui/controls/QuorProgress.h"
+#include "ui/core/ControlLookup.h"
+#include "ui/core/DrawAttribute.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIBase.h"
+#include "ui/skin/SkinManager.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+using QuorUI::CQuorButton;
+using QuorUI::CQuorUIBase;
+using QuorUI::Utf8ToWide;
+
+namespace {
+
+constexpr int kWidth = 660;
+constexpr int kHeight = 560;
+enum : int {
+    kCmdStatic = 58001,     // "batch_static"
+    kCmdDhcp = 58002,       // "batch_dhcp"
+    kCmdStopFirst = 58003,  // "batch_stop_first"
+    kCmdStart = 58020,      // "batch_start"
+    kCmdClose = 58021,      // "batch_close"
+};
+enum Column : std::size_t { kDevice, kSn, kMac, kIp, kPlanned, kState };
+
+// What the host check hands back to the window that asked.
+struct ProbeDone {
+    unsigned generation = 0;
+    HostProbe probe;
+};
+
+// The colour of a text attribute; repainted only when it changes.
+void SetTextColour(CQuorUIBase* control, const wchar_t* attribute, const wchar_t* colour) {
+    QuorUI::TextAttribute* text = control != nullptr ? control->FindTextAttribute(attribute) : nullptr;
+    if (text == nullptr || text->textColor == colour) return;
+    text->textColor = colour;
+    control->Invalidate();
+}
+
+void SetTextIfNew(CQuorUIBase* control, const std::wstring& text) {
+    if (control != nullptr && control->GetText() != text) control->SetText(text);
+}
+
+}  // namespace
+
+CBatchDlg::CBatchDlg() = default;
+CBatchDlg::~CBatchDlg() = default;
+
+int CBatchDlg::Run(HWND owner, std::vector<DeviceRecord> targets, std::vector<DeviceRecord> lan,
+                   std::string adapter) {
+    if (targets.empty()) return IDCANCEL;
+    targets_ = std::move(targets);
+    lan_ = std::move(lan);
+    adapter_ = adapter.empty() ? "0.0.0.0" : std::move(adapter);
+    return CDeviceDialog::Run(owner, targets_.front());
+}
+
+SIZE CBatchDlg::OpeningSize() const {
+    return SIZE{kWidth, kHeight};
+}
+
+std::wstring CBatchDlg::Text(const wchar_t* id) const {
+    QuorUI::CSkinManager* skin = AppSkin();
+    return skin != nullptr ? skin->GetLanguageText(id) : std::wstring();
+}
+
+bool CBatchDlg::Open(QuorUI::CQuorWnd& root) {
+    HWND window = Window();
+    SetWindowTextW(window, Text(L"batch_title").c_str());
+    QuorUI::CControlBinder bind(&root, batch::kWindow);
+    ui_ = Controls{};
+    ui_.staticIp = bind.Get<CQuorButton>(batch::kStatic);
+    ui_.dhcp = bind.Get<CQuorButton>(batch::kDhcp);
+    ui_.stopFirst = bind.Get<CQuorButton>(batch::kStopFirst);
+    ui_.planLine = bind.Get(batch::kPlanLine);
+    ui_.view = bind.Get<QuorUI::CQuorListView>(batch::kView);
+    ui_.runLine = bind.Get(batch::kRunLine);
+    ui_.progress = bind.Get<QuorUI::CQuorProgress>(batch::kProgress);
+    ui_.start = bind.Get(batch::kStart);
+    ui_.close = bind.Get(batch::kClose);
+    ui_.frameClose = FrameControl(&root, L"btnSysclose");
+    const bool editors = editors_.Bind(&root, batch::kWindow, batch::kGroupPanels, batch::kAddressEdits);
+    if (!bind.Complete() || !editors) return false;
+    editors_.SetChanged([this] {
+        answering_.clear();
+        UpdatePlan();
+    });
+
+    // A fresh run: nothing of the last selection's plan or run is left.
+    run_.reset();
+    awaited_ = 0;
+    cancelling_ = false;
+    answering_.clear();
+    ++probeGeneration_;
+
+    // The first appliance's mask, gateway and DNS are the likely ones; the
+    // start address is the technician's to give.
+    const DeviceRecord& first = targets_.front();
+    editors_.Fill(1, first.mask());
+    editors_.Fill(2, first.gateway());
+    editors_.Fill(3, first.dns());
+    ui_.staticIp->SetChecked(true);
+    ui_.dhcp->SetChecked(false);
+    ui_.stopFirst->SetChecked(false);
+
+    ui_.view->SetBatch(true);
+    ui_.view->RemoveAllItems();
+    for (const DeviceRecord& target : targets_) {
+        const int row = ui_.view->InsertItem(nullptr, std::wstring(), 0);
+        const std::size_t at = static_cast<std::size_t>(row);
+        SetCell(at, kDevice, Utf8ToWide(deviceTypeName(target)));
+        SetCell(at, kSn, Utf8ToWide(maskedSn(target)));
+        SetCell(at, kMac, Utf8ToWide(macText(target)));
+        SetCell(at, kIp, Utf8ToWide(ipText(target)));
+    }
+    ui_.view->SetBatch(false);
+    ui_.progress->SetPercent(0);
+    SetRunLine(std::wstring(), ToneColour(RowTone::Normal));
+
+    SetPhase(Phase::Editing);
+    UpdatePlan();
+    PlaceOverParent(kWidth, kHeight, kHeight);
+    SetFocus(window);
+    editors_.Focus(0);
+    return true;
+}
+
+BOOL CBatchDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT&) {
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(wparam));
+            return TRUE;
+        case WM_HOST_PROBE_DONE:
+            OnProbeDone(lparam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CBatchDlg::OnCommand(int id) {
+    switch (id) {
+        case IDOK:
+        case kCmdStart:
+            if (phase_ == Phase::Editing) Start();
+            break;
+        case IDCANCEL:
+        case kCmdClose:
+            if (phase_ == Phase::Running) {
+                Cancel();
+            } else {
+                // A host check still out is ignored when it comes back.
+                ++probeGeneration_;
+                CloseDialog(phase_ == Phase::Done ? IDOK : IDCANCEL);
+            }
+            break;
+        case kCmdStatic:
+        case kCmdDhcp:
+            if (phase_ != Phase::Editing) break;
+            editors_.Enable(!ui_.dhcp->IsChecked());
+            answering_.clear();
+            UpdatePlan();
+            break;
+        default:
+            break;
+    }
+}
+
+ops::BatchInput CBatchDlg::Input() const {
+    ops::BatchInput input;
+    input.dhcp = ui_.dhcp->IsChecked();
+    if (input.dhcp) return input;
+    input.start = editors_.Text(0);
+    input.mask = editors_.Text(1);
+    input.gateway = editors_.Text(2);
+    input.dns = editors_.Text(3);
+    return input;
+}
+
+void CBatchDlg::SetCell(std::size_t row, std::size_t column, const std::wstring& text, const wchar_t* colour) {
+    const QuorUI::CQuorListView::Row* item = ui_.view->GetItem(static_cast<int>(row));
+    if (item == nullptr || column >= item->controls.size()) return;
+    CQuorUIBase* cell = QuorUI::FindDescendant(item->controls[column], batch::kCells[column]);
+    SetTextIfNew(cell, text);
+    if (colour != nullptr) SetTextColour(cell, batch::kCellText, colour);
+    // A cell too narrow for its text shows the whole of it on hover.
+    if (cell != nullptr && column == kState) cell->SetToolTip(text);
+}
+
+void CBatchDlg::SetPlanLine(const std::wstring& text, const wchar_t* colour) {
+    SetTextIfNew(ui_.planLine, text);
+    SetTextColour(ui_.planLine, batch::kPlanText, colour);
+}
+
+void CBatchDlg::SetRunLine(const std::wstring& text, const wchar_t* colour) {
+    SetTextIfNew(ui_.runLine, text);
+    SetTextColour(ui_.runLine, batch::kRunText, colour);
+}
+
+void CBatchDlg::UpdatePlan() {
+    if (phase_ != Phase::Editing && phase_ != Phase::Probing) return;
+    const ops::BatchInput input = Input();
+    const bool incomplete =
+        !input.dhcp && (input.start.empty() || input.mask.empty() || input.gateway.empty() || input.dns.empty());
+    plan_ = ops::PlanBatch(targets_, lan_, input, answering_);
+    std::size_t refused = 0;
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        const ops::BatchEntry* entry = i < plan_.entries.size() ? &plan_.entries[i] : nullptr;
+        std::wstring planned = L"-";
+        if (input.dhcp) {
+            planned = L"DHCP";
+        } else if (entry != nullptr) {
+            planned = Utf8ToWide(entry->address);
+        }
+        SetCell(i, kPlanned, planned, ToneColour(RowTone::Normal));
+        const bool conflict = entry != nullptr && entry->conflict != ops::BatchConflict::None;
+        refused += conflict ? 1 : 0;
+        SetCell(i, kState, conflict ? Text(ConflictTextId(entry->conflict)) : std::wstring(),
+                ToneColour(conflict ? RowTone::Bad : RowTone::Normal));
+    }
+    const std::wstring count = std::to_wstring(targets_.size());
+    if (incomplete) {
+        SetPlanLine(Text(L"batch_fill_in"), ToneColour(RowTone::Muted));
+    } else if (const wchar_t* problem = InputRefusalTextId(plan_)) {
+        SetPlanLine(Text(problem), ToneColour(RowTone::Bad));
+    } else if (refused > 0) {
+        SetPlanLine(FillText(Text(L"batch_plan_refused"), L"n", std::to_wstring(refused)), ToneColour(RowTone::Bad));
+    } else {
+        SetPlanLine(FillText(Text(input.dhcp ? L"batch_plan_dhcp" : L"batch_plan_ready"), L"n", count),
+                    ToneColour(RowTone::Normal));
+    }
+    SetEnabledIf(ui_.start, phase_ == Phase::Editing && plan_.ok());
+}
+
+void CBatchDlg::Start() {
+    UpdatePlan();
+    if (!plan_.ok()) return;
+    const std::vector<std::string> addresses = ops::AddressesToProbe(plan_);
+    if (addresses.empty()) {
+        BeginRun();
+        return;
+    }
+    // Whether another host answers at a planned address: asked on a thread
+    // of its own, since the system takes up to a second to tell.
+    SetPhase(Phase::Probing);
+    SetRunLine(Text(L"batch_checking"), ToneColour(RowTone::Busy));
+    const unsigned generation = ++probeGeneration_;
+    HWND window = Window();
+    std::thread([window, generation, addresses, adapter = adapter_] {
+        auto done = std::make_unique<ProbeDone>();
+        done->generation = generation;
+        done->probe = ProbeHosts(addresses, adapter);
+        if (PostMessageW(window, WM_HOST_PROBE_DONE, 0, reinterpret_cast<LPARAM>(done.get()))) done.release();
+    }).detach();
+}
+
+void CBatchDlg::OnProbeDone(LPARAM lparam) {
+    const std::unique_ptr<ProbeDone> done(reinterpret_cast<ProbeDone*>(lparam));
+    if (done == nullptr || done->generation != probeGeneration_ || phase_ != Phase::Probing) return;
+    theLogger.Print(LogLevel::Info, "batch: host check (%s): %d answering", done->probe.method.c_str(),
+                    static_cast<int>(done->probe.answering.size()));
+    answering_ = done->probe.answering;
+    SetPhase(Phase::Editing);
+    UpdatePlan();
+    if (!plan_.ok()) {
+        // Refused before anything was sent: the rows say which and why.
+        SetRunLine(Text(L"batch_nothing_sent"), ToneColour(RowTone::Bad));
+        return;
+    }
+    BeginRun();
+}
+
+void CBatchDlg::BeginRun() {
+    const ops::BatchInput input = Input();
+    run_ = std::make_unique<ops::CBatchRun>(plan_, input, ui_.stopFirst->IsChecked());
+    run_->SetProgress([this](std::size_t index, const ops::BatchRow& row) { OnRowProgress(index, row); });
+    theLogger.Print(LogLevel::Info, "batch: run of %d appliances started", static_cast<int>(targets_.size()));
+    SetPhase(Phase::Running);
+    for (std::size_t i = 0; i < run_->Rows().size(); ++i) OnRowProgress(i, run_->Rows()[i]);
+    Pump();
+}
+
+void CBatchDlg::Pump() {
+    while (run_ != nullptr) {
+        const std::optional<ExchangeRequest> request = run_->Next();
+        if (!request) {
+            Finish();
+            return;
+        }
+        awaited_ = Send(*request);
+        if (awaited_ != 0) return;
+        // Not even queued: the run records the failure and stops there.
+        ExchangeResult failed;
+        failed.outcome = ExchangeOutcome::SendFailed;
+        failed.failure = "the request could not be queued";
+        run_->Take(failed);
+    }
+}
+
+void CBatchDlg::OnExchange(ExchangeResult& result) {
+    if (result.id != awaited_ || run_ == nullptr) return;
+    awaited_ = 0;
+    run_->Take(result);
+    Pump();
+}
+
+void CBatchDlg::OnRowProgress(std::size_t index, const ops::BatchRow& row) {
+    SetCell(index, kState, Text(StateTextId(row)), ToneColour(ToneOf(row.state)));
+    if (run_ == nullptr) return;
+    ui_.progress->SetPercent(PercentDone(run_->Rows()));
+    if (row.state == ops::BatchState::Writing && !cancelling_) {
+        std::wstring line = FillText(Text(L"batch_running"), L"i", std::to_wstring(index + 1));
+        line = FillText(FillText(line, L"n", std::to_wstring(targets_.size())), L"mac",
+                        Utf8ToWide(macText(row.device)));
+        SetRunLine(line, ToneColour(RowTone::Busy));
+    }
+    if (row.state == ops::BatchState::Writing) ui_.view->EnsureRowVisible(static_cast<int>(index));
+}
+
+void CBatchDlg::Cancel() {
+    if (run_ == nullptr || cancelling_) return;
+    cancelling_ = true;
+    run_->Cancel();
+    SetRunLine(Text(L"batch_cancelling"), ToneColour(RowTone::Muted));
+    theLogger.Print(LogLevel::Info, "batch: cancelled; the appliance in flight is finished first");
+}
+
+void CBatchDlg::Finish() {
+    const BatchCounts counts = CountRows(run_->Rows());
+    theLogger.Print(LogLevel::Info, "batch: run ended: %d done, %d failed, %d not attempted",
+                    static_cast<int>(counts.done), static_cast<int>(counts.failed),
+                    static_cast<int>(counts.skipped));
+    SetPhase(Phase::Done);
+    ui_.progress->SetPercent(100);
+    std::wstring summary;
+    if (counts.failed == 0 && counts.skipped == 0) {
+        summary = FillText(Text(L"batch_summary_all"), L"n", std::to_wstring(counts.done));
+    } else {
+        summary = FillText(Text(L"batch_summary"), L"ok", std::to_wstring(counts.done));
+        summary = FillText(FillText(summary, L"failed", std::to_wstring(counts.failed)), L"skipped",
+                           std::to_wstring(counts.skipped));
+    }
+    SetRunLine(summary, ToneColour(counts.failed > 0 ? RowTone::Bad : RowTone::Good));
+    // The list shows the appliances where they are now.
+    if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
+}
+
+void CBatchDlg::SetPhase(Phase phase) {
+    phase_ = phase;
+    const bool editing = phase == Phase::Editing;
+    SetEnabledIf(ui_.staticIp, editing);
+    SetEnabledIf(ui_.dhcp, editing);
+    SetEnabledIf(ui_.stopFirst, editing);
+    editors_.Enable(editing && !ui_.dhcp->IsChecked());
+    SetEnabledIf(ui_.start, editing && plan_.ok());
+    SetShown(ui_.start, phase != Phase::Done);
+    // While the run goes on, closing is cancelling: the appliance in flight
+    // is finished first.
+    SetTextIfNew(ui_.close, Text(phase == Phase::Running ? L"cancel_btn" : L"close_btn"));
+    SetShown(ui_.progress, phase == Phase::Running || phase == Phase::Done);
+}
+
+}  // namespace fendrel

@@ -1,0 +1,69 @@
+// The batch network dialog's rules without a window: its control names,
+// the language items that say a plan's refusals and a row's state, how a
+// row is coloured, and the run's counts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/ops/NetworkBatch.h"
+
+namespace fendrel {
+
+namespace batch {
+inline constexpr wchar_t kWindow[] = L"batchwin";
+inline constexpr wchar_t kStatic[] = L"batch_static";
+inline constexpr wchar_t kDhcp[] = L"batch_dhcp";
+inline constexpr wchar_t kStopFirst[] = L"batch_stop_first";
+inline constexpr wchar_t kPlanLine[] = L"batch_plan_line";
+inline constexpr wchar_t kPlanText[] = L"plan_text";
+inline constexpr wchar_t kView[] = L"batch_view";
+inline constexpr wchar_t kRunLine[] = L"batch_run_line";
+inline constexpr wchar_t kRunText[] = L"run_text";
+inline constexpr wchar_t kProgress[] = L"batch_progress";
+inline constexpr wchar_t kStart[] = L"batch_start";
+inline constexpr wchar_t kClose[] = L"batch_close";
+// A row's cells, in column order; each cell's text attribute is kCellText.
+inline constexpr const wchar_t* kCells[6] = {L"lv_device", L"lv_sn", L"lv_mac", L"lv_ip", L"lv_planned", L"lv_state"};
+inline constexpr wchar_t kCellText[] = L"cell_text";
+// The address groups in the order of ops::BatchInput's checks.
+inline constexpr const wchar_t* kGroupPanels[4] = {L"batch_ip_panel", L"batch_mask_panel", L"batch_gateway_panel",
+                                                   L"batch_dns_panel"};
+inline constexpr const wchar_t* kAddressEdits[4][4] = {
+    {L"batch_ip_1", L"batch_ip_2", L"batch_ip_3", L"batch_ip_4"},
+    {L"batch_mask_1", L"batch_mask_2", L"batch_mask_3", L"batch_mask_4"},
+    {L"batch_gateway_1", L"batch_gateway_2", L"batch_gateway_3", L"batch_gateway_4"},
+    {L"batch_dns_1", L"batch_dns_2", L"batch_dns_3", L"batch_dns_4"}};
+}  // namespace batch
+
+// The language item that says why a planned address is refused.
+const wchar_t* ConflictTextId(ops::BatchConflict conflict);
+// The language item of a plan refused as a whole (a bad or missing address,
+// a gateway outside the subnet); null when the input passes.
+const wchar_t* InputRefusalTextId(const ops::BatchPlan& plan);
+// The language item that says a row's state in the run ("正在重启", "失败：无应答").
+const wchar_t* StateTextId(const ops::BatchRow& row);
+
+// How a row's state reads: in progress, done, failed or skipped.
+enum class RowTone { Normal, Busy, Good, Bad, Muted };
+RowTone ToneOf(ops::BatchState state);
+RowTone ToneOf(ops::BatchConflict conflict);
+// The skin colour of a tone ("text", "accent", "error", "text_secondary").
+const wchar_t* ToneColour(RowTone tone);
+
+struct BatchCounts {
+    std::size_t done = 0;     // back at the plan, or had it already
+    std::size_t failed = 0;
+    std::size_t skipped = 0;  // not attempted
+    std::size_t settled = 0;  // every row whose outcome is known
+};
+BatchCounts CountRows(const std::vector<ops::BatchRow>& rows);
+// How far the run has come, 0 to 100: its settled rows.
+int PercentDone(const std::vector<ops::BatchRow>& rows);
+
+// `text` with every "{name}" replaced by `value`.
+std::wstring FillText(std::wstring text, std::wstring_view name, const std::wstring& value);
+
+}  // namespace fendrel

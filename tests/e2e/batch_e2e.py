@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""The batch network dialog on ten appliances at the factory address, driven
+by real mouse and keyboard. One run of Fendrel.exe walks every case.
+
+Run by scripts/netns-run --wine --plain-host 10.0.0.53 with
+tests/fleets/batch_ui.json:
+    batch_e2e.py FENDREL_EXE ARTIFACT_DIR
+
+Selection: the list sorted by MAC, a click, a Shift+click and two
+Ctrl+clicks select six of the ten rows; the batch button is usable only then.
+Plan: the dialog lists the six with their current addresses; the gateway the
+appliances have is outside the typed start's subnet and the plan line says
+so; a start of 10.0.0.50 gives the fourth appliance the plain host's
+10.0.0.53, which the host check refuses on that row after 开始, with nothing
+sent to any appliance.
+Run: from 10.0.0.60 each row goes through its states to "已生效", the
+progress bar fills and the summary counts six; the main list then shows the
+six at 10.0.0.60-65 and the other four where they were.
+Failure and cancel: a refusing appliance fails ("失败：设备拒绝") while the
+one beside it is done; 取消 during a slow write finishes that appliance and
+leaves the next one "未执行".
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fendrel_ui import Fendrel, log_mark, requests_since, run_flow, shown, text_of  # noqa: E402
+
+exe, artifacts = sys.argv[1], sys.argv[2]
+failures = []
+MAIN, BATCH = 106, 218
+CMD_SET_NETWORK = 3
+MACS = [f"02-7a-31-00-90-{n:02x}" for n in range(1, 11)]
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def idle(app, d):
+    lan = app.control(MAIN, "lan_found", d)
+    return lan is not None and lan["enabled"]
+
+
+def main_row(app, mac, d=None):
+    """The MAC cell of the main window's row of `mac`."""
+    return next((c for c in shown(app, MAIN, "lv_mac_path", d or app.dump()) if c["text"] == mac), None)
+
+
+def listed(app, d=None):
+    """MAC -> IP of the main window's rows."""
+    return {r.get("lv_mac_path"): r.get("lv_ip") for r in app.rows(dump=d)}
+
+
+def batch_rows(app, d=None):
+    """The dialog's rows, top to bottom: MAC, planned address, state and the
+    state's colour."""
+    d = d or app.dump()
+    cells = {name: sorted(shown(app, BATCH, name, d), key=lambda c: c["rect"][1])
+             for name in ("lv_mac", "lv_ip", "lv_planned", "lv_state")}
+    out = []
+    for i, mac in enumerate(cells["lv_mac"]):
+        def cell(name):
+            found = cells[name][i] if i < len(cells[name]) else {}
+            return found.get("text", ""), found.get("textcolor")
+        out.append({"mac": mac["text"], "ip": cell("lv_ip")[0], "planned": cell("lv_planned")[0],
+                    "state": cell("lv_state")[0], "colour": cell("lv_state")[1]})
+    return out
+
+
+def set_group(app, group, address):
+    for i, part in enumerate(address.split("."), 1):
+        edit = app.control(BATCH, f"batch_{group}_{i}")
+        app.click(edit)
+        if edit["text"]:
+            app.key("ctrl+a", "BackSpace")
+        app.type_text(part)
+        time.sleep(0.15)
+
+
+def enter_range(app, start, count):
+    """The start address and the LAN's gateway and DNS; waits for the plan of `count`."""
+    set_group(app, "ip", start)
+    set_group(app, "gateway", "10.0.0.1")
+    set_group(app, "dns", "10.0.0.1")
+    return app.wait_for(lambda d: (plan_line(app, d) or "").startswith(f"共 {count} 台"), timeout=5,
+                        what=f"the plan of {count} from {start}")
+
+
+def plan_line(app, d=None):
+    return text_of(app, BATCH, "batch_plan_line", d)
+
+
+def run_line(app, d=None):
+    return text_of(app, BATCH, "batch_run_line", d)
+
+
+def open_batch(app, macs):
+    """Selects `macs` (a click on the first, Ctrl+click on the rest) and opens
+    the dialog from the batch button."""
+    app.click(main_row(app, macs[0]))
+    for mac in macs[1:]:
+        app.click(main_row(app, mac), modifiers=("ctrl",))
+    d = app.wait_for(lambda d: app.control(MAIN, "batch_btn", d)["enabled"], timeout=5, what="the batch button usable")
+    after = len(app.paints())
+    app.click(app.control(MAIN, "batch_btn", d))
+    app.wait_paint(BATCH, after=after)
+    time.sleep(0.3)
+    return app.dump()
+
+
+def wait_end(app, what, timeout=90):
+    return app.wait_for(lambda d: (run_line(app, d) or "").startswith("完成"), timeout=timeout, what=what)
+
+
+def close_batch(app):
+    app.click(shown(app, BATCH, "batch_close")[0])
+    app.wait_gone(BATCH)
+
+
+def test_plan_and_run(app):
+    d = app.dump()
+    check(not app.control(MAIN, "batch_btn", d)["enabled"], "the batch button waits for a selection")
+    app.click(app.control(MAIN, "lv_mac_path", d))  # any row: one is not enough
+    time.sleep(0.3)
+    check(not app.control(MAIN, "batch_btn")["enabled"], "one selected row leaves the batch button unusable")
+
+    chosen = [MACS[0], MACS[1], MACS[2], MACS[3], MACS[5], MACS[7]]
+    # A click on the first, Shift+click to the fourth, Ctrl+click on the sixth and the eighth.
+    app.click(main_row(app, MACS[0]))
+    app.click(main_row(app, MACS[3]), modifiers=("shift",))
+    for mac in (MACS[5], MACS[7]):
+        app.click(main_row(app, mac), modifiers=("ctrl",))
+    d = app.wait_for(lambda d: [r["lv_mac_path"] for r in app.rows(dump=d) if r["row_selected"]] == chosen,
+                     timeout=5, what="six rows selected")
+    check(app.control(MAIN, "batch_btn", d)["enabled"], "six selected rows make the batch button usable")
+    after = len(app.paints())
+    app.click(app.control(MAIN, "batch_btn", d))
+    app.wait_paint(BATCH, after=after)
+    time.sleep(0.3)
+    d = app.dump()
+    rows = batch_rows(app, d)
+    check([r["mac"] for r in rows] == chosen, f"the dialog lists the six in the list's order: {rows}")
+    check(all(r["ip"] == "192.168.1.88" for r in rows), f"with their current address: {rows}")
+    check(not app.control(BATCH, "batch_start", d)["enabled"], "nothing to start without a start address")
+    check("填写起始IP" in (plan_line(app, d) or ""), f"the plan line asks for the start: {plan_line(app, d)}")
+
+    mark = log_mark()
+    set_group(app, "ip", "10.0.0.50")
+    d = app.wait_for(lambda d: "网关" in (plan_line(app, d) or ""), timeout=5, what="the gateway refused")
+    check(not app.control(BATCH, "batch_start", d)["enabled"], "a refused gateway leaves 开始 unusable")
+    set_group(app, "gateway", "10.0.0.1")
+    set_group(app, "dns", "10.0.0.1")
+    d = app.wait_for(lambda d: (plan_line(app, d) or "").startswith("共 6 台"), timeout=5, what="the plan ready")
+    rows = batch_rows(app, d)
+    check([r["planned"] for r in rows] == [f"10.0.0.{50 + i}" for i in range(6)], f"the planned addresses: {rows}")
+    app.screenshot("batch-plan", app.window(BATCH, d)["rect"])
+
+    # 10.0.0.53 is the plain host's: refused on its row after the host check.
+    app.click(app.control(BATCH, "batch_start", d))
+    d = app.wait_for(lambda d: "未修改任何设备" in (run_line(app, d) or ""), timeout=15, what="the host refused")
+    rows = batch_rows(app, d)
+    check(rows[3]["state"] == "已有主机使用此IP" and rows[3]["colour"] == "error",
+          f"the fourth row names the host at 10.0.0.53: {rows[3]}")
+    check(all(r["state"] == "" for i, r in enumerate(rows) if i != 3), f"the other rows are free: {rows}")
+    sent = [r for r in requests_since(mark) if r.get("cmd") == CMD_SET_NETWORK]
+    check(not sent, f"nothing is written while the plan is refused: {sent}")
+
+    set_group(app, "ip", "10.0.0.60")
+    d = app.wait_for(lambda d: (plan_line(app, d) or "").startswith("共 6 台"), timeout=5, what="the new plan")
+    started = time.monotonic()
+    app.click(app.control(BATCH, "batch_start", d))
+    # The run as it goes: a row in its restart and the bar part way.
+    seen = set()
+    deadline = time.monotonic() + 90
+    while time.monotonic() < deadline:
+        d = app.dump()
+        states = [r["state"] for r in batch_rows(app, d)]
+        seen.update(states)
+        progress = app.control(BATCH, "batch_progress", d)
+        if progress and 0 < int(progress["text"].rstrip("%") or 0) < 100 and "mid-run" not in seen:
+            seen.add("mid-run")
+            app.screenshot("batch-run", app.window(BATCH, d)["rect"])
+        if (run_line(app, d) or "").startswith("完成"):
+            break
+        time.sleep(0.2)
+    print(f"six appliances moved in {time.monotonic() - started:.1f} s", flush=True)
+    check({"正在写入", "正在重启"} & seen, f"the rows show their progress: {seen}")
+    check("mid-run" in seen, "the progress bar was seen part way")
+    rows = batch_rows(app, d)
+    check([r["state"] for r in rows] == ["已生效"] * 6, f"every row back at its address: {rows}")
+    check(run_line(app, d) == "完成：6 台设备均已生效。", f"the summary: {run_line(app, d)}")
+    check(app.control(BATCH, "batch_progress", d)["text"] == "100%", "the bar is full")
+    app.screenshot("batch-done", app.window(BATCH, d)["rect"])
+    close_batch(app)
+
+    # The list discovers again and shows the six where they are now.
+    want = {mac: f"10.0.0.{60 + i}" for i, mac in enumerate(chosen)}
+    want.update({mac: "192.168.1.88" for mac in MACS if mac not in chosen})
+    d = app.wait_for(lambda d: idle(app, d) and listed(app, d) == want, timeout=20, what="the list at the new addresses")
+    app.screenshot("batch-list-after", app.window(MAIN, d)["rect"])
+
+
+def test_failure_and_cancel(app):
+    # The fifth (fine) and the seventh (refuses): one done, one failed.
+    open_batch(app, [MACS[4], MACS[6]])
+    d = enter_range(app, "10.0.0.70", 2)
+    app.click(app.control(BATCH, "batch_start", d))
+    d = wait_end(app, "the run of two")
+    rows = batch_rows(app, d)
+    check([r["state"] for r in rows] == ["已生效", "失败：设备拒绝"], f"one done, one refused: {rows}")
+    check(rows[1]["colour"] == "error", "a failure in the error colour")
+    check(run_line(app, d) == "完成：1 台已生效，1 台失败，0 台未执行。", f"the summary: {run_line(app, d)}")
+    close_batch(app)
+    app.wait_for(lambda d: idle(app, d) and listed(app, d).get(MACS[4]) == "10.0.0.70", timeout=20,
+                 what="the list after the second run")
+
+    # The ninth writes slowly: 取消 meanwhile finishes it and leaves the tenth.
+    open_batch(app, [MACS[8], MACS[9]])
+    d = enter_range(app, "10.0.0.80", 2)
+    app.click(app.control(BATCH, "batch_start", d))
+    d = app.wait_for(lambda d: batch_rows(app, d)[0]["state"] == "正在写入", timeout=10, what="the slow write")
+    cancel = shown(app, BATCH, "batch_close", d)[0]
+    check(cancel["text"] == "取消", f"while the run goes on the button cancels: {cancel['text']}")
+    app.click(cancel)
+    d = app.wait_for(lambda d: "当前设备完成后停止" in (run_line(app, d) or ""), timeout=5, what="the cancel noted")
+    check(app.window(BATCH, d) is not None, "the dialog stays while the appliance in flight finishes")
+    d = wait_end(app, "the cancelled run")
+    rows = batch_rows(app, d)
+    check([r["state"] for r in rows] == ["已生效", "未执行"], f"the one in flight done, the next not attempted: {rows}")
+    check(run_line(app, d) == "完成：1 台已生效，0 台失败，1 台未执行。", f"the summary: {run_line(app, d)}")
+    close_batch(app)
+
+
+def main():
+    app = Fendrel(exe, artifacts, "batch").start(env={"FENDREL_RESTART_POLL_DELAY_MS": "100"})
+    try:
+        d = app.wait_for(lambda d: idle(app, d) and len(shown(app, MAIN, "lv_device", d)) == len(MACS), timeout=40,
+                         what="ten rows")
+        # In MAC order.
+        column = shown(app, MAIN, "lv_mac_path", d)[0]["rect"]
+        title = next(c for c in shown(app, MAIN, "title", d) if c["rect"][0] == column[0])
+        app.click(title)
+        app.wait_for(lambda d: [r["lv_mac_path"] for r in app.rows(dump=d)] == MACS, timeout=5, what="MAC order")
+        test_plan_and_run(app)
+        test_failure_and_cancel(app)
+    finally:
+        # What the program logged of its runs, for a failure's reader.
+        for path in app.log_files():
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    if "batch" in line:
+                        print(line.rstrip())
+        app.stop()
+
+
+run_flow("batch", main, failures, artifacts)
