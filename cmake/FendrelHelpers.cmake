@@ -35,9 +35,14 @@ endfunction()
 # Such tests run side by side (as many as ctest's -j): each has namespaces,
 # interfaces, fleet ports, a Wine prefix, an X screen and a scratch folder of
 # its own (scripts/netns-run). SERIAL runs a test with the machine to itself;
-# say why where it is asked for.
+# say why where it is asked for. LOCALE is the user's locale (zh_CN.UTF-8
+# unless given, as on our users' machines): Wine's (FENDREL_WINE_LOCALE) and,
+# for the native programs, that of their messages (LC_MESSAGES).
 function(fendrel_netns_test name)
-  cmake_parse_arguments(ARG "WINE;TWO_ADAPTERS;SERIAL" "TIMEOUT;ADAPTERS" "COMMAND;FLEET;PLAIN_HOST" ${ARGN})
+  cmake_parse_arguments(ARG "WINE;TWO_ADAPTERS;SERIAL" "TIMEOUT;ADAPTERS;LOCALE" "COMMAND;FLEET;PLAIN_HOST" ${ARGN})
+  if(NOT ARG_LOCALE)
+    set(ARG_LOCALE zh_CN.UTF-8)
+  endif()
   set(harness ${CMAKE_SOURCE_DIR}/scripts/netns-run)
   if(TARGET fendrel-sim)
     set(args --sim $<TARGET_FILE:fendrel-sim>)
@@ -63,7 +68,8 @@ function(fendrel_netns_test name)
     list(APPEND args --adapters ${ARG_ADAPTERS})
   endif()
   add_test(NAME ${name} COMMAND ${harness} ${args} -- ${ARG_COMMAND})
-  set_tests_properties(${name} PROPERTIES LABELS netns TIMEOUT ${ARG_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES LABELS netns TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "FENDREL_WINE_LOCALE=${ARG_LOCALE};LC_MESSAGES=${ARG_LOCALE}")
   if(ARG_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()

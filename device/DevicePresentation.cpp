@@ -1,6 +1,7 @@
 #include "device/DevicePresentation.h"
 
 #include <cstdio>
+#include "runtime/Texts.h"
 
 #include "runtime/Console.h"
 
@@ -15,7 +16,7 @@ std::string deviceTypeName(const DeviceRecord& record) {
         case KvmHdmi:
             return "KVM HDMI";
         case DdnsBox:
-            return "Corvel盒子";
+            return texts::tr("type_corvel_box");
         case VpnRouter: {
             // The model is the second '#'-separated token of the version text.
             const std::string_view v = record.version();
@@ -47,8 +48,31 @@ bool isKvm(const DeviceRecord& record) {
 }  // namespace
 
 std::string stateText(const DeviceRecord& record) {
-    if (isKvm(record)) return record.stateFlag() ? "已有密码" : "没有密码";
-    return record.stateFlag() ? "在线" : "离线";
+    if (isKvm(record)) return texts::tr(record.stateFlag() ? "state_password_set" : "state_no_password");
+    return texts::tr(record.stateFlag() ? "state_online" : "state_offline");
+}
+
+const char* stateCode(const DeviceRecord& record) {
+    if (isKvm(record)) return record.stateFlag() ? "password-set" : "no-password";
+    return record.stateFlag() ? "online" : "offline";
+}
+
+const char* typeCode(const DeviceRecord& record) {
+    switch (deviceTypeOf(record)) {
+        case DdnsStick:
+            return "nodrel";
+        case PowerStick:
+            return "wakeq";
+        case Kvm:
+            return "quorkvm";
+        case KvmHdmi:
+            return "kvm-hdmi";
+        case DdnsBox:
+            return "corvel-box";
+        case VpnRouter:
+            return "tolvane";
+    }
+    return "nodrel";
 }
 
 const char* stateColor(const DeviceRecord& record) {
@@ -71,7 +95,8 @@ std::string macText(const DeviceRecord& record) {
 
 std::vector<std::string> applianceCells(const DeviceRecord& record, bool fullSn) {
     const std::string sn = fullSn && !snUnavailable(record) ? sys::systemTextToUtf8(record.sn()) : maskedSn(record);
-    return {deviceTypeName(record), sn,          stateText(record), ipText(record),
+    return {deviceTypeName(record), sn,
+            stateText(record),      ipText(record),
             macText(record),        sys::systemTextToUtf8(record.version())};
 }
 

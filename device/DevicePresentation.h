@@ -15,10 +15,16 @@ std::string deviceTypeName(const DeviceRecord& record);
 // SN yet (and for a dynamic-DNS box that reports "NoSN" there).
 std::string maskedSn(const DeviceRecord& record);
 bool snUnavailable(const DeviceRecord& record);
-inline constexpr const char* kNoSnTooltip = "联网后即可获得SN码";
+inline constexpr const char* kNoSnTooltip = "no_sn_tip";  // a text key
 
-// "在线"/"离线", or for the KVM types "已有密码"/"没有密码".
+// "在线"/"离线", or for the KVM types "已有密码"/"没有密码", in the current
+// language (runtime/Texts.h).
 std::string stateText(const DeviceRecord& record);
+// The state and the type as code words for scripts, the same in every
+// language: "online", "offline", "password-set", "no-password"; "nodrel",
+// "wakeq", "quorkvm", "kvm-hdmi", "corvel-box", "tolvane".
+const char* stateCode(const DeviceRecord& record);
+const char* typeCode(const DeviceRecord& record);
 // The colour of the state text, as the skin writes colours.
 const char* stateColor(const DeviceRecord& record);
 

@@ -7,6 +7,7 @@
 #include "dialogs/WebLinks.h"
 #include "runtime/FileVersionInfo.h"
 #include "shell/App.h"
+#include "shell/AppTexts.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
@@ -66,6 +67,8 @@ void CAboutDlg::OnInitDialog() {
     clientVersion_ = bind.Get(about::kClientVersion);
     companyName_ = bind.Get(about::kCompanyName);
     copyright_ = bind.Get(about::kCopyright);
+    if (QuorUI::CQuorUIBase* language = bind.Get(about::kLanguage))
+        language->SetText(Tr("about_language", {{"language", Tr("language_name")}}));
 
     wchar_t path[MAX_PATH * 4] = {};
     const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));

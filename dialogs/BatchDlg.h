@@ -70,7 +70,6 @@ private:
     void SetPlanLine(const std::wstring& text, const wchar_t* colour);
     void SetRunLine(const std::wstring& text, const wchar_t* colour);
     void SetCell(std::size_t row, std::size_t column, const std::wstring& text, const wchar_t* colour = nullptr);
-    std::wstring Text(const wchar_t* id) const;
 
     struct Controls {
         QuorUI::CQuorButton* staticIp = nullptr;

@@ -8,7 +8,7 @@
 #include "dialogs/BatchForm.h"
 #include "dialogs/DialogControls.h"
 #include "runtime/Log.h"
-#include "shell/App.h"
+#include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/controls/QuorProgress.h"
@@ -16,7 +16,6 @@
 #include "ui/core/DrawAttribute.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
-#include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
 
 namespace fendrel {
@@ -74,14 +73,9 @@ SIZE CBatchDlg::OpeningSize() const {
     return SIZE{kWidth, kHeight};
 }
 
-std::wstring CBatchDlg::Text(const wchar_t* id) const {
-    QuorUI::CSkinManager* skin = AppSkin();
-    return skin != nullptr ? skin->GetLanguageText(id) : std::wstring();
-}
-
 bool CBatchDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    SetWindowTextW(window, Text(L"batch_title").c_str());
+    SetWindowTextW(window, Tr("batch_title").c_str());
     QuorUI::CControlBinder bind(&root, batch::kWindow);
     ui_ = Controls{};
     ui_.staticIp = bind.Get<CQuorButton>(batch::kStatic);
@@ -230,18 +224,18 @@ void CBatchDlg::UpdatePlan() {
         SetCell(i, kPlanned, planned, ToneColour(RowTone::Normal));
         const bool conflict = entry != nullptr && entry->conflict != ops::BatchConflict::None;
         refused += conflict ? 1 : 0;
-        SetCell(i, kState, conflict ? Text(ConflictTextId(entry->conflict)) : std::wstring(),
+        SetCell(i, kState, conflict ? Tr(ConflictTextId(entry->conflict)) : std::wstring(),
                 ToneColour(conflict ? RowTone::Bad : RowTone::Normal));
     }
     const std::wstring count = std::to_wstring(targets_.size());
     if (incomplete) {
-        SetPlanLine(Text(L"batch_fill_in"), ToneColour(RowTone::Muted));
-    } else if (const wchar_t* problem = InputRefusalTextId(plan_)) {
-        SetPlanLine(Text(problem), ToneColour(RowTone::Bad));
+        SetPlanLine(Tr("batch_fill_in"), ToneColour(RowTone::Muted));
+    } else if (const char* problem = InputRefusalTextId(plan_)) {
+        SetPlanLine(Tr(problem), ToneColour(RowTone::Bad));
     } else if (refused > 0) {
-        SetPlanLine(FillText(Text(L"batch_plan_refused"), L"n", std::to_wstring(refused)), ToneColour(RowTone::Bad));
+        SetPlanLine(Tr("batch_plan_refused", {{"n", std::to_wstring(refused)}}), ToneColour(RowTone::Bad));
     } else {
-        SetPlanLine(FillText(Text(input.dhcp ? L"batch_plan_dhcp" : L"batch_plan_ready"), L"n", count),
+        SetPlanLine(Tr(input.dhcp ? "batch_plan_dhcp" : "batch_plan_ready", {{"n", count}}),
                     ToneColour(RowTone::Normal));
     }
     SetEnabledIf(ui_.start, phase_ == Phase::Editing && plan_.ok());
@@ -258,7 +252,7 @@ void CBatchDlg::Start() {
     // Whether another host answers at a planned address: asked on a thread
     // of its own, since the system takes up to a second to tell.
     SetPhase(Phase::Probing);
-    SetRunLine(Text(L"batch_checking"), ToneColour(RowTone::Busy));
+    SetRunLine(Tr("batch_checking"), ToneColour(RowTone::Busy));
     const unsigned generation = ++probeGeneration_;
     HWND window = Window();
     std::thread([window, generation, addresses, adapter = adapter_] {
@@ -279,7 +273,7 @@ void CBatchDlg::OnProbeDone(LPARAM lparam) {
     UpdatePlan();
     if (!plan_.ok()) {
         // Refused before anything was sent: the rows say which and why.
-        SetRunLine(Text(L"batch_nothing_sent"), ToneColour(RowTone::Bad));
+        SetRunLine(Tr("batch_nothing_sent"), ToneColour(RowTone::Bad));
         return;
     }
     BeginRun();
@@ -320,14 +314,14 @@ void CBatchDlg::OnExchange(ExchangeResult& result) {
 }
 
 void CBatchDlg::OnRowProgress(std::size_t index, const ops::BatchRow& row) {
-    SetCell(index, kState, Text(StateTextId(row)), ToneColour(ToneOf(row.state)));
+    SetCell(index, kState, Tr(StateTextId(row)), ToneColour(ToneOf(row.state)));
     if (run_ == nullptr) return;
     ui_.progress->SetPercent(PercentDone(run_->Rows()));
     if (row.state == ops::BatchState::Writing && !cancelling_) {
-        std::wstring line = FillText(Text(L"batch_running"), L"i", std::to_wstring(index + 1));
-        line = FillText(FillText(line, L"n", std::to_wstring(targets_.size())), L"mac",
-                        Utf8ToWide(macText(row.device)));
-        SetRunLine(line, ToneColour(RowTone::Busy));
+        SetRunLine(Tr("batch_running", {{"i", std::to_wstring(index + 1)},
+                                        {"n", std::to_wstring(targets_.size())},
+                                        {"mac", Utf8ToWide(macText(row.device))}}),
+                   ToneColour(RowTone::Busy));
     }
     if (row.state == ops::BatchState::Writing) ui_.view->EnsureRowVisible(static_cast<int>(index));
 }
@@ -336,7 +330,7 @@ void CBatchDlg::Cancel() {
     if (run_ == nullptr || cancelling_) return;
     cancelling_ = true;
     run_->Cancel();
-    SetRunLine(Text(L"batch_cancelling"), ToneColour(RowTone::Muted));
+    SetRunLine(Tr("batch_cancelling"), ToneColour(RowTone::Muted));
     theLogger.Print(LogLevel::Info, "batch: cancelled; the appliance in flight is finished first");
 }
 
@@ -347,14 +341,12 @@ void CBatchDlg::Finish() {
                     static_cast<int>(counts.skipped));
     SetPhase(Phase::Done);
     ui_.progress->SetPercent(100);
-    std::wstring summary;
-    if (counts.failed == 0 && counts.skipped == 0) {
-        summary = FillText(Text(L"batch_summary_all"), L"n", std::to_wstring(counts.done));
-    } else {
-        summary = FillText(Text(L"batch_summary"), L"ok", std::to_wstring(counts.done));
-        summary = FillText(FillText(summary, L"failed", std::to_wstring(counts.failed)), L"skipped",
-                           std::to_wstring(counts.skipped));
-    }
+    const std::wstring summary =
+        counts.failed == 0 && counts.skipped == 0
+            ? Tr("batch_summary_all", {{"n", std::to_wstring(counts.done)}})
+            : Tr("batch_summary", {{"ok", std::to_wstring(counts.done)},
+                                   {"failed", std::to_wstring(counts.failed)},
+                                   {"skipped", std::to_wstring(counts.skipped)}});
     SetRunLine(summary, ToneColour(counts.failed > 0 ? RowTone::Bad : RowTone::Good));
     // The list shows the appliances where they are now.
     if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
@@ -371,7 +363,7 @@ void CBatchDlg::SetPhase(Phase phase) {
     SetShown(ui_.start, phase != Phase::Done);
     // While the run goes on, closing is cancelling: the appliance in flight
     // is finished first.
-    SetTextIfNew(ui_.close, Text(phase == Phase::Running ? L"cancel_btn" : L"close_btn"));
+    SetTextIfNew(ui_.close, Tr(phase == Phase::Running ? "cancel_btn" : "close_btn"));
     SetShown(ui_.progress, phase == Phase::Running || phase == Phase::Done);
 }
 

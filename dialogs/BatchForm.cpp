@@ -6,78 +6,78 @@ using ops::BatchConflict;
 using ops::BatchFailure;
 using ops::BatchState;
 
-const wchar_t* ConflictTextId(BatchConflict conflict) {
+const char* ConflictTextId(BatchConflict conflict) {
     switch (conflict) {
         case BatchConflict::OutsideSubnet:
-            return L"batch_conflict_outside";
+            return "batch_conflict_outside";
         case BatchConflict::Planned:
-            return L"batch_conflict_planned";
+            return "batch_conflict_planned";
         case BatchConflict::Gateway:
-            return L"batch_conflict_gateway";
+            return "batch_conflict_gateway";
         case BatchConflict::Dns:
-            return L"batch_conflict_dns";
+            return "batch_conflict_dns";
         case BatchConflict::Appliance:
-            return L"batch_conflict_appliance";
+            return "batch_conflict_appliance";
         case BatchConflict::Host:
-            return L"batch_conflict_host";
+            return "batch_conflict_host";
         case BatchConflict::None:
             break;
     }
-    return L"batch_state_waiting";
+    return "batch_state_waiting";
 }
 
-const wchar_t* InputRefusalTextId(const ops::BatchPlan& plan) {
+const char* InputRefusalTextId(const ops::BatchPlan& plan) {
     if (plan.refusal.empty()) return nullptr;
     switch (plan.refusedInput) {
         case 0:
-            return L"batch_bad_start";
+            return "batch_bad_start";
         case 1:
-            return L"batch_bad_mask";
+            return "batch_bad_mask";
         case 2:
             // The wired check passed or failed: either way the gateway is what to fix.
-            return L"batch_bad_gateway";
+            return "batch_bad_gateway";
         case 3:
-            return L"batch_bad_dns";
+            return "batch_bad_dns";
         default:
-            return L"batch_no_selection";
+            return "batch_no_selection";
     }
 }
 
-const wchar_t* StateTextId(const ops::BatchRow& row) {
+const char* StateTextId(const ops::BatchRow& row) {
     switch (row.state) {
         case BatchState::Waiting:
-            return L"batch_state_waiting";
+            return "batch_state_waiting";
         case BatchState::Writing:
-            return L"batch_state_writing";
+            return "batch_state_writing";
         case BatchState::Restarting:
-            return L"batch_state_restarting";
+            return "batch_state_restarting";
         case BatchState::ReadingBack:
-            return L"batch_state_reading";
+            return "batch_state_reading";
         case BatchState::Back:
-            return L"batch_state_back";
+            return "batch_state_back";
         case BatchState::Unchanged:
-            return L"batch_state_unchanged";
+            return "batch_state_unchanged";
         case BatchState::NotAttempted:
-            return L"batch_state_not_attempted";
+            return "batch_state_not_attempted";
         case BatchState::Failed:
             break;
     }
     switch (row.failure) {
         case BatchFailure::Refused:
-            return L"batch_failed_refused";
+            return "batch_failed_refused";
         case BatchFailure::NotSent:
-            return L"batch_failed_not_sent";
+            return "batch_failed_not_sent";
         case BatchFailure::NotUp:
-            return L"batch_failed_not_up";
+            return "batch_failed_not_up";
         case BatchFailure::NotSeen:
-            return L"batch_failed_not_seen";
+            return "batch_failed_not_seen";
         case BatchFailure::OtherSettings:
-            return L"batch_failed_other";
+            return "batch_failed_other";
         case BatchFailure::NoAnswer:
         case BatchFailure::None:
             break;
     }
-    return L"batch_failed_no_answer";
+    return "batch_failed_no_answer";
 }
 
 RowTone ToneOf(BatchState state) {
@@ -143,13 +143,6 @@ BatchCounts CountRows(const std::vector<ops::BatchRow>& rows) {
 int PercentDone(const std::vector<ops::BatchRow>& rows) {
     if (rows.empty()) return 0;
     return static_cast<int>(CountRows(rows).settled * 100 / rows.size());
-}
-
-std::wstring FillText(std::wstring text, std::wstring_view name, const std::wstring& value) {
-    const std::wstring field = L"{" + std::wstring(name) + L"}";
-    for (std::size_t at = text.find(field); at != std::wstring::npos; at = text.find(field, at + value.size()))
-        text.replace(at, field.size(), value);
-    return text;
 }
 
 }  // namespace fendrel

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "device/ops/NetworkBatch.h"
@@ -39,12 +37,12 @@ inline constexpr const wchar_t* kAddressEdits[4][4] = {
 }  // namespace batch
 
 // The language item that says why a planned address is refused.
-const wchar_t* ConflictTextId(ops::BatchConflict conflict);
+const char* ConflictTextId(ops::BatchConflict conflict);
 // The language item of a plan refused as a whole (a bad or missing address,
 // a gateway outside the subnet); null when the input passes.
-const wchar_t* InputRefusalTextId(const ops::BatchPlan& plan);
+const char* InputRefusalTextId(const ops::BatchPlan& plan);
 // The language item that says a row's state in the run ("正在重启", "失败：无应答").
-const wchar_t* StateTextId(const ops::BatchRow& row);
+const char* StateTextId(const ops::BatchRow& row);
 
 // How a row's state reads: in progress, done, failed or skipped.
 enum class RowTone { Normal, Busy, Good, Bad, Muted };
@@ -62,8 +60,5 @@ struct BatchCounts {
 BatchCounts CountRows(const std::vector<ops::BatchRow>& rows);
 // How far the run has come, 0 to 100: its settled rows.
 int PercentDone(const std::vector<ops::BatchRow>& rows);
-
-// `text` with every "{name}" replaced by `value`.
-std::wstring FillText(std::wstring text, std::wstring_view name, const std::wstring& value);
 
 }  // namespace fendrel

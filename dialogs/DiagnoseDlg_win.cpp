@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include "shell/AppTexts.h"
 
 #include "device/DeviceJobs.h"
 #include "device/ops/Operations.h"
@@ -146,7 +147,7 @@ void CDiagnose::SetButtons(bool enabled) {
 }
 
 void CDiagnose::StartDiagnosis() {
-    SetText(QuorUI::Utf8ToWide(diagnosis::kRunningText));
+    SetText(Tr(diagnosis::kRunningText));
     SetButtons(false);
     if (useRpc_) {
         const unsigned generation = ++g_generation;
@@ -191,7 +192,7 @@ void CDiagnose::ShowResult() {
 
 void CDiagnose::ShowFailure() {
     SetButtons(true);
-    SetText(QuorUI::Utf8ToWide(diagnosis::kFailedText));
+    SetText(Tr(diagnosis::kFailedText));
 }
 
 void CDiagnose::CopyResult() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "shell/AppTexts.h"
 
 #include "device/ops/Operations.h"
 #include "dialogs/DialogControls.h"
@@ -31,7 +32,7 @@ BOOL LocalControlDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
 
 bool LocalControlDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    SetWindowTextW(window, kLocalControlTitle);
+    SetWindowTextW(window, Tr(kLocalControlTitle).c_str());
     QuorUI::CControlBinder bind(QuorUI::FindDescendant(&root, localctrl::kPanel), L"localctrlwin");
     result_ = bind.Get(localctrl::kResult);
     if (!bind.Complete()) return false;
@@ -40,7 +41,7 @@ bool LocalControlDlg::Open(QuorUI::CQuorWnd& root) {
     SetFocus(window);
 
     query_ = Send(ops::LocalControl(record_));
-    if (query_ == 0) ShowResult(kLocalControlFailed);
+    if (query_ == 0) ShowResult(Tr(kLocalControlFailed));
     return true;
 }
 
@@ -52,7 +53,7 @@ void LocalControlDlg::OnExchange(ExchangeResult& result) {
     if (result.id != query_) return;
     const LocalControlInfo info = ops::ReadLocalControl(result);
     if (!info.available()) {
-        ShowResult(kLocalControlFailed);
+        ShowResult(Tr(kLocalControlFailed));
         return;
     }
     ShowResult(LocalControlStatus(info));

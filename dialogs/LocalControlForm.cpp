@@ -1,6 +1,7 @@
 #include "dialogs/LocalControlForm.h"
 
 #include <algorithm>
+#include "shell/AppTexts.h"
 
 namespace fendrel {
 
@@ -16,8 +17,9 @@ bool CleanValue(std::string_view value) {
 }  // namespace
 
 std::wstring LocalControlStatus(const LocalControlInfo& info) {
-    return std::wstring(L"USB状态：") + (info.usbOk ? L"正常" : L"异常") + L"，TF状态：" +
-           (info.tfCardOk ? L"正常" : L"异常");
+    const std::wstring usb = Tr(info.usbOk ? "status_ok" : "status_fault");
+    const std::wstring tf = Tr(info.tfCardOk ? "status_ok" : "status_fault");
+    return Tr("local_status", {{"usb", usb}, {"tf", tf}});
 }
 
 std::string RemoteControlIdentifier(const DeviceRecord& record) {
@@ -41,7 +43,7 @@ std::optional<std::string> LocalClientCommandLine(const DeviceRecord& record, co
 }
 
 std::wstring LocalClientFailedText(const std::wstring& clientPath) {
-    return L"无法启动远程控制程序：" + (clientPath.empty() ? std::wstring(kLocalClientFile) : clientPath);
+    return Tr("local_client_failed", {{"path", clientPath.empty() ? std::wstring(kLocalClientFile) : clientPath}});
 }
 
 }  // namespace fendrel

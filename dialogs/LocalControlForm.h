@@ -10,8 +10,8 @@
 
 namespace fendrel {
 
-inline constexpr wchar_t kLocalControlTitle[] = L"KVM本地远控";
-inline constexpr wchar_t kLocalControlFailed[] = L"获取失败";
+inline constexpr char kLocalControlTitle[] = "localctrl_title";  // text keys
+inline constexpr char kLocalControlFailed[] = "local_port_failed";
 
 namespace localctrl {
 inline constexpr wchar_t kPanel[] = L"local_control_panel";

@@ -65,7 +65,7 @@ private:
     void StartWifiApply(const DeviceRecord& record, ExchangeRequest& set);
     void OnExchange(ExchangeResult& result) override;
     void PostWifiPoll();
-    void EndWifiApply(const wchar_t* line, bool connected);
+    void EndWifiApply(const std::wstring& line, bool connected);
     static void CALLBACK OnPollTimer(HWND window, UINT, UINT_PTR, DWORD);
 
     struct Controls {

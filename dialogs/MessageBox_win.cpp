@@ -1,6 +1,7 @@
 #include "dialogs/MessageBox.h"
 
 #include <algorithm>
+#include "shell/AppTexts.h"
 
 #include "device/DeviceJobs.h"
 #include "device/ops/Operations.h"
@@ -208,19 +209,19 @@ void CMessageBox::Close(int id, bool ok) {
 void CMessageBox::StartWifiApply(const DeviceRecord& record, ExchangeRequest& set) {
     applying_ = true;
     SetEnabledIf(FrameControl(QuorUI::GetSkinWindow(Window()), L"btnSysclose"), false);
-    AddLine(L"正在设置WiFi信息...", false);
+    AddLine(Tr("wifi_applying"), false);
     wifiRecord_ = record;
     settingWifi_ = true;
     awaited_ = Send(set);
     // The password lives no longer than its request: the engine's copy goes
     // with the exchange, the polls are built from the appliance's record.
     std::fill(set.datagram.bytes.begin() + kPayloadOffset, set.datagram.bytes.end(), std::uint8_t{0});
-    if (awaited_ == 0) EndWifiApply(L"WiFi设置失败", false);
+    if (awaited_ == 0) EndWifiApply(Tr("wifi_apply_failed"), false);
 }
 
 void CMessageBox::PostWifiPoll() {
     awaited_ = Send(ops::WifiConnectionPoll(wifiRecord_));
-    if (awaited_ == 0) EndWifiApply(L"连接失败，请重试", false);
+    if (awaited_ == 0) EndWifiApply(Tr("wifi_join_failed"), false);
 }
 
 void CMessageBox::OnExchange(ExchangeResult& result) {
@@ -229,11 +230,11 @@ void CMessageBox::OnExchange(ExchangeResult& result) {
     if (settingWifi_) {
         settingWifi_ = false;
         if (ops::ReadSetWifi(result) != ops::SetOutcome::Accepted) {
-            EndWifiApply(L"WiFi设置失败", false);
+            EndWifiApply(Tr("wifi_apply_failed"), false);
             return;
         }
         wifiPolls_ = 0;
-        AddLine(L"等待连接完成...", true);
+        AddLine(Tr("wifi_waiting"), true);
         PostWifiPoll();
         return;
     }
@@ -247,7 +248,7 @@ void CMessageBox::OnExchange(ExchangeResult& result) {
     theLogger.Print(LogLevel::Info, "wifi apply: %s after %d polls", connected ? "connected" : "not connected",
                     wifiPolls_);
     wifiPolls_ = 0;
-    EndWifiApply(connected ? L"连接成功！" : L"连接失败，请重试", connected);
+    EndWifiApply(Tr(connected ? "wifi_connected" : "wifi_join_failed"), connected);
 }
 
 void CALLBACK CMessageBox::OnPollTimer(HWND window, UINT, UINT_PTR, DWORD) {
@@ -259,7 +260,7 @@ void CALLBACK CMessageBox::OnPollTimer(HWND window, UINT, UINT_PTR, DWORD) {
     });
 }
 
-void CMessageBox::EndWifiApply(const wchar_t* line, bool connected) {
+void CMessageBox::EndWifiApply(const std::wstring& line, bool connected) {
     applying_ = false;
     AddLine(line, true);
     confirmed = connected ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "device/ops/Operations.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/NetTestForm.h"
+#include "shell/AppTexts.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
@@ -24,7 +25,7 @@ BOOL NetTestDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
 
 bool NetTestDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    SetWindowTextW(window, kNetTestTitle);
+    SetWindowTextW(window, Tr(kNetTestTitle).c_str());
     QuorUI::CControlBinder bind(QuorUI::FindDescendant(&root, nettest::kPanel), L"nettestwin");
     ui_ = Controls{bind.Get(nettest::kResultLan), bind.Get(nettest::kResultNet), bind.Get(nettest::kHintLan),
                    bind.Get(nettest::kHintNet)};
@@ -53,7 +54,7 @@ void NetTestDlg::OnExchange(ExchangeResult& result) {
         view_ = NetTestViewOf(reply);
     } else if (reply.selector != 0) {
         view_.netResultShown = true;
-        view_.netResult = reply.internetPassed ? kConnectOk : kConnectFailed;
+        view_.netResult = Tr(reply.internetPassed ? kConnectOk : kConnectFailed);
     }
     // A LAN test that passed goes on to the internet test: ask until the
     // appliance reports that one. An internet test that never comes failed.
@@ -63,7 +64,7 @@ void NetTestDlg::OnExchange(ExchangeResult& result) {
     }
     if (test_ == 0 && view_.netHintShown && !view_.netResultShown) {
         view_.netResultShown = true;
-        view_.netResult = kConnectFailed;
+        view_.netResult = Tr(kConnectFailed);
     }
     Show();
 }

@@ -1,16 +1,17 @@
 #include "dialogs/NetTestForm.h"
 
+#include "shell/AppTexts.h"
 namespace fendrel {
 
 NetTestView NetTestViewOf(const NetworkTestResult& result) {
     NetTestView view;
     if (result.selector == 0) {
         view.lanResultShown = true;
-        view.lanResult = result.lanPassed ? kConnectOk : kConnectFailed;
+        view.lanResult = Tr(result.lanPassed ? kConnectOk : kConnectFailed);
         view.netHintShown = result.lanPassed;
     } else {
         view.netResultShown = true;
-        view.netResult = result.internetPassed ? kConnectOk : kConnectFailed;
+        view.netResult = Tr(result.internetPassed ? kConnectOk : kConnectFailed);
     }
     return view;
 }

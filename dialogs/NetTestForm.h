@@ -9,9 +9,9 @@
 
 namespace fendrel {
 
-inline constexpr wchar_t kNetTestTitle[] = L"KVM网络测试";
-inline constexpr wchar_t kConnectOk[] = L"连接成功";
-inline constexpr wchar_t kConnectFailed[] = L"连接失败";
+inline constexpr char kNetTestTitle[] = "nettest_title";  // text keys
+inline constexpr char kConnectOk[] = "connect_ok";
+inline constexpr char kConnectFailed[] = "connect_failed";
 
 // Skin names of window 213's controls, all inside the panel.
 namespace nettest {

@@ -1,6 +1,7 @@
 #include "dialogs/ProvisionDlg.h"
 
 #include <windows.h>
+#include "shell/AppTexts.h"
 
 #include <commdlg.h>
 
@@ -71,7 +72,7 @@ SIZE PwdChangeDlg::OpeningSize() const {
 
 bool PwdChangeDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    SetWindowTextW(window, kProvisionTitle);
+    SetWindowTextW(window, Tr(kProvisionTitle).c_str());
     QuorUI::CControlBinder bind(&root, L"pwdwin");
     ui_ = Controls{};
     ui_.sn = bind.Get(provision::kSn);
@@ -147,7 +148,9 @@ void PwdChangeDlg::ChooseListFile() {
     // Owned by the dialog, and the current folder stays where it was: the
     // list's folder may be a USB stick or a share.
     open.hwndOwner = Window();
-    open.lpstrFilter = L"文件夹\0*.*\0";
+    // A filter is pairs of NUL-ended texts, and one more NUL.
+    const std::wstring filter = Tr("folder_filter") + std::wstring(L"\0*.*\0", 5);
+    open.lpstrFilter = filter.c_str();
     open.lpstrFile = file;
     open.nMaxFile = static_cast<DWORD>(std::size(file));
     open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
@@ -158,7 +161,7 @@ void PwdChangeDlg::ChooseListFile() {
         chosen = GetOpenFileNameW(&open) != FALSE;
     }
     if (!chosen) {
-        SetStatus(kListLoadFailed);
+        SetStatus(Tr(kListLoadFailed));
         return;
     }
     if (ui_.listPath != nullptr) ui_.listPath->SetText(file);
@@ -170,7 +173,7 @@ void PwdChangeDlg::LoadNextEntry() {
     ProvisionEntry entry;
     const ListRead read = ReadNextEntry(ListPath(), entry);
     haveEntry_ = read == ListRead::Found;
-    if (read == ListRead::Unreadable) SetStatus(kListReadFailed);
+    if (read == ListRead::Unreadable) SetStatus(Tr(kListReadFailed));
     entry_ = haveEntry_ ? entry : ProvisionEntry{};
     if (ui_.sn != nullptr) ui_.sn->SetText(FromAnsi(entry_.sn));
     if (ui_.mac != nullptr) ui_.mac->SetText(FromAnsi(entry_.mac));
@@ -215,10 +218,10 @@ void PwdChangeDlg::WriteIdentity() {
     writtenEntry_ = fromList ? std::optional<ProvisionEntry>(entry_) : std::nullopt;
     // First a look at the LAN: a MAC that answers there already is taken.
     if (!SendStep(ops::Discover(), Step::Check)) {
-        SetStatus(kProvisionFailed);
+        SetStatus(Tr(kProvisionFailed));
         return;
     }
-    SetStatus(kProvisionBusy);
+    SetStatus(Tr(kProvisionBusy));
 }
 
 bool PwdChangeDlg::SendStep(const ExchangeRequest& request, Step step) {
@@ -230,19 +233,19 @@ bool PwdChangeDlg::SendStep(const ExchangeRequest& request, Step step) {
 void PwdChangeDlg::OnChecked(const ExchangeResult& result) {
     const ops::Discovery lan = ops::ReadDiscovery(result);
     if (!lan.ok) {
-        SetStatus(kProvisionFailed);
+        SetStatus(Tr(kProvisionFailed));
         return;
     }
     if (ops::MacListed(lan.devices, NewMacOf(write_))) {
         theLogger.Print(LogLevel::Warning, "provisioning: the MAC to write already answers on the LAN");
-        SetStatus(kProvisionMacInUse);
+        SetStatus(Tr(kProvisionMacInUse));
         return;
     }
     // The entry is reserved before its pair goes out: whatever happens
     // next, it is never handed out again without the technician's say.
     if (writtenEntry_ && !ReserveEntry(ListPath(), *writtenEntry_, ProvisionStamp(std::time(nullptr)))) {
         theLogger.Print(LogLevel::Error, "provisioning list: the entry could not be reserved; nothing sent");
-        SetStatus(kListWriteFailed);
+        SetStatus(Tr(kListWriteFailed));
         return;
     }
     if (!SendStep(write_, Step::Write)) EndWrite(ops::SetOutcome::SendFailed);
@@ -282,11 +285,11 @@ void PwdChangeDlg::EndWrite(ops::SetOutcome outcome) {
     }
     if (outcome == ops::SetOutcome::NoAnswer) {
         theLogger.Print(LogLevel::Error, "provisioning: no answer to the write and the box not found at its new MAC");
-        SetStatus(writtenEntry_ ? kProvisionUnknown : kProvisionFailed);
+        SetStatus(Tr(writtenEntry_ ? kProvisionUnknown : kProvisionFailed));
     } else {
         // A pair written but not stamped would be handed out again: say so
         // rather than report plain success.
-        SetStatus(!ok ? kProvisionFailed : listed ? kProvisionDone : kListWriteFailed);
+        SetStatus(Tr(!ok ? kProvisionFailed : listed ? kProvisionDone : kListWriteFailed));
     }
     // The box answers at its new MAC from now on: a mode set afterwards must
     // be addressed there.
@@ -317,10 +320,10 @@ void PwdChangeDlg::SetMode() {
         return;
     }
     if (!SendStep(plan.request, Step::Mode)) {
-        SetStatus(kProvisionFailed);
+        SetStatus(Tr(kProvisionFailed));
         return;
     }
-    SetStatus(kProvisionBusy);
+    SetStatus(Tr(kProvisionBusy));
 }
 
 void PwdChangeDlg::OnExchange(ExchangeResult& result) {
@@ -339,7 +342,7 @@ void PwdChangeDlg::OnExchange(ExchangeResult& result) {
             break;
         case Step::Mode: {
             const bool ok = ops::ReadSetMode(result) == ops::SetOutcome::Accepted;
-            SetStatus(ok ? kProvisionDone : kProvisionFailed);
+            SetStatus(Tr(ok ? kProvisionDone : kProvisionFailed));
             SetShown(ui_.write, !ok);
             break;
         }

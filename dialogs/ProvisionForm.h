@@ -25,17 +25,17 @@ inline constexpr wchar_t kSetMode[] = L"modchg_btn";
 inline constexpr wchar_t kStatus[] = L"pwdchg_result";
 }  // namespace provision
 
-inline constexpr wchar_t kProvisionTitle[] = L"KVM密码设置";
-inline constexpr wchar_t kProvisionBusy[] = L"正在设置，请稍候...";
-inline constexpr wchar_t kProvisionDone[] = L"设置成功!!";
-inline constexpr wchar_t kProvisionFailed[] = L"设置失败，请重试";
-inline constexpr wchar_t kListLoadFailed[] = L"加载文件失败！";
-inline constexpr wchar_t kListReadFailed[] = L"读文件失败...";
-inline constexpr wchar_t kListWriteFailed[] = L"写文件失败...";
-inline constexpr wchar_t kProvisionMacInUse[] = L"该MAC已在网络中使用";
+inline constexpr char kProvisionTitle[] = "provision_title";  // text keys
+inline constexpr char kProvisionBusy[] = "provision_busy";
+inline constexpr char kProvisionDone[] = "provision_done";
+inline constexpr char kProvisionFailed[] = "provision_failed";
+inline constexpr char kListLoadFailed[] = "list_load_failed";
+inline constexpr char kListReadFailed[] = "list_read_failed";
+inline constexpr char kListWriteFailed[] = "list_write_failed";
+inline constexpr char kProvisionMacInUse[] = "provision_mac_in_use";
 // A write nobody answered and whose box was not found at the new MAC: the
 // list keeps the entry reserved until the technician has checked the box.
-inline constexpr wchar_t kProvisionUnknown[] = L"未收到应答，该条目已保留";
+inline constexpr char kProvisionUnknown[] = "provision_unknown";
 
 // The identity write: `job` gets the MAC (bytes 7-12) and the SN (from 13)
 // when both are well formed; otherwise the status text that says why.

@@ -7,6 +7,7 @@
 #include "dialogs/ResetForm.h"
 #include "dialogs/SettingForm.h"
 #include "shell/App.h"
+#include "shell/AppTexts.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/DrawAttribute.h"
@@ -113,7 +114,7 @@ void CZelnetResetDlg::OnResetRequest() {
     if (check != SnCheck::Matches) {
         MessageRequest request;
         request.plain = 1;
-        request.text = check == SnCheck::Empty ? kSnEmpty : kSnWrong;
+        request.text = Tr(check == SnCheck::Empty ? kSnEmpty : kSnWrong);
         ShowMessage(request);
         return;
     }

@@ -1,5 +1,6 @@
 #include "dialogs/ResetForm.h"
 
+#include "shell/AppTexts.h"
 namespace fendrel {
 
 SnCheck CheckSn(const std::string& part1, const std::string& part2, const std::string& part3,
@@ -10,7 +11,8 @@ SnCheck CheckSn(const std::string& part1, const std::string& part2, const std::s
 
 std::wstring ResetResultText(const std::wstring& part1, const std::wstring& part2, const std::wstring& part3,
                              bool success) {
-    return L"设备" + part1 + L" " + part2 + L" " + part3 + (success ? L"重置成功！" : L"恢复出厂设置失败！");
+    const std::wstring sn = part1 + L" " + part2 + L" " + part3;
+    return Tr(success ? "reset_done" : "reset_failed", {{"sn", sn}});
 }
 
 const wchar_t* ResetPictureFor(DeviceType type) {

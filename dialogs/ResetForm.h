@@ -17,8 +17,8 @@ inline constexpr wchar_t kOk[] = L"ok_btn";
 inline constexpr wchar_t kCancel[] = L"cancel_btn";
 }  // namespace resetdlg
 
-inline constexpr wchar_t kSnEmpty[] = L"设备SN码不能为空！";
-inline constexpr wchar_t kSnWrong[] = L"设备SN码错误！";
+inline constexpr char kSnEmpty[] = "sn_empty";  // text keys
+inline constexpr char kSnWrong[] = "sn_wrong";
 
 enum class SnCheck { Matches, Empty, Wrong };
 // The three parts typed (the last one fixed) against the record's SN, all

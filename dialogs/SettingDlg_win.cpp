@@ -7,6 +7,7 @@
 #include "dialogs/SettingForm.h"
 #include "runtime/Log.h"
 #include "shell/App.h"
+#include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/controls/QuorComboBox.h"
 #include "ui/controls/QuorEdit.h"
@@ -217,9 +218,9 @@ void CSettingDlg::EnableAddressEdits(bool enable) {
 
 void CSettingDlg::SetIdle(bool idle) {
     idle_ = idle;
-    for (CQuorUIBase* c : {ui_.close, ui_.ok, ui_.cancel, static_cast<CQuorUIBase*>(ui_.dhcp),
-                           static_cast<CQuorUIBase*>(ui_.staticIp), ui_.navWired, ui_.navReset, ui_.navWifi,
-                           ui_.resetButton}) {
+    for (CQuorUIBase* c :
+         {ui_.close, ui_.ok, ui_.cancel, static_cast<CQuorUIBase*>(ui_.dhcp), static_cast<CQuorUIBase*>(ui_.staticIp),
+          ui_.navWired, ui_.navReset, ui_.navWifi, ui_.resetButton}) {
         SetEnabledIf(c, idle);
     }
     EnableAddressEdits(idle && !(ui_.dhcp != nullptr && ui_.dhcp->IsChecked()));
@@ -294,7 +295,7 @@ void CSettingDlg::RequestClose(int id) {
         MessageRequest request;
         request.plain = 1;
         request.showOk = 1;
-        request.text = L"您当前的设备无法通过WiFi联网，确认关闭设置？";
+        request.text = Tr("wifi_close_confirm");
         box_->confirmed = 0;
         box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
         if (box_->confirmed == 0) return;
@@ -336,7 +337,7 @@ void CSettingDlg::SaveWired(int id) {
     savedIp_ = input.ip;
     save_ = Send(plan.request);
     if (save_ == 0) {
-        ShowMessage(kSaveFailed);
+        ShowMessage(Tr(kSaveFailed));
         SetIdle(true);
     }
 }
@@ -366,7 +367,7 @@ void CSettingDlg::OnExchange(ExchangeResult& result) {
 
 void CSettingDlg::OnSaved(const ExchangeResult& result) {
     if (ops::ReadSetNetwork(result) != ops::SetOutcome::Accepted) {
-        ShowMessage(kSaveFailed);
+        ShowMessage(Tr(kSaveFailed));
         SetIdle(true);
         return;
     }

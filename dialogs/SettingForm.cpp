@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "shell/AppTexts.h"
 
 #include "device/DevicePayloads.h"
 
@@ -82,8 +83,7 @@ bool PollAgain(std::uint8_t status, int polls) {
 }
 
 std::wstring NotBackText(bool dhcp, const std::wstring& ip) {
-    return std::wstring(L"设置已保存，但设备重启网络后没有应答。") +
-           (dhcp ? L"设备将通过DHCP获取新地址。" : L"设备的新地址：" + ip);
+    return dhcp ? Tr("save_no_answer_dhcp") : Tr("save_no_answer_static", {{"ip", ip}});
 }
 
 std::wstring TitleWithSnTail(const std::wstring& title, const std::wstring& snTail) {

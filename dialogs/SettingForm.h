@@ -46,10 +46,7 @@ inline constexpr wchar_t kWifiManual[] = L"wifi_input_btn";
 inline constexpr wchar_t kWifiLoading[] = L"wifi_loading";
 }  // namespace setting
 
-inline constexpr wchar_t kSaveFailed[] = L"保存失败！";
-// The messages of the four address checks, in the groups' order.
-inline constexpr const wchar_t* kAddressMessages[4] = {L"IP地址不合法！", L"子网掩码不合法！", L"网关不合法！",
-                                                       L"DNS不合法！"};
+inline constexpr char kSaveFailed[] = "save_failed";  // a text key
 
 // 1 to 15 characters of digits and dots, exactly three dots, each number at
 // most 255 (an empty number counts as 0, leading zeros are allowed).

@@ -15,7 +15,7 @@ const std::vector<BoundNames>& DialogSkinNames() {
         {205,
          nullptr,
          {about::kClientVersion, about::kCompanyName, about::kCopyright, about::kTopPicture, about::kClose,
-          about::kWebLink, about::kOk},
+          about::kWebLink, about::kOk, about::kLanguage},
          {20100, 20200, 20300, -1, 20000, 20500, 20600}},
         {206,
          nullptr,

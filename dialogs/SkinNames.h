@@ -14,6 +14,7 @@ inline constexpr wchar_t kTopPicture[] = L"top_pic";
 inline constexpr wchar_t kClose[] = L"about_close";
 inline constexpr wchar_t kWebLink[] = L"web_link";
 inline constexpr wchar_t kOk[] = L"about_ok";
+inline constexpr wchar_t kLanguage[] = L"about_language";
 }  // namespace about
 
 struct BoundNames {

@@ -3,6 +3,7 @@
 #include "device/ops/Operations.h"
 #include "dialogs/AnsiText.h"
 #include "runtime/Console.h"
+#include "shell/AppTexts.h"
 #include "ui/skin/Utf.h"
 
 namespace fendrel {
@@ -49,12 +50,12 @@ WifiApply BuildWifiApply(const DeviceRecord& device, const WifiInput& input) {
     in.passwordChars = input.password.size();
     // Nothing chosen and nothing typed: the same refusal as an empty name.
     if (!input.typed && input.chosen == nullptr) {
-        out.refusal = kWifiNoNetwork;
+        out.refusal = Tr(ops::kWifiNoNetwork);
         return out;
     }
     const bool secured = input.typed ? !input.password.empty() : input.chosen->secured;
     if (secured && !convertible && input.password.size() >= kWifiPasswordMin) {
-        out.refusal = QuorUI::Utf8ToWide(ops::kWifiPasswordUnfit);
+        out.refusal = Tr(ops::kWifiPasswordUnfit);
         return out;
     }
     const ops::Plan plan = ops::SetWifi(device, in);

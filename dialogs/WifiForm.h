@@ -39,8 +39,6 @@ struct WifiApply {
     std::wstring refusal;     // the message when nothing may be sent
     ExchangeRequest request;  // the set-WiFi request otherwise
 };
-inline constexpr wchar_t kWifiPasswordShort[] = L"WiFi密码长度至少8位";
-inline constexpr wchar_t kWifiNoNetwork[] = L"请选择或输入WiFi名称";
 // Builds the request from a copy of `device`. A typed name is cut to 25
 // bytes and is secured exactly when a password was given; a secured
 // network needs a password of at least 8 characters, sent in the system

@@ -1,11 +1,12 @@
 #include "mainwnd/MainDlgRows.h"
 
+#include "runtime/Texts.h"
 #include "ui/core/ControlLookup.h"
 
 #include "device/DevicePresentation.h"
-#include "ui/core/DrawAttribute.h"
 #include "res/resource.h"
 #include "runtime/Console.h"
+#include "ui/core/DrawAttribute.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
 
@@ -98,7 +99,7 @@ void FillDeviceRow(const DeviceRecord& record, const std::vector<CQuorUIBase*>& 
     SetCell(row, L"lv_device", deviceTypeName(record));
     if (CQuorUIBase* sn = FindInRow(row, L"lv_sn_last_four")) {
         SetText(sn, Utf8ToWide(maskedSn(record)));
-        sn->SetToolTip(snUnavailable(record) ? Utf8ToWide(kNoSnTooltip) : std::wstring());
+        sn->SetToolTip(snUnavailable(record) ? Utf8ToWide(texts::tr(kNoSnTooltip)) : std::wstring());
     }
     if (CQuorUIBase* state = FindInRow(row, L"lv_status")) {
         SetText(state, Utf8ToWide(stateText(record)));
@@ -125,7 +126,8 @@ void ShowRowStanding(const RowStanding& standing, const std::vector<CQuorUIBase*
     const CQuorUIBase* ip = FindInRow(row, L"lv_ip");
     const QuorUI::TextAttribute* ipText = ip != nullptr ? FirstText(*ip) : nullptr;
     const bool wasMissing = ipText != nullptr && ipText->textColor == kMissingColour;
-    for (const wchar_t* name : {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path", L"lv_version"}) {
+    for (const wchar_t* name :
+         {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path", L"lv_version"}) {
         CQuorUIBase* cell = FindInRow(row, name);
         if (cell == nullptr) continue;
         const bool state = std::wstring_view(name) == L"lv_status";
@@ -152,6 +154,5 @@ bool FillAdapterRow(const AdapterInfo& adapter, const std::vector<CQuorUIBase*>&
     }
     return adapter.ipv4 == localAddress;
 }
-
 
 }  // namespace fendrel

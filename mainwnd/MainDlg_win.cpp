@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include "shell/AppTexts.h"
 
 #include "device/DeviceJobs.h"
 #include "device/DevicePresentation.h"
@@ -41,9 +42,6 @@ namespace fendrel {
 using QuorUI::CQuorUIBase;
 
 namespace {
-
-constexpr wchar_t kPortInUse[] =
-    L"本机UDP端口6063已被其他程序占用，无法与设备通信。请关闭占用该端口的程序后重试。";
 
 constexpr int kMainWidth = 800;
 constexpr int kMainHeight = 520;
@@ -438,7 +436,8 @@ void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
         // The automatic refresh tries again in its own time, quietly (the
         // failure is logged): a message box every interval would bury the window.
         if (!automatic) {
-            ShowMessage(found.portInUse ? kPortInUse : L"无法搜索设备：" + QuorUI::Utf8ToWide(found.failure));
+            ShowMessage(found.portInUse ? Tr("port_in_use")
+                                        : Tr("search_failed", {{"reason", QuorUI::Utf8ToWide(found.failure)}}));
         }
         return;
     }

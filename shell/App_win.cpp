@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "runtime/ConfigIni.h"
 #include "runtime/Log.h"
+#include "runtime/Texts.h"
 #include "shell/Fonts.h"
 #include "shell/SlowMessageLog.h"
 #include "ui/controls/Controls.h"
@@ -65,12 +67,21 @@ int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
     QuorUI::RegisterWindowClasses(factory);
     auto skin = std::make_unique<QuorUI::CSkinManager>();
     skin->SetObjectFactory(&factory);
+    // One language for the skin's texts and the program's: config.ini's
+    // [MAIN] LANGUAGE (auto, zh-CN or en), else the user's UI language.
+    const texts::Language language =
+        texts::choose(ConfigIni::BesideProgram().Text("MAIN", "LANGUAGE"), texts::systemLanguageIsChinese());
+    texts::select(language);
+    skin->SetLanguageChoice(language == texts::Language::English ? QuorUI::SkinLanguageChoice::English
+                                                                 : QuorUI::SkinLanguageChoice::Chinese);
     // A missing or bad package leaves the windows unskinned: say so, and go on.
     if (!skin->LoadFromResource(instance, L"SKIN", 219)) theLogger.Print(LogLevel::Error, "load skin failed");
     g_skin = skin.get();
 
     theLogger.Print(LogLevel::Info, "init fonts");
     SetupFonts(*skin);
+    // After the start-up's first two lines, which support reads first.
+    theLogger.Print(LogLevel::Info, "language %s", texts::code(language));
 
     // config.ini's diagnostic of slow messages, for the whole run.
     const CSlowMessageLog slowMessages(theLogger.SlowMessageMs());

@@ -1,12 +1,12 @@
 #include "shell/DeviceDialog.h"
 
 #include "runtime/Log.h"
+#include "shell/AppTexts.h"
 #include "ui/core/QuorWnd.h"
 
 namespace fendrel {
 
 namespace {
-constexpr wchar_t kCannotOpen[] = L"界面资源不完整，无法打开此窗口。";
 
 void SystemNotice(HWND owner, const wchar_t* text) {
     MessageBoxW(owner, text, L"Fendrel", MB_OK | MB_ICONERROR);
@@ -24,7 +24,7 @@ int CDeviceDialog::Run(HWND owner, const DeviceRecord& record) {
     refused_ = false;
     const int result = RunModal(owner);
     if (!refused_) return result;
-    g_notice(owner, kCannotOpen);
+    g_notice(owner, Tr("window_incomplete").c_str());
     return IDABORT;
 }
 

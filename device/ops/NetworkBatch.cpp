@@ -2,6 +2,7 @@
 
 #include <array>
 #include <set>
+#include "runtime/Texts.h"
 
 #include "device/DevicePresentation.h"
 #include "device/Validators.h"
@@ -49,7 +50,8 @@ bool ParseIpv4(const std::string& text, std::uint32_t& value) {
     std::array<std::string, 4> parts;
     if (!IsDottedQuad(text) || !SplitDottedQuad(text, parts)) return false;
     value = 0;
-    for (const std::string& part : parts) value = value << 8 | static_cast<std::uint32_t>(part.empty() ? 0 : std::stoul(part));
+    for (const std::string& part : parts)
+        value = value << 8 | static_cast<std::uint32_t>(part.empty() ? 0 : std::stoul(part));
     return true;
 }
 
@@ -80,7 +82,7 @@ BatchPlan PlanBatch(const std::vector<DeviceRecord>& targets, const std::vector<
     ParseIpv4(input.dns, dns);
     // A range needs a subnet with room for hosts: leading ones, /30 at most.
     const int prefix = prefixOf(mask);
-    if (prefix < 0 || prefix > 30) return refusePlan(kAddressProblems[1], 1);
+    if (prefix < 0 || prefix > 30) return refusePlan(texts::tr(kAddressProblems[1]), 1);
     const std::uint32_t network = start & mask, broadcast = network | ~mask;
     const auto isHost = [&](std::uint64_t a) { return a > network && a < broadcast; };
     const std::string subnet = subnetText(network, prefix);
@@ -90,8 +92,10 @@ BatchPlan PlanBatch(const std::vector<DeviceRecord>& targets, const std::vector<
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const DeviceRecord& t = targets[i];
         const std::uint64_t wanted = std::uint64_t{start} + i;
-        BatchEntry e{t, wanted <= 0xFFFFFFFFu ? Ipv4Text(static_cast<std::uint32_t>(wanted)) : std::string("-"),
-                     BatchConflict::None, {}};
+        BatchEntry e{t,
+                     wanted <= 0xFFFFFFFFu ? Ipv4Text(static_cast<std::uint32_t>(wanted)) : std::string("-"),
+                     BatchConflict::None,
+                     {}};
         if (!isHost(wanted)) {
             conflict(e, BatchConflict::OutsideSubnet, "outside the subnet " + subnet);
             plan.entries.push_back(std::move(e));
@@ -170,7 +174,8 @@ CBatchRun::CBatchRun(const BatchPlan& plan, BatchInput input, bool stopAtFirstFa
         row.device = e.device;
         row.planned = input_.dhcp ? "DHCP" : e.address;
         rows_.push_back(row);
-        const Plan p = SetNetwork(e.device, WiredInput{input_.dhcp, e.address, input_.mask, input_.gateway, input_.dns});
+        const Plan p =
+            SetNetwork(e.device, WiredInput{input_.dhcp, e.address, input_.mask, input_.gateway, input_.dns});
         writes_.push_back(p.sends() ? p.request : ExchangeRequest{});
     }
     // A plan with refusals sends nothing.
@@ -289,11 +294,11 @@ void CBatchRun::Take(const ExchangeResult& result) {
             for (const DeviceRecord& r : found.devices)
                 if (r.mac() == row.device.mac()) listed = &r;
             if (listed) {
-                row.readBack = listed->isDhcp() ? "DHCP, IP " + std::string(listed->ip())
-                                                : "IP " + std::string(listed->ip()) + " mask " +
-                                                      std::string(listed->mask()) + " gateway " +
-                                                      std::string(listed->gateway()) + " DNS " +
-                                                      std::string(listed->dns());
+                row.readBack = listed->isDhcp()
+                                   ? "DHCP, IP " + std::string(listed->ip())
+                                   : "IP " + std::string(listed->ip()) + " mask " + std::string(listed->mask()) +
+                                         " gateway " + std::string(listed->gateway()) + " DNS " +
+                                         std::string(listed->dns());
             }
             if (listed && Matches(*listed)) {
                 Enter(BatchState::Back);

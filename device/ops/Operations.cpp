@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include "runtime/Texts.h"
 
 #include "device/DeviceCommands.h"
 #include "device/DevicePresentation.h"
@@ -71,7 +72,9 @@ ExchangeRequest request(DeviceCommand command, const DeviceRecord& record) {
 
 // ---- discovery --------------------------------------------------------------
 
-ExchangeRequest Discover() { return request(CmdDiscover, DeviceRecord{}); }
+ExchangeRequest Discover() {
+    return request(CmdDiscover, DeviceRecord{});
+}
 
 Discovery ReadDiscovery(const ExchangeResult& result) {
     Discovery d;
@@ -91,7 +94,7 @@ Discovery ReadDiscovery(const ExchangeResult& result) {
 
 // ---- wired settings ---------------------------------------------------------
 
-const char* const kAddressProblems[4] = {"IP地址不合法！", "子网掩码不合法！", "网关不合法！", "DNS不合法！"};
+const char* const kAddressProblems[4] = {"bad_ip", "bad_netmask", "bad_gateway", "bad_dns"};
 
 Plan SetNetwork(const DeviceRecord& device, const WiredInput& input) {
     DeviceRecord job = device;
@@ -100,7 +103,7 @@ Plan SetNetwork(const DeviceRecord& device, const WiredInput& input) {
     } else {
         const std::string* addresses[4] = {&input.ip, &input.mask, &input.gateway, &input.dns};
         for (int i = 0; i < 4; ++i)
-            if (!IsDottedQuad(*addresses[i])) return refuse(kAddressProblems[i], i);
+            if (!IsDottedQuad(*addresses[i])) return refuse(texts::tr(kAddressProblems[i]), i);
         writeWiredSettings(job, WiredSettings{false, input.ip, input.mask, input.gateway, input.dns});
     }
     Plan p;
@@ -135,9 +138,13 @@ bool ReadRestartPoll(const ExchangeResult& result) {
     return result.outcome == ExchangeOutcome::Answered;
 }
 
-bool RestartPollAgain(bool up, int polls) { return !up && polls < kMaxRestartPolls; }
+bool RestartPollAgain(bool up, int polls) {
+    return !up && polls < kMaxRestartPolls;
+}
 
-void SetRestartPollDelayMs(std::uint32_t ms) { g_restartPollDelayMs.store(ms); }
+void SetRestartPollDelayMs(std::uint32_t ms) {
+    g_restartPollDelayMs.store(ms);
+}
 
 void ApplyTestTimings() {
     if (const char* settle = std::getenv("FENDREL_RESET_SETTLE_MS"))
@@ -156,8 +163,12 @@ ExchangeRequest FactoryReset(const DeviceRecord& device) {
     return r;
 }
 
-void SetResetSettleMs(std::uint32_t ms) { g_resetSettleMs.store(ms); }
-std::uint32_t ResetSettleMs() { return g_resetSettleMs.load(); }
+void SetResetSettleMs(std::uint32_t ms) {
+    g_resetSettleMs.store(ms);
+}
+std::uint32_t ResetSettleMs() {
+    return g_resetSettleMs.load();
+}
 
 bool ReadFactoryReset(const ExchangeResult& result) {
     if (result.answered()) {
@@ -170,7 +181,9 @@ bool ReadFactoryReset(const ExchangeResult& result) {
 
 // ---- network test ------------------------------------------------------------------
 
-ExchangeRequest NetworkTest(const DeviceRecord& device) { return request(CmdNetworkTest, device); }
+ExchangeRequest NetworkTest(const DeviceRecord& device) {
+    return request(CmdNetworkTest, device);
+}
 
 NetworkTestResult ReadNetworkTest(const ExchangeResult& result) {
     std::uint8_t bytes[kNetworkTestResultSize];
@@ -189,7 +202,9 @@ bool InternetPollAgain(const NetworkTestResult& reply, bool answered, int polls)
     return answered && reply.selector == 0 && reply.lanPassed && polls < kMaxInternetPolls;
 }
 
-void SetInternetPollDelayMs(std::uint32_t ms) { g_internetPollDelayMs.store(ms); }
+void SetInternetPollDelayMs(std::uint32_t ms) {
+    g_internetPollDelayMs.store(ms);
+}
 
 ExchangeRequest WifiConnectionPoll(const DeviceRecord& device) {
     DeviceRecord check = device;
@@ -201,11 +216,15 @@ bool ReadWifiConnected(const ExchangeResult& result) {
     return result.answered() && ReadNetworkTest(result).lanPassed;
 }
 
-bool WifiPollAgain(bool connected, int polls) { return !connected && polls < kMaxWifiPolls; }
+bool WifiPollAgain(bool connected, int polls) {
+    return !connected && polls < kMaxWifiPolls;
+}
 
 // ---- local control ----------------------------------------------------------------
 
-ExchangeRequest LocalControl(const DeviceRecord& device) { return request(CmdLocalControlInfo, device); }
+ExchangeRequest LocalControl(const DeviceRecord& device) {
+    return request(CmdLocalControlInfo, device);
+}
 
 LocalControlInfo ReadLocalControl(const ExchangeResult& result) {
     std::uint8_t bytes[kLocalControlInfoSize];
@@ -215,7 +234,9 @@ LocalControlInfo ReadLocalControl(const ExchangeResult& result) {
 
 // ---- WiFi -----------------------------------------------------------------------
 
-WifiListForm WifiScanForm(const DeviceRecord& device) { return wifiListFormOf(deviceTypeOf(device)); }
+WifiListForm WifiScanForm(const DeviceRecord& device) {
+    return wifiListFormOf(deviceTypeOf(device));
+}
 
 ExchangeRequest WifiScan(const DeviceRecord& device) {
     return request(WifiScanForm(device) == WifiListForm::Long ? CmdWifiScanExt : CmdWifiScan, device);
@@ -231,10 +252,10 @@ std::optional<WifiList> ReadWifiScan(const DeviceRecord& device, const ExchangeR
 
 Plan SetWifi(const DeviceRecord& device, const WifiInput& input) {
     const bool typed = input.chosen == nullptr;
-    if (typed && input.typedSsid.empty()) return refuse(kWifiNoNetwork);
+    if (typed && input.typedSsid.empty()) return refuse(texts::tr(kWifiNoNetwork));
     const bool secured = typed ? !input.password.empty() : input.chosen->secured;
-    if (secured && input.passwordChars < kWifiPasswordMin) return refuse(kWifiPasswordShort);
-    if (secured && input.password.size() > kWifiPasswordField) return refuse(kWifiPasswordUnfit);
+    if (secured && input.passwordChars < kWifiPasswordMin) return refuse(texts::tr(kWifiPasswordShort));
+    if (secured && input.password.size() > kWifiPasswordField) return refuse(texts::tr(kWifiPasswordUnfit));
     const std::string_view password = secured ? std::string_view(input.password) : std::string_view();
     DeviceRecord job = device;
     if (typed)
@@ -246,21 +267,25 @@ Plan SetWifi(const DeviceRecord& device, const WifiInput& input) {
     return p;
 }
 
-SetOutcome ReadSetWifi(const ExchangeResult& result) { return setOutcomeOf(result); }
+SetOutcome ReadSetWifi(const ExchangeResult& result) {
+    return setOutcomeOf(result);
+}
 
 // ---- KVM identity and mode ----------------------------------------------------------
 
 Plan WriteSnMac(const DeviceRecord& device, std::string_view mac, std::string_view sn) {
-    if (!IsMacAddress(mac)) return refuse("MAC格式有误！", 0);
-    if (!IsSerialNumber(sn)) return refuse("SN格式有误！", 1);
+    if (!IsMacAddress(mac)) return refuse(texts::tr("bad_mac"), 0);
+    if (!IsSerialNumber(sn)) return refuse(texts::tr("bad_sn"), 1);
     DeviceRecord job = device;
-    if (!writeSnMac(job, mac, sn)) return refuse("MAC或SN格式有误！", 0);
+    if (!writeSnMac(job, mac, sn)) return refuse(texts::tr("bad_mac_or_sn"), 0);
     Plan p;
     p.request = request(CmdWriteSnMac, job);
     return p;
 }
 
-SetOutcome ReadWriteSnMac(const ExchangeResult& result) { return setOutcomeOf(result); }
+SetOutcome ReadWriteSnMac(const ExchangeResult& result) {
+    return setOutcomeOf(result);
+}
 
 bool MacListed(const std::vector<DeviceRecord>& lan, const MacAddress& mac) {
     for (const DeviceRecord& r : lan)
@@ -287,10 +312,10 @@ Plan SetMode(const DeviceRecord& device, const ModeInput& input) {
         case Mode::Sdk:
             // A name longer than its field would be cut on the wire.
             if (!IsHostOrIp(input.host) || input.host.size() >= request_field::ModeSdkServerSize)
-                return refuse("SDK域名或者IP格式错误！", 0);
-            if (!IsPortNumber(input.port)) return refuse("SDK端口错误！", 1);
+                return refuse(texts::tr("bad_sdk_host"), 0);
+            if (!IsPortNumber(input.port)) return refuse(texts::tr("bad_sdk_port"), 1);
             if (!input.dns.empty() && (!IsHostOrIp(input.dns) || input.dns.size() >= request_field::ModeSdkDnsSize))
-                return refuse("DNS格式错误！", 2);
+                return refuse(texts::tr("bad_sdk_dns"), 2);
             settings.mode = DeviceMode::Sdk;
             settings.sdkServer = input.host;
             settings.sdkPort = static_cast<std::uint16_t>(std::strtoul(input.port.c_str(), nullptr, 10));
@@ -304,11 +329,15 @@ Plan SetMode(const DeviceRecord& device, const ModeInput& input) {
     return p;
 }
 
-SetOutcome ReadSetMode(const ExchangeResult& result) { return setOutcomeOf(result); }
+SetOutcome ReadSetMode(const ExchangeResult& result) {
+    return setOutcomeOf(result);
+}
 
 // ---- router diagnosis ----------------------------------------------------------------
 
-ExchangeRequest Diagnose(const DeviceRecord& device) { return request(CmdDiagnose, device); }
+ExchangeRequest Diagnose(const DeviceRecord& device) {
+    return request(CmdDiagnose, device);
+}
 
 std::optional<std::string> ReadDiagnose(const ExchangeResult& result) {
     const std::uint8_t* r = result.reply(0);

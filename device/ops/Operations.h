@@ -41,8 +41,8 @@ ExchangeRequest request(DeviceCommand command, const DeviceRecord& record);
 // ---- discovery --------------------------------------------------------------
 ExchangeRequest Discover();
 struct Discovery {
-    bool ok = false;                   // the request went out
-    std::string failure;               // why not
+    bool ok = false;      // the request went out
+    std::string failure;  // why not
     bool portInUse = false;
     int replies = 0;
     std::vector<DeviceRecord> devices;  // each SN once, in arrival order
@@ -55,7 +55,7 @@ struct WiredInput {
     bool dhcp = true;
     std::string ip, mask, gateway, dns;  // dotted quads, with a static address
 };
-// The messages of the four address checks, in the order they are checked.
+// The text keys of the four address checks, in the order they are checked.
 extern const char* const kAddressProblems[4];
 // Refuses the first address that is not a dotted quad (refusedInput 0-3);
 // `unchanged` when the appliance has the same mode and, with a static
@@ -118,11 +118,12 @@ WifiListForm WifiScanForm(const DeviceRecord& device);
 // Nothing when the scan was not sent; an empty list when nobody answered.
 std::optional<WifiList> ReadWifiScan(const DeviceRecord& device, const ExchangeResult& result);
 
-inline constexpr char kWifiNoNetwork[] = "请选择或输入WiFi名称";
-inline constexpr char kWifiPasswordShort[] = "WiFi密码长度至少8位";
+// Text keys (runtime/Texts.h) of the refusals.
+inline constexpr char kWifiNoNetwork[] = "wifi_no_network";
+inline constexpr char kWifiPasswordShort[] = "wifi_pwd_short";
 // The field takes 20 bytes of the system code page: a longer password, or
 // one the code page cannot hold, could never join.
-inline constexpr char kWifiPasswordUnfit[] = "WiFi密码不能超过20个字节，且只能包含系统代码页中的字符";
+inline constexpr char kWifiPasswordUnfit[] = "wifi_pwd_unfit";
 struct WifiInput {
     const WifiEntry* chosen = nullptr;  // a listed network, or
     std::string typedSsid;              // a name typed by hand (UTF-8)

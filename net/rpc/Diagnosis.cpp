@@ -1,6 +1,7 @@
 #include "net/rpc/Diagnosis.h"
 
 #include "net/rpc/RpcClient.h"
+#include "runtime/Texts.h"
 
 #include <json/json.h>
 
@@ -48,8 +49,7 @@ DiagnosisView RenderDiagnosisResult(const std::string& resultText) {
     builder["allowComments"] = true;
     std::string errors;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const bool parsed =
-        reader->parse(resultText.data(), resultText.data() + resultText.size(), &root, &errors);
+    const bool parsed = reader->parse(resultText.data(), resultText.data() + resultText.size(), &root, &errors);
     if (!parsed || !(root.isArray() || root.isNull())) {
         // Not a list of findings: show what the appliance said, as it said it.
         view.text = resultText;
@@ -57,11 +57,11 @@ DiagnosisView RenderDiagnosisResult(const std::string& resultText) {
     }
     if (root.empty()) {
         view.kind = ViewKind::NoFaults;
-        view.text = kNoFaultsText;
+        view.text = texts::tr(kNoFaultsText);
         return view;
     }
     view.kind = ViewKind::Findings;
-    view.text = std::string(kRunningText) + "\r\n";
+    view.text = texts::tr(kRunningText) + "\r\n";
     for (const Json::Value& item : root) {
         Finding f;
         if (item.isObject()) {

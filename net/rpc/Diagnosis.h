@@ -13,9 +13,10 @@ inline constexpr std::uint16_t kServicePort = 16062;
 inline constexpr int kConnectTimeoutMs = 15000;
 inline constexpr int kCallTimeoutMs = 30000;
 
-inline constexpr const char* kRunningText = "正在进行网络诊断...";
-inline constexpr const char* kNoFaultsText = "诊断成功，无故障！";
-inline constexpr const char* kFailedText = "诊断失败！";
+// Text keys (runtime/Texts.h).
+inline constexpr const char* kRunningText = "diagnosis_running";
+inline constexpr const char* kNoFaultsText = "diagnosis_no_faults";
+inline constexpr const char* kFailedText = "diagnosis_failed";
 
 // The host to call: the record's address text, ending at its first LF.
 std::string HostFromAddressText(const std::string& addressText);

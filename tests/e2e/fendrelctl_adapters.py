@@ -103,7 +103,8 @@ raw = run("discover", "--all-adapters", "--csv")[0]
 check(raw.startswith(b"\xef\xbb\xbf"), "CSV without a byte order mark")
 check(b"\r\n" in raw and b"\n" not in raw.replace(b"\r\n", b""), "CSV lines not ended by CRLF")
 rows = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline="")))
-check(rows[0] == ["TYPE", "SN", "STATE", "IP", "MAC", "VERSION", "ADAPTER"] and len(rows) == 6, f"CSV: {rows}")
+check(rows[0] == ["TYPE", "SN", "STATE", "IP", "MAC", "VERSION", "ADAPTER", "STATE_CODE", "TYPE_ID"] and len(rows) == 6,
+      f"CSV: {rows}")
 
 raw = run("--adapter", addr[0], "wifi-scan", "--mac", "02:7a:31:07:00:01", "--csv")[0]
 rows = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline="")))

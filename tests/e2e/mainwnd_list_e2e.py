@@ -372,7 +372,11 @@ def test_refresh(app):
     still(d, "after the row came back")
     app.screenshot("main-list-new", app.window(MAIN, d)["rect"])
     back = len(requests(1))
-    d = app.wait_for(lambda d: len(requests(1)) > back and idle(app, d), timeout=3 * REFRESH_S, what="one more refresh")
+    app.wait_for(lambda d: len(requests(1)) > back, timeout=3 * REFRESH_S, what="one more refresh")
+    # The dump may still show the idle window of before: a discovery waits
+    # 2 s for its last reply, so its end is looked for after that.
+    time.sleep(2.5)
+    d = app.wait_for(lambda d: idle(app, d), timeout=REFRESH_S, what="that refresh's end")
     check(not next(r for r in app.rows(dump=d) if r["lv_ip"] == gone)["lv_new"], "new only until the next refresh")
 
     # After all these refreshes a router's cut type name still shows whole

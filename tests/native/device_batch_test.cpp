@@ -1,8 +1,10 @@
 // Batch network settings without a wire: the plan's addresses and refusals,
 // and the run's steps and outcomes fed with typed results.
 #include "device/ops/NetworkBatch.h"
+
 #include "device/HostProbe.h"
 #include "device/ops/Operations.h"
+#include "runtime/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -57,30 +59,81 @@ TEST(BatchPlan, AddressesAndRefusals) {
         std::vector<std::string> planned;
     } cases[] = {
         {"the next address for each", three, range("10.0.0.50"), {}, "", {"10.0.0.50", "10.0.0.51", "10.0.0.52"}},
-        {"across an octet", three, range("10.0.0.254", "255.255.0.0"), {}, "", {"10.0.0.254", "10.0.0.255", "10.0.1.0"}},
-        {"up to the subnet's broadcast", three, range("10.0.0.253"), {}, "",
+        {"across an octet",
+         three,
+         range("10.0.0.254", "255.255.0.0"),
+         {},
+         "",
+         {"10.0.0.254", "10.0.0.255", "10.0.1.0"}},
+        {"up to the subnet's broadcast",
+         three,
+         range("10.0.0.253"),
+         {},
+         "",
          {"10.0.0.253", "10.0.0.254", no(C::OutsideSubnet)}},
-        {"the network's own address", three, range("10.0.0.0"), {}, "", {no(C::OutsideSubnet), no(C::Gateway), "10.0.0.2"}},
-        {"the top of the address space", three, range("255.255.255.253", "255.255.255.0", "255.255.255.1", "255.255.255.1"), {}, "",
+        {"the network's own address",
+         three,
+         range("10.0.0.0"),
+         {},
+         "",
+         {no(C::OutsideSubnet), no(C::Gateway), "10.0.0.2"}},
+        {"the top of the address space",
+         three,
+         range("255.255.255.253", "255.255.255.0", "255.255.255.1", "255.255.255.1"),
+         {},
+         "",
          {"255.255.255.253", "255.255.255.254", no(C::OutsideSubnet)}},
-        {"the gateway", three, range("10.0.0.50", "255.255.255.0", "10.0.0.51"), {}, "", {"10.0.0.50", no(C::Gateway), "10.0.0.52"}},
-        {"the DNS server", three, range("10.0.0.50", "255.255.255.0", "10.0.0.1", "10.0.0.52"), {}, "", {"10.0.0.50", "10.0.0.51", no(C::Dns)}},
-        {"an appliance listed there", lanWithOther, range("10.0.0.50"), {}, "", {"10.0.0.50", no(C::Appliance), "10.0.0.52"}},
-        {"a host answering there", three, range("10.0.0.50"), {"10.0.0.52"}, "", {"10.0.0.50", "10.0.0.51", no(C::Host)}},
-        {"a bad start", three, range("10.0.0.256"), {}, ops::kAddressProblems[0], {}},
-        {"a mask with a hole", three, range("10.0.0.50", "255.0.255.0"), {}, ops::kAddressProblems[1], {}},
-        {"a mask without room for hosts", three, range("10.0.0.50", "255.255.255.254"), {}, ops::kAddressProblems[1], {}},
-        {"a gateway outside the subnet", three, range("10.0.0.50", "255.255.255.0", "10.0.1.1"), {},
-         "the gateway 10.0.1.1 is not in the subnet 10.0.0.0/24", {}},
-        {"a bad DNS", three, range("10.0.0.50", "255.255.255.0", "10.0.0.1", "dns"), {}, ops::kAddressProblems[3], {}},
+        {"the gateway",
+         three,
+         range("10.0.0.50", "255.255.255.0", "10.0.0.51"),
+         {},
+         "",
+         {"10.0.0.50", no(C::Gateway), "10.0.0.52"}},
+        {"the DNS server",
+         three,
+         range("10.0.0.50", "255.255.255.0", "10.0.0.1", "10.0.0.52"),
+         {},
+         "",
+         {"10.0.0.50", "10.0.0.51", no(C::Dns)}},
+        {"an appliance listed there",
+         lanWithOther,
+         range("10.0.0.50"),
+         {},
+         "",
+         {"10.0.0.50", no(C::Appliance), "10.0.0.52"}},
+        {"a host answering there",
+         three,
+         range("10.0.0.50"),
+         {"10.0.0.52"},
+         "",
+         {"10.0.0.50", "10.0.0.51", no(C::Host)}},
+        {"a bad start", three, range("10.0.0.256"), {}, texts::tr(ops::kAddressProblems[0]), {}},
+        {"a mask with a hole", three, range("10.0.0.50", "255.0.255.0"), {}, texts::tr(ops::kAddressProblems[1]), {}},
+        {"a mask without room for hosts",
+         three,
+         range("10.0.0.50", "255.255.255.254"),
+         {},
+         texts::tr(ops::kAddressProblems[1]),
+         {}},
+        {"a gateway outside the subnet",
+         three,
+         range("10.0.0.50", "255.255.255.0", "10.0.1.1"),
+         {},
+         "the gateway 10.0.1.1 is not in the subnet 10.0.0.0/24",
+         {}},
+        {"a bad DNS",
+         three,
+         range("10.0.0.50", "255.255.255.0", "10.0.0.1", "dns"),
+         {},
+         texts::tr(ops::kAddressProblems[3]),
+         {}},
     };
     for (const Case& c : cases) {
         const ops::BatchPlan plan = ops::PlanBatch(three, c.lan, c.input, c.answering);
         EXPECT_EQ(plan.refusal, c.refusal) << c.name;
         EXPECT_EQ(plannedOf(plan), c.planned) << c.name;
-        const bool clean = c.refusal.empty() && std::none_of(c.planned.begin(), c.planned.end(), [](const std::string& p) {
-                               return p.starts_with("!");
-                           });
+        const bool clean = c.refusal.empty() && std::none_of(c.planned.begin(), c.planned.end(),
+                                                             [](const std::string& p) { return p.starts_with("!"); });
         EXPECT_EQ(plan.ok(), clean) << c.name;
     }
 }
@@ -206,7 +259,8 @@ TEST(BatchRun, StopsBetweenAppliances) {
         // Stop at the first failure: listed, but at another address.
         ops::CBatchRun run(plan, input, /*stopAtFirstFailure=*/true);
         drive(run, {outcome(O::Answered), outcome(O::Answered), listing({appliance(1)})});
-        EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"not back at its address", "not attempted", "not attempted"}));
+        EXPECT_EQ(resultsOf(run),
+                  (std::vector<std::string>{"not back at its address", "not attempted", "not attempted"}));
         EXPECT_EQ(run.Rows()[0].readBack, "IP 192.168.1.88 mask 255.255.255.0 gateway 192.168.1.1 DNS 192.168.1.1");
     }
     {
@@ -216,7 +270,8 @@ TEST(BatchRun, StopsBetweenAppliances) {
         for (int i = 0; i < ops::kMaxRestartPolls; ++i) script.push_back(outcome(O::NoAnswer));
         script.push_back(outcome(O::SendFailed));
         drive(run, script);
-        EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"network not up after 21 polls", "not sent", "not attempted"}));
+        EXPECT_EQ(resultsOf(run),
+                  (std::vector<std::string>{"network not up after 21 polls", "not sent", "not attempted"}));
         EXPECT_TRUE(run.SendFailed());
         EXPECT_EQ(run.Rows()[1].reason, "UDP port 6063 on 10.77.0.1 is in use by another program");
     }

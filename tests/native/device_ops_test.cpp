@@ -3,6 +3,7 @@
 #include "device/ops/Operations.h"
 
 #include <gtest/gtest.h>
+#include "runtime/Texts.h"
 
 #include <cstring>
 
@@ -43,9 +44,17 @@ TEST(Ops, WiredSettingsRefuseSendOrSkip) {
     } cases[] = {
         {"DHCP kept on DHCP, whatever its addresses", dhcpBox, {true, "", "", "", ""}, -1, true},
         {"static to DHCP", staticBox, {true, "", "", "", ""}, -1, false},
-        {"the same static addresses", staticBox, {false, "10.77.10.21", "255.255.0.0", "10.77.0.1", "10.77.0.1"}, -1, true},
+        {"the same static addresses",
+         staticBox,
+         {false, "10.77.10.21", "255.255.0.0", "10.77.0.1", "10.77.0.1"},
+         -1,
+         true},
         {"a new static address", staticBox, {false, "10.77.10.22", "255.255.0.0", "10.77.0.1", "10.77.0.1"}, -1, false},
-        {"DHCP to static with its current address", dhcpBox, {false, "10.77.10.21", "255.255.0.0", "10.77.0.1", "10.77.0.1"}, -1, false},
+        {"DHCP to static with its current address",
+         dhcpBox,
+         {false, "10.77.10.21", "255.255.0.0", "10.77.0.1", "10.77.0.1"},
+         -1,
+         false},
         {"a bad address", staticBox, {false, "10.77.10.256", "255.255.0.0", "10.77.0.1", "10.77.0.1"}, 0, false},
         {"an empty mask", staticBox, {false, "10.77.10.21", "", "10.77.0.1", "10.77.0.1"}, 1, false},
         {"a bad DNS", staticBox, {false, "10.77.10.21", "255.255.0.0", "10.77.0.1", "dns"}, 3, false},
@@ -53,7 +62,9 @@ TEST(Ops, WiredSettingsRefuseSendOrSkip) {
     for (const Case& c : cases) {
         const ops::Plan p = ops::SetNetwork(c.device, c.input);
         EXPECT_EQ(p.refusedInput, c.refusedInput) << c.name;
-        if (c.refusedInput >= 0) EXPECT_EQ(p.refusal, ops::kAddressProblems[c.refusedInput]) << c.name;
+        if (c.refusedInput >= 0) {
+            EXPECT_EQ(p.refusal, texts::tr(ops::kAddressProblems[c.refusedInput])) << c.name;
+        }
         EXPECT_EQ(p.unchanged, c.unchanged) << c.name;
         EXPECT_EQ(p.sends(), c.refusedInput < 0 && !c.unchanged) << c.name;
     }
@@ -118,7 +129,8 @@ TEST(Ops, IdentityModeAndWifiRefusals) {
         {"a typed name with a password is secured", {nullptr, "hidden", "short", 5}, ops::kWifiPasswordShort},
         {"a typed open name", {nullptr, "hidden", "", 0}, ""},
     };
-    for (const WifiCase& w : wifi) EXPECT_EQ(ops::SetWifi(kvm, w.input).refusal, w.refusal) << w.name;
+    for (const WifiCase& w : wifi)
+        EXPECT_EQ(ops::SetWifi(kvm, w.input).refusal, *w.refusal ? texts::tr(w.refusal) : "") << w.name;
 }
 
 TEST(Ops, ReadersTellAnswersRefusalsAndSilenceApart) {

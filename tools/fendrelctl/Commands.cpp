@@ -11,9 +11,10 @@
 #include "device/ops/Operations.h"
 #include "net/rpc/Diagnosis.h"
 #include "runtime/Console.h"
+#include "runtime/Csv.h"
 #include "runtime/Log.h"
 #include "runtime/SysFile.h"
-#include "runtime/Csv.h"
+#include "runtime/Texts.h"
 #include "tools/fendrelctl/Discovery.h"
 #include "tools/fendrelctl/OutsideText.h"
 #include "tools/fendrelctl/TextTable.h"
@@ -85,6 +86,8 @@ Json::Value deviceJson(const DeviceRecord& r) {
     d["typeCode"] = static_cast<int>(deviceTypeOf(r));
     d["sn"] = maskedSn(r);
     d["state"] = stateText(r);
+    d["stateCode"] = stateCode(r);
+    d["typeId"] = typeCode(r);
     d["online"] = r.stateFlag();
     d["ip"] = ipText(r);
     d["mac"] = macText(r);
@@ -195,10 +198,13 @@ int cmdDiscover(const CommonOptions& o) {
     } else {
         std::vector<std::string> header = kApplianceHeader;
         if (o.allAdapters) header.push_back("ADAPTER");
+        // For scripts, the code words beside the texts, which follow the language.
+        if (o.csv) header.insert(header.end(), {"STATE_CODE", "TYPE_ID"});
         std::vector<std::vector<std::string>> rows;
         for (const FoundAppliance& f : list) {
             rows.push_back(applianceCells(f.record));
             if (o.allAdapters) rows.back().push_back(adapterText(f));
+            if (o.csv) rows.back().insert(rows.back().end(), {stateCode(f.record), typeCode(f.record)});
         }
         printListing(o, header, rows);
     }
@@ -297,7 +303,7 @@ int cmdDiagnose(const CommonOptions& o) {
     const DeviceType type = deviceTypeOf(*target);
     if (type != DdnsStick && type != DdnsBox && type != VpnRouter) return usage(typeProblem(*target, "diagnose"));
 
-    say(o, diagnosis::kRunningText);
+    say(o, texts::tr(diagnosis::kRunningText));
     std::string resultText, error;
     bool ok = false;
     if (type == VpnRouter) {
@@ -319,11 +325,11 @@ int cmdDiagnose(const CommonOptions& o) {
         if (o.json) {
             Json::Value v;
             v["result"] = "failed";
-            v["text"] = diagnosis::kFailedText;
+            v["text"] = texts::tr(diagnosis::kFailedText);
             v["reason"] = error;
             printJson(v);
         } else {
-            std::cout << diagnosis::kFailedText << "\n";
+            std::cout << texts::tr(diagnosis::kFailedText) << "\n";
             // It may quote the appliance's RPC answer.
             std::cerr << "fendrelctl: " << terminalText(error) << "\n";
         }
@@ -351,7 +357,7 @@ int cmdDiagnose(const CommonOptions& o) {
         // The dialog's "\r\n" line ends, as the terminal wants them.
         for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
         // The progress line was shown already.
-        const std::string running = std::string(diagnosis::kRunningText) + "\n";
+        const std::string running = texts::tr(diagnosis::kRunningText) + "\n";
         if (text.rfind(running, 0) == 0) text.erase(0, running.size());
         // The findings are the appliance's words: lines, but nothing that drives the terminal.
         text = terminalText(text, /*keepLineFeeds=*/true);
@@ -367,8 +373,9 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
     if (w.dryRun || w.stopAtFirstFailure || !w.report.empty())
-        return usage("--dry-run, --stop-at-first-failure and --report are for several appliances (--range or --dhcp "
-                     "over repeated --mac, --type or --all)");
+        return usage(
+            "--dry-run, --stop-at-first-failure and --report are for several appliances (--range or --dhcp "
+            "over repeated --mac, --type or --all)");
     const ops::WiredInput input{w.dhcp, w.ip, w.mask, w.gateway, w.dns};
     // The addresses' refusals do not depend on the appliance: they come
     // before the discovery, so that a bad one sends nothing at all.
@@ -384,15 +391,15 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
         return kExitDone;
     }
 
-    say(o, "正在保存...");
+    say(o, texts::tr("setting_save_wait"));
     const ExchangeResult set = exchange(plan.request);
     const ops::SetOutcome saved = ops::ReadSetNetwork(set);
     if (notSent(set)) return kExitUsage;
     if (saved != ops::SetOutcome::Accepted) {
-        printOutcome(o, "failed", "保存失败！");
+        printOutcome(o, "failed", texts::tr("save_failed"));
         return kExitRefused;
     }
-    say(o, "正在重启...");
+    say(o, texts::tr("setting_save_reset"));
     int polls = 0;
     bool up = false;
     do {
@@ -419,18 +426,18 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
 int cmdReset(const CommonOptions& o, const std::string& confirmSn) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
-    if (confirmSn.empty()) return usage("设备SN码不能为空！ (--confirm-sn with the appliance's full SN)");
+    if (confirmSn.empty()) return usage(texts::tr("sn_empty") + " (--confirm-sn with the appliance's full SN)");
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
-    if (confirmSn != target->sn()) return usage("设备SN码错误！ (--confirm-sn does not match the appliance)");
+    if (confirmSn != target->sn()) return usage(texts::tr("sn_wrong") + " (--confirm-sn does not match the appliance)");
 
     say(o, "Resetting; the appliance restarts, which takes about a minute...");
     const ExchangeResult r = exchange(ops::FactoryReset(*target));
     const bool ok = ops::ReadFactoryReset(r);
     if (notSent(r)) return kExitUsage;
-    std::string text = "重置失败！";
-    if (ok) text = std::string("设备").append(target->sn()).append("重置成功！");
+    std::string text = texts::tr("reset_failed_short");
+    if (ok) text = texts::format("reset_done", {{"sn", target->sn()}});
     printOutcome(o, ok ? "done" : "failed", text);
     return ok ? kExitDone : kExitRefused;
 }
@@ -448,8 +455,8 @@ int cmdNetTest(const CommonOptions& o) {
     const ExchangeResult r = exchange(ops::NetworkTest(*target));
     if (notSent(r)) return kExitUsage;
     const NetworkTestResult t = ops::ReadNetworkTest(r);
-    const char* ok = "连接成功";
-    const char* failed = "连接失败";
+    const std::string ok = texts::tr("connect_ok");
+    const std::string failed = texts::tr("connect_failed");
     if (o.json) {
         Json::Value v;
         v["selector"] = t.selector;
@@ -460,9 +467,9 @@ int cmdNetTest(const CommonOptions& o) {
         v["passed"] = t.passed();
         printJson(v);
     } else if (t.selector == 0) {
-        std::cout << "局域网: " << (t.lanPassed ? ok : failed) << "\n";
+        std::cout << texts::tr("nettest_lan") << ": " << (t.lanPassed ? ok : failed) << "\n";
     } else {
-        std::cout << "互联网: " << (t.internetPassed ? ok : failed) << "\n";
+        std::cout << texts::tr("nettest_internet") << ": " << (t.internetPassed ? ok : failed) << "\n";
     }
     return t.passed() ? kExitDone : kExitRefused;
 }
@@ -581,7 +588,7 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     // go out as '?', a longer password cut: neither could ever work.
     std::string systemPassword;
     if (!sys::utf8ToSystemText(password, systemPassword) || systemPassword.size() > kWifiPasswordField)
-        return usage(ops::kWifiPasswordUnfit);
+        return usage(texts::tr(ops::kWifiPasswordUnfit));
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
@@ -598,14 +605,14 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     const ops::Plan plan = ops::SetWifi(*target, input);
     if (!plan.refusal.empty()) return usage(plan.refusal);
 
-    say(o, "正在设置WiFi信息...");
+    say(o, texts::tr("wifi_applying"));
     const ExchangeResult set = exchange(plan.request);
     if (notSent(set)) return kExitUsage;
     if (ops::ReadSetWifi(set) != ops::SetOutcome::Accepted) {
-        printOutcome(o, "failed", "WiFi设置失败");
+        printOutcome(o, "failed", texts::tr("wifi_apply_failed"));
         return kExitRefused;
     }
-    say(o, "等待连接完成...");
+    say(o, texts::tr("wifi_waiting"));
     bool connected = false;
     for (int polls = 1;; ++polls) {
         const ExchangeResult r = exchange(ops::WifiConnectionPoll(*target));
@@ -614,7 +621,8 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
         if (!ops::WifiPollAgain(connected, polls)) break;
         sleepMs(kWifiPollPauseMs);
     }
-    printOutcome(o, connected ? "connected" : "not-connected", connected ? "连接成功！" : "连接失败，请重试");
+    printOutcome(o, connected ? "connected" : "not-connected",
+                 texts::tr(connected ? "wifi_connected" : "wifi_join_failed"));
     return connected ? kExitDone : kExitRefused;
 }
 
@@ -964,7 +972,8 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         };
         if (setMode) {
             const ExchangeResult r = exchange(ops::SetMode(box, modeInput).request);
-            if (!refusedOrStop(r, ops::ReadSetMode(r), "mode refused", "box " + row.oldMac + " did not accept the mode")) {
+            if (!refusedOrStop(r, ops::ReadSetMode(r), "mode refused",
+                               "box " + row.oldMac + " did not accept the mode")) {
                 stopped = true;
                 report.add(row.cells());
                 continue;
@@ -1053,15 +1062,15 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
 
 namespace {
 
-const std::vector<std::string> kBatchHeader{"TIME", "ADAPTER", "MAC", "TYPE", "SN", "OLD IP", "PLANNED", "RESULT",
-                                            "READ-BACK"};
+const std::vector<std::string> kBatchHeader{"TIME",   "ADAPTER", "MAC",    "TYPE",     "SN",
+                                            "OLD IP", "PLANNED", "RESULT", "READ-BACK"};
 
 // --type takes the type names of the fleet files and of the code.
 std::optional<DeviceType> parseTypeName(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::pair<const char*, DeviceType> names[] = {{"ddnsstick", DdnsStick}, {"powerstick", PowerStick},
-                                                        {"kvm", Kvm},             {"kvmhdmi", KvmHdmi},
-                                                        {"ddnsbox", DdnsBox},     {"vpnrouter", VpnRouter}};
+    const std::pair<const char*, DeviceType> names[] = {
+        {"ddnsstick", DdnsStick}, {"powerstick", PowerStick}, {"kvm", Kvm},
+        {"kvmhdmi", KvmHdmi},     {"ddnsbox", DdnsBox},       {"vpnrouter", VpnRouter}};
     for (const auto& [text, type] : names)
         if (name == text) return type;
     return std::nullopt;
@@ -1069,15 +1078,8 @@ std::optional<DeviceType> parseTypeName(std::string name) {
 
 std::vector<std::string> batchCells(const CommonOptions& o, const ops::BatchRow& row, std::string result) {
     const DeviceRecord& r = row.device;
-    return {timeStamp(),
-            o.adapter,
-            macText(r),
-            deviceTypeName(r),
-            sys::systemTextToUtf8(r.sn()),
-            std::string(r.ip()),
-            row.planned,
-            std::move(result),
-            row.readBack};
+    return {timeStamp(),         o.adapter,   macText(r),        deviceTypeName(r), sys::systemTextToUtf8(r.sn()),
+            std::string(r.ip()), row.planned, std::move(result), row.readBack};
 }
 
 std::string batchLine(const std::vector<std::string>& c) {
@@ -1107,7 +1109,8 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
     if (!w.type.empty() && !(type = parseTypeName(w.type)))
         return usage("--type is DdnsStick, PowerStick, Kvm, KvmHdmi, DdnsBox or VpnRouter");
     if (!w.ip.empty()) return usage("--ip names one address; several appliances take --range START");
-    if (w.dhcp == !w.range.empty()) return usage("give the appliances --range START (with --mask, --gateway, --dns) or --dhcp");
+    if (w.dhcp == !w.range.empty())
+        return usage("give the appliances --range START (with --mask, --gateway, --dns) or --dhcp");
     if (w.dhcp && !(w.mask.empty() && w.gateway.empty() && w.dns.empty()))
         return usage("--dhcp takes no --mask, --gateway or --dns");
     const ops::BatchInput input{w.dhcp, w.range, w.mask, w.gateway, w.dns};
@@ -1193,7 +1196,8 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
         } else if (!o.csv && !o.json) {
             std::cout << terminalText(timeStamp() + "  " + macText(row.device) + "  " + row.planned + "  " +
                                       ops::BatchResultText(row) + "...")
-                      << "\n" << std::flush;
+                      << "\n"
+                      << std::flush;
         }
     });
     while (const std::optional<ExchangeRequest> request = run.Next()) {

@@ -5,6 +5,7 @@
 #include "device/ops/Operations.h"
 #include "runtime/Console.h"
 #include "runtime/Log.h"
+#include "runtime/Texts.h"
 #include "runtime/UdpSocket.h"
 #include "tools/fendrelctl/Commands.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     app.add_flag("--json", o.json, "print JSON instead of text");
     app.add_flag("--csv", o.csv, "print listings as CSV (UTF-8 with BOM, for spreadsheets)");
     app.add_option("--log", logDir, "write the log into this folder");
+    std::string language;
+    app.add_option("--lang", language, "zh or en: the language of the texts (default: the system's)")
+        ->check(CLI::IsMember({"zh", "zh-CN", "en"}));
 
     auto* discover = app.add_subcommand("discover", "list the appliances that answer a discovery broadcast");
     discover->add_flag("--all-adapters", o.allAdapters, "discover through every IPv4 adapter at once");
@@ -147,6 +151,11 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    // Texts in the asked-for language, else the system's (LANG, LC_MESSAGES,
+    // LC_ALL natively; the user's UI language on Windows). JSON and CSV carry
+    // code words beside the texts, the same in every language.
+    texts::select(texts::choose(language, texts::systemLanguageIsChinese()));
+
     if (o.json && o.csv) {
         std::fprintf(stderr, "fendrelctl: --json and --csv exclude each other\n");
         return 2;
@@ -195,8 +204,7 @@ int main(int argc, char** argv) {
     } else if (*setNetwork) {
         if (!wired.macs.empty()) o.mac = wired.macs.front();
         rc = cmdSetNetwork(o, wired);
-    }
-    else if (*reset)
+    } else if (*reset)
         rc = cmdReset(o, confirmSn);
     else if (*nettest)
         rc = cmdNetTest(o);

@@ -81,3 +81,29 @@ function(fendrel_embed_skin target)
   add_dependencies(${target}_skin fendrel_skin)
   target_link_libraries(${target} PRIVATE ${target}_skin)
 endfunction()
+
+# fendrel_text_table(<var>) sets <var> to the generated source of the skin's
+# language tables (runtime/Texts.h), made by `skinpack --texts`. The native
+# build runs its own packer (defined later; CMake resolves the target at
+# generation time), the other builds the native build's.
+function(fendrel_text_table out)
+  set(table ${CMAKE_BINARY_DIR}/generated/TextTable.cpp)
+  if(NOT FENDREL_WIN AND NOT FENDREL_FUZZ)
+    set(tool $<TARGET_FILE:skinpack>)
+    set(tool_dep skinpack)
+  else()
+    set(tool ${FENDREL_NATIVE_BUILD_DIR}/bin/skinpack)
+    set(tool_dep ${tool})
+    if(NOT EXISTS ${tool})
+      message(WARNING "texts: no native skinpack under ${FENDREL_NATIVE_BUILD_DIR}/bin; build native first")
+    endif()
+  endif()
+  file(GLOB parts CONFIGURE_DEPENDS ${_fendrel_skin_dir}/parts/*.xml)
+  add_custom_command(OUTPUT ${table}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${tool} --xml ${_fendrel_skin_dir}/quorskin.xml --parts ${_fendrel_skin_dir}/parts --texts ${table}
+    DEPENDS ${_fendrel_skin_dir}/quorskin.xml ${parts} ${tool_dep}
+    COMMENT "Generating the texts' table"
+    VERBATIM)
+  set(${out} ${table} PARENT_SCOPE)
+endfunction()

@@ -145,7 +145,9 @@ void CSkinManager::ParseImages(const CXMLAttribute& section) {
 
 void CSkinManager::ParseLanguages(const CXMLAttribute& section) {
     const unsigned systemLanguage = skinplat::SystemLanguageId();
-    const bool chineseSystem = systemLanguage == kLangChineseSimplified || systemLanguage == kLangChineseTraditional;
+    const bool wantChinese = languageChoice_ == SkinLanguageChoice::System
+                                 ? systemLanguage == kLangChineseSimplified || systemLanguage == kLangChineseTraditional
+                                 : languageChoice_ == SkinLanguageChoice::Chinese;
     std::wstring first;  // in the skin's order
     ForEachChild(section, [&](const CXMLAttribute& e) {
         SkinLanguage lang;
@@ -155,7 +157,7 @@ void CSkinManager::ParseLanguages(const CXMLAttribute& section) {
         lang.id = e.GetString(L"id");
         lang.name = e.GetString(L"name");
         lang.value = e.GetString(L"value");
-        if ((OneOf(kChineseNames, lang.name) && chineseSystem) || (OneOf(kEnglishNames, lang.name) && !chineseSystem)) {
+        if ((OneOf(kChineseNames, lang.name) && wantChinese) || (OneOf(kEnglishNames, lang.name) && !wantChinese)) {
             currentLanguage_ = lang.name;
         }
         if (first.empty()) first = lang.name;

@@ -103,6 +103,10 @@ struct SkinLanguage {
     std::map<std::wstring, std::wstring> items;  // item id -> text
 };
 
+// Which language table a load makes current: the system's (Chinese on a
+// Chinese system, English on any other), or the one the user asked for.
+enum class SkinLanguageChoice { System, Chinese, English };
+
 class CSkinManager {
 public:
     CSkinManager();
@@ -113,6 +117,8 @@ public:
     // The control layer's builders; register before loading. May stay null.
     void SetObjectFactory(ISkinObjectFactory* factory) { factory_ = factory; }
     ISkinObjectFactory* GetObjectFactory() const { return factory_; }
+    // Before loading: the language table to use.
+    void SetLanguageChoice(SkinLanguageChoice choice) { languageChoice_ = choice; }
 
     // Loads the package from resource (type, id) of `module`. A missing or
     // invalid package leaves every table empty (the manager still counts as
@@ -221,6 +227,7 @@ private:
     std::deque<SkinScrollbarEntry> scrollbars_;
     std::map<std::wstring, SkinLanguage> languages_;  // by name
     std::wstring currentLanguage_;
+    SkinLanguageChoice languageChoice_ = SkinLanguageChoice::System;
 
     std::vector<std::pair<CQuorUIBase*, unsigned>> timers_;
     CQuorMenu* currentMenu_ = nullptr;

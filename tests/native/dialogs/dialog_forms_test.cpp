@@ -7,6 +7,7 @@
 #include <string>
 
 #include "device/DeviceRecord.h"
+#include "device/ops/Operations.h"
 #include "dialogs/BatchForm.h"
 #include "dialogs/LocalControlForm.h"
 #include "dialogs/MessageBoxForm.h"
@@ -17,6 +18,7 @@
 #include "dialogs/SettingForm.h"
 #include "dialogs/WebLinks.h"
 #include "dialogs/WifiForm.h"
+#include "shell/AppTexts.h"
 
 using namespace fendrel;
 
@@ -464,7 +466,7 @@ TEST(WifiForm, ApplyRequestAndRefusals) {
 
     // Too short a password for a secured network sends nothing.
     in.password = L"1234567";
-    EXPECT_EQ(fendrel::BuildWifiApply(device, in).refusal, fendrel::kWifiPasswordShort);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, in).refusal, fendrel::Tr(::ops::kWifiPasswordShort));
 
     // An open network needs none, and a password typed anyway is not sent.
     in.chosen = &open;
@@ -486,17 +488,17 @@ TEST(WifiForm, ApplyRequestAndRefusals) {
     EXPECT_EQ(a.request.datagram[39], 0);
     // ... secured with a password, which is then checked.
     typed.password = L"short";
-    EXPECT_EQ(fendrel::BuildWifiApply(device, typed).refusal, fendrel::kWifiPasswordShort);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, typed).refusal, fendrel::Tr(::ops::kWifiPasswordShort));
     typed.password = L"longenough";
     a = fendrel::BuildWifiApply(device, typed);
     EXPECT_EQ(a.request.datagram[38], 1);
     EXPECT_EQ(text(a.request.datagram, 40, 11), std::string("longenough\0", 11));
 
     // Nothing chosen and nothing typed is refused.
-    EXPECT_EQ(fendrel::BuildWifiApply(device, fendrel::WifiInput{}).refusal, fendrel::kWifiNoNetwork);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, fendrel::WifiInput{}).refusal, fendrel::Tr(::ops::kWifiNoNetwork));
     fendrel::WifiInput empty;
     empty.typed = true;
-    EXPECT_EQ(fendrel::BuildWifiApply(device, empty).refusal, fendrel::kWifiNoNetwork);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, empty).refusal, fendrel::Tr(::ops::kWifiNoNetwork));
 }
 
 TEST(WifiForm, ConnectionPollsStopAtTheTwentyFirst) {
@@ -507,7 +509,7 @@ TEST(WifiForm, ConnectionPollsStopAtTheTwentyFirst) {
 }
 
 // How a batch run's rows read: each state's tone, the counts and the
-// progress they make, and a format's fields filled wherever they stand.
+// progress they make.
 TEST(BatchForm, RowsCountAndProgressByTheirState) {
     using ops::BatchState;
     const struct {
@@ -532,8 +534,5 @@ TEST(BatchForm, RowsCountAndProgressByTheirState) {
     ops::BatchRow failed;
     failed.state = BatchState::Failed;
     failed.failure = ops::BatchFailure::NotUp;
-    EXPECT_STREQ(fendrel::StateTextId(failed), L"batch_failed_not_up");
-
-    EXPECT_EQ(fendrel::FillText(L"{i} / {n}: {i}", L"i", L"3"), L"3 / {n}: 3");
-    EXPECT_EQ(fendrel::FillText(L"{n}", L"n", L"{n}{n}"), L"{n}{n}") << "a value is never filled again";
+    EXPECT_STREQ(fendrel::StateTextId(failed), "batch_failed_not_up");
 }

@@ -122,7 +122,7 @@ TEST_F(DialogSkin, TheBatchDialogFindsItsEditorsCellsAndTexts) {
     }
 
     const auto& zh = skin.GetLanguages().at(L"简体中文").items;
-    std::vector<const wchar_t*> ids;
+    std::vector<const char*> ids;
     for (int c = 0; c <= static_cast<int>(ops::BatchConflict::Host); ++c)
         ids.push_back(fendrel::ConflictTextId(static_cast<ops::BatchConflict>(c)));
     for (int s = 0; s <= static_cast<int>(ops::BatchState::NotAttempted); ++s) {
@@ -139,9 +139,9 @@ TEST_F(DialogSkin, TheBatchDialogFindsItsEditorsCellsAndTexts) {
         plan.refusedInput = input;
         ids.push_back(fendrel::InputRefusalTextId(plan));
     }
-    for (const wchar_t* id : {L"batch_title", L"batch_fill_in", L"batch_plan_ready", L"batch_plan_dhcp",
-                              L"batch_plan_refused", L"batch_checking", L"batch_nothing_sent", L"batch_running",
-                              L"batch_cancelling", L"batch_summary", L"batch_summary_all", L"menu_batch"})
+    for (const char* id : {"batch_title", "batch_fill_in", "batch_plan_ready", "batch_plan_dhcp", "batch_plan_refused",
+                           "batch_checking", "batch_nothing_sent", "batch_running", "batch_cancelling", "batch_summary",
+                           "batch_summary_all", "menu_batch"})
         ids.push_back(id);
-    for (const wchar_t* id : ids) EXPECT_TRUE(zh.contains(id)) << QuorUI::WideToUtf8(id);
+    for (const char* id : ids) EXPECT_TRUE(zh.contains(QuorUI::Utf8ToWide(id))) << id;
 }
