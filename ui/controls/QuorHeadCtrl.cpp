@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/core/AttributeTable.h"
 #include "ui/core/ControlFactory.h"
 #include "ui/skin/SkinManager.h"
 
@@ -44,10 +45,24 @@ CQuorHeadCtrl::CQuorHeadCtrl() {
 
 CQuorHeadCtrl::~CQuorHeadCtrl() = default;
 
+const AttributeTable<CQuorHeadCtrl>& CQuorHeadCtrl::Attributes() {
+    using B = CQuorHeadCtrl;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::sortAscImage_, TextValue>(L"sortascimage", L""),
+        A::Field<&B::sortDescImage_, TextValue>(L"sortdescimage", L""),
+    };
+    return table;
+}
+
+void CQuorHeadCtrl::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
+}
+
 void CQuorHeadCtrl::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    sortAscImage_ = reader.GetString(L"sortascimage");
-    sortDescImage_ = reader.GetString(L"sortdescimage");
+    Attributes().Read(*this, reader);
     CXMLAttribute child;
     for (bool more = reader.FirstChild(child); more; more = child.NextSibling(child)) {
         const std::wstring tag = child.GetTagName();
@@ -126,8 +141,7 @@ std::unique_ptr<CQuorUIBase> CQuorHeadCtrl::Clone() const {
     auto copy = std::make_unique<CQuorHeadCtrl>();
     CopyBaseTo(*copy);
     if (splitTemplate_) copy->splitTemplate_ = splitTemplate_->Clone();
-    copy->sortAscImage_ = sortAscImage_;
-    copy->sortDescImage_ = sortDescImage_;
+    Attributes().Copy(*this, *copy);
     // The copy's children mirror ours one for one: find each column's parts
     // there by position.
     const auto& mine = Children();
@@ -183,8 +197,8 @@ void CQuorHeadCtrl::SetSortIndicator(int column, int direction) {
     sortDirection_ = sortColumn_ < 0 ? 0 : direction > 0 ? 1 : -1;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const std::wstring& picture = static_cast<int>(i) != sortColumn_ ? std::wstring()
-                                      : sortDirection_ > 0                ? sortAscImage_
-                                                                          : sortDescImage_;
+                                      : sortDirection_ > 0               ? sortAscImage_
+                                                                         : sortDescImage_;
         // The title's image attribute "sort", wherever in the column it is.
         std::vector<CQuorUIBase*> pending{columns_[i].container};
         while (!pending.empty()) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/controls/QuorHeadCtrl.h"
+#include "ui/core/AttributeTable.h"
 #include "ui/core/QuorScrollbar.h"
 #include "ui/skin/SkinManager.h"
 
@@ -21,11 +22,13 @@ namespace {
 
 constexpr int kLineStep = 10;
 
-RowSelectMode ParseRowSelect(const std::wstring& text) {
-    if (text == L"fullview") return RowSelectMode::FullView;
-    if (text == L"grid") return RowSelectMode::Grid;
-    return RowSelectMode::FullRow;
-}
+// Anything else is a full row.
+constexpr NamedValueEntry<RowSelectMode> kRowSelectModes[] = {
+    {L"fullrow", RowSelectMode::FullRow},
+    {L"fullview", RowSelectMode::FullView},
+    {L"grid", RowSelectMode::Grid},
+};
+using RowSelectValue = NamedValue<kRowSelectModes>;
 
 // A part control read from `element`, its own children built inside it.
 std::unique_ptr<CQuorUIBase> BuildPart(const CQuorUIBase& owner, const CXMLAttribute& element, int kind) {
@@ -56,12 +59,21 @@ CQuorListView::~CQuorListView() {
     rowGuard_->target = nullptr;
 }
 
+const AttributeTable<CQuorListView>& CQuorListView::Attributes() {
+    using B = CQuorListView;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::rowHeight_, IntValue>(L"rowheight", L"0"),
+        A::Field<&B::multiple_, BoolValue>(L"multiple", L"false"),
+        A::Field<&B::rowSelect_, RowSelectValue>(L"rowselect", L""),
+        A::Field<&B::vscrollId_, IntValue>(L"vscrollbarid", L"0"),
+    };
+    return table;
+}
+
 void CQuorListView::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    rowHeight_ = reader.GetInt(L"rowheight", 0);
-    multiple_ = reader.GetBool(L"multiple", false);
-    rowSelect_ = ParseRowSelect(reader.GetString(L"rowselect"));
-    vscrollId_ = reader.GetInt(L"vscrollbarid", 0);
+    Attributes().Read(*this, reader);
 
     CXMLAttribute child;
     for (bool more = reader.FirstChild(child); more; more = child.NextSibling(child)) {
@@ -88,15 +100,17 @@ void CQuorListView::ParseAttributes(const CXMLAttribute& reader) {
     }
 }
 
+void CQuorListView::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
+}
+
 std::unique_ptr<CQuorUIBase> CQuorListView::Clone() const {
     auto copy = std::make_unique<CQuorListView>();
     CopyBaseTo(*copy);
     for (const auto& t : itemTemplates_) copy->itemTemplates_.push_back(t->Clone());
     if (selectedStyle_) copy->selectedStyle_ = selectedStyle_->Clone();
-    copy->rowHeight_ = rowHeight_;
-    copy->multiple_ = multiple_;
-    copy->rowSelect_ = rowSelect_;
-    copy->vscrollId_ = vscrollId_;
+    Attributes().Copy(*this, *copy);
     copy->comparator_ = comparator_;
 
     // The copy's children mirror ours one for one. It keeps the parts and
