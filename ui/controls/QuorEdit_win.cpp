@@ -15,6 +15,7 @@
 #include <set>
 
 #include "runtime/Log.h"
+#include "runtime/win/Handles.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIWnd.h"
@@ -63,9 +64,8 @@ PCreateTextServices TextServicesFactory() {
 // under Wine was a third of making an edit's text service).
 int ScreenDpiY() {
     static const int dpi = [] {
-        HDC screen = GetDC(nullptr);
-        const int value = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-        if (screen) ReleaseDC(nullptr, screen);
+        sys::win::WindowDC screen(nullptr);
+        const int value = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
         return value > 0 ? value : 96;
     }();
     return dpi;
@@ -141,7 +141,8 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
         formatEnabled = edit.IsEnabled();
         charFormat.crTextColor = formatEnabled ? edit.textColor_ : kDisabledTextColor;
         HFONT font = nullptr;
-        if (!edit.fontId_.empty() && edit.GetManager()) font = static_cast<HFONT>(edit.GetManager()->FindFont(edit.fontId_));
+        if (!edit.fontId_.empty() && edit.GetManager())
+            font = static_cast<HFONT>(edit.GetManager()->FindFont(edit.fontId_));
         LOGFONTW lf{};
         if (font && GetObjectW(font, sizeof(lf), &lf) == sizeof(lf)) {
             charFormat.dwMask |= CFM_SIZE | CFM_OFFSET | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
@@ -160,7 +161,9 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
         paraFormat = PARAFORMAT{};
         paraFormat.cbSize = sizeof(paraFormat);
         paraFormat.dwMask = PFM_ALIGNMENT | PFM_TABSTOPS;
-        paraFormat.wAlignment = (edit.style_ & EditCenter) ? PFA_CENTER : (edit.style_ & EditRight) ? PFA_RIGHT : PFA_LEFT;
+        paraFormat.wAlignment = (edit.style_ & EditCenter)  ? PFA_CENTER
+                                : (edit.style_ & EditRight) ? PFA_RIGHT
+                                                            : PFA_LEFT;
         paraFormat.cTabCount = 1;
         paraFormat.rgxTabs[0] = 720;
         UpdateExtent();
@@ -338,7 +341,7 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
     bool imeDetached = false;
     std::set<UINT> timers;
     bool formatEnabled = true;  // the character format was built for an enabled edit
-    UISurface drawSurface;  // the region under the control, with the text drawn in
+    UISurface drawSurface;      // the region under the control, with the text drawn in
 };
 
 void CQuorEdit::TextServiceDeleter::operator()(TextService* service) const {
@@ -392,8 +395,8 @@ std::wstring CQuorEdit::ServiceText() const {
     query.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
     query.flags = GT_DEFAULT;
     query.codepage = 1200;  // UTF-16
-    const auto copied = service_->Send(EM_GETTEXTEX, reinterpret_cast<WPARAM>(&query),
-                                       reinterpret_cast<LPARAM>(text.data()));
+    const auto copied =
+        service_->Send(EM_GETTEXTEX, reinterpret_cast<WPARAM>(&query), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
     return text;
 }
@@ -446,14 +449,29 @@ void CQuorEdit::ServiceSetSel(int start, int end) {
 void CQuorEdit::ServiceScroll(int code, int value) {
     WPARAM request = 0;
     switch (code) {
-    case ScrollLineUp: request = SB_LINEUP; break;
-    case ScrollLineDown: request = SB_LINEDOWN; break;
-    case ScrollPageUp: request = SB_PAGEUP; break;
-    case ScrollPageDown: request = SB_PAGEDOWN; break;
-    case ScrollThumbTrack: request = MAKEWPARAM(SB_THUMBPOSITION, value); break;
-    case ScrollToStart: request = SB_TOP; break;
-    case ScrollToEnd: request = SB_BOTTOM; break;
-    default: return;
+        case ScrollLineUp:
+            request = SB_LINEUP;
+            break;
+        case ScrollLineDown:
+            request = SB_LINEDOWN;
+            break;
+        case ScrollPageUp:
+            request = SB_PAGEUP;
+            break;
+        case ScrollPageDown:
+            request = SB_PAGEDOWN;
+            break;
+        case ScrollThumbTrack:
+            request = MAKEWPARAM(SB_THUMBPOSITION, value);
+            break;
+        case ScrollToStart:
+            request = SB_TOP;
+            break;
+        case ScrollToEnd:
+            request = SB_BOTTOM;
+            break;
+        default:
+            return;
     }
     service_->Send(WM_VSCROLL, request, 0);
     service_->SyncScrollbar();
@@ -541,7 +559,8 @@ bool CQuorEdit::FilterMessage(unsigned message, std::uintptr_t wparam, std::intp
         const bool shift = KeyHeld(VK_SHIFT);
         const auto flags = static_cast<unsigned>(l);
         EditKeyVerdict verdict = EditKeyVerdict::PassOn;
-        if (msg == WM_KEYDOWN) verdict = OnEditKey(EditKeyMessage::KeyDown, static_cast<unsigned>(w), flags, ctrl, shift);
+        if (msg == WM_KEYDOWN)
+            verdict = OnEditKey(EditKeyMessage::KeyDown, static_cast<unsigned>(w), flags, ctrl, shift);
         if (msg == WM_KEYUP) verdict = OnEditKey(EditKeyMessage::KeyUp, static_cast<unsigned>(w), flags, ctrl, shift);
         if (msg == WM_CHAR || msg == WM_IME_CHAR) {
             verdict = OnEditKey(EditKeyMessage::Char, static_cast<unsigned>(w), flags, ctrl, shift);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/win/Handles.h"
 #include "ui/core/FirstPaint.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
@@ -55,9 +56,8 @@ HRGN RegionFromImage(const UISurface& image) {
             const int start = x;
             while (x < image.Width() && !isKey(x)) ++x;
             if (x > start) {
-                HRGN run = ::CreateRectRgn(start, y, x, y + 1);
-                ::CombineRgn(region, region, run, RGN_OR);
-                ::DeleteObject(run);
+                sys::win::GdiObject<HRGN> run(::CreateRectRgn(start, y, x, y + 1));
+                ::CombineRgn(region, region, run.Get(), RGN_OR);
             }
         }
     }

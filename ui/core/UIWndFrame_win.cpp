@@ -3,6 +3,7 @@
 // maximise and restore.
 #include "ui/core/UIWndImpl.h"
 
+#include "runtime/win/Handles.h"
 #include "ui/core/NcHitTest.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
@@ -253,13 +254,12 @@ std::intptr_t CUIWnd::Handlers::NcPaint(CUIWnd& w, unsigned, WPARAM, LPARAM) {
     // Always the active look: the inactive edges only shape the region of
     // shaped windows.
     w.root_->GetFrame()->Render(image, true);
-    HDC dc = ::GetWindowDC(hwnd);
+    sys::win::WindowDC dc(hwnd, sys::win::WindowDC::Area::Whole);
     UISurface screen;
-    screen.Attach(dc, m.window.Width(), m.window.Height());
+    screen.Attach(dc.Get(), m.window.Width(), m.window.Height());
     screen.ExcludeClip(m.client);
     screen.Copy({0, 0, m.window.Width(), m.window.Height()}, image, {0, 0});
     screen.ClearClip();
-    ::ReleaseDC(hwnd, dc);
     return 0;
 }
 
