@@ -45,6 +45,27 @@ CQuorHeadCtrl::CQuorHeadCtrl() {
 
 CQuorHeadCtrl::~CQuorHeadCtrl() = default;
 
+namespace {
+
+// A column's "item" element; its attributes read through a table of their
+// own, as a control's do.
+const AttributeTable<CQuorHeadCtrl::Column>& ColumnAttributes() {
+    using C = CQuorHeadCtrl::Column;
+    using A = Attr<C>;
+    static const AttributeTable<C> table{
+        A::Field<&C::width, IntValue>(L"width", L"0"),
+        A::Field<&C::height, IntValue>(L"height", L"0"),
+        A::Field<&C::name, TextValue>(L"name", L""),
+        A::Field<&C::min, IntValue>(L"min", L"-1"),
+        A::Field<&C::max, IntValue>(L"max", L"-1"),
+        A::Field<&C::lock, BoolValue>(L"lock", L"false"),
+        A::Field<&C::sortable, BoolValue>(L"sortable", L"false"),
+    };
+    return table;
+}
+
+}  // namespace
+
 const AttributeTable<CQuorHeadCtrl>& CQuorHeadCtrl::Attributes() {
     using B = CQuorHeadCtrl;
     using A = Attr<B>;
@@ -75,13 +96,7 @@ void CQuorHeadCtrl::ParseAttributes(const CXMLAttribute& reader) {
             for (bool any = child.FirstChild(item); any; any = item.NextSibling(item)) {
                 if (item.GetTagName() != L"item") continue;
                 Column column;
-                column.width = item.GetInt(L"width", 0);
-                column.height = item.GetInt(L"height", 0);
-                column.name = item.GetString(L"name");
-                column.min = item.GetInt(L"min", -1);
-                column.max = item.GetInt(L"max", -1);
-                column.lock = item.GetBool(L"lock", false);
-                column.sortable = item.GetBool(L"sortable", false);
+                ColumnAttributes().Read(column, item);
                 std::unique_ptr<CQuorUIBase> content;
                 CXMLAttribute first;
                 if (item.FirstChild(first)) {
