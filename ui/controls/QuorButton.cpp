@@ -3,43 +3,38 @@
 #include <iterator>
 
 #include "ui/controls/QuorButtonCommon.h"
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/SkinValues.h"
 
 namespace QuorUI {
 
-ButtonType ParseButtonType(std::wstring_view text) {
-    if (text == L"check") return ButtonType::Check;
-    if (text == L"radio") return ButtonType::Radio;
-    return ButtonType::Push;
-}
-
 namespace {
 
-const wchar_t* ButtonTypeName(ButtonType type) {
-    switch (type) {
-        case ButtonType::Check:
-            return L"check";
-        case ButtonType::Radio:
-            return L"radio";
-        default:
-            return L"push";
-    }
-}
+constexpr NamedValueEntry<ButtonType> kButtonTypes[] = {
+    {L"push", ButtonType::Push},
+    {L"check", ButtonType::Check},
+    {L"radio", ButtonType::Radio},
+};
+using ButtonTypeValue = NamedValue<kButtonTypes>;
 
 }  // namespace
 
-// The button's own attributes, read after the common ones.
-struct ButtonAttributeTable {
-    using Row = AttributeRow<CQuorButton>;
-    static constexpr Row rows[] = {
-        {L"type", L"push", [](CQuorButton& b, std::wstring_view v) { b.type_ = ParseButtonType(v); },
-         [](const CQuorButton& b, CXMLAttribute& w, const wchar_t* n) { w.SetString(n, ButtonTypeName(b.type_)); }},
-        {L"check", L"false", [](CQuorButton& b, std::wstring_view v) { b.SetChecked(ParseSkinBool(v)); },
-         [](const CQuorButton& b, CXMLAttribute& w, const wchar_t* n) { w.SetBool(n, b.checked_ != 0); }},
-        {L"group", L"0", [](CQuorButton& b, std::wstring_view v) { b.group_ = ParseSkinInt(v); },
-         [](const CQuorButton& b, CXMLAttribute& w, const wchar_t* n) { w.SetInt(n, b.group_); }},
+ButtonType ParseButtonType(std::wstring_view text) {
+    return ButtonTypeValue::Read(nullptr, text);
+}
+
+// The button's own attributes, read after the common ones. Check reads
+// before group, so reading a checked radio button unchecks no sibling.
+const AttributeTable<CQuorButton>& CQuorButton::Attributes() {
+    using B = CQuorButton;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::type_, ButtonTypeValue>(L"type", L"push"),
+        A::Set<&B::checked_, BoolValue, &B::SetChecked>(L"check", L"false"),
+        A::Field<&B::group_, IntValue>(L"group", L"0"),
     };
-};
+    return table;
+}
 
 CQuorButton::CQuorButton() {
     SetKind(KindButton);
@@ -47,20 +42,18 @@ CQuorButton::CQuorButton() {
 
 void CQuorButton::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    ReadAttributeRows(*this, reader, ButtonAttributeTable::rows);
+    Attributes().Read(*this, reader);
 }
 
 void CQuorButton::SaveAttributes(CXMLAttribute& writer) const {
     CQuorUIBase::SaveAttributes(writer);
-    WriteAttributeRows(*this, writer, ButtonAttributeTable::rows);
+    Attributes().Write(*this, writer);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorButton::Clone() const {
     auto copy = std::make_unique<CQuorButton>();
     CopyBaseTo(*copy);
-    copy->type_ = type_;
-    copy->checked_ = checked_;
-    copy->group_ = group_;
+    Attributes().Copy(*this, *copy);
     return copy;
 }
 

@@ -47,7 +47,8 @@ public:
     void SetGroup(int group) { group_ = group; }
 
 private:
-    friend struct ButtonAttributeTable;
+    // type, check, group.
+    static const AttributeTable<CQuorButton>& Attributes();
     // The checked flag as keys change it.
     void ToggleByKey();
     bool HasCursorFollowingImage() const;

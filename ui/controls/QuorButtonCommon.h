@@ -1,14 +1,9 @@
 // What buttons and statics share: the command they post to their host, the
-// keys they read, whether a modifier is held, and their attribute tables.
+// keys they read and whether a modifier is held.
 // Portable: the values are Win32's, so no platform header is needed here.
 #pragma once
 
-#include <cstddef>
 #include <functional>
-#include <string>
-#include <string_view>
-
-#include "ui/skin/XMLAttribute.h"
 
 namespace QuorUI {
 
@@ -50,27 +45,5 @@ void PostCommand(const CQuorUIBase& control, unsigned code = 0);
 bool ShowHot(CQuorUIBase& control);
 void ShowNormal(CQuorUIBase& control);
 void ShowDown(CQuorUIBase& control);
-
-// One row of a control class's own attributes: the name, the text read when
-// the element lacks it, and how the value is read and written back.
-template <class Control>
-struct AttributeRow {
-    const wchar_t* name;
-    const wchar_t* fallback;
-    void (*read)(Control&, std::wstring_view value);
-    void (*write)(const Control&, CXMLAttribute&, const wchar_t* name);
-};
-
-template <class Control, std::size_t N>
-void ReadAttributeRows(Control& control, const CXMLAttribute& reader, const AttributeRow<Control> (&rows)[N]) {
-    for (const auto& row : rows) {
-        row.read(control, reader.HasAttribute(row.name) ? reader.GetString(row.name) : std::wstring(row.fallback));
-    }
-}
-
-template <class Control, std::size_t N>
-void WriteAttributeRows(const Control& control, CXMLAttribute& writer, const AttributeRow<Control> (&rows)[N]) {
-    for (const auto& row : rows) row.write(control, writer, row.name);
-}
 
 }  // namespace QuorUI

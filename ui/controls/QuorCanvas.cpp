@@ -1,4 +1,5 @@
 #include "ui/controls/QuorCanvas.h"
+#include "ui/core/AttributeTable.h"
 
 namespace QuorUI {
 
@@ -6,15 +7,28 @@ CQuorCanvas::CQuorCanvas() = default;
 
 CQuorCanvas::~CQuorCanvas() = default;
 
+const AttributeTable<CQuorCanvas>& CQuorCanvas::Attributes() {
+    using A = Attr<CQuorCanvas>;
+    static const AttributeTable<CQuorCanvas> table{
+        A::Field<&CQuorCanvas::outDraw_, BoolValue>(L"outdraw", L"false"),
+    };
+    return table;
+}
+
 void CQuorCanvas::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    outDraw_ = reader.GetBool(L"outdraw", false);
+    Attributes().Read(*this, reader);
+}
+
+void CQuorCanvas::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorCanvas::Clone() const {
     auto copy = std::make_unique<CQuorCanvas>();
     CopyBaseTo(*copy);
-    copy->outDraw_ = outDraw_;
+    Attributes().Copy(*this, *copy);
     return copy;
 }
 

@@ -22,6 +22,7 @@ public:
 
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     void Paint(UISurface& target, const UIRect& update) override;
 
@@ -32,6 +33,8 @@ public:
     CUICanvas* GetCanvas() const { return canvas_.get(); }
 
 private:
+    // outdraw.
+    static const AttributeTable<CQuorCanvas>& Attributes();
     // Makes or resizes the canvas to the control (drawing builds only).
     void FitCanvas();
 

@@ -2,6 +2,7 @@
 
 #include "ui/controls/QuorButtonCommon.h"
 #include "ui/controls/QuorDropWindow.h"
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/SkinManager.h"
 
 namespace QuorUI {
@@ -17,11 +18,20 @@ CQuorComboBox::~CQuorComboBox() {
     }
 }
 
+const AttributeTable<CQuorComboBox>& CQuorComboBox::Attributes() {
+    using B = CQuorComboBox;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::maxSize_, IntValue>(L"max_size", L"15"),
+        A::Field<&B::style_, IntValue>(L"style", L"0"),
+        A::Field<&B::maxDropWidth_, IntValue>(L"maxdropwindowwidth", L"0"),
+    };
+    return table;
+}
+
 void CQuorComboBox::ParseAttributes(const CXMLAttribute& reader) {
     CQuorPanel::ParseAttributes(reader);
-    maxSize_ = reader.GetInt(L"max_size", 15);
-    style_ = reader.GetInt(L"style", 0);
-    maxDropWidth_ = reader.GetInt(L"maxdropwindowwidth", 0);
+    Attributes().Read(*this, reader);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorComboBox::Clone() const {
@@ -29,17 +39,13 @@ std::unique_ptr<CQuorUIBase> CQuorComboBox::Clone() const {
     CopyPanelTo(*copy);
     copy->strings_ = strings_;
     copy->current_ = current_;
-    copy->maxSize_ = maxSize_;
-    copy->style_ = style_;
-    copy->maxDropWidth_ = maxDropWidth_;
+    Attributes().Copy(*this, *copy);
     return copy;
 }
 
 void CQuorComboBox::SaveAttributes(CXMLAttribute& writer) const {
     CQuorPanel::SaveAttributes(writer);
-    writer.SetInt(L"max_size", maxSize_);
-    writer.SetInt(L"style", style_);
-    writer.SetInt(L"maxdropwindowwidth", maxDropWidth_);
+    Attributes().Write(*this, writer);
 }
 
 void CQuorComboBox::AddString(std::wstring text) {

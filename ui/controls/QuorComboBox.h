@@ -58,6 +58,8 @@ public:
     sigslot::signal6<int, CQuorComboBox*, CQuorUIBase*, unsigned, UIPoint, bool&> signal6;
 
 private:
+    // max_size, style, maxdropwindowwidth.
+    static const AttributeTable<CQuorComboBox>& Attributes();
     CQuorDropWindow* DropWindow() const;
 
     std::vector<std::wstring> strings_;

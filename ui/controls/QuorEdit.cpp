@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/Log.h"
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinValues.h"
 #include "ui/skin/Utf.h"
@@ -24,25 +25,21 @@ constexpr unsigned kMsgNextDlgCtl = 0x0028;  // WM_NEXTDLGCTL
 // The border every edit of the skin draws around itself.
 constexpr int kBorderWidth = 1;
 
-bool ReadFlag(const CXMLAttribute& reader, const wchar_t* name) {
-    const std::wstring value = reader.GetString(name);
-    if (value != L"true" && value != L"false") {
-        theLogger.Print(LogLevel::Warning, "skin: edit attribute \"%s\" value \"%s\" is not \"true\" or \"false\"",
-                        WideToUtf8(name).c_str(), WideToUtf8(value).c_str());
+// "left,top,right,bottom".
+struct MarginValue {
+    using Type = EditMargins;
+    static EditMargins Read(const wchar_t*, std::wstring_view text) {
+        int v[4] = {0, 0, 0, 0};
+        ScanSeparatedInts(text, v, 4);
+        return {v[0], v[1], v[2], v[3]};
     }
-    return ParseSkinBool(value);
-}
-
-void SetBit(unsigned& style, unsigned bit, bool on) {
-    style = on ? (style | bit) : (style & ~bit);
-}
-
-// One row per edit attribute; a row runs only when the element has the
-// attribute, so absent ones keep the constructor's defaults.
-struct EditAttribute {
-    const wchar_t* name;
-    void (*read)(CQuorEdit& edit, unsigned& style, const CXMLAttribute& reader, const wchar_t* name);
+    static void Write(CXMLAttribute& writer, const wchar_t* name, const EditMargins& m) {
+        writer.SetString(name, std::to_wstring(m.left) + L"," + std::to_wstring(m.top) + L"," +
+                                   std::to_wstring(m.right) + L"," + std::to_wstring(m.bottom));
+    }
 };
+
+constexpr unsigned kAlignmentBits = EditCenter | EditRight;
 
 }  // namespace
 
@@ -69,45 +66,40 @@ CQuorEdit::~CQuorEdit() {
     service_.reset();
 }
 
+// A row runs only when the element has its attribute: absent ones keep the
+// constructor's defaults.
+const AttributeTable<CQuorEdit>& CQuorEdit::Attributes() {
+    using E = CQuorEdit;
+    using A = Attr<E>;
+    static const AttributeTable<E> table{
+        A::Field<&E::fontId_, TextValue>(L"font", nullptr),
+        A::Field<&E::textColor_, RgbValue>(L"fontcolor", nullptr),
+        A::Flag<&E::style_, EditPassword>(L"password", nullptr),
+        A::Flag<&E::style_, EditNumber>(L"number", nullptr),
+        A::Field<&E::maxLength_, IntValue>(L"maxlength", nullptr),
+        A::Flag<&E::style_, EditReadOnly>(L"readonly", nullptr),
+        A::Flag<&E::style_, EditMultiLine>(L"multiline", nullptr),
+        A::Field<&E::disableIme_, BoolValue>(L"disableime", nullptr),
+        {L"alignment", nullptr,
+         [](E& e, const wchar_t*, std::wstring_view v) {
+             e.style_ &= ~kAlignmentBits;
+             if (v == L"center") e.style_ |= EditCenter;
+             if (v == L"right") e.style_ |= EditRight;
+         },
+         [](const E& e, CXMLAttribute& w, const wchar_t* n) {
+             w.SetString(n, (e.style_ & EditCenter) ? L"center" : (e.style_ & EditRight) ? L"right" : L"left");
+         },
+         [](const E& from, E& to) { to.style_ = (to.style_ & ~kAlignmentBits) | (from.style_ & kAlignmentBits); }},
+        A::Field<&E::margins_, MarginValue>(L"margin", nullptr),
+        A::Field<&E::rich_, BoolValue>(L"rich", nullptr),
+        A::Field<&E::vscrollbarId_, IntValue>(L"vscrollbarid", nullptr),
+    };
+    return table;
+}
+
 void CQuorEdit::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    static const EditAttribute rows[] = {
-        {L"font", [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.fontId_ = r.GetString(n); }},
-        {L"fontcolor",
-         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) {
-             e.textColor_ = ParseRgbText(r.GetString(n));
-         }},
-        {L"password", [](CQuorEdit&, unsigned& s, const CXMLAttribute& r,
-                         const wchar_t* n) { SetBit(s, EditPassword, ReadFlag(r, n)); }},
-        {L"number", [](CQuorEdit&, unsigned& s, const CXMLAttribute& r,
-                       const wchar_t* n) { SetBit(s, EditNumber, ReadFlag(r, n)); }},
-        {L"maxlength",
-         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.maxLength_ = r.GetInt(n); }},
-        {L"readonly", [](CQuorEdit&, unsigned& s, const CXMLAttribute& r,
-                         const wchar_t* n) { SetBit(s, EditReadOnly, ReadFlag(r, n)); }},
-        {L"multiline", [](CQuorEdit&, unsigned& s, const CXMLAttribute& r,
-                          const wchar_t* n) { SetBit(s, EditMultiLine, ReadFlag(r, n)); }},
-        {L"disableime",
-         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.disableIme_ = ReadFlag(r, n); }},
-        {L"alignment",
-         [](CQuorEdit&, unsigned& s, const CXMLAttribute& r, const wchar_t* n) {
-             const std::wstring v = r.GetString(n);
-             SetBit(s, EditCenter, v == L"center");
-             SetBit(s, EditRight, v == L"right");
-         }},
-        {L"margin",
-         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) {
-             int v[4] = {0, 0, 0, 0};
-             ScanSeparatedInts(r.GetString(n), v, 4);
-             e.margins_ = {v[0], v[1], v[2], v[3]};
-         }},
-        {L"rich", [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.rich_ = ReadFlag(r, n); }},
-        {L"vscrollbarid",
-         [](CQuorEdit& e, unsigned&, const CXMLAttribute& r, const wchar_t* n) { e.vscrollbarId_ = r.GetInt(n); }},
-    };
-    for (const EditAttribute& row : rows) {
-        if (reader.HasAttribute(row.name)) row.read(*this, style_, reader, row.name);
-    }
+    Attributes().Read(*this, reader);
     if (GetCursorName().empty()) SetCursorName(L"ibeam");
     parsed_ = true;
     if (GetHost()) SetHost(GetHost());
@@ -153,31 +145,31 @@ void CQuorEdit::OnKillFocus() {
 EditKeyVerdict CQuorEdit::OnEditKey(EditKeyMessage message, unsigned key, unsigned flags, bool ctrlHeld,
                                     bool shiftHeld) {
     switch (message) {
-    case EditKeyMessage::KeyDown:
-        lastKeyErased_ = false;
-        sigKeyDown(this, key, flags);
-        if (key == kKeyBack || key == kKeyDelete) lastKeyErased_ = true;
-        if (key == kKeyTab) {
-            if (GetHost()) HostBridge().PostHostMessage(GetHost(), kMsgNextDlgCtl, shiftHeld ? 1 : 0, 0);
-            return shiftHeld ? EditKeyVerdict::PrevControl : EditKeyVerdict::NextControl;
+        case EditKeyMessage::KeyDown:
+            lastKeyErased_ = false;
+            sigKeyDown(this, key, flags);
+            if (key == kKeyBack || key == kKeyDelete) lastKeyErased_ = true;
+            if (key == kKeyTab) {
+                if (GetHost()) HostBridge().PostHostMessage(GetHost(), kMsgNextDlgCtl, shiftHeld ? 1 : 0, 0);
+                return shiftHeld ? EditKeyVerdict::PrevControl : EditKeyVerdict::NextControl;
+            }
+            // Enter types through its character message only, so that a service
+            // acting on the key itself cannot break a line behind the rule.
+            return key == kKeyEscape || key == kKeyReturn ? EditKeyVerdict::Drop : EditKeyVerdict::PassOn;
+        case EditKeyMessage::KeyUp:
+            sigKeyUp(this, key, flags);
+            return EditKeyVerdict::PassOn;
+        case EditKeyMessage::Char: {
+            const auto ch = static_cast<wchar_t>(key);
+            if (!EditTakesChar(style_, ch, ctrlHeld)) return EditKeyVerdict::Drop;
+            if (ch == L'\r' || ch == L'\n') {
+                // Ctrl+Enter arrives as a line feed, plain Enter as a return:
+                // either way one break, and only where there are lines.
+                const bool writable = (style_ & EditMultiLine) && !(style_ & EditReadOnly);
+                return writable ? EditKeyVerdict::LineBreak : EditKeyVerdict::Drop;
+            }
+            return EditKeyVerdict::PassOn;
         }
-        // Enter types through its character message only, so that a service
-        // acting on the key itself cannot break a line behind the rule.
-        return key == kKeyEscape || key == kKeyReturn ? EditKeyVerdict::Drop : EditKeyVerdict::PassOn;
-    case EditKeyMessage::KeyUp:
-        sigKeyUp(this, key, flags);
-        return EditKeyVerdict::PassOn;
-    case EditKeyMessage::Char: {
-        const auto ch = static_cast<wchar_t>(key);
-        if (!EditTakesChar(style_, ch, ctrlHeld)) return EditKeyVerdict::Drop;
-        if (ch == L'\r' || ch == L'\n') {
-            // Ctrl+Enter arrives as a line feed, plain Enter as a return:
-            // either way one break, and only where there are lines.
-            const bool writable = (style_ & EditMultiLine) && !(style_ & EditReadOnly);
-            return writable ? EditKeyVerdict::LineBreak : EditKeyVerdict::Drop;
-        }
-        return EditKeyVerdict::PassOn;
-    }
     }
     return EditKeyVerdict::PassOn;
 }
@@ -249,6 +241,11 @@ void CQuorEdit::SetHost(WindowHandle host) {
     CreateTextService();
 }
 
+void CQuorEdit::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
+}
+
 std::unique_ptr<CQuorUIBase> CQuorEdit::Clone() const {
     auto copy = std::make_unique<CQuorEdit>();
     CopyBaseTo(*copy);
@@ -257,14 +254,7 @@ std::unique_ptr<CQuorUIBase> CQuorEdit::Clone() const {
 }
 
 void CQuorEdit::CopyEditTo(CQuorEdit& copy) const {
-    copy.style_ = style_;
-    copy.maxLength_ = maxLength_;
-    copy.margins_ = margins_;
-    copy.fontId_ = fontId_;
-    copy.textColor_ = textColor_;
-    copy.rich_ = rich_;
-    copy.disableIme_ = disableIme_;
-    copy.vscrollbarId_ = vscrollbarId_;
+    Attributes().Copy(*this, copy);
     copy.parsed_ = parsed_;
     copy.inset_ = inset_;
     // The children were cloned in order: the copy's scrollbar sits where ours does.

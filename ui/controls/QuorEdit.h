@@ -42,11 +42,11 @@ struct EditMargins {
 
 // What the keyboard rules make of one key message.
 enum class EditKeyVerdict {
-    PassOn,        // the text service gets it
-    Drop,          // nobody gets it
-    NextControl,   // Tab: focus moves on (nothing typed)
-    PrevControl,   // Shift+Tab
-    LineBreak,     // Ctrl+Enter in a multi-line edit: one paragraph break
+    PassOn,       // the text service gets it
+    Drop,         // nobody gets it
+    NextControl,  // Tab: focus moves on (nothing typed)
+    PrevControl,  // Shift+Tab
+    LineBreak,    // Ctrl+Enter in a multi-line edit: one paragraph break
 };
 
 // The kinds of key message the rules look at.
@@ -80,6 +80,7 @@ public:
     void OnKillFocus() override;
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     // Binding to a host window creates the text service (once).
     void SetHost(WindowHandle host) override;
     void Paint(UISurface& target, const UIRect& update) override;
@@ -130,6 +131,8 @@ public:
     EditFocusSignal sigFocus;
 
 private:
+    // font, fontcolor, the style flags, maxlength, margin, rich, vscrollbarid.
+    static const AttributeTable<CQuorEdit>& Attributes();
     struct TextService;  // the platform's part; null without a host window
     struct TextServiceDeleter {
         void operator()(TextService* service) const;

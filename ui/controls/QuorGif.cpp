@@ -1,5 +1,6 @@
 #include "ui/controls/QuorGif.h"
 
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/SkinManager.h"
 
 namespace QuorUI {
@@ -44,25 +45,36 @@ CQuorGif::~CQuorGif() {
     if (frames_.Animates()) StopTimer(timerId_);
 }
 
-void CQuorGif::ParseAttributes(const CXMLAttribute& reader) {
-    CQuorUIBase::ParseAttributes(reader);
-    std::wstring picfile = reader.GetString(L"picfile");
-    // Another image is no longer the template's: it decodes on its own.
+const AttributeTable<CQuorGif>& CQuorGif::Attributes() {
+    using B = CQuorGif;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Set<&B::picfile_, TextValue, &B::ReadPicFile>(L"picfile", L""),
+    };
+    return table;
+}
+
+void CQuorGif::ReadPicFile(std::wstring picfile) {
     if (picfile != picfile_) shared_ = std::make_shared<Shared>();
     picfile_ = std::move(picfile);
+}
+
+void CQuorGif::ParseAttributes(const CXMLAttribute& reader) {
+    CQuorUIBase::ParseAttributes(reader);
+    Attributes().Read(*this, reader);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorGif::Clone() const {
     auto copy = std::make_unique<CQuorGif>();
     CopyBaseTo(*copy);
-    copy->picfile_ = picfile_;
+    Attributes().Copy(*this, *copy);
     copy->shared_ = shared_;
     return copy;
 }
 
 void CQuorGif::SaveAttributes(CXMLAttribute& writer) const {
     CQuorUIBase::SaveAttributes(writer);
-    writer.SetString(L"picfile", picfile_);
+    Attributes().Write(*this, writer);
 }
 
 void CQuorGif::LoadIfShown() {

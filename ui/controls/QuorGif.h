@@ -59,6 +59,10 @@ public:
     bool IsShowing() const;
 
 private:
+    // picfile.
+    static const AttributeTable<CQuorGif>& Attributes();
+    // Another image is no longer the template's: it decodes on its own.
+    void ReadPicFile(std::wstring picfile);
     struct Decoded;
     // What the template's control and its copies share: the decoded frames
     // and their delays, filled by the first copy that loads.

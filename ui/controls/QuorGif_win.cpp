@@ -1,6 +1,7 @@
 // GIF frames through the GDI+ flat API: the frame count along the time
 // dimension, the frame delays (property 0x5100, hundredths of a second), and
 // each frame copied into a premultiplied 32-bit surface.
+#include "runtime/win/Handles.h"
 #include "ui/controls/QuorGif.h"
 
 #include <windows.h>
@@ -90,17 +91,15 @@ bool CQuorGif::Decode(const std::vector<std::uint8_t>& bytes, std::vector<unsign
     starter.LoadFromMemory(bytes.data(), bytes.size());
     if (starter.IsEmpty()) return false;
 
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (block == nullptr) return false;
-    if (void* p = GlobalLock(block)) {
+    sys::win::GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
+    if (!block) return false;
+    if (void* p = GlobalLock(block.Get())) {
         std::memcpy(p, bytes.data(), bytes.size());
-        GlobalUnlock(block);
+        GlobalUnlock(block.Get());
     }
     IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
-        GlobalFree(block);
-        return false;
-    }
+    if (FAILED(CreateStreamOnHGlobal(block.Get(), TRUE, &stream))) return false;
+    static_cast<void>(block.Release());  // the stream frees it
     void* raw = nullptr;
     const int status = GdipCreateBitmapFromStream(stream, &raw);
     std::unique_ptr<void, GpDisposer> image(status == 0 ? raw : nullptr);

@@ -1,4 +1,5 @@
 #include "ui/controls/QuorGroupBox.h"
+#include "ui/core/AttributeTable.h"
 
 namespace QuorUI {
 
@@ -6,15 +7,28 @@ CQuorGroupBox::CQuorGroupBox() {
     SetKind(KindGroupBox);
 }
 
+const AttributeTable<CQuorGroupBox>& CQuorGroupBox::Attributes() {
+    using A = Attr<CQuorGroupBox>;
+    static const AttributeTable<CQuorGroupBox> table{
+        A::Field<&CQuorGroupBox::font_, TextValue>(L"font", L""),
+    };
+    return table;
+}
+
 void CQuorGroupBox::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    font_ = reader.GetString(L"font");
+    Attributes().Read(*this, reader);
+}
+
+void CQuorGroupBox::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorGroupBox::Clone() const {
     auto copy = std::make_unique<CQuorGroupBox>();
     CopyBaseTo(*copy);
-    copy->font_ = font_;
+    Attributes().Copy(*this, *copy);
     return copy;
 }
 

@@ -20,11 +20,14 @@ public:
 
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     void Paint(UISurface& target, const UIRect& update) override;
 
     const std::wstring& GetFontId() const { return font_; }
 
 private:
+    // font.
+    static const AttributeTable<CQuorGroupBox>& Attributes();
     std::wstring font_;
     std::shared_ptr<UISurface> surface_;  // created at the first paint
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/core/AttributeTable.h"
 #include "ui/core/ControlFactory.h"
 #include "ui/skin/SkinManager.h"
 
@@ -44,10 +45,45 @@ CQuorHeadCtrl::CQuorHeadCtrl() {
 
 CQuorHeadCtrl::~CQuorHeadCtrl() = default;
 
+namespace {
+
+// A column's "item" element; its attributes read through a table of their
+// own, as a control's do.
+const AttributeTable<CQuorHeadCtrl::Column>& ColumnAttributes() {
+    using C = CQuorHeadCtrl::Column;
+    using A = Attr<C>;
+    static const AttributeTable<C> table{
+        A::Field<&C::width, IntValue>(L"width", L"0"),
+        A::Field<&C::height, IntValue>(L"height", L"0"),
+        A::Field<&C::name, TextValue>(L"name", L""),
+        A::Field<&C::min, IntValue>(L"min", L"-1"),
+        A::Field<&C::max, IntValue>(L"max", L"-1"),
+        A::Field<&C::lock, BoolValue>(L"lock", L"false"),
+        A::Field<&C::sortable, BoolValue>(L"sortable", L"false"),
+    };
+    return table;
+}
+
+}  // namespace
+
+const AttributeTable<CQuorHeadCtrl>& CQuorHeadCtrl::Attributes() {
+    using B = CQuorHeadCtrl;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::sortAscImage_, TextValue>(L"sortascimage", L""),
+        A::Field<&B::sortDescImage_, TextValue>(L"sortdescimage", L""),
+    };
+    return table;
+}
+
+void CQuorHeadCtrl::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
+}
+
 void CQuorHeadCtrl::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    sortAscImage_ = reader.GetString(L"sortascimage");
-    sortDescImage_ = reader.GetString(L"sortdescimage");
+    Attributes().Read(*this, reader);
     CXMLAttribute child;
     for (bool more = reader.FirstChild(child); more; more = child.NextSibling(child)) {
         const std::wstring tag = child.GetTagName();
@@ -60,13 +96,7 @@ void CQuorHeadCtrl::ParseAttributes(const CXMLAttribute& reader) {
             for (bool any = child.FirstChild(item); any; any = item.NextSibling(item)) {
                 if (item.GetTagName() != L"item") continue;
                 Column column;
-                column.width = item.GetInt(L"width", 0);
-                column.height = item.GetInt(L"height", 0);
-                column.name = item.GetString(L"name");
-                column.min = item.GetInt(L"min", -1);
-                column.max = item.GetInt(L"max", -1);
-                column.lock = item.GetBool(L"lock", false);
-                column.sortable = item.GetBool(L"sortable", false);
+                ColumnAttributes().Read(column, item);
                 std::unique_ptr<CQuorUIBase> content;
                 CXMLAttribute first;
                 if (item.FirstChild(first)) {
@@ -126,8 +156,7 @@ std::unique_ptr<CQuorUIBase> CQuorHeadCtrl::Clone() const {
     auto copy = std::make_unique<CQuorHeadCtrl>();
     CopyBaseTo(*copy);
     if (splitTemplate_) copy->splitTemplate_ = splitTemplate_->Clone();
-    copy->sortAscImage_ = sortAscImage_;
-    copy->sortDescImage_ = sortDescImage_;
+    Attributes().Copy(*this, *copy);
     // The copy's children mirror ours one for one: find each column's parts
     // there by position.
     const auto& mine = Children();
@@ -183,8 +212,8 @@ void CQuorHeadCtrl::SetSortIndicator(int column, int direction) {
     sortDirection_ = sortColumn_ < 0 ? 0 : direction > 0 ? 1 : -1;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const std::wstring& picture = static_cast<int>(i) != sortColumn_ ? std::wstring()
-                                      : sortDirection_ > 0                ? sortAscImage_
-                                                                          : sortDescImage_;
+                                      : sortDirection_ > 0               ? sortAscImage_
+                                                                         : sortDescImage_;
         // The title's image attribute "sort", wherever in the column it is.
         std::vector<CQuorUIBase*> pending{columns_[i].container};
         while (!pending.empty()) {

@@ -45,6 +45,7 @@ public:
 
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     // Columns left to right from the header's left edge: the container
     // covers the column less the splitter, the splitter follows.
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
@@ -76,6 +77,8 @@ public:
     ColumnClickedSignal ColumnClicked;
 
 private:
+    // sortascimage, sortdescimage; the columns are child elements.
+    static const AttributeTable<CQuorHeadCtrl>& Attributes();
     struct Drag {
         int column = -1;
         int startX = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/XMLAttribute.h"
 
 namespace QuorUI {
@@ -36,7 +37,9 @@ int ScrolledPosition(const CQuorScrollbar& bar, int code, int value, int lineSte
     }
 }
 
-CQuorListCtrl::CQuorListCtrl() { SetKind(KindListCtrl); }
+CQuorListCtrl::CQuorListCtrl() {
+    SetKind(KindListCtrl);
+}
 
 CQuorListCtrl::~CQuorListCtrl() = default;
 
@@ -44,38 +47,40 @@ bool CQuorListCtrl::IsItem(const CQuorUIBase* child) {
     return child->GetKind() != KindScrollbar && child->GetName() != L"column";
 }
 
+const AttributeTable<CQuorListCtrl>& CQuorListCtrl::Attributes() {
+    using B = CQuorListCtrl;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::view_, TextValue>(L"view", L"icon"),
+        A::Field<&B::borderLeft_, IntValue>(L"borderleft", L"10"),
+        A::Field<&B::borderTop_, IntValue>(L"bordertop", L"10"),
+        A::Field<&B::borderRight_, IntValue>(L"borderright", L"10"),
+        A::Field<&B::borderBottom_, IntValue>(L"borderbottom", L"10"),
+        A::Field<&B::vspace_, IntValue>(L"vspace", L"10"),
+        A::Field<&B::hspace_, IntValue>(L"hspace", L"10"),
+        A::Field<&B::headCtrlId_, IntValue>(L"headctrlid", L"0"),
+    };
+    return table;
+}
+
 void CQuorListCtrl::ParseAttributes(const CXMLAttribute& reader) {
     CQuorPanel::ParseAttributes(reader);
     SetKind(KindListCtrl);
-    view_ = reader.GetString(L"view", L"icon");
-    borderLeft_ = reader.GetInt(L"borderleft", 10);
-    borderTop_ = reader.GetInt(L"bordertop", 10);
-    borderRight_ = reader.GetInt(L"borderright", 10);
-    borderBottom_ = reader.GetInt(L"borderbottom", 10);
-    vspace_ = reader.GetInt(L"vspace", 10);
-    hspace_ = reader.GetInt(L"hspace", 10);
-    headCtrlId_ = reader.GetInt(L"headctrlid", 0);
+    Attributes().Read(*this, reader);
 }
 
 void CQuorListCtrl::SaveAttributes(CXMLAttribute& writer) const {
     CQuorPanel::SaveAttributes(writer);
-    writer.SetString(L"view", view_);
+    Attributes().Write(*this, writer);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorListCtrl::Clone() const {
     auto copy = std::make_unique<CQuorListCtrl>();
     CopyPanelTo(*copy);
     copy->less_ = less_;
-    copy->view_ = view_;
+    Attributes().Copy(*this, *copy);
     copy->cellWidth_ = cellWidth_;
     copy->cellHeight_ = cellHeight_;
-    copy->borderLeft_ = borderLeft_;
-    copy->borderTop_ = borderTop_;
-    copy->borderRight_ = borderRight_;
-    copy->borderBottom_ = borderBottom_;
-    copy->vspace_ = vspace_;
-    copy->hspace_ = hspace_;
-    copy->headCtrlId_ = headCtrlId_;
     return copy;
 }
 
@@ -95,7 +100,8 @@ CQuorUIBase* CQuorListCtrl::AddItem(std::wstring name, std::unique_ptr<CQuorUIBa
         for (const auto& c : Children()) {
             if (IsItem(c.get())) items.push_back(c.get());
         }
-        std::stable_sort(items.begin(), items.end(), [&](const CQuorUIBase* a, const CQuorUIBase* b) { return less_(a, b); });
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const CQuorUIBase* a, const CQuorUIBase* b) { return less_(a, b); });
         std::vector<std::unique_ptr<CQuorUIBase>> owned;
         for (CQuorUIBase* c : items) owned.push_back(RemoveChild(c));
         for (auto& c : owned) CQuorUIBase::AddChild(std::move(c));

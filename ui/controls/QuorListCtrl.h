@@ -89,6 +89,8 @@ public:
     void OnItemWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point);
 
 private:
+    // view, the borders, vspace, hspace, headctrlid.
+    static const AttributeTable<CQuorListCtrl>& Attributes();
     void LayoutGrid();
     void PlaceCells(int width);
     // Children declared in the skin become items at the first layout.

@@ -82,6 +82,7 @@ public:
 
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     bool IsFocusable() const override { return false; }
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     bool OnMouseWheel(unsigned keys, short delta, UIPoint point) override;
@@ -176,6 +177,8 @@ public:
     CurrentChangedSignal CurrentChanged;
 
 private:
+    // rowheight, multiple, rowselect, vscrollbarid.
+    static const AttributeTable<CQuorListView>& Attributes();
     // Row handlers: every row control, its descendants and the overlays
     // report here.
     void OnRowMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point);
@@ -235,9 +238,9 @@ private:
 
     std::vector<std::unique_ptr<CQuorUIBase>> itemTemplates_;
     std::unique_ptr<CQuorUIBase> selectedStyle_;
-    CQuorUIBase* hover_ = nullptr;     // child
+    CQuorUIBase* hover_ = nullptr;         // child
     CQuorUIBase* currentStyle_ = nullptr;  // child
-    CQuorHeadCtrl* header_ = nullptr;  // child
+    CQuorHeadCtrl* header_ = nullptr;      // child
     bool headerSettled_ = false;
     CQuorScrollbar* vscroll_ = nullptr;  // child
     std::vector<Row> rows_;

@@ -1,5 +1,6 @@
 // The system popup menu with the skin's look: owner-drawn items, and the
 // menu window subclassed for its frame and sidebars.
+#include "runtime/win/Handles.h"
 #include "ui/controls/QuorMenu.h"
 
 #include <windows.h>
@@ -231,10 +232,9 @@ private:
                          static_cast<HDC>(client.NativeDC()), 0, 0, SRCCOPY);
             }
         }
-        HDC dc = ::GetWindowDC(hwnd_);
-        if (dc == nullptr) return;
-        ::BitBlt(dc, 0, 0, window.Width(), window.Height(), static_cast<HDC>(whole.NativeDC()), 0, 0, SRCCOPY);
-        ::ReleaseDC(hwnd_, dc);
+        sys::win::WindowDC dc(hwnd_, sys::win::WindowDC::Area::Whole);
+        if (dc.Get() == nullptr) return;
+        ::BitBlt(dc.Get(), 0, 0, window.Width(), window.Height(), static_cast<HDC>(whole.NativeDC()), 0, 0, SRCCOPY);
     }
 
     void Print(HDC dc) {

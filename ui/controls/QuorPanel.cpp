@@ -1,5 +1,6 @@
 #include "ui/controls/QuorPanel.h"
 
+#include "ui/core/AttributeTable.h"
 #include "ui/core/WindowLayout.h"
 
 #include <algorithm>
@@ -20,12 +21,21 @@ CQuorPanel::CQuorPanel() {
 
 CQuorPanel::~CQuorPanel() = default;
 
+const AttributeTable<CQuorPanel>& CQuorPanel::Attributes() {
+    using B = CQuorPanel;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::childAlign_, TextValue>(L"childalign", L""),
+        A::Field<&B::hbarId_, IntValue>(L"hscrollbarid", L"0"),
+        A::Field<&B::vbarId_, IntValue>(L"vscrollbarid", L"0"),
+    };
+    return table;
+}
+
 void CQuorPanel::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    childAlign_ = reader.GetString(L"childalign");
+    Attributes().Read(*this, reader);
     leftFlow_ = childAlign_ == L"LEFT";
-    hbarId_ = reader.GetInt(L"hscrollbarid", 0);
-    vbarId_ = reader.GetInt(L"vscrollbarid", 0);
     AttachScrollbar(hbarId_, hbar_);
     AttachScrollbar(vbarId_, vbar_);
 }
@@ -46,6 +56,11 @@ void CQuorPanel::ConnectScrollbar(CQuorScrollbar* bar) {
     if (bar) bar->sigScroll.Connect(this, &CQuorPanel::OnScroll);
 }
 
+void CQuorPanel::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
+}
+
 std::unique_ptr<CQuorUIBase> CQuorPanel::Clone() const {
     auto copy = std::make_unique<CQuorPanel>();
     CopyPanelTo(*copy);
@@ -54,10 +69,8 @@ std::unique_ptr<CQuorUIBase> CQuorPanel::Clone() const {
 
 void CQuorPanel::CopyPanelTo(CQuorPanel& copy) const {
     CopyBaseTo(copy);
-    copy.childAlign_ = childAlign_;
+    Attributes().Copy(*this, copy);
     copy.leftFlow_ = leftFlow_;
-    copy.hbarId_ = hbarId_;
-    copy.vbarId_ = vbarId_;
     // The children were cloned in order: the bars sit at the same places.
     const auto& mine = Children();
     const auto& theirs = copy.Children();
@@ -74,8 +87,8 @@ void CQuorPanel::KeepScrollbarsOnTop() {
     // the vertical one on top.
     const auto& children = Children();
     const std::size_t n = children.size();
-    const bool inPlace = (!vbar_ || children[n - 1].get() == vbar_) &&
-                         (!hbar_ || children[n - (vbar_ ? 2 : 1)].get() == hbar_);
+    const bool inPlace =
+        (!vbar_ || children[n - 1].get() == vbar_) && (!hbar_ || children[n - (vbar_ ? 2 : 1)].get() == hbar_);
     if (inPlace) return;
     if (hbar_) AddChild(static_cast<CQuorUIBase*>(hbar_));
     if (vbar_) AddChild(static_cast<CQuorUIBase*>(vbar_));

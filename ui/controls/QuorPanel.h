@@ -24,6 +24,7 @@ public:
 
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     // A first argument of 1 only re-places the vertical scrollbar.
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     bool OnMouseWheel(unsigned keys, short delta, UIPoint point) override;
@@ -45,6 +46,8 @@ protected:
     void CopyPanelTo(CQuorPanel& copy) const;
 
 private:
+    // childalign, hscrollbarid, vscrollbarid.
+    static const AttributeTable<CQuorPanel>& Attributes();
     void AttachScrollbar(int id, CQuorScrollbar*& slot);
     void ConnectScrollbar(CQuorScrollbar* bar);
     void KeepScrollbarsOnTop();

@@ -2,33 +2,45 @@
 
 #include <string>
 
+#include "ui/core/AttributeTable.h"
+
 namespace QuorUI {
 
 CQuorProgress::CQuorProgress() {
     SetKind(KindProgress);
 }
 
+const AttributeTable<CQuorProgress>& CQuorProgress::Attributes() {
+    using B = CQuorProgress;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Set<&B::percent_, IntValue, &B::SetPercent>(L"percent", L"0"),
+    };
+    return table;
+}
+
 void CQuorProgress::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    SetPercent(reader.GetInt(L"percent", 0));
+    Attributes().Read(*this, reader);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorProgress::Clone() const {
     auto copy = std::make_unique<CQuorProgress>();
     CopyBaseTo(*copy);
-    copy->percent_ = percent_;
+    Attributes().Copy(*this, *copy);
     return copy;
 }
 
 void CQuorProgress::SaveAttributes(CXMLAttribute& writer) const {
     CQuorUIBase::SaveAttributes(writer);
-    writer.SetInt(L"percent", percent_);
+    Attributes().Write(*this, writer);
 }
 
 ImageAttribute* CQuorProgress::FindImage(const wchar_t* name) const {
     for (std::size_t n = 0; n < DrawAttributeCount(); ++n) {
         DrawAttribute* attribute = DrawAttributeAt(n);
-        if (attribute->kind == DrawKind::Image && attribute->name == name) return static_cast<ImageAttribute*>(attribute);
+        if (attribute->kind == DrawKind::Image && attribute->name == name)
+            return static_cast<ImageAttribute*>(attribute);
     }
     return nullptr;
 }

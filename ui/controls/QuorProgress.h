@@ -25,6 +25,8 @@ public:
     int GetPercent() const { return percent_; }
 
 private:
+    // percent.
+    static const AttributeTable<CQuorProgress>& Attributes();
     ImageAttribute* FindImage(const wchar_t* name) const;
 
     int percent_ = 0;

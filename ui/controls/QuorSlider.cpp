@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/core/AttributeTable.h"
+
 namespace QuorUI {
 
 int SliderGeometry::ThumbLeft(int pos) const {
@@ -20,35 +22,34 @@ int SliderGeometry::PositionAt(int cursorX, int sliderLeft) const {
 
 CQuorSlider::CQuorSlider() = default;
 
+const AttributeTable<CQuorSlider>& CQuorSlider::Attributes() {
+    using B = CQuorSlider;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::type_, TextValue>(L"type", L"vertical"), A::Field<&B::min_, IntValue>(L"min", L"0"),
+        A::Field<&B::max_, IntValue>(L"max", L"100"),         A::Field<&B::pos_, IntValue>(L"pos", L"0"),
+        A::Field<&B::page_, IntValue>(L"page", L"1"),
+    };
+    return table;
+}
+
 void CQuorSlider::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    type_ = reader.GetString(L"type", L"vertical");
-    min_ = reader.GetInt(L"min", 0);
-    max_ = reader.GetInt(L"max", 100);
-    pos_ = reader.GetInt(L"pos", 0);
-    page_ = reader.GetInt(L"page", 1);
+    Attributes().Read(*this, reader);
     BindParts();
 }
 
 std::unique_ptr<CQuorUIBase> CQuorSlider::Clone() const {
     auto copy = std::make_unique<CQuorSlider>();
     CopyBaseTo(*copy);
-    copy->type_ = type_;
-    copy->min_ = min_;
-    copy->max_ = max_;
-    copy->pos_ = pos_;
-    copy->page_ = page_;
+    Attributes().Copy(*this, *copy);
     copy->BindParts();
     return copy;
 }
 
 void CQuorSlider::SaveAttributes(CXMLAttribute& writer) const {
     CQuorUIBase::SaveAttributes(writer);
-    writer.SetString(L"type", type_);
-    writer.SetInt(L"min", min_);
-    writer.SetInt(L"max", max_);
-    writer.SetInt(L"pos", pos_);
-    writer.SetInt(L"page", page_);
+    Attributes().Write(*this, writer);
 }
 
 void CQuorSlider::BindParts() {

@@ -71,6 +71,8 @@ public:
     sigslot::signal2<unsigned, CQuorSlider*> signal2;
 
 private:
+    // type, min, max, pos, page.
+    static const AttributeTable<CQuorSlider>& Attributes();
     void BindParts();
     SliderGeometry Geometry() const;
     void Step(Repeat direction);

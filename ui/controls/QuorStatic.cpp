@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/controls/QuorButtonCommon.h"
+#include "ui/core/AttributeTable.h"
 #include "ui/core/TextMarkup.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinValues.h"
@@ -61,23 +62,19 @@ void CQuorRange::Clear() {
 
 // --- attributes ---
 
-struct StaticAttributeTable {
-    using Row = AttributeRow<CQuorStatic>;
-    static constexpr Row rows[] = {
-        {L"autolength", L"false", [](CQuorStatic& s, std::wstring_view v) { s.autoLength_ = ParseSkinBool(v); },
-         [](const CQuorStatic& s, CXMLAttribute& w, const wchar_t* n) { w.SetBool(n, s.autoLength_ != 0); }},
-        {L"ellipsis", L"false", [](CQuorStatic& s, std::wstring_view v) { s.ellipsis_ = ParseSkinBool(v); },
-         [](const CQuorStatic& s, CXMLAttribute& w, const wchar_t* n) { w.SetBool(n, s.ellipsis_ != 0); }},
-        {L"selectable", L"false", [](CQuorStatic& s, std::wstring_view v) { s.selectable_ = ParseSkinBool(v); },
-         [](const CQuorStatic& s, CXMLAttribute& w, const wchar_t* n) { w.SetBool(n, s.selectable_ != 0); }},
-        {L"rangefgcolor", L"", [](CQuorStatic& s, std::wstring_view v) { s.range_.fgColor = v; },
-         [](const CQuorStatic& s, CXMLAttribute& w, const wchar_t* n) { w.SetString(n, s.range_.fgColor); }},
-        {L"rangebkcolor", L"", [](CQuorStatic& s, std::wstring_view v) { s.range_.bkColor = v; },
-         [](const CQuorStatic& s, CXMLAttribute& w, const wchar_t* n) { w.SetString(n, s.range_.bkColor); }},
-        {L"isrich", L"false", [](CQuorStatic& s, std::wstring_view v) { s.rich_ = ParseSkinBool(v); },
-         [](const CQuorStatic& s, CXMLAttribute& w, const wchar_t* n) { w.SetBool(n, s.rich_); }},
+const AttributeTable<CQuorStatic>& CQuorStatic::Attributes() {
+    using S = CQuorStatic;
+    using A = Attr<S>;
+    static const AttributeTable<S> table{
+        A::Field<&S::autoLength_, BoolValue>(L"autolength", L"false"),
+        A::Field<&S::ellipsis_, BoolValue>(L"ellipsis", L"false"),
+        A::Field<&S::selectable_, BoolValue>(L"selectable", L"false"),
+        A::Part<&S::range_, &CQuorRange::fgColor, TextValue>(L"rangefgcolor", L""),
+        A::Part<&S::range_, &CQuorRange::bkColor, TextValue>(L"rangebkcolor", L""),
+        A::Field<&S::rich_, BoolValue>(L"isrich", L"false"),
     };
-};
+    return table;
+}
 
 CQuorStatic::CQuorStatic() {
     SetKind(KindStatic);
@@ -85,25 +82,20 @@ CQuorStatic::CQuorStatic() {
 
 void CQuorStatic::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    ReadAttributeRows(*this, reader, StaticAttributeTable::rows);
+    Attributes().Read(*this, reader);
     if (rich_) SetRichText(GetText());
 }
 
 void CQuorStatic::SaveAttributes(CXMLAttribute& writer) const {
     CQuorUIBase::SaveAttributes(writer);
-    WriteAttributeRows(*this, writer, StaticAttributeTable::rows);
+    Attributes().Write(*this, writer);
     if (rich_) writer.SetString(L"text", richMarkup_);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorStatic::Clone() const {
     auto copy = std::make_unique<CQuorStatic>();
     CopyBaseTo(*copy);
-    copy->autoLength_ = autoLength_;
-    copy->ellipsis_ = ellipsis_;
-    copy->selectable_ = selectable_;
-    copy->range_.fgColor = range_.fgColor;
-    copy->range_.bkColor = range_.bkColor;
-    copy->rich_ = rich_;
+    Attributes().Copy(*this, *copy);
     copy->richMarkup_ = richMarkup_;
     copy->textWidth_ = textWidth_;
     return copy;

@@ -104,7 +104,8 @@ public:
     bool IsClipped() const { return clipped_; }
 
 private:
-    friend struct StaticAttributeTable;
+    // autolength, ellipsis, selectable, the range colours, isrich.
+    static const AttributeTable<CQuorStatic>& Attributes();
     std::unique_ptr<CQuorStatic> MakePiece(const MarkupElement& element) const;
     void LayoutPieces(unsigned cx, unsigned cy);
     // The rectangle after fitting the width to `width` against the parent.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/win/Handles.h"
 #include "ui/controls/QuorStatic.h"
 #include "ui/core/AttributePainter.h"
 #include "ui/core/SkinResourcesAdapter.h"
@@ -100,23 +101,6 @@ TextLine LayOutLine(const CQuorStatic& control, MeasureScope& scope) {
     return line;
 }
 
-// Owns a popup menu handle.
-struct MenuHandle {
-    HMENU menu = ::CreatePopupMenu();
-    ~MenuHandle() {
-        if (menu != nullptr) ::DestroyMenu(menu);
-    }
-};
-
-// Holds the clipboard open.
-struct ClipboardScope {
-    explicit ClipboardScope(HWND owner) : open(::OpenClipboard(owner) != FALSE) {}
-    ~ClipboardScope() {
-        if (open) ::CloseClipboard();
-    }
-    bool open;
-};
-
 class Win32StaticPlatform final : public IStaticPlatform {
 public:
     UISize MeasureText(const CQuorStatic& control) override {
@@ -145,32 +129,29 @@ public:
         const int wide = static_cast<int>(text.size());
         const int bytes = ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
         if (bytes <= 0) return;
-        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes) + 1);
-        if (memory == nullptr) return;
-        auto* out = static_cast<char*>(::GlobalLock(memory));
-        if (out == nullptr) {
-            ::GlobalFree(memory);
-            return;
-        }
+        sys::win::GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes) + 1));
+        if (!memory) return;
+        auto* out = static_cast<char*>(::GlobalLock(memory.Get()));
+        if (out == nullptr) return;
         ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), wide, out, bytes, nullptr, nullptr);
         out[bytes] = '\0';
-        ::GlobalUnlock(memory);
-        ClipboardScope clipboard(static_cast<HWND>(host));
+        ::GlobalUnlock(memory.Get());
+        sys::win::Clipboard clipboard(static_cast<HWND>(host));
         // The clipboard owns the memory once SetClipboardData succeeds.
-        if (!clipboard.open || !::EmptyClipboard() || ::SetClipboardData(CF_TEXT, memory) == nullptr) {
-            ::GlobalFree(memory);
+        if (clipboard.IsOpen() && ::EmptyClipboard() && ::SetClipboardData(CF_TEXT, memory.Get()) != nullptr) {
+            static_cast<void>(memory.Release());
         }
     }
 
     unsigned TrackCopyMenu(WindowHandle host, UIPoint point, bool canCopy) override {
-        MenuHandle popup;
-        if (popup.menu == nullptr) return 0;
-        ::AppendMenuW(popup.menu, MF_STRING | (canCopy ? MF_ENABLED : MF_GRAYED), kStaticMenuCopy, L"复制");
-        ::AppendMenuW(popup.menu, MF_STRING, kStaticMenuSelectAll, L"全选");
+        sys::win::Menu popup(::CreatePopupMenu());
+        if (!popup) return 0;
+        ::AppendMenuW(popup.Get(), MF_STRING | (canCopy ? MF_ENABLED : MF_GRAYED), kStaticMenuCopy, L"复制");
+        ::AppendMenuW(popup.Get(), MF_STRING, kStaticMenuSelectAll, L"全选");
         POINT screen{point.x, point.y};
         ::ClientToScreen(static_cast<HWND>(host), &screen);
         CStallMeter::LoopScope menuLoop;
-        const BOOL chosen = ::TrackPopupMenu(popup.menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
+        const BOOL chosen = ::TrackPopupMenu(popup.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
                                              screen.y, 0, static_cast<HWND>(host), nullptr);
         return static_cast<unsigned>(chosen);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/XMLAttribute.h"
 
 namespace QuorUI {
@@ -18,28 +19,40 @@ TreeNode* Search(TreeNode& node, const CQuorUIBase* control) {
 
 }  // namespace
 
-CQuorTreeCtrl::CQuorTreeCtrl() { SetKind(KindListCtrl); }
+CQuorTreeCtrl::CQuorTreeCtrl() {
+    SetKind(KindListCtrl);
+}
 
 CQuorTreeCtrl::~CQuorTreeCtrl() = default;
+
+const AttributeTable<CQuorTreeCtrl>& CQuorTreeCtrl::Attributes() {
+    using B = CQuorTreeCtrl;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::borderLeft_, IntValue>(L"borderleft", L"10"),
+        A::Field<&B::borderTop_, IntValue>(L"bordertop", L"10"),
+        A::Field<&B::borderRight_, IntValue>(L"borderright", L"10"),
+        A::Field<&B::borderBottom_, IntValue>(L"borderbottom", L"10"),
+        A::Field<&B::vspace_, IntValue>(L"vspace", L"10"),
+    };
+    return table;
+}
 
 void CQuorTreeCtrl::ParseAttributes(const CXMLAttribute& reader) {
     CQuorPanel::ParseAttributes(reader);
     SetKind(KindListCtrl);
-    borderLeft_ = reader.GetInt(L"borderleft", 10);
-    borderTop_ = reader.GetInt(L"bordertop", 10);
-    borderRight_ = reader.GetInt(L"borderright", 10);
-    borderBottom_ = reader.GetInt(L"borderbottom", 10);
-    vspace_ = reader.GetInt(L"vspace", 10);
+    Attributes().Read(*this, reader);
+}
+
+void CQuorTreeCtrl::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorPanel::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorTreeCtrl::Clone() const {
     auto copy = std::make_unique<CQuorTreeCtrl>();
     CopyPanelTo(*copy);
-    copy->borderLeft_ = borderLeft_;
-    copy->borderTop_ = borderTop_;
-    copy->borderRight_ = borderRight_;
-    copy->borderBottom_ = borderBottom_;
-    copy->vspace_ = vspace_;
+    Attributes().Copy(*this, *copy);
     return copy;
 }
 
@@ -256,6 +269,8 @@ void CQuorTreeCtrl::OnMouseMove(unsigned keys, UIPoint point) {
     ItemMouseLeave.Emit(hot, keys, point);
 }
 
-void CQuorTreeCtrl::OnMouseLeave(unsigned keys, UIPoint point) { OnMouseMove(keys, point); }
+void CQuorTreeCtrl::OnMouseLeave(unsigned keys, UIPoint point) {
+    OnMouseMove(keys, point);
+}
 
 }  // namespace QuorUI

@@ -34,6 +34,7 @@ public:
 
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     void OnScroll(int code, int value, CQuorScrollbar* scrollbar) override;
     void OnMouseMove(unsigned keys, UIPoint point) override;
@@ -77,6 +78,8 @@ public:
     void OnItemWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point);
 
 private:
+    // the borders, vspace.
+    static const AttributeTable<CQuorTreeCtrl>& Attributes();
     void LayoutTree();
     int PlaceNodes(const TreeNode& node, int y, int left, int right);
     void HideBelow(const TreeNode& node);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/XMLAttribute.h"
 
@@ -83,15 +84,31 @@ std::vector<std::wstring> SplitNameList(const std::wstring& text) {
     return names;
 }
 
-CQuorTreeCtrlEx::CQuorTreeCtrlEx() { SetKind(KindListCtrl); }
+CQuorTreeCtrlEx::CQuorTreeCtrlEx() {
+    SetKind(KindListCtrl);
+}
 
 CQuorTreeCtrlEx::~CQuorTreeCtrlEx() = default;
+
+const AttributeTable<CQuorTreeCtrlEx>& CQuorTreeCtrlEx::Attributes() {
+    using B = CQuorTreeCtrlEx;
+    using A = Attr<B>;
+    static const AttributeTable<B> table{
+        A::Field<&B::vspace_, IntValue>(L"vspace", L"10"),
+        A::Field<&B::indent_, IntValue>(L"indent", L"10"),
+    };
+    return table;
+}
+
+void CQuorTreeCtrlEx::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorPanel::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
+}
 
 void CQuorTreeCtrlEx::ParseAttributes(const CXMLAttribute& reader) {
     CQuorPanel::ParseAttributes(reader);
     SetKind(KindListCtrl);
-    vspace_ = reader.GetInt(L"vspace", 10);
-    indent_ = reader.GetInt(L"indent", 10);
+    Attributes().Read(*this, reader);
     auto makePart = [&](const CXMLAttribute& element, int kind) {
         auto part = std::make_unique<CTreeItemPart>(kind);
         part->SetManager(GetManager());
@@ -139,8 +156,7 @@ void CQuorTreeCtrlEx::ParseAttributes(const CXMLAttribute& reader) {
 std::unique_ptr<CQuorUIBase> CQuorTreeCtrlEx::Clone() const {
     auto copy = std::make_unique<CQuorTreeCtrlEx>();
     CopyPanelTo(*copy);
-    copy->vspace_ = vspace_;
-    copy->indent_ = indent_;
+    Attributes().Copy(*this, *copy);
     copy->templates_ = templates_;
     copy->declared_ = declared_;
     copy->declaredSelection_ = declaredSelection_;
@@ -223,7 +239,9 @@ void CQuorTreeCtrlEx::DeleteAllItems() {
     while (!root_.children.empty()) DeleteItem(root_.children.back().get());
 }
 
-CTreeItem* CQuorTreeCtrlEx::FindItem(const std::wstring& key) const { return FindByKey(root_, key); }
+CTreeItem* CQuorTreeCtrlEx::FindItem(const std::wstring& key) const {
+    return FindByKey(root_, key);
+}
 
 CTreeItem* CQuorTreeCtrlEx::ItemOf(CQuorUIBase* control) const {
     CQuorUIBase* itemControl = ItemOfControl(this, control);

@@ -57,6 +57,7 @@ public:
 
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     void OnScroll(int code, int value, CQuorScrollbar* scrollbar) override;
     void OnKeyDown(unsigned key, unsigned flags) override;
@@ -108,6 +109,8 @@ public:
     void OnItemWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point);
 
 private:
+    // vspace, indent.
+    static const AttributeTable<CQuorTreeCtrlEx>& Attributes();
     void LayoutTree();
     int TotalHeight(const CTreeItem& item) const;
     int PlaceItems(const CTreeItem& item, int y, int level, const UIRect& area);

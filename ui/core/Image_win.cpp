@@ -1,6 +1,7 @@
 // Skin image decoding through the GDI+ flat API, declared here because the
 // C++ wrapper headers do not build with NOMINMAX and the import libraries of
 // some tool chains lack parts of them.
+#include "runtime/win/Handles.h"
 #include "ui/core/Image.h"
 
 #include <algorithm>
@@ -99,17 +100,15 @@ using StreamPtr = std::unique_ptr<IStream, ComRelease>;
 
 // A stream over a private copy of the bytes.
 StreamPtr MemoryStream(const void* data, size_t size) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (block == nullptr) return nullptr;
-    if (void* p = GlobalLock(block)) {
+    sys::win::GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, size));
+    if (!block) return nullptr;
+    if (void* p = GlobalLock(block.Get())) {
         std::memcpy(p, data, size);
-        GlobalUnlock(block);
+        GlobalUnlock(block.Get());
     }
     IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
-        GlobalFree(block);
-        return nullptr;
-    }
+    if (FAILED(CreateStreamOnHGlobal(block.Get(), TRUE, &stream))) return nullptr;
+    static_cast<void>(block.Release());  // the stream frees it
     return StreamPtr(stream);
 }
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "ui/core/AttributeTable.h"
 #include "ui/core/DrawAttribute.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/skin/SkinManager.h"
@@ -11,20 +12,21 @@ namespace QuorUI {
 
 namespace {
 
-struct BorderRow {
-    const wchar_t* name;
-    int FrameBorders::*field;
-};
-constexpr BorderRow kBorderRows[] = {
-    {L"leftwidth", &FrameBorders::left},
-    {L"topheight", &FrameBorders::top},
-    {L"rightwidth", &FrameBorders::right},
-    {L"bottomheight", &FrameBorders::bottom},
-};
-
 constexpr const wchar_t* kEdgeNames[4] = {L"top", L"left", L"bottom", L"right"};
 
 }  // namespace
+
+const AttributeTable<CQuorFrame>& CQuorFrame::Attributes() {
+    using F = CQuorFrame;
+    using A = Attr<F>;
+    static const AttributeTable<F> table{
+        A::Part<&F::borders_, &FrameBorders::left, IntValue>(L"leftwidth", L"0"),
+        A::Part<&F::borders_, &FrameBorders::top, IntValue>(L"topheight", L"0"),
+        A::Part<&F::borders_, &FrameBorders::right, IntValue>(L"rightwidth", L"0"),
+        A::Part<&F::borders_, &FrameBorders::bottom, IntValue>(L"bottomheight", L"0"),
+    };
+    return table;
+}
 
 CQuorFrame::CQuorFrame() {
     SetKind(KindFrame);
@@ -34,13 +36,13 @@ CQuorFrame::~CQuorFrame() = default;
 
 void CQuorFrame::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    for (const BorderRow& row : kBorderRows) borders_.*row.field = reader.GetInt(row.name, 0);
+    Attributes().Read(*this, reader);
     IndexEdges();
 }
 
 void CQuorFrame::SaveAttributes(CXMLAttribute& writer) const {
     CQuorUIBase::SaveAttributes(writer);
-    for (const BorderRow& row : kBorderRows) writer.SetInt(row.name, borders_.*row.field);
+    Attributes().Write(*this, writer);
 }
 
 void CQuorFrame::IndexEdges() {
@@ -90,7 +92,7 @@ UIRect CQuorFrame::EdgeRect(FrameEdge edge, UISize window) const {
 std::unique_ptr<CQuorUIBase> CQuorFrame::Clone() const {
     auto copy = std::make_unique<CQuorFrame>();
     CopyBaseTo(*copy);
-    copy->borders_ = borders_;
+    Attributes().Copy(*this, *copy);
     copy->rawCaption_ = rawCaption_;
     copy->captionMode_ = captionMode_;
     copy->IndexEdges();

@@ -49,6 +49,8 @@ public:
     void Render(UISurface& target, bool active);
 
 private:
+    // the four border widths.
+    static const AttributeTable<CQuorFrame>& Attributes();
     void IndexEdges();
 
     FrameBorders borders_;

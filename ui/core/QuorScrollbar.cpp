@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/SkinManager.h"
 
 namespace QuorUI {
@@ -75,15 +76,38 @@ std::unique_ptr<CQuorScrollbar> CQuorScrollbar::CloneTemplate(CSkinManager& mana
     return std::unique_ptr<CQuorScrollbar>(static_cast<CQuorScrollbar*>(copy.release()));
 }
 
+namespace {
+
+// Anything but "vertical" is a horizontal bar.
+constexpr NamedValueEntry<bool> kOrientations[] = {
+    {L"horizontal", false},
+    {L"vertical", true},
+};
+
+}  // namespace
+
+const AttributeTable<CQuorScrollbar>& CQuorScrollbar::Attributes() {
+    using A = Attr<CQuorScrollbar>;
+    static const AttributeTable<CQuorScrollbar> table{
+        A::Field<&CQuorScrollbar::vertical_, NamedValue<kOrientations>>(L"type", L"vertical"),
+    };
+    return table;
+}
+
 void CQuorScrollbar::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    vertical_ = !reader.HasAttribute(L"type") || reader.GetString(L"type") == L"vertical";
+    Attributes().Read(*this, reader);
+}
+
+void CQuorScrollbar::SaveAttributes(CXMLAttribute& writer) const {
+    CQuorUIBase::SaveAttributes(writer);
+    Attributes().Write(*this, writer);
 }
 
 std::unique_ptr<CQuorUIBase> CQuorScrollbar::Clone() const {
     auto copy = std::make_unique<CQuorScrollbar>();
     CopyBaseTo(*copy);
-    copy->vertical_ = vertical_;
+    Attributes().Copy(*this, *copy);
     copy->minimum_ = minimum_;
     copy->maximum_ = maximum_;
     copy->page_ = page_;

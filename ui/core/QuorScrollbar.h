@@ -63,6 +63,7 @@ public:
 
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
+    void SaveAttributes(CXMLAttribute& writer) const override;
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     void OnTimer(unsigned id) override;
     bool OnMouseWheel(unsigned keys, short delta, UIPoint point) override;
@@ -86,6 +87,8 @@ public:
     ScrollSignal sigScroll;
 
 private:
+    // type.
+    static const AttributeTable<CQuorScrollbar>& Attributes();
     // The implementation keeps its part pointers, press and drag state here.
     struct State;
     // Finds the parts by name and listens to their mouse notifications.

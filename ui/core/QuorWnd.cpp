@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "ui/core/AttributeTable.h"
 #include "ui/core/ControlFactory.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorScrollbar.h"
@@ -16,30 +17,20 @@
 
 namespace QuorUI {
 
-namespace {
-
-// The window's own attributes, one row each: name, default, field.
-struct WndIntRow {
-    const wchar_t* name;
-    int fallback;
-    int CQuorWnd::*field;
-};
-
-}  // namespace
-
-struct CQuorWndAttributes {
-    static const WndIntRow* Ints(std::size_t& count) {
-        static const WndIntRow rows[] = {
-            {L"minwidth", 0, &CQuorWnd::minWidth_},
-            {L"minheight", 0, &CQuorWnd::minHeight_},
-            {L"hscrollbarid", 0, &CQuorWnd::hscrollId_},
-            {L"vscrollbarid", 0, &CQuorWnd::vscrollId_},
-            {L"shadow", -1, &CQuorWnd::shadowId_},
-        };
-        count = std::size(rows);
-        return rows;
-    }
-};
+const AttributeTable<CQuorWnd>& CQuorWnd::Attributes() {
+    using W = CQuorWnd;
+    using A = Attr<W>;
+    static const AttributeTable<W> table{
+        A::Field<&W::minWidth_, IntValue>(L"minwidth", L"0"),
+        A::Field<&W::minHeight_, IntValue>(L"minheight", L"0"),
+        A::Field<&W::hscrollId_, IntValue>(L"hscrollbarid", L"0"),
+        A::Field<&W::vscrollId_, IntValue>(L"vscrollbarid", L"0"),
+        A::Field<&W::shadowId_, IntValue>(L"shadow", L"-1"),
+        A::Field<&W::shaped_, BoolValue>(L"shaped", L"false"),
+        A::Field<&W::frameName_, TextValue>(L"frame", L""),
+    };
+    return table;
+}
 
 CQuorWnd::CQuorWnd() = default;
 
@@ -51,11 +42,7 @@ CQuorWnd::~CQuorWnd() {
 
 void CQuorWnd::ParseAttributes(const CXMLAttribute& reader) {
     CQuorUIBase::ParseAttributes(reader);
-    std::size_t count = 0;
-    const WndIntRow* rows = CQuorWndAttributes::Ints(count);
-    for (std::size_t i = 0; i < count; ++i) this->*rows[i].field = reader.GetInt(rows[i].name, rows[i].fallback);
-    shaped_ = reader.GetBool(L"shaped", false);
-    frameName_ = reader.GetString(L"frame");
+    Attributes().Read(*this, reader);
 
     CSkinManager* manager = GetManager();
     if (!manager) return;
@@ -85,11 +72,7 @@ void CQuorWnd::ParseAttributes(const CXMLAttribute& reader) {
 
 void CQuorWnd::SaveAttributes(CXMLAttribute& writer) const {
     CQuorUIBase::SaveAttributes(writer);
-    std::size_t count = 0;
-    const WndIntRow* rows = CQuorWndAttributes::Ints(count);
-    for (std::size_t i = 0; i < count; ++i) writer.SetInt(rows[i].name, this->*rows[i].field);
-    writer.SetBool(L"shaped", shaped_);
-    writer.SetString(L"frame", frameName_);
+    Attributes().Write(*this, writer);
 }
 
 void CQuorWnd::FinishBuild() {
@@ -124,13 +107,7 @@ void CQuorWnd::ConnectScrollbar() {
 std::unique_ptr<CQuorUIBase> CQuorWnd::Clone() const {
     auto copy = std::make_unique<CQuorWnd>();
     CopyBaseTo(*copy);
-    copy->minWidth_ = minWidth_;
-    copy->minHeight_ = minHeight_;
-    copy->shaped_ = shaped_;
-    copy->frameName_ = frameName_;
-    copy->hscrollId_ = hscrollId_;
-    copy->vscrollId_ = vscrollId_;
-    copy->shadowId_ = shadowId_;
+    Attributes().Copy(*this, *copy);
     copy->scrollPos_ = scrollPos_;
     copy->appliedScroll_ = appliedScroll_;
     copy->AttachScrollbars(this);
@@ -174,8 +151,8 @@ void CQuorWnd::LayoutChildren(unsigned /*type*/, unsigned cx, unsigned cy) {
         CQuorUIBase* c = child.get();
         if (c == vscroll_ || c == hscroll_) continue;
         // Unscrolled placement: undo the offset the child carries now.
-        const UIRect r = ComputeChildRect(design, c->GetDesignRect(), client, c->GetAlign(),
-                                          c->GetRect().Offset(0, appliedScroll_));
+        const UIRect r =
+            ComputeChildRect(design, c->GetDesignRect(), client, c->GetAlign(), c->GetRect().Offset(0, appliedScroll_));
         placed.emplace_back(c, r);
         top = std::min(top, r.top);
         bottom = std::max(bottom, r.bottom);

@@ -68,7 +68,8 @@ public:
     void FinishBuild();
 
 private:
-    friend struct CQuorWndAttributes;
+    // minwidth, minheight, the scrollbar ids, shadow, shaped, frame.
+    static const AttributeTable<CQuorWnd>& Attributes();
     void AttachScrollbars(const CQuorWnd* source);
     void ConnectScrollbar();
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/core/GdiScoped.h"
+#include "runtime/win/Handles.h"
 #include "ui/core/PixelOps.h"
 #include "ui/core/Surface.h"
 
@@ -52,8 +52,8 @@ int GdiPenStyle(int style) {
     }
 }
 
-gdi::Object<HPEN> MakePen(const PenDesc& pen) {
-    return gdi::Object<HPEN>(CreatePen(GdiPenStyle(pen.style), pen.width, pen.color));
+sys::win::GdiObject<HPEN> MakePen(const PenDesc& pen) {
+    return sys::win::GdiObject<HPEN>(CreatePen(GdiPenStyle(pen.style), pen.width, pen.color));
 }
 
 // Themed glow text, reached at run time so that systems without the theme
@@ -172,7 +172,7 @@ bool UISurface::Create(int width, int height) {
     if (width <= 0 || height <= 0) return false;
     // Compatible with the screen without asking the window system for the
     // screen's DC: every painted control makes one of these.
-    gdi::MemoryDC dc(nullptr);
+    sys::win::MemoryDC dc(nullptr);
     if (dc.Get() == nullptr) return false;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -182,7 +182,7 @@ bool UISurface::Create(int width, int height) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    gdi::Object<HBITMAP> bitmap(CreateDIBSection(dc.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    sys::win::GdiObject<HBITMAP> bitmap(CreateDIBSection(dc.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || bits == nullptr) return false;
     previousBitmap_ = SelectObject(dc.Get(), bitmap.Get());
     bitmap_ = bitmap.Release();
@@ -219,7 +219,7 @@ UIColor UISurface::ColorAt(int x, int y) const {
 }
 
 void UISurface::SetClipRect(const UIRect& r) {
-    gdi::Object<HRGN> rgn(CreateRectRgn(r.left, r.top, r.right, r.bottom));
+    sys::win::GdiObject<HRGN> rgn(CreateRectRgn(r.left, r.top, r.right, r.bottom));
     SelectClipRgn(Dc(dc_), rgn.Get());
 }
 
@@ -296,17 +296,17 @@ void UISurface::DrawPixels(const UIRect& dst, const UISurface& src, const UIRect
 
 void UISurface::RoundRect(const UIRect& r, int cornerWidth, int cornerHeight, const PenDesc& pen, const UIColor* fill) {
     if (dc_ == nullptr) return;
-    gdi::Object<HPEN> p = MakePen(pen);
-    gdi::Object<HBRUSH> b(fill != nullptr ? CreateSolidBrush(*fill) : nullptr);
-    gdi::ScopedSelectObject selPen(Dc(dc_), p.Get());
-    gdi::ScopedSelectObject selBrush(Dc(dc_), b ? static_cast<HGDIOBJ>(b.Get()) : GetStockObject(NULL_BRUSH));
+    sys::win::GdiObject<HPEN> p = MakePen(pen);
+    sys::win::GdiObject<HBRUSH> b(fill != nullptr ? CreateSolidBrush(*fill) : nullptr);
+    sys::win::ScopedSelectObject selPen(Dc(dc_), p.Get());
+    sys::win::ScopedSelectObject selBrush(Dc(dc_), b ? static_cast<HGDIOBJ>(b.Get()) : GetStockObject(NULL_BRUSH));
     ::RoundRect(Dc(dc_), r.left, r.top, r.right, r.bottom, cornerWidth, cornerHeight);
 }
 
 void UISurface::Line(int x1, int y1, int x2, int y2, const PenDesc& pen) {
     if (dc_ == nullptr) return;
-    gdi::Object<HPEN> p = MakePen(pen);
-    gdi::ScopedSelectObject sel(Dc(dc_), p.Get());
+    sys::win::GdiObject<HPEN> p = MakePen(pen);
+    sys::win::ScopedSelectObject sel(Dc(dc_), p.Get());
     MoveToEx(Dc(dc_), x1, y1, nullptr);
     LineTo(Dc(dc_), x2, y2);
 }
@@ -314,7 +314,7 @@ void UISurface::Line(int x1, int y1, int x2, int y2, const PenDesc& pen) {
 void UISurface::Text(const UIRect& r, std::wstring_view text, const TextFormat& format, FontHandle font,
                      UIColor color) {
     if (dc_ == nullptr || text.empty()) return;
-    gdi::ScopedSaveDC state(Dc(dc_));
+    sys::win::ScopedSaveDC state(Dc(dc_));
     if (font != nullptr) SelectObject(Dc(dc_), static_cast<HFONT>(font));
     SetTextColor(Dc(dc_), color);
     SetBkMode(Dc(dc_), TRANSPARENT);
@@ -324,7 +324,7 @@ void UISurface::Text(const UIRect& r, std::wstring_view text, const TextFormat& 
 
 void UISurface::TextAt(int x, int y, std::wstring_view text, FontHandle font, UIColor color) {
     if (dc_ == nullptr || text.empty()) return;
-    gdi::ScopedSaveDC state(Dc(dc_));
+    sys::win::ScopedSaveDC state(Dc(dc_));
     if (font != nullptr) SelectObject(Dc(dc_), static_cast<HFONT>(font));
     SetTextColor(Dc(dc_), color);
     SetBkMode(Dc(dc_), TRANSPARENT);
@@ -338,7 +338,7 @@ UISize UISurface::TextExtent(std::wstring_view text, FontHandle font) const {
     const bool current = wanted == nullptr || GetCurrentObject(Dc(dc_), OBJ_FONT) == wanted;
     // A measuring surface keeps the font; any other gets its own back.
     if (keepFont_ && !current) SelectObject(Dc(dc_), wanted);
-    gdi::ScopedSelectObject sel(Dc(dc_), current || keepFont_ ? nullptr : wanted);
+    sys::win::ScopedSelectObject sel(Dc(dc_), current || keepFont_ ? nullptr : wanted);
     if (text.empty()) {
         TEXTMETRICW tm{};
         GetTextMetricsW(Dc(dc_), &tm);
@@ -350,14 +350,14 @@ UISize UISurface::TextExtent(std::wstring_view text, FontHandle font) const {
 
 int UISurface::TextHeight(const UIRect& r, std::wstring_view text, const TextFormat& format, FontHandle font) const {
     if (dc_ == nullptr || text.empty()) return 0;
-    gdi::ScopedSelectObject sel(Dc(dc_), static_cast<HFONT>(font));
+    sys::win::ScopedSelectObject sel(Dc(dc_), static_cast<HFONT>(font));
     RECT rc = ToRect(r);
     return DrawTextW(Dc(dc_), text.data(), static_cast<int>(text.size()), &rc, DrawTextFlags(format) | DT_CALCRECT);
 }
 
 TextMetricsInfo UISurface::Metrics(FontHandle font) const {
     if (dc_ == nullptr) return {};
-    gdi::ScopedSelectObject sel(Dc(dc_), static_cast<HFONT>(font));
+    sys::win::ScopedSelectObject sel(Dc(dc_), static_cast<HFONT>(font));
     TEXTMETRICW tm{};
     GetTextMetricsW(Dc(dc_), &tm);
     return {tm.tmHeight, tm.tmAscent, tm.tmDescent, tm.tmAveCharWidth};
@@ -374,7 +374,7 @@ UISurface::GlowResult UISurface::GlowText(const UIRect& r, std::wstring_view tex
     GlowResult result = GlowResult::Failed;
     if (temp.Create(r.Width(), r.Height())) {
         temp.Copy({0, 0, r.Width(), r.Height()}, *this, {r.left, r.top});
-        gdi::ScopedSelectObject sel(Dc(temp.dc_), static_cast<HFONT>(font));
+        sys::win::ScopedSelectObject sel(Dc(temp.dc_), static_cast<HFONT>(font));
         ThemeTextOptions options{};
         options.dwSize = sizeof(options);
         options.dwFlags = kThemeTextColor | kThemeGlowSize | kThemeComposited;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/core/GdiScoped.h"
+#include "runtime/win/Handles.h"
 #include "ui/skin/SkinManager.h"
 
 namespace QuorUI {
@@ -10,9 +10,9 @@ namespace QuorUI {
 int MeasureTextWidth(CSkinManager& manager, std::wstring_view fontId, std::wstring_view text) {
     auto* font = static_cast<HFONT>(manager.FindFont(fontId));
     if (font == nullptr || text.empty()) return 0;
-    gdi::ScreenDC screen;
+    sys::win::WindowDC screen(nullptr);
     if (screen.Get() == nullptr) return 0;
-    gdi::ScopedSelectObject select(screen.Get(), font);
+    sys::win::ScopedSelectObject select(screen.Get(), font);
     SIZE size{};
     if (!GetTextExtentPoint32W(screen.Get(), text.data(), static_cast<int>(text.size()), &size)) return 0;
     return size.cx;

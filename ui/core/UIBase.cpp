@@ -6,10 +6,10 @@
 #include <cwctype>
 #include <iterator>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "runtime/Log.h"
+#include "ui/core/AttributeTable.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinValues.h"
 #include "ui/skin/Utf.h"
@@ -23,94 +23,6 @@ namespace {
 
 IHostBridge* g_bridge = nullptr;
 
-struct AlignName {
-    const wchar_t* name;
-    int flag;
-};
-constexpr AlignName kAlignNames[] = {
-    {L"LEFT", AlignLeft},     {L"TOP", AlignTop},         {L"RIGHT", AlignRight},
-    {L"BOTTOM", AlignBottom}, {L"HCENTER", AlignHCenter}, {L"VCENTER", AlignVCenter},
-};
-
-void NoteBadValue(const wchar_t* attribute, std::wstring_view value, const char* expected) {
-    theLogger.Print(LogLevel::Warning, "skin: attribute \"%s\" value \"%s\" is not %s; read as far as it goes",
-                    WideToUtf8(attribute).c_str(), WideToUtf8(value).c_str(), expected);
-}
-
-// Whether the text reads completely as an int (blanks and a sign allowed).
-bool IsCleanInt(std::wstring_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i])) ++i;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) ++i;
-    std::size_t digits = i;
-    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i;
-    return i > digits && i == text.size();
-}
-
-int ReadInt(const wchar_t* attribute, std::wstring_view value) {
-    if (!IsCleanInt(value)) NoteBadValue(attribute, value, "an integer");
-    return ParseSkinInt(value);
-}
-
-bool ReadBool(const wchar_t* attribute, std::wstring_view value) {
-    if (value != L"true" && value != L"false") NoteBadValue(attribute, value, "\"true\" or \"false\"");
-    return ParseSkinBool(value);
-}
-
-// "RGB(r,g,b)". Every control is constructed with one (clones too, before
-// their fields are copied), so no stream or printf machinery here.
-std::wstring RgbText(UIColor color) {
-    wchar_t text[20] = L"RGB(";
-    wchar_t* p = text + 4;
-    const int parts[] = {ColorR(color), ColorG(color), ColorB(color)};
-    for (int part : parts) {
-        if (part >= 100) *p++ = static_cast<wchar_t>(L'0' + part / 100);
-        if (part >= 10) *p++ = static_cast<wchar_t>(L'0' + part / 10 % 10);
-        *p++ = static_cast<wchar_t>(L'0' + part % 10);
-        *p++ = L',';
-    }
-    p[-1] = L')';
-    return std::wstring(text, static_cast<std::size_t>(p - text));
-}
-
-// (left, top, width, height) along one axis: where a child edge pair goes.
-struct Axis {
-    int designStart, designEnd;    // parent design
-    int childStart, childEnd;      // child design (parent-relative)
-    int actualStart, actualEnd;    // parent actual
-    int currentStart, currentEnd;  // child now
-};
-
-std::pair<int, int> PlaceOnAxis(const Axis& a, bool nearEdge, bool farEdge, bool center) {
-    int start = a.currentStart;
-    int end = a.currentEnd;
-    const int childSize = a.childEnd - a.childStart;
-    if (nearEdge) {
-        start = a.actualStart + a.childStart;
-        end = a.actualStart + a.childEnd;
-    }
-    if (farEdge) {
-        end = a.actualEnd - (a.designEnd - a.designStart - a.childEnd);
-        if (!nearEdge) start = end - childSize;
-    }
-    if (center) {
-        const int designSize = a.designEnd - a.designStart;
-        const int actualSize = a.actualEnd - a.actualStart;
-        const int centre = a.childStart + childSize / 2;
-        if (designSize != 0) {
-            const float pos =
-                static_cast<float>(centre) / static_cast<float>(designSize) * static_cast<float>(actualSize) -
-                static_cast<float>(childSize / 2);
-            start = a.actualStart + static_cast<int>(pos);
-        } else {
-            // No design size to scale by: keep the design offset.
-            start = a.actualStart + a.childStart;
-        }
-        end = start + childSize;
-    }
-    return {start, end};
-}
-
 }  // namespace
 
 void SetHostBridge(IHostBridge* bridge) {
@@ -121,116 +33,48 @@ IHostBridge& HostBridge() {
     return g_bridge ? *g_bridge : PlatformHostBridge();
 }
 
-int ParseAlignFlags(std::wstring_view text) {
-    return ParseAlignFlags(text, nullptr);
-}
-
-int ParseAlignFlags(std::wstring_view text, bool* allKnown) {
-    if (allKnown) *allKnown = true;
-    int flags = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t bar = text.find(L'|', pos);
-        if (bar == std::wstring_view::npos) bar = text.size();
-        const std::wstring_view token = text.substr(pos, bar - pos);
-        bool known = false;
-        for (const AlignName& n : kAlignNames) {
-            if (token == n.name) {
-                flags |= n.flag;
-                known = true;
-            }
-        }
-        if (!known && !token.empty() && allKnown) *allKnown = false;
-        pos = bar + 1;
-    }
-    return flags ? flags : (AlignLeft | AlignTop);
-}
-
-std::wstring FormatAlignFlags(int flags) {
-    std::wstring out;
-    for (const AlignName& n : kAlignNames) {
-        if (!(flags & n.flag)) continue;
-        if (!out.empty()) out += L'|';
-        out += n.name;
-    }
-    return out;
-}
-
-UIRect ComputeChildRect(const UIRect& p, const UIRect& c, const UIRect& a, int align, const UIRect& r) {
-    UIRect out = r;
-    std::tie(out.left, out.right) =
-        PlaceOnAxis({p.left, p.right, c.left, c.right, a.left, a.right, r.left, r.right}, (align & AlignLeft) != 0,
-                    (align & AlignRight) != 0, (align & AlignHCenter) != 0);
-    std::tie(out.top, out.bottom) =
-        PlaceOnAxis({p.top, p.bottom, c.top, c.bottom, a.top, a.bottom, r.top, r.bottom}, (align & AlignTop) != 0,
-                    (align & AlignBottom) != 0, (align & AlignVCenter) != 0);
-    return out;
-}
-
 // --- the common attributes: one row each ---
 
-struct CommonAttributeTable {
-    struct Row {
-        const wchar_t* name;
-        const wchar_t* fallback;  // used when the element lacks the attribute
-        void (*read)(CQuorUIBase&, const wchar_t* name, std::wstring_view value);
-        void (*write)(const CQuorUIBase&, CXMLAttribute&, const wchar_t* name);
+const AttributeTable<CQuorUIBase>& CQuorUIBase::Attributes() {
+    using B = CQuorUIBase;
+    using A = Attr<B>;
+    // The design rectangle: left and top before width and height, which
+    // read as extents from them. The four rows share one field, which
+    // CopyBaseTo copies whole.
+    static const AttributeRow<B> kDesign[] = {
+        {L"left", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.left = IntValue::Read(n, v); },
+         [](const B& b, CXMLAttribute& w, const wchar_t* n) { w.SetInt(n, b.design_.left); }, nullptr},
+        {L"top", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.top = IntValue::Read(n, v); },
+         [](const B& b, CXMLAttribute& w, const wchar_t* n) { w.SetInt(n, b.design_.top); }, nullptr},
+        {L"width", L"0",
+         [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.right = b.design_.left + IntValue::Read(n, v); },
+         [](const B& b, CXMLAttribute& w, const wchar_t* n) { w.SetInt(n, b.design_.Width()); }, nullptr},
+        {L"height", L"0",
+         [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.bottom = b.design_.top + IntValue::Read(n, v); },
+         [](const B& b, CXMLAttribute& w, const wchar_t* n) { w.SetInt(n, b.design_.Height()); }, nullptr},
     };
-
-    static const Row* Rows(std::size_t& count) {
-        using B = CQuorUIBase;
-        using W = CXMLAttribute;
-        static const Row rows[] = {
-            {L"id", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.SetId(ReadInt(n, v)); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.id_); }},
-            {L"name", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.SetName(std::wstring(v)); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.name_); }},
-            {L"text", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.text_ = v; },
-             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.text_); }},
-            {L"tooltip", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.SetToolTip(std::wstring(v)); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.tooltip_); }},
-            {L"visible", L"true", [](B& b, const wchar_t* n, std::wstring_view v) { b.visible_ = ReadBool(n, v); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.visible_); }},
-            {L"enable", L"true", [](B& b, const wchar_t* n, std::wstring_view v) { b.SetEnabled(ReadBool(n, v)); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.enabled_); }},
-            {L"align", L"",
-             [](B& b, const wchar_t* n, std::wstring_view v) {
-                 bool allKnown = true;
-                 b.align_ = ParseAlignFlags(v, &allKnown);
-                 if (!allKnown) NoteBadValue(n, v, "a set of known anchor names");
-             },
-             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, FormatAlignFlags(b.align_)); }},
-            {L"cursor", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.cursor_ = v; },
-             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.cursor_); }},
-            {L"tab", L"-1", [](B& b, const wchar_t* n, std::wstring_view v) { b.tab_ = ReadInt(n, v); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.tab_); }},
-            {L"focusable", L"false", [](B& b, const wchar_t* n, std::wstring_view v) { b.focusable_ = ReadBool(n, v); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.focusable_); }},
-            {L"keydown", L"false", [](B& b, const wchar_t* n, std::wstring_view v) { b.keydown_ = ReadBool(n, v); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.keydown_); }},
-            {L"alpha", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.SetAlpha(ReadInt(n, v)); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.alpha_); }},
-            {L"bkcolor", L"", [](B& b, const wchar_t*, std::wstring_view v) { b.SetBkColor(std::wstring(v)); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetString(n, b.bkColor_); }},
-            {L"transparentbk", L"false",
-             [](B& b, const wchar_t* n, std::wstring_view v) { b.SetTransparentBk(ReadBool(n, v)); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetBool(n, b.transparentBk_); }},
-            // The design rectangle: left and top before width and height.
-            {L"left", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.left = ReadInt(n, v); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.design_.left); }},
-            {L"top", L"0", [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.top = ReadInt(n, v); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.design_.top); }},
-            {L"width", L"0",
-             [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.right = b.design_.left + ReadInt(n, v); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.design_.Width()); }},
-            {L"height", L"0",
-             [](B& b, const wchar_t* n, std::wstring_view v) { b.design_.bottom = b.design_.top + ReadInt(n, v); },
-             [](const B& b, W& w, const wchar_t* n) { w.SetInt(n, b.design_.Height()); }},
-        };
-        count = std::size(rows);
-        return rows;
-    }
-};
+    static const AttributeTable<B> table{
+        A::Set<&B::id_, IntValue, &B::SetId>(L"id", L"0"),
+        A::Set<&B::name_, TextValue, &B::SetName>(L"name", L""),
+        A::Field<&B::text_, TextValue>(L"text", L""),
+        A::Set<&B::tooltip_, TextValue, &B::SetToolTip>(L"tooltip", L""),
+        A::Field<&B::visible_, BoolValue>(L"visible", L"true"),
+        A::Set<&B::enabled_, BoolValue, &B::SetEnabled>(L"enable", L"true"),
+        A::Field<&B::align_, AlignValue>(L"align", L""),
+        A::Field<&B::cursor_, TextValue>(L"cursor", L""),
+        A::Field<&B::tab_, IntValue>(L"tab", L"-1"),
+        A::Field<&B::focusable_, BoolValue>(L"focusable", L"false"),
+        A::Field<&B::keydown_, BoolValue>(L"keydown", L"false"),
+        A::Set<&B::alpha_, IntValue, &B::SetAlpha>(L"alpha", L"0"),
+        A::Set<&B::bkColor_, TextValue, &B::SetBkColor>(L"bkcolor", L""),
+        A::Set<&B::transparentBk_, BoolValue, &B::SetTransparentBk>(L"transparentbk", L"false"),
+        kDesign[0],
+        kDesign[1],
+        kDesign[2],
+        kDesign[3],
+    };
+    return table;
+}
 
 // --- CQuorUIBase ---
 
@@ -246,14 +90,7 @@ CQuorUIBase::~CQuorUIBase() {
 
 void CQuorUIBase::ParseAttributes(const CXMLAttribute& reader) {
     element_ = reader;
-    std::size_t count = 0;
-    const CommonAttributeTable::Row* rows = CommonAttributeTable::Rows(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const CommonAttributeTable::Row& row = rows[i];
-        const std::wstring value =
-            reader.HasAttribute(row.name) ? reader.GetString(row.name) : std::wstring(row.fallback);
-        row.read(*this, row.name, value);
-    }
+    Attributes().Read(*this, reader);
     if (tinyxml2::XMLElement* e = reader.Element()) {
         for (tinyxml2::XMLElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
             if (auto attribute = ParseDrawAttribute(*child)) drawAttributes_.push_back(std::move(attribute));
@@ -262,9 +99,7 @@ void CQuorUIBase::ParseAttributes(const CXMLAttribute& reader) {
 }
 
 void CQuorUIBase::SaveAttributes(CXMLAttribute& writer) const {
-    std::size_t count = 0;
-    const CommonAttributeTable::Row* rows = CommonAttributeTable::Rows(count);
-    for (std::size_t i = 0; i < count; ++i) rows[i].write(*this, writer, rows[i].name);
+    Attributes().Write(*this, writer);
 }
 
 std::wstring CQuorUIBase::GetText() const {
@@ -584,24 +419,13 @@ void CQuorUIBase::CopyBaseTo(CQuorUIBase& copy) const {
     // The copy is not in the original's parent's child list, so it starts
     // without a parent: AddChild or SetParent joins it to a tree.
     copy.host_ = host_;
-    copy.id_ = id_;
-    copy.name_ = name_;
-    copy.text_ = text_;
-    copy.tooltip_ = tooltip_;
-    copy.visible_ = visible_;
-    copy.enabled_ = enabled_;
-    copy.rect_ = rect_;
+    Attributes().Copy(*this, copy);
+    // What no row copies: the design rectangle behind four rows, and the
+    // state the control gained since it was read.
     copy.design_ = design_;
-    copy.align_ = align_;
+    copy.rect_ = rect_;
     copy.state_ = state_;
-    copy.alpha_ = alpha_;
-    copy.bkColor_ = bkColor_;
-    copy.cursor_ = cursor_;
-    copy.transparentBk_ = transparentBk_;
     copy.kind_ = kind_;
-    copy.tab_ = tab_;
-    copy.focusable_ = focusable_;
-    copy.keydown_ = keydown_;
     copy.resized_ = resized_;
     for (const auto& child : children_) copy.AddChild(child->Clone());
     for (const auto& attribute : drawAttributes_) copy.drawAttributes_.push_back(CloneDrawAttribute(*attribute));

@@ -34,6 +34,8 @@ namespace QuorUI {
 class CSkinManager;
 class CQuorUIBase;
 class UISurface;
+template <class Control>
+class AttributeTable;
 
 // Anchor flags of the "align" attribute.
 enum AlignFlag : int {
@@ -365,7 +367,8 @@ protected:
     void CopyBaseTo(CQuorUIBase& copy) const;
 
 private:
-    friend struct CommonAttributeTable;
+    // The common attributes (id, name, text, anchors, design rectangle...).
+    static const AttributeTable<CQuorUIBase>& Attributes();
     void Notify(MouseSignal& signal, unsigned message, bool post, unsigned keys, UIPoint point);
     void SetEnabledTree(bool enabled);
     void Redraw(bool now);

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/win/Handles.h"
 #include "ui/core/UIBase.h"
 #include "ui/core/UIDump.h"
 
@@ -38,11 +39,12 @@ void WriteDump() {
     doc += "\n]}\n";
     const std::wstring path = DumpPath();
     const std::wstring temp = path + L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    sys::win::FileHandle file(
+        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
     DWORD written = 0;
-    const BOOL ok = ::WriteFile(file, doc.data(), static_cast<DWORD>(doc.size()), &written, nullptr);
-    CloseHandle(file);
+    const BOOL ok = ::WriteFile(file.Get(), doc.data(), static_cast<DWORD>(doc.size()), &written, nullptr);
+    file.Reset();  // closed before the rename
     if (ok && written == doc.size()) MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
@@ -65,17 +67,16 @@ std::map<WindowHandle, bool>& PaintedSinceShown() {
 
 void AppendFirstPaint(const std::string& json) {
     const std::wstring path = std::wstring(DumpPath()) + L".shown";
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    sys::win::FileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
     std::string line = json;
     for (char& c : line) {
         if (c == '\n') c = ' ';
     }
     line += '\n';
     DWORD written = 0;
-    ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    CloseHandle(file);
+    ::WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 void Record(WindowHandle window, const CQuorUIBase& root, const std::wstring& templateId, bool shown) {

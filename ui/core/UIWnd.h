@@ -117,7 +117,8 @@ protected:
     void EnsureVisible(CQuorUIBase* control) override;
 
 private:
-    struct Impl;
+    struct Impl;      // the state beside the tree (UIWndImpl.h)
+    struct Handlers;  // the message handlers (UIWndImpl.h)
 
     void OnSize(unsigned type, int cx, int cy);
     // The tooltip window, made on first need; false when it cannot be.
