@@ -383,6 +383,44 @@ def message_text(app):
     return text_of(app, MESSAGE_BOX, "message_info", d)
 
 
+def message_lines(app, dump=None):
+    """The lines of a message box with several (a WiFi apply's), top to bottom."""
+    return [text_of(app, MESSAGE_BOX, n, dump) for n in ("message_info", "message_info_2", "message_info_3")
+            if shown(app, MESSAGE_BOX, n, dump)]
+
+
+SETTING, DROPDOWN = 207, 2
+
+
+def wifi_scanned(app):
+    """A predicate on the dump: the settings' WiFi page has its scan's list."""
+    def done(d):
+        combo = app.control(SETTING, "wifi_select", d)
+        loading = app.control(SETTING, "wifi_loading", d)
+        return combo is not None and combo["enabled"] and loading is not None and not loading["visible"]
+    return done
+
+
+def wifi_list_open(app, d):
+    """The network combo is checked while its list is open (the list's own
+    window is not dumped again when it hides)."""
+    combo = app.control(SETTING, "wifi_select", d)
+    return combo is not None and combo["checked"] and app.window(DROPDOWN, d) is not None
+
+
+def choose_network(app, name):
+    """Opens the WiFi page's network list and picks the row `name`."""
+    app.click(shown(app, SETTING, "wifi_select")[0])
+    app.wait_for(lambda d: wifi_list_open(app, d), what="the network list")
+    time.sleep(0.3)
+    row = [c for c in shown(app, DROPDOWN, "value") if c["text"] == name]
+    if not row:
+        raise AssertionError(f"no row {name!r} in the list")
+    app.click(row[0])
+    app.wait_for(lambda d: not wifi_list_open(app, d), what="the list to close")
+    app.wait_for(lambda d: text_of(app, SETTING, "wifi_select", d) == name, what=f"{name} chosen")
+
+
 def clear_and_type(app, edit, text, settle=0.0):
     """Clicks `edit`, erases what it holds and types `text`. Backspace in an
     empty address edit moves to the previous one: only what is there is

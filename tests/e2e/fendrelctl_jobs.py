@@ -217,6 +217,33 @@ check(requests_since(mark) == [], "nothing sent while the port is held")
 _, reqs = run("nettest", "--sn", "999999999999", expect=1)
 check(sent(reqs, 9) == [], "nothing sent to an appliance that did not answer")
 
+# The language: a system in English, and --lang zh over it. The code fields
+# are the same in both, the words (state, the box's type) are each language's.
+if not wine:
+    english_env = {k: v for k, v in env.items() if k not in ("LC_ALL", "LC_MESSAGES", "LANGUAGE")}
+    english_env["LANG"] = "en_US.UTF-8"
+    EN_STATES, ZH_STATES = {"Online", "Offline", "Password set", "No password"}, {"在线", "离线", "已有密码", "没有密码"}
+
+    def in_language(*args):
+        p = subprocess.run(ctl + ["--adapter", adapter] + list(args), capture_output=True, env=english_env, timeout=120)
+        check(p.returncode == 0, f"{args} in English: exit {p.returncode}\n{p.stderr.decode('utf-8', 'replace')}")
+        return p.stdout.decode("utf-8", "replace")
+
+    listings = {lang: sorted(json.loads(in_language(*flag, "--json", "discover")), key=lambda d: d["mac"])
+                for lang, flag in (("en", []), ("zh", ["--lang", "zh"]))}
+    codes = {lang: [{k: d[k] for k in ("stateCode", "typeId", "mac", "ip")} for d in found]
+             for lang, found in listings.items()}
+    check(codes["en"] and codes["en"] == codes["zh"], f"the code fields in both languages: {codes}")
+    states = {lang: {d["state"] for d in found} for lang, found in listings.items()}
+    check(states["en"] <= EN_STATES and states["zh"] <= ZH_STATES and len(states["en"]) > 1,
+          f"the state words: {states}")
+    check([d["type"] for d in listings["en"]] != [d["type"] for d in listings["zh"]]
+          and "Corvel Box" in [d["type"] for d in listings["en"]], f"the box's type in each language: {listings}")
+    for lang, flag, words, others in (("en", [], states["en"], ZH_STATES), ("zh", ["--lang", "zh"], states["zh"], EN_STATES)):
+        table = in_language(*flag, "discover")
+        shown_words = {w for w in EN_STATES | ZH_STATES if w in table}
+        check(shown_words == words and not shown_words & others, f"the {lang} table's state words: {table}")
+
 for f in failures:
     print("FAIL:", f)
 print(f"fendrelctl commands: {'all passed' if not failures else f'{len(failures)} failed'}")

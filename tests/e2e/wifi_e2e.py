@@ -23,7 +23,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, close_message, message_text, press, shown, text_of, requests, run_flow  # noqa: E402
+from fendrel_ui import (Fendrel, choose_network as choose, close_message, message_lines as box_lines,  # noqa: E402
+                       message_text, press, shown, text_of, requests, run_flow, wifi_list_open as list_open,
+                       wifi_scanned as scanned)
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
@@ -50,14 +52,6 @@ def listed(app, count):
     def done(d):
         lan = app.control(MAIN, "lan_found", d)
         return lan is not None and lan["enabled"] and len(shown(app, MAIN, "lv_device", d)) == count
-    return done
-
-
-def scanned(app):
-    def done(d):
-        combo = app.control(SETTING, "wifi_select", d)
-        loading = app.control(SETTING, "wifi_loading", d)
-        return combo is not None and combo["enabled"] and loading is not None and not loading["visible"]
     return done
 
 
@@ -94,27 +88,10 @@ def open_list(app):
     return [(c["text"], icon(c), c.get("textcolor")) for c in shown(app, DROPDOWN, "value", d)], d
 
 
-def list_open(app, d):
-    """The combo is checked while its list is open (the list's own window
-    is not dumped again when it hides)."""
-    combo = app.control(SETTING, "wifi_select", d)
-    return combo is not None and combo["checked"] and app.window(DROPDOWN, d) is not None
-
-
 def close_list(app):
     """A press on the open combo closes its list."""
     app.click(shown(app, SETTING, "wifi_select")[0])
     app.wait_for(lambda d: not list_open(app, d), what="the list to close")
-
-
-def choose(app, name):
-    open_list(app)
-    row = [c for c in shown(app, DROPDOWN, "value") if c["text"] == name]
-    if not row:
-        raise AssertionError(f"no row {name!r} in the list")
-    app.click(row[0])
-    app.wait_for(lambda d: not list_open(app, d), what="the list to close")
-    app.wait_for(lambda d: text_of(app, SETTING, "wifi_select", d) == name, what=f"{name} chosen")
 
 
 def type_into(app, name, text):
@@ -136,11 +113,6 @@ pixel = Fendrel.pixel
 def is_caption_blue(rgb):
     r, g, b = rgb
     return b > 180 and r < 90 and 100 < g < 170
-
-
-def box_lines(app, d=None):
-    return [text_of(app, BOX, n, d) for n in ("message_info", "message_info_2", "message_info_3")
-            if shown(app, BOX, n, d)]
 
 
 def refused(app, message, what):
