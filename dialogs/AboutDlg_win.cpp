@@ -1,11 +1,10 @@
 #include "dialogs/AboutDlg.h"
 
-#include <cstdio>
-
 #include "dialogs/OpenUrl.h"
 #include "dialogs/SkinNames.h"
 #include "dialogs/WebLinks.h"
 #include "runtime/FileVersionInfo.h"
+#include "runtime/Log.h"
 #include "shell/App.h"
 #include "shell/AppTexts.h"
 #include "ui/core/ControlLookup.h"
@@ -75,8 +74,8 @@ void CAboutDlg::OnInitDialog() {
     modulePath_.assign(path, length);
     CFileVersionInfo info;
     if (!info.CreateFromFile(modulePath_, static_cast<std::uint16_t>(languageId_))) {
-        std::printf("create cfileversioninfo error \n");
-        std::fflush(stdout);
+        // The box then shows empty lines: support finds why in the log.
+        theLogger.Print(LogLevel::Error, "about box: the program's version information could not be read");
     }
     if (clientVersion_ != nullptr)
         clientVersion_->SetText(info.GetProductName() + L"(" + info.GetProductVersion() + L")");

@@ -38,7 +38,7 @@ public:
     // One RPC diagnosis: calls the service at `host` and, while its
     // generation is still the newest, hands the text over and posts
     // WM_DIAGNOSIS_STATE (1 ready, 2 failed) to `window`. Deletes itself.
-    class CRpcThread : public OldBaseThreadProxy {
+    class CRpcThread : public CSelfDeletingJob {
     public:
         CRpcThread(unsigned generation, void* window, std::string host, std::shared_ptr<SharedResult> result);
         bool Run() override;

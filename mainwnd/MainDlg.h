@@ -28,6 +28,7 @@
 #include "mainwnd/MainDlgRows.h"
 #include "mainwnd/MainSettings.h"
 #include "mainwnd/NicDlg.h"
+#include "res/resource.h"
 #include "shell/DialogBase.h"
 #include "ui/controls/SkinWarmUp.h"
 #include "ui/core/UITypes.h"
@@ -44,7 +45,7 @@ namespace fendrel {
 
 class CMainDlg : public SimpleDialogImpl<CMainDlg> {
 public:
-    enum { IDD = 106 };
+    enum { IDD = IDD_MAINDLG };
 
     CMainDlg();
     ~CMainDlg() override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/Adapters.h"
+#include "res/resource.h"
 #include "shell/DialogBase.h"
 #include "ui/core/UITypes.h"
 
@@ -23,7 +24,7 @@ namespace fendrel {
 
 class CNicDlg : public SimpleDialogImpl<CNicDlg> {
 public:
-    enum { IDD = 210 };
+    enum { IDD = IDD_NIC };
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 

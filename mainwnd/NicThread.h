@@ -21,7 +21,7 @@ public:
     virtual void OnAdaptersReady(const std::vector<AdapterInfo>* adapters) = 0;
 };
 
-class CNicThread : public OldBaseThreadProxy {
+class CNicThread : public CSelfDeletingJob {
 public:
     // A window handle (HWND) of the win build.
     explicit CNicThread(void* window) : window_(window) {}

@@ -44,18 +44,18 @@ public:
     // Called on the thread before the loop.
     virtual void OnStart() {}
 
-    std::uint32_t ThreadId() const { return threadId; }
-    bool IsRunning() const { return running.load(); }
-    bool IsFinished() const { return finished.load(); }
-    bool IsStopRequested() const { return stopRequested.load(); }
+    std::uint32_t ThreadId() const { return threadId_; }
+    bool IsRunning() const { return running_.load(); }
+    bool IsFinished() const { return finished_.load(); }
+    bool IsStopRequested() const { return stopRequested_.load(); }
 
 protected:
-    std::uint32_t threadId = 0;
-    sys::ThreadHandle handle;
-    std::atomic<bool> running{false};
-    std::atomic<bool> stopRequested{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> runOnce{false};
+    std::uint32_t threadId_ = 0;
+    sys::ThreadHandle handle_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> runOnce_{false};
 
 private:
     static void ThreadProc(void* self);
@@ -66,5 +66,6 @@ private:
     sys::ThreadHandle lingering_;
 };
 
-// Base of the self-owning job threads; adds nothing.
-class OldBaseThreadProxy : public CBaseThread {};
+// A job on a thread of its own that deletes itself when it ends (its
+// OnExit); the name says how its objects live, the base does the rest.
+class CSelfDeletingJob : public CBaseThread {};

@@ -6,7 +6,7 @@
 //
 //   class CAboutDlg : public SimpleDialogImpl<CAboutDlg> {
 //   public:
-//       enum { IDD = 205 };
+//       enum { IDD = IDD_ABOUT };
 //       BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override;
 //   };
 #pragma once

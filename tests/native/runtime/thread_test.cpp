@@ -152,7 +152,7 @@ TEST(BaseThread, JoinOnTheThreadItselfRequestsTheEndWithoutWaiting) {
 }
 
 // A job that owns itself, as the device worker does.
-class SelfDeletingJob : public OldBaseThreadProxy {
+class SelfDeletingJob : public CSelfDeletingJob {
 public:
     SelfDeletingJob(std::atomic<std::uint32_t>& ranOn, std::atomic<std::uint32_t>& deletedOn)
         : ranOn_(ranOn), deletedOn_(deletedOn) {}
