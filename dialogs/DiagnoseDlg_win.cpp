@@ -1,7 +1,6 @@
 #include "dialogs/DiagnoseDlg.h"
 
 #include <atomic>
-#include <cstring>
 #include "shell/AppTexts.h"
 
 #include "device/DeviceJobs.h"
@@ -11,6 +10,7 @@
 #include "dialogs/SettingForm.h"
 #include "net/rpc/Diagnosis.h"
 #include "runtime/Log.h"
+#include "runtime/win/ClipboardText.h"
 #include "shell/App.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
@@ -206,20 +206,9 @@ void CDiagnose::CopyResult() {
     }
     for (std::size_t at = shown.find(L"\r\n\n"); at != std::wstring::npos; at = shown.find(L"\r\n\n", at))
         shown.erase(at + 2, 1);
-    const std::string text = ToAnsi(shown);
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
-    if (block != nullptr) {
-        if (void* p = GlobalLock(block)) {
-            std::memcpy(p, text.c_str(), text.size() + 1);
-            GlobalUnlock(block);
-            if (SetClipboardData(CF_TEXT, block) == nullptr) GlobalFree(block);
-        } else {
-            GlobalFree(block);
-        }
+    if (!sys::win::PutClipboardAnsiText(nullptr, shown)) {
+        theLogger.Print(LogLevel::Error, "diagnosis copy: the clipboard is not available (%lu)", GetLastError());
     }
-    CloseClipboard();
 }
 
 }  // namespace fendrel

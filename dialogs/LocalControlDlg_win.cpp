@@ -9,6 +9,7 @@
 #include "dialogs/LocalControlForm.h"
 #include "dialogs/MessageBox.h"
 #include "runtime/Log.h"
+#include "runtime/win/Handles.h"
 #include "shell/App.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
@@ -76,22 +77,21 @@ void LocalControlDlg::StartLocalClient(const std::string& commandLine) {
     const std::size_t slash = client.find_last_of(L"\\/");
     client = slash == std::wstring::npos ? std::wstring() : client.substr(0, slash + 1) + kLocalClientFile;
 
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) token = nullptr;
+    HANDLE opened = nullptr;
+    const sys::win::KernelHandle token(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &opened) ? opened
+                                                                                                         : nullptr);
     std::wstring line(commandLine.begin(), commandLine.end());  // ASCII: checked when it was built
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process{};
-    const BOOL started = !client.empty() && CreateProcessAsUserW(token, client.c_str(), line.data(), nullptr, nullptr,
+    const BOOL started = !client.empty() && CreateProcessAsUserW(token.Get(), client.c_str(), line.data(), nullptr, nullptr,
                                                                  FALSE, 0, nullptr, nullptr, &startup, &process);
     const DWORD error = started ? 0 : GetLastError();
-    if (started) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    if (token != nullptr) CloseHandle(token);
+    // Nothing waits for the client: its handles (null unless it started) are
+    // closed on the way out.
+    const sys::win::KernelHandle thread(process.hThread), child(process.hProcess);
     theLogger.Print(started ? LogLevel::Info : LogLevel::Error, "local control client %s (error %lu)",
                     started ? "started" : "did not start", static_cast<unsigned long>(error));
     if (started) return;

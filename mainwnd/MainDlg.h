@@ -6,6 +6,11 @@
 // several rows, copies them and exports the shown ones to CSV. Device traffic
 // goes through the adapter's exchange engine; this window only reacts to the
 // results of what it asked.
+//
+// Its files: MainDlg_win.cpp (binding, keys, the discovery and the window's
+// states), MainDlgList_win.cpp (copy, export, the context menu),
+// MainDlgDialogs_win.cpp (the dialogs and popups it opens) and
+// MainDlgRefresh_win.cpp (the automatic refresh, the warm-up).
 #pragma once
 
 #include <windows.h>
@@ -29,6 +34,7 @@
 #include "mainwnd/MainSettings.h"
 #include "mainwnd/NicDlg.h"
 #include "res/resource.h"
+#include "runtime/win/Handles.h"
 #include "shell/DialogBase.h"
 #include "ui/controls/SkinWarmUp.h"
 #include "ui/core/UITypes.h"
@@ -120,6 +126,8 @@ private:
     // low-priority timer, a few milliseconds at a time.
     void StartWarmUp();
     static void CALLBACK WarmUpTick(HWND window, UINT, UINT_PTR id, DWORD);
+    // Ends the warm-up where it stands (the window is going).
+    void StopWarmUp();
     void ShowCount();
     std::wstring Text(const wchar_t* id) const;
 
@@ -157,8 +165,9 @@ private:
     QuorUI::CQuorUIBase* gifPanel_ = nullptr;
     QuorUI::CQuorUIBase* nicFirst_ = nullptr;
     QuorUI::CQuorUIBase* nic_ = nullptr;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    // The window's icons, freed with it.
+    sys::win::Icon bigIcon_;
+    sys::win::Icon smallIcon_;
     // Skinned with menu skin 20000; each showing takes a fresh copy of menu
     // resource 209's first popup, less what does not apply.
     std::unique_ptr<QuorUI::CQuorMenu> contextMenu_;

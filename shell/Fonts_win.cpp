@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "shell/Fonts.h"
+#include "runtime/win/Handles.h"
 #include "ui/skin/SkinManager.h"
 
 namespace fendrel {
@@ -14,11 +15,10 @@ int CALLBACK CollectFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPAR
 
 std::set<std::wstring> InstalledFamilies() {
     std::set<std::wstring> families;
-    HDC dc = GetDC(nullptr);
+    const sys::win::WindowDC screen(nullptr);
     LOGFONTW any{};
     any.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExW(dc, &any, CollectFamily, reinterpret_cast<LPARAM>(&families), 0);
-    ReleaseDC(nullptr, dc);
+    EnumFontFamiliesExW(screen.Get(), &any, CollectFamily, reinterpret_cast<LPARAM>(&families), 0);
     return families;
 }
 

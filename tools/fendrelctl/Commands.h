@@ -1,6 +1,9 @@
 // The subcommands of fendrelctl. Each returns the process exit code:
 // 0 done, 1 the appliance said no (or none answered), 2 bad arguments or a
-// failed exchange.
+// failed exchange. main.cpp parses the options and calls one; they live one
+// file per group (DiscoverCommands.cpp, NetworkCommands.cpp,
+// ProvisionCommands.cpp, ServiceCommands.cpp, WifiCommands.cpp) on what
+// CommandSupport.h and AuditReport.h share.
 #pragma once
 
 #include <atomic>

@@ -113,7 +113,7 @@ CQuorUIBase* CQuorListCtrl::AddItem(std::wstring name, std::unique_ptr<CQuorUIBa
 
 void CQuorListCtrl::Adopt(CQuorUIBase* item) {
     items_.insert(item);
-    WireItemControl(this, item, true);
+    WireItemControl(item, true);
     item->ResetAlign();
     const UIRect design = item->GetDesignRect();
     cellWidth_ = std::max(cellWidth_, design.Width());
@@ -198,68 +198,59 @@ void CQuorListCtrl::OnScroll(int code, int value, CQuorScrollbar* scrollbar) {
     Invalidate();
 }
 
-void CQuorListCtrl::OnItemLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CQuorUIBase* item = ItemOfControl(this, control);
-    if (item == nullptr) return;
-    ItemLButtonDown.Emit(item, control, keys, point);
-    item->SetStateFlag(StateDown);
-    item->Invalidate();
-}
-
-void CQuorListCtrl::OnItemLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CQuorUIBase* item = ItemOfControl(this, control);
-    if (item == nullptr) return;
-    ItemLButtonUp.Emit(item, control, keys, point);
-    if (!(item->GetState() & StateDown) || item == current_) return;
-    item->SetStateFlag(StateChecked);
-    item->Invalidate();
-    CQuorUIBase* previous = current_;
-    SelectionChanged.Emit(item, previous);
-    if (previous != nullptr) {
-        previous->SetStateFlag(StateUnchecked);
-        previous->Invalidate();
+void CQuorListCtrl::OnItemMouse(ItemMouse event, CQuorUIBase* control, unsigned keys, UIPoint point) {
+    if (event == ItemMouse::Leave) {
+        if (GetRect().Contains(point) || hot_ == nullptr) return;
+        CQuorUIBase* hot = hot_;
+        hot_ = nullptr;
+        ItemMouseLeave.Emit(hot, control, keys, point);
+        return;
     }
-    current_ = item;
-    item->SetStateFlag(StateNormal);
-    item->Invalidate();
-}
-
-void CQuorListCtrl::OnItemRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
     CQuorUIBase* item = ItemOfControl(this, control);
     if (item == nullptr) return;
-    ItemRButtonDown.Emit(item, control, keys, point);
-    item->SetStateFlag(StateDown);
-    item->Invalidate();
-}
-
-void CQuorListCtrl::OnItemRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CQuorUIBase* item = ItemOfControl(this, control);
-    if (item == nullptr) return;
-    ItemRButtonUp.Emit(item, control, keys, point);
-    item->SetStateFlag(StateNormal);
-}
-
-void CQuorListCtrl::OnItemLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    if (CQuorUIBase* item = ItemOfControl(this, control)) ItemLButtonDblClk.Emit(item, control, keys, point);
-}
-
-void CQuorListCtrl::OnItemMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CQuorUIBase* item = ItemOfControl(this, control);
-    if (item == nullptr || item == hot_) return;
-    if (hot_ != nullptr) ItemMouseLeave.Emit(hot_, control, keys, point);
-    hot_ = item;
-    ItemMouseEnter.Emit(item, control, keys, point);
-}
-
-void CQuorListCtrl::OnItemMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    if (GetRect().Contains(point) || hot_ == nullptr) return;
-    CQuorUIBase* hot = hot_;
-    hot_ = nullptr;
-    ItemMouseLeave.Emit(hot, control, keys, point);
-}
-
-void CQuorListCtrl::OnItemWheel(CQuorUIBase*, unsigned keys, short delta, UIPoint point) {
-    OnMouseWheel(keys, delta, point);
+    switch (event) {
+        case ItemMouse::LButtonDown:
+            ItemLButtonDown.Emit(item, control, keys, point);
+            item->SetStateFlag(StateDown);
+            item->Invalidate();
+            break;
+        case ItemMouse::LButtonUp: {
+            ItemLButtonUp.Emit(item, control, keys, point);
+            if (!(item->GetState() & StateDown) || item == current_) return;
+            item->SetStateFlag(StateChecked);
+            item->Invalidate();
+            CQuorUIBase* previous = current_;
+            SelectionChanged.Emit(item, previous);
+            if (previous != nullptr) {
+                previous->SetStateFlag(StateUnchecked);
+                previous->Invalidate();
+            }
+            current_ = item;
+            item->SetStateFlag(StateNormal);
+            item->Invalidate();
+            break;
+        }
+        case ItemMouse::RButtonDown:
+            ItemRButtonDown.Emit(item, control, keys, point);
+            item->SetStateFlag(StateDown);
+            item->Invalidate();
+            break;
+        case ItemMouse::RButtonUp:
+            ItemRButtonUp.Emit(item, control, keys, point);
+            item->SetStateFlag(StateNormal);
+            break;
+        case ItemMouse::LButtonDblClk:
+            ItemLButtonDblClk.Emit(item, control, keys, point);
+            break;
+        case ItemMouse::Move:
+            if (item == hot_) return;
+            if (hot_ != nullptr) ItemMouseLeave.Emit(hot_, control, keys, point);
+            hot_ = item;
+            ItemMouseEnter.Emit(item, control, keys, point);
+            break;
+        case ItemMouse::Leave:
+            break;
+    }
 }
 
 void CQuorListCtrl::OnMouseMove(unsigned keys, UIPoint point) {

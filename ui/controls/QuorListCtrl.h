@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "ui/controls/ItemRelay.h"
 #include "ui/controls/QuorPanel.h"
 
 namespace QuorUI {
@@ -20,22 +21,7 @@ using ItemSelectionSignal = sigslot::signal2<CQuorUIBase*, CQuorUIBase*>;
 // is a direct child); null when the control is not inside the container.
 CQuorUIBase* ItemOfControl(const CQuorUIBase* container, CQuorUIBase* control);
 
-// Connects the mouse signals of `item` and of every control inside it to the
-// container's item handlers, and its wheel to the container's scrolling.
-template <class Container>
-void WireItemControl(Container* container, CQuorUIBase* control, bool wheel) {
-    control->sigLButtonDown.Connect(container, &Container::OnItemLButtonDown);
-    control->sigLButtonUp.Connect(container, &Container::OnItemLButtonUp);
-    control->sigRButtonDown.Connect(container, &Container::OnItemRButtonDown);
-    control->sigRButtonUp.Connect(container, &Container::OnItemRButtonUp);
-    control->sigLButtonDblClk.Connect(container, &Container::OnItemLButtonDblClk);
-    control->sigMouseMove.Connect(container, &Container::OnItemMouseMove);
-    control->sigMouseLeave.Connect(container, &Container::OnItemMouseLeave);
-    if (wheel) control->sigMouseWheel.Connect(container, &Container::OnItemWheel);
-    for (const auto& child : control->Children()) WireItemControl(container, child.get(), false);
-}
-
-class CQuorListCtrl : public CQuorPanel {
+class CQuorListCtrl : public CQuorPanel, public ItemRelay<CQuorListCtrl, ListItemSignal> {
 public:
     CQuorListCtrl();
     ~CQuorListCtrl() override;
@@ -68,27 +54,14 @@ public:
     // An item: any child that is neither a scrollbar nor named "column".
     static bool IsItem(const CQuorUIBase* child);
 
-    ListItemSignal ItemMouseEnter;
-    ListItemSignal ItemMouseLeave;
-    ListItemSignal ItemLButtonDown;
-    ListItemSignal ItemLButtonUp;
-    ListItemSignal ItemRButtonDown;
-    ListItemSignal ItemRButtonUp;
+    // The item signals come from ItemRelay.
     ListItemSignal ItemReserved;  // never emitted
-    ListItemSignal ItemLButtonDblClk;
     ItemSelectionSignal SelectionChanged;
 
-    // Item notifications (connected by wiring).
-    void OnItemLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point);
-
 private:
+    friend ItemRelay;
+    // An item's mouse, relayed by the item signals.
+    void OnItemMouse(ItemMouse event, CQuorUIBase* control, unsigned keys, UIPoint point);
     // view, the borders, vspace, hspace, headctrlid.
     static const AttributeTable<CQuorListCtrl>& Attributes();
     void LayoutGrid();

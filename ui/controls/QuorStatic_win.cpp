@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/win/ClipboardText.h"
 #include "runtime/win/Handles.h"
 #include "ui/controls/QuorStatic.h"
 #include "ui/core/AttributePainter.h"
@@ -126,21 +127,8 @@ public:
     }
 
     void CopyText(WindowHandle host, std::wstring_view text) override {
-        const int wide = static_cast<int>(text.size());
-        const int bytes = ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
-        if (bytes <= 0) return;
-        sys::win::GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes) + 1));
-        if (!memory) return;
-        auto* out = static_cast<char*>(::GlobalLock(memory.Get()));
-        if (out == nullptr) return;
-        ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), wide, out, bytes, nullptr, nullptr);
-        out[bytes] = '\0';
-        ::GlobalUnlock(memory.Get());
-        sys::win::Clipboard clipboard(static_cast<HWND>(host));
-        // The clipboard owns the memory once SetClipboardData succeeds.
-        if (clipboard.IsOpen() && ::EmptyClipboard() && ::SetClipboardData(CF_TEXT, memory.Get()) != nullptr) {
-            static_cast<void>(memory.Release());
-        }
+        // CF_TEXT in the code page of the thread.
+        static_cast<void>(sys::win::PutClipboardAnsiText(static_cast<HWND>(host), text, CP_THREAD_ACP));
     }
 
     unsigned TrackCopyMenu(WindowHandle host, UIPoint point, bool canCopy) override {

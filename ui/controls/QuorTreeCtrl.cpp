@@ -103,7 +103,7 @@ CQuorUIBase* CQuorTreeCtrl::AddItem(CQuorUIBase* parent, std::unique_ptr<CQuorUI
         std::stable_sort(parentNode->children.begin(), parentNode->children.end(),
                          [&](const auto& a, const auto& b) { return parentNode->less(*a, *b); });
     }
-    WireItemControl(this, item, true);
+    WireItemControl(item, true);
     item->ResetAlign();
     CQuorUIBase::AddChild(std::move(control));
     if (GetVScrollbar() != nullptr) GetVScrollbar()->BringToFront();
@@ -175,7 +175,7 @@ void CQuorTreeCtrl::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
         auto node = std::make_unique<TreeNode>();
         node->control = child;
         root_.children.push_back(std::move(node));
-        WireItemControl(this, child, true);
+        WireItemControl(child, true);
         child->ResetAlign();
     }
     CQuorPanel::LayoutChildren(type, cx, cy);
@@ -198,68 +198,60 @@ void CQuorTreeCtrl::OnScroll(int code, int value, CQuorScrollbar* scrollbar) {
     Invalidate();
 }
 
-void CQuorTreeCtrl::OnItemLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
+void CQuorTreeCtrl::OnItemMouse(ItemMouse event, CQuorUIBase* control, unsigned keys, UIPoint point) {
+    if (event == ItemMouse::Leave) {
+        if (GetRect().Contains(point) || hot_ == nullptr) return;
+        CQuorUIBase* hot = hot_;
+        hot_ = nullptr;
+        ItemMouseLeave.Emit(hot, keys, point);
+        return;
+    }
     CQuorUIBase* item = ItemOfControl(this, control);
     if (item == nullptr) return;
-    ItemLButtonDown.Emit(item, keys, point);
-    if (TreeNode* node = FindNode(item)) node->flags |= kTreeNodePressed;
-}
-
-void CQuorTreeCtrl::OnItemLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CQuorUIBase* item = ItemOfControl(this, control);
-    if (item == nullptr) return;
-    ItemLButtonUp.Emit(item, keys, point);
-    TreeNode* node = FindNode(item);
-    if (node == nullptr) return;
-    Expand(item, !node->expanded);
-    if (!(node->flags & kTreeNodePressed) || item == current_) return;
-    CQuorUIBase* previous = current_;
-    SelectionChanged.Emit(item, previous);
-    current_ = item;
-    node->flags &= ~kTreeNodePressed;
-}
-
-void CQuorTreeCtrl::OnItemRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CQuorUIBase* item = ItemOfControl(this, control);
-    if (item == nullptr) return;
-    ItemRButtonDown.Emit(item, keys, point);
-    item->SetStateFlag(StateDown);
-}
-
-void CQuorTreeCtrl::OnItemRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CQuorUIBase* item = ItemOfControl(this, control);
-    if (item == nullptr) return;
-    ItemRButtonUp.Emit(item, keys, point);
-    if (!(item->GetState() & StateDown) || item == current_) return;
-    item->SetStateFlag(StateChecked);
-    CQuorUIBase* previous = current_;
-    SelectionChanged.Emit(item, previous);
-    if (previous != nullptr) previous->SetStateFlag(StateUnchecked);
-    current_ = item;
-    item->SetStateFlag(StateNormal);
-}
-
-void CQuorTreeCtrl::OnItemLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    if (CQuorUIBase* item = ItemOfControl(this, control)) ItemLButtonDblClk.Emit(item, keys, point);
-}
-
-void CQuorTreeCtrl::OnItemMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CQuorUIBase* item = ItemOfControl(this, control);
-    if (item == nullptr || item == hot_) return;
-    if (hot_ != nullptr) ItemMouseLeave.Emit(hot_, keys, point);
-    hot_ = item;
-    ItemMouseEnter.Emit(item, keys, point);
-}
-
-void CQuorTreeCtrl::OnItemMouseLeave(CQuorUIBase*, unsigned keys, UIPoint point) {
-    if (GetRect().Contains(point) || hot_ == nullptr) return;
-    CQuorUIBase* hot = hot_;
-    hot_ = nullptr;
-    ItemMouseLeave.Emit(hot, keys, point);
-}
-
-void CQuorTreeCtrl::OnItemWheel(CQuorUIBase*, unsigned keys, short delta, UIPoint point) {
-    OnMouseWheel(keys, delta, point);
+    switch (event) {
+        case ItemMouse::LButtonDown:
+            ItemLButtonDown.Emit(item, keys, point);
+            if (TreeNode* node = FindNode(item)) node->flags |= kTreeNodePressed;
+            break;
+        case ItemMouse::LButtonUp: {
+            ItemLButtonUp.Emit(item, keys, point);
+            TreeNode* node = FindNode(item);
+            if (node == nullptr) return;
+            Expand(item, !node->expanded);
+            if (!(node->flags & kTreeNodePressed) || item == current_) return;
+            CQuorUIBase* previous = current_;
+            SelectionChanged.Emit(item, previous);
+            current_ = item;
+            node->flags &= ~kTreeNodePressed;
+            break;
+        }
+        case ItemMouse::RButtonDown:
+            ItemRButtonDown.Emit(item, keys, point);
+            item->SetStateFlag(StateDown);
+            break;
+        case ItemMouse::RButtonUp: {
+            ItemRButtonUp.Emit(item, keys, point);
+            if (!(item->GetState() & StateDown) || item == current_) return;
+            item->SetStateFlag(StateChecked);
+            CQuorUIBase* previous = current_;
+            SelectionChanged.Emit(item, previous);
+            if (previous != nullptr) previous->SetStateFlag(StateUnchecked);
+            current_ = item;
+            item->SetStateFlag(StateNormal);
+            break;
+        }
+        case ItemMouse::LButtonDblClk:
+            ItemLButtonDblClk.Emit(item, keys, point);
+            break;
+        case ItemMouse::Move:
+            if (item == hot_) return;
+            if (hot_ != nullptr) ItemMouseLeave.Emit(hot_, keys, point);
+            hot_ = item;
+            ItemMouseEnter.Emit(item, keys, point);
+            break;
+        case ItemMouse::Leave:
+            break;
+    }
 }
 
 void CQuorTreeCtrl::OnMouseMove(unsigned keys, UIPoint point) {

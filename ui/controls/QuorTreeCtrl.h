@@ -27,7 +27,7 @@ struct TreeNode {
     std::vector<std::unique_ptr<TreeNode>> children;
 };
 
-class CQuorTreeCtrl : public CQuorPanel {
+class CQuorTreeCtrl : public CQuorPanel, public ItemRelay<CQuorTreeCtrl, TreeItemSignal> {
 public:
     CQuorTreeCtrl();
     ~CQuorTreeCtrl() override;
@@ -59,25 +59,13 @@ public:
     CQuorUIBase* GetCurrentItem() const { return current_; }
     int GetScrollOffset() const { return offset_; }
 
-    TreeItemSignal ItemMouseEnter;
-    TreeItemSignal ItemMouseLeave;
-    TreeItemSignal ItemLButtonDown;
-    TreeItemSignal ItemLButtonUp;
-    TreeItemSignal ItemRButtonDown;
-    TreeItemSignal ItemRButtonUp;
-    TreeItemSignal ItemLButtonDblClk;
+    // The item signals come from ItemRelay.
     ItemSelectionSignal SelectionChanged;
 
-    void OnItemLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point);
-
 private:
+    friend ItemRelay;
+    // An item's mouse, relayed by the item signals.
+    void OnItemMouse(ItemMouse event, CQuorUIBase* control, unsigned keys, UIPoint point);
     // the borders, vspace.
     static const AttributeTable<CQuorTreeCtrl>& Attributes();
     void LayoutTree();

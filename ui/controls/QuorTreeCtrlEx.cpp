@@ -193,7 +193,7 @@ CTreeItem* CQuorTreeCtrlEx::InsertItem(const std::wstring& templateName, const s
     auto control = prototype->Clone();
     control->SetHost(GetHost());
     item->control = control.get();
-    WireItemControl(this, item->control, true);
+    WireItemControl(item->control, true);
     CQuorUIBase::AddChild(std::move(control));
     if (GetVScrollbar() != nullptr) GetVScrollbar()->BringToFront();
     CTreeItem* result = item.get();
@@ -414,66 +414,64 @@ void CQuorTreeCtrlEx::OnKeyDown(unsigned key, unsigned) {
     KeySelectionChanged.Emit(selected_);
 }
 
-void CQuorTreeCtrlEx::OnItemLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    if (CTreeItem* item = ItemOf(control)) ItemLButtonDown.Emit(item, control, keys, point);
-}
-
-void CQuorTreeCtrlEx::OnItemLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
+void CQuorTreeCtrlEx::OnItemMouse(ItemMouse event, CQuorUIBase* control, unsigned keys, UIPoint point) {
+    if (event == ItemMouse::Leave) {
+        if (GetRect().Contains(point) || hot_ == nullptr) return;
+        CTreeItem* hot = hot_;
+        hot_ = nullptr;
+        if (hoverStyle_ != nullptr && hoverStyle_->IsVisible()) hoverStyle_->SetVisible(false);
+        ItemMouseLeave.Emit(hot, control, keys, point);
+        return;
+    }
     CTreeItem* item = ItemOf(control);
     if (item == nullptr) return;
-    ItemLButtonUp.Emit(item, control, keys, point);
-    const std::wstring key = item->key;
-    const TreeItemTemplate* record = FindTemplate(item->control->GetName());
-    if (record != nullptr && ListedOnPath(record->clickExpand, control, item->control)) Expand(item, !item->expanded);
-    if (record != nullptr && ListedOnPath(record->activatePoints, control, item->control)) {
-        ItemLButtonDblClk.Emit(item, control, keys, point);
+    switch (event) {
+        case ItemMouse::LButtonDown:
+            ItemLButtonDown.Emit(item, control, keys, point);
+            break;
+        case ItemMouse::LButtonUp: {
+            ItemLButtonUp.Emit(item, control, keys, point);
+            const std::wstring key = item->key;
+            const TreeItemTemplate* record = FindTemplate(item->control->GetName());
+            if (record != nullptr && ListedOnPath(record->clickExpand, control, item->control))
+                Expand(item, !item->expanded);
+            if (record != nullptr && ListedOnPath(record->activatePoints, control, item->control)) {
+                ItemLButtonDblClk.Emit(item, control, keys, point);
+            }
+            // A receiver may have removed the item: select it by its key.
+            if (FindItem(key) != nullptr && selected_ != FindItem(key)) SelectByKey(key);
+            break;
+        }
+        case ItemMouse::LButtonDblClk: {
+            const TreeItemTemplate* record = FindTemplate(item->control->GetName());
+            const bool anyList =
+                record != nullptr && (!record->clickExpand.empty() || !record->doubleClickExpand.empty());
+            // Without expand points a double click anywhere opens or closes the item.
+            if (!anyList || ListedOnPath(record->doubleClickExpand, control, item->control)) {
+                if (!item->children.empty()) Expand(item, !item->expanded);
+            }
+            ItemLButtonDblClk.Emit(item, control, keys, point);
+            break;
+        }
+        case ItemMouse::RButtonDown:
+            ItemRButtonDown.Emit(item, control, keys, point);
+            break;
+        case ItemMouse::RButtonUp:
+            ItemRButtonUp.Emit(item, control, keys, point);
+            break;
+        case ItemMouse::Move:
+            if (item == hot_) return;
+            if (hot_ != nullptr) ItemMouseLeave.Emit(hot_, control, keys, point);
+            hot_ = item;
+            if (hoverStyle_ != nullptr) {
+                PlaceOverlay(hoverStyle_, *item, true);
+                hoverStyle_->Invalidate();
+            }
+            ItemMouseEnter.Emit(item, control, keys, point);
+            break;
+        case ItemMouse::Leave:
+            break;
     }
-    // A receiver may have removed the item: select it by its key.
-    if (FindItem(key) != nullptr && selected_ != FindItem(key)) SelectByKey(key);
-}
-
-void CQuorTreeCtrlEx::OnItemLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CTreeItem* item = ItemOf(control);
-    if (item == nullptr) return;
-    const TreeItemTemplate* record = FindTemplate(item->control->GetName());
-    const bool anyList = record != nullptr && (!record->clickExpand.empty() || !record->doubleClickExpand.empty());
-    // Without expand points a double click anywhere opens or closes the item.
-    if (!anyList || ListedOnPath(record->doubleClickExpand, control, item->control)) {
-        if (!item->children.empty()) Expand(item, !item->expanded);
-    }
-    ItemLButtonDblClk.Emit(item, control, keys, point);
-}
-
-void CQuorTreeCtrlEx::OnItemRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    if (CTreeItem* item = ItemOf(control)) ItemRButtonDown.Emit(item, control, keys, point);
-}
-
-void CQuorTreeCtrlEx::OnItemRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    if (CTreeItem* item = ItemOf(control)) ItemRButtonUp.Emit(item, control, keys, point);
-}
-
-void CQuorTreeCtrlEx::OnItemMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    CTreeItem* item = ItemOf(control);
-    if (item == nullptr || item == hot_) return;
-    if (hot_ != nullptr) ItemMouseLeave.Emit(hot_, control, keys, point);
-    hot_ = item;
-    if (hoverStyle_ != nullptr) {
-        PlaceOverlay(hoverStyle_, *item, true);
-        hoverStyle_->Invalidate();
-    }
-    ItemMouseEnter.Emit(item, control, keys, point);
-}
-
-void CQuorTreeCtrlEx::OnItemMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint point) {
-    if (GetRect().Contains(point) || hot_ == nullptr) return;
-    CTreeItem* hot = hot_;
-    hot_ = nullptr;
-    if (hoverStyle_ != nullptr && hoverStyle_->IsVisible()) hoverStyle_->SetVisible(false);
-    ItemMouseLeave.Emit(hot, control, keys, point);
-}
-
-void CQuorTreeCtrlEx::OnItemWheel(CQuorUIBase*, unsigned keys, short delta, UIPoint point) {
-    OnMouseWheel(keys, delta, point);
 }
 
 void CQuorTreeCtrlEx::OnMouseMove(unsigned keys, UIPoint point) {

@@ -50,7 +50,7 @@ using TreeExKeySignal = sigslot::signal1<CTreeItem*>;
 // "a,b,c" -> {"a", "b", "c"}; empty pieces dropped.
 std::vector<std::wstring> SplitNameList(const std::wstring& text);
 
-class CQuorTreeCtrlEx : public CQuorPanel {
+class CQuorTreeCtrlEx : public CQuorPanel, public ItemRelay<CQuorTreeCtrlEx, TreeExItemSignal> {
 public:
     CQuorTreeCtrlEx();
     ~CQuorTreeCtrlEx() override;
@@ -89,26 +89,14 @@ public:
     const TreeItemTemplate* FindTemplate(const std::wstring& name) const;
     int GetScrollOffset() const { return offset_; }
 
-    TreeExItemSignal ItemMouseEnter;
-    TreeExItemSignal ItemMouseLeave;
-    TreeExItemSignal ItemLButtonDown;
-    TreeExItemSignal ItemLButtonUp;
-    TreeExItemSignal ItemRButtonDown;
-    TreeExItemSignal ItemRButtonUp;
-    TreeExItemSignal ItemLButtonDblClk;
+    // The item signals come from ItemRelay.
     TreeExSelectionSignal SelectionChanged;
     TreeExKeySignal KeySelectionChanged;
 
-    void OnItemLButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemLButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemRButtonDown(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemRButtonUp(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemLButtonDblClk(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemMouseMove(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemMouseLeave(CQuorUIBase* control, unsigned keys, UIPoint point);
-    void OnItemWheel(CQuorUIBase* control, unsigned keys, short delta, UIPoint point);
-
 private:
+    friend ItemRelay;
+    // An item's mouse, relayed by the item signals.
+    void OnItemMouse(ItemMouse event, CQuorUIBase* control, unsigned keys, UIPoint point);
     // vspace, indent.
     static const AttributeTable<CQuorTreeCtrlEx>& Attributes();
     void LayoutTree();

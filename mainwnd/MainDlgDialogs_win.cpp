@@ -1,0 +1,117 @@
+// CMainDlg's dialogs and popups: one method per action on the selected
+// appliance, the message box, the about box and the adapter popup.
+#include <windows.h>
+
+#include "mainwnd/MainDlg.h"
+
+#include "device/DevicePresentation.h"
+#include "dialogs/OpenUrl.h"
+#include "mainwnd/MainDlgShared.h"
+#include "ui/skin/Utf.h"
+
+namespace fendrel {
+
+using QuorUI::CQuorUIBase;
+using namespace mainwnd;
+
+namespace {
+
+// The control's rectangle in screen coordinates.
+RECT ScreenRect(HWND window, const CQuorUIBase* control) {
+    const QuorUI::UIRect r = control->GetRect();
+    POINT tl{r.left, r.top};
+    POINT br{r.right, r.bottom};
+    ClientToScreen(window, &tl);
+    ClientToScreen(window, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+// A dialog the main window keeps, made when it is first asked for.
+template <class T>
+T& Dialog(std::unique_ptr<T>& kept) {
+    if (!kept) kept = std::make_unique<T>();
+    return *kept;
+}
+
+}  // namespace
+
+void CMainDlg::ShowMessage(const std::wstring& text) {
+    MessageRequest request;
+    request.plain = 1;
+    request.text = text;
+    Dialog(box_).RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+}
+
+// --- the actions ---
+
+void CMainDlg::Diagnose() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record) || !HasDiagnosis(deviceTypeOf(record)) || diagnose_ == nullptr) return;
+    // The dynamic-DNS types answer through their diagnosis service, routers
+    // through the device protocol.
+    diagnose_->SetUseRpc(deviceTypeOf(record) != DeviceType::VpnRouter);
+    diagnose_->Run(Window(), record);
+}
+
+void CMainDlg::SettingsOrProvisioning() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    const DeviceType type = deviceTypeOf(record);
+    if (type == DeviceType::Kvm || type == DeviceType::KvmHdmi) {
+        Dialog(provision_).Run(Window(), record);
+    } else {
+        Settings();
+    }
+}
+
+void CMainDlg::Settings() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record) || setting_ == nullptr) return;
+    setting_->Run(Window(), record);
+}
+
+void CMainDlg::LocalControl() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    Dialog(localControl_).Run(Window(), record);
+}
+
+void CMainDlg::NetworkTest() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    Dialog(netTest_).Run(Window(), record);
+}
+
+void CMainDlg::BatchNetwork() {
+    const std::vector<DeviceRecord> targets = SelectedRecords();
+    if (targets.size() < 2 || rows_ == nullptr) return;
+    Dialog(batch_).Run(Window(), targets, rows_->Records(), listedAddress_);
+}
+
+void CMainDlg::OpenManagementSite() {
+    DeviceRecord record;
+    if (!CopySelectedRecord(record)) return;
+    const std::string url = ManagementUrl(deviceTypeOf(record), links_);
+    if (url.empty()) return;
+    OpenUrl(QuorUI::Utf8ToWide(url), SW_SHOW);
+}
+
+void CMainDlg::ShowAbout() {
+    if (about_ != nullptr) about_->RunModal(Window());
+}
+
+void CMainDlg::ShowAdapterPopup(int id) {
+    CQuorUIBase* button = id == kCmdNicFirst ? nicFirst_ : nic_;
+    if (button == nullptr) return;
+    if (id == kCmdNicFirst) {
+        SetShown(nicFirst_, false);
+        SetShown(nic_, true);
+    }
+    RECT anchor = ScreenRect(Window(), button);
+    const LONG height = anchor.bottom - anchor.top;
+    OffsetRect(&anchor, 0, height);
+    if (nicDlg_.Window() != nullptr) DestroyWindow(nicDlg_.Window());
+    if (nicDlg_.CreateModeless(Window()) != nullptr) nicDlg_.ShowAt(anchor);
+}
+
+}  // namespace fendrel

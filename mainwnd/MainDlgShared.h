@@ -1,0 +1,39 @@
+// What the main window's files share (MainDlg_win.cpp: binding, keys, the
+// discovery and its states; MainDlgList_win.cpp: copy, export and the context
+// menu; MainDlgDialogs_win.cpp: the dialogs and popups it opens;
+// MainDlgRefresh_win.cpp: the automatic refresh and the warm-up): the
+// commands its skin and menus send and the refresh's timer.
+#pragma once
+
+#include <windows.h>
+
+#include "res/resource.h"
+#include "ui/core/UIBase.h"
+
+namespace fendrel::mainwnd {
+
+enum : int {
+    kCmdDiscover = 11300,
+    kCmdDiagnose = 11160,
+    kCmdSettingOrProvision = 11170,
+    kCmdLocalControl = 11180,
+    kCmdNetTest = 11190,
+    kCmdAutoRefresh = 11500,  // "auto_refresh"
+    kCmdExport = 11510,       // "export_btn"
+    kCmdBatch = 11520,        // "batch_btn"
+    kCmdNicFirst = 12000,
+    kCmdNic = 13000,
+    kCmdAbout = 50000,
+    kMenuDiagnose = ID_MENU_DIAGNOSIS,
+    kMenuSetting = ID_MENU_SETTING,
+    kMenuManager = ID_MENU_MANAGER,
+    kMenuBatch = ID_MENU_BATCH,
+};
+
+constexpr UINT_PTR kAutoRefreshTimer = 1;
+
+inline void SetShown(QuorUI::CQuorUIBase* control, bool shown) {
+    if (control != nullptr) control->SetVisible(shown);
+}
+
+}  // namespace fendrel::mainwnd

@@ -1,0 +1,242 @@
+// fendrelctl set-network: one appliance's wired settings, or a batch of them
+// (an address range or DHCP over many appliances) with its audit report.
+#include "tools/fendrelctl/Commands.h"
+
+#include "device/DevicePresentation.h"
+#include "device/HostProbe.h"
+#include "device/ops/NetworkBatch.h"
+#include "device/ops/Operations.h"
+#include "runtime/Log.h"
+#include "runtime/Console.h"
+#include "runtime/SysFile.h"
+#include "runtime/Texts.h"
+#include "tools/fendrelctl/AuditReport.h"
+#include "tools/fendrelctl/CommandSupport.h"
+#include "tools/fendrelctl/OutsideText.h"
+#include "tools/fendrelctl/TextTable.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <optional>
+
+using namespace ctl;
+
+// ---- set-network -------------------------------------------------------------
+
+int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
+    std::string problem;
+    if (!checkTargetOptions(o, problem)) return usage(problem);
+    if (w.dryRun || w.stopAtFirstFailure || !w.report.empty())
+        return usage(
+            "--dry-run, --stop-at-first-failure and --report are for several appliances (--range or --dhcp "
+            "over repeated --mac, --type or --all)");
+    const ops::WiredInput input{w.dhcp, w.ip, w.mask, w.gateway, w.dns};
+    // The addresses' refusals do not depend on the appliance: they come
+    // before the discovery, so that a bad one sends nothing at all.
+    if (const ops::Plan check = ops::SetNetwork(DeviceRecord{}, input); !check.refusal.empty())
+        return usage(check.refusal);
+    int rc = 0;
+    const auto target = findTarget(o, rc);
+    if (!target) return rc;
+
+    const ops::Plan plan = ops::SetNetwork(*target, input);
+    if (plan.unchanged) {
+        printOutcome(o, "unchanged", "No change: the appliance already has these settings.");
+        return kExitDone;
+    }
+
+    say(o, texts::tr("setting_save_wait"));
+    const ExchangeResult set = exchange(plan.request);
+    const ops::SetOutcome saved = ops::ReadSetNetwork(set);
+    if (notSent(set)) return kExitUsage;
+    if (saved != ops::SetOutcome::Accepted) {
+        printOutcome(o, "failed", texts::tr("save_failed"));
+        return kExitRefused;
+    }
+    say(o, texts::tr("setting_save_reset"));
+    int polls = 0;
+    bool up = false;
+    do {
+        const ExchangeResult poll = exchange(ops::RestartPoll(*target));
+        up = ops::ReadRestartPoll(poll);
+        if (notSent(poll)) return kExitUsage;
+        ++polls;
+    } while (ops::RestartPollAgain(up, polls));
+    if (o.json) {
+        Json::Value v;
+        v["result"] = up ? "done" : "not-confirmed";
+        v["polls"] = polls;
+        printJson(v);
+    } else if (up) {
+        std::cout << "Saved; the appliance's network is up (" << polls << (polls == 1 ? " poll).\n" : " polls).\n");
+    } else {
+        std::cout << "Saved, but the appliance did not report its network up after " << polls << " polls.\n";
+    }
+    return up ? kExitDone : kExitRefused;
+}
+
+// ---- set-network over many appliances ------------------------------------------------------
+
+namespace {
+
+const std::vector<std::string> kBatchHeader{"TIME",   "ADAPTER", "MAC",    "TYPE",     "SN",
+                                            "OLD IP", "PLANNED", "RESULT", "READ-BACK"};
+
+// --type takes the type names of the fleet files and of the code.
+std::optional<DeviceType> parseTypeName(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::pair<const char*, DeviceType> names[] = {
+        {"ddnsstick", DdnsStick}, {"powerstick", PowerStick}, {"kvm", Kvm},
+        {"kvmhdmi", KvmHdmi},     {"ddnsbox", DdnsBox},       {"vpnrouter", VpnRouter}};
+    for (const auto& [text, type] : names)
+        if (name == text) return type;
+    return std::nullopt;
+}
+
+std::vector<std::string> batchCells(const CommonOptions& o, const ops::BatchRow& row, std::string result) {
+    const DeviceRecord& r = row.device;
+    return {timeStamp(),         o.adapter,   macText(r),        deviceTypeName(r), sys::systemTextToUtf8(r.sn()),
+            std::string(r.ip()), row.planned, std::move(result), row.readBack};
+}
+
+std::string batchLine(const std::vector<std::string>& c) {
+    std::string line = c[0] + "  " + c[2] + "  " + c[5] + " -> " + c[6] + "  " + c[7];
+    if (!c[8].empty()) line += "  (read back: " + c[8] + ")";
+    return line;
+}
+
+bool settled(ops::BatchState s) {
+    return s == ops::BatchState::Back || s == ops::BatchState::Unchanged || s == ops::BatchState::Failed ||
+           s == ops::BatchState::NotAttempted;
+}
+
+}  // namespace
+
+int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std::atomic<bool>& stop) {
+    // What is chosen: the MACs in the order given, a type, or all, never all by default.
+    const int ways = (w.macs.empty() ? 0 : 1) + (w.type.empty() ? 0 : 1) + (w.all ? 1 : 0);
+    if (ways != 1 || !o.sn.empty()) return usage("choose the appliances with repeated --mac, or --type T, or --all");
+    std::vector<MacAddress> macs;
+    for (const std::string& text : w.macs) {
+        MacAddress mac{};
+        if (!parseMacText(text, mac)) return usage("--mac must look like 00:11:22:33:44:55");
+        macs.push_back(mac);
+    }
+    std::optional<DeviceType> type;
+    if (!w.type.empty() && !(type = parseTypeName(w.type)))
+        return usage("--type is DdnsStick, PowerStick, Kvm, KvmHdmi, DdnsBox or VpnRouter");
+    if (!w.ip.empty()) return usage("--ip names one address; several appliances take --range START");
+    if (w.dhcp == !w.range.empty())
+        return usage("give the appliances --range START (with --mask, --gateway, --dns) or --dhcp");
+    if (w.dhcp && !(w.mask.empty() && w.gateway.empty() && w.dns.empty()))
+        return usage("--dhcp takes no --mask, --gateway or --dns");
+    const ops::BatchInput input{w.dhcp, w.range, w.mask, w.gateway, w.dns};
+    // The input's refusals do not depend on the appliances: before the discovery.
+    if (const ops::BatchPlan check = ops::PlanBatch({DeviceRecord{}}, {}, input); !check.refusal.empty())
+        return usage(check.refusal);
+
+    const std::string reportFile = w.report.empty() ? std::string() : sys::pathFromAnsiOrUtf8(w.report);
+    CsvReport report(o, w.dryRun ? std::string() : reportFile, kBatchHeader,
+                     {"time", "adapter", "mac", "type", "sn", "oldIp", "planned", "result", "readBack"}, batchLine);
+    if (const auto rc = startReport(report, w.report, reportFile)) return *rc;
+
+    const auto lan = discover(o);
+    if (!lan) return kExitUsage;
+    std::vector<DeviceRecord> targets;
+    if (!macs.empty()) {
+        for (std::size_t i = 0; i < macs.size(); ++i) {
+            const auto it = std::find_if(lan->begin(), lan->end(), [&](const DeviceRecord& r) {
+                return r.shownMac() == macs[i] || r.mac() == macs[i];
+            });
+            if (it == lan->end()) {
+                std::cerr << "fendrelctl: no appliance with MAC " << w.macs[i] << " answered; nothing was sent\n";
+                return kExitRefused;
+            }
+            targets.push_back(*it);
+        }
+    } else {
+        for (const DeviceRecord& r : *lan)
+            if (w.all || deviceTypeOf(r) == *type) targets.push_back(r);
+        std::sort(targets.begin(), targets.end(), byShownMac);
+        if (targets.empty()) {
+            std::cerr << "fendrelctl: no appliance" << (w.all ? "" : " of type " + w.type) << " answered\n";
+            return kExitRefused;
+        }
+    }
+
+    ops::BatchPlan plan = ops::PlanBatch(targets, *lan, input);
+    if (!plan.refusal.empty()) return usage(plan.refusal);
+    // Another host answering at a planned address: asked before anything is sent.
+    if (const std::vector<std::string> probe = ops::AddressesToProbe(plan); !probe.empty()) {
+        const fendrel::HostProbe hosts = fendrel::ProbeHosts(probe, o.adapter);
+        theLogger.Print(LogLevel::Info, "host probe (%s): %d of %d answering", hosts.method.c_str(),
+                        static_cast<int>(hosts.answering.size()), static_cast<int>(probe.size()));
+        plan = ops::PlanBatch(targets, *lan, input, hosts.answering);
+    }
+
+    if (!o.csv && !o.json) {
+        TextTable table({"MAC", "TYPE", "SN", "IP", "PLANNED", "CHECK"});
+        for (const ops::BatchEntry& e : plan.entries)
+            table.addRow({macText(e.device), deviceTypeName(e.device), maskedSn(e.device), std::string(e.device.ip()),
+                          w.dhcp ? "DHCP" : e.address, e.refusal.empty() ? "ok" : "refused: " + e.refusal});
+        std::cout << terminalText(table.render(), /*keepLineFeeds=*/true) << std::flush;
+    }
+    if (!plan.ok()) {
+        for (const ops::BatchEntry& e : plan.entries) {
+            ops::BatchRow row;
+            row.device = e.device;
+            row.planned = w.dhcp ? "DHCP" : e.address;
+            report.add(batchCells(o, row, e.refusal.empty() ? "not sent" : "refused: " + e.refusal));
+        }
+        report.printFinal();
+        std::cerr << "fendrelctl: the plan is refused; nothing was sent\n" << std::flush;
+        return kExitUsage;
+    }
+    if (w.dryRun) {
+        for (const ops::BatchEntry& e : plan.entries) {
+            ops::BatchRow row;
+            row.device = e.device;
+            row.planned = w.dhcp ? "DHCP" : e.address;
+            report.add(batchCells(o, row, "planned"));
+        }
+        report.printFinal();
+        say(o, "Dry run: nothing was sent but the discovery and the address check.");
+        return kExitDone;
+    }
+
+    ops::CBatchRun run(plan, input, w.stopAtFirstFailure);
+    run.SetProgress([&](std::size_t, const ops::BatchRow& row) {
+        if (settled(row.state)) {
+            report.add(batchCells(o, row, ops::BatchResultText(row)));
+            // A row that cannot be written: the appliance in flight is finished, no other started.
+            if (report.failed()) run.Cancel();
+        } else if (!o.csv && !o.json) {
+            std::cout << terminalText(timeStamp() + "  " + macText(row.device) + "  " + row.planned + "  " +
+                                      ops::BatchResultText(row) + "...")
+                      << "\n"
+                      << std::flush;
+        }
+    });
+    while (const std::optional<ExchangeRequest> request = run.Next()) {
+        // Ctrl+C: the appliance in flight is finished; none is started after it.
+        if (stop) run.Cancel();
+        run.Take(exchange(*request));
+        if (stop) run.Cancel();
+    }
+    report.printFinal();
+
+    int back = 0;
+    for (const ops::BatchRow& r : run.Rows()) {
+        if (r.state == ops::BatchState::Back || r.state == ops::BatchState::Unchanged) ++back;
+        if (r.failure == ops::BatchFailure::NotSent) std::cerr << "fendrelctl: " << r.reason << "\n";
+    }
+    std::cerr << "fendrelctl: " << back << " of " << run.Rows().size() << " appliances at their planned settings"
+              << (run.Cancelled() && stop ? "; interrupted" : "") << "\n";
+    if (report.failed()) std::cerr << "fendrelctl: the report " << w.report << " could not be written\n";
+    std::cerr.flush();
+    if (report.failed() || run.SendFailed()) return kExitUsage;
+    return run.AllBack() ? kExitDone : kExitRefused;
+}

@@ -1,0 +1,342 @@
+// fendrelctl write-sn-mac, set-mode and provision: a KVM box's identity and
+// mode, one box at a time or from a provisioning list.
+#include "tools/fendrelctl/Commands.h"
+
+#include "device/DevicePresentation.h"
+#include "device/ProvisionList.h"
+#include "device/ops/Operations.h"
+#include "runtime/Console.h"
+#include "runtime/SysFile.h"
+#include "tools/fendrelctl/AuditReport.h"
+#include "tools/fendrelctl/CommandSupport.h"
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+#include <optional>
+
+using namespace ctl;
+
+// ---- write-sn-mac, set-mode ---------------------------------------------------------------
+
+namespace {
+
+// The mode word and its SDK server. The server's checks are the operation's
+// (as the provisioning dialog checks them); they do not depend on the box,
+// so they run before anything is sent.
+bool parseMode(const ModeOptions& m, ops::ModeInput& input, std::string& problem) {
+    if (m.mode == "standard") {
+        input.mode = ops::Mode::Standard;
+    } else if (m.mode == "lan") {
+        input.mode = ops::Mode::Lan;
+    } else if (m.mode == "sdk") {
+        input.mode = ops::Mode::Sdk;
+        input.host = m.host;
+        input.port = m.port;
+        input.dns = m.dns;
+    } else {
+        problem = "the mode is standard, sdk HOST PORT [DNS], or lan";
+        return false;
+    }
+    if (input.mode != ops::Mode::Sdk && !(m.host.empty() && m.port.empty() && m.dns.empty())) {
+        problem = "only the sdk mode takes a server";
+        return false;
+    }
+    problem = ops::SetMode(DeviceRecord{}, input).refusal;
+    return problem.empty();
+}
+
+}  // namespace
+
+int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::string& newSn) {
+    std::string problem;
+    if (!checkTargetOptions(o, problem)) return usage(problem);
+    // The operation's refusals do not depend on the box: checked before the discovery.
+    if (const ops::Plan check = ops::WriteSnMac(DeviceRecord{}, newMac, newSn); !check.refusal.empty()) {
+        const char* hint = check.refusedInput == 0   ? " (--new-mac like 00:11:22:33:44:55)"
+                           : check.refusedInput == 1 ? " (--new-sn of twelve digits)"
+                                                     : "";
+        return usage(check.refusal + hint);
+    }
+    int rc = 0;
+    const auto target = findTarget(o, rc);
+    if (!target) return rc;
+    if (!isKvm(deviceTypeOf(*target))) return usage(typeProblem(*target, "write-sn-mac"));
+
+    const ExchangeResult r = exchange(ops::WriteSnMac(*target, newMac, newSn).request);
+    if (notSent(r)) return kExitUsage;
+    const bool ok = ops::ReadWriteSnMac(r) == ops::SetOutcome::Accepted;
+    std::string text = "The appliance did not write them.";
+    if (ok) text = std::string("Written: MAC ").append(newMac).append(", SN ").append(newSn);
+    printOutcome(o, ok ? "written" : "failed", text);
+    return ok ? kExitDone : kExitRefused;
+}
+
+int cmdSetMode(const CommonOptions& o, const ModeOptions& m) {
+    std::string problem;
+    if (!checkTargetOptions(o, problem)) return usage(problem);
+    ops::ModeInput input;
+    if (!parseMode(m, input, problem)) return usage(problem);
+    int rc = 0;
+    const auto target = findTarget(o, rc);
+    if (!target) return rc;
+    if (!isKvm(deviceTypeOf(*target))) return usage(typeProblem(*target, "set-mode"));
+
+    const ExchangeResult r = exchange(ops::SetMode(*target, input).request);
+    if (notSent(r)) return kExitUsage;
+    const bool ok = ops::ReadSetMode(r) == ops::SetOutcome::Accepted;
+    std::string text = "The appliance did not accept the mode.";
+    if (ok) text = std::string("Mode set: ").append(m.mode);
+    printOutcome(o, ok ? "accepted" : "failed", text);
+    return ok ? kExitDone : kExitRefused;
+}
+
+// ---- provision -------------------------------------------------------------------------------
+
+namespace {
+
+struct ProvisionRow {
+    std::string time, adapter, oldMac, newMac, newSn, mode, result, readBack;
+    std::vector<std::string> cells() const { return {time, adapter, oldMac, newMac, newSn, mode, result, readBack}; }
+};
+
+const std::vector<std::string> kProvisionHeader{"TIME",   "ADAPTER", "OLD MAC", "NEW MAC",
+                                                "NEW SN", "MODE",    "RESULT",  "READ-BACK"};
+
+std::string provisionModeText(const ModeOptions& m) {
+    if (m.mode.empty()) return "unchanged";
+    if (m.mode != "sdk") return m.mode;
+    return "sdk " + m.host + ":" + m.port + (m.dns.empty() ? "" : " dns " + m.dns);
+}
+
+// What a discovery shows of a box, for the report.
+std::string readBackText(const DeviceRecord& r) {
+    return "MAC " + macText(r) + " SN " + sys::systemTextToUtf8(r.sn());
+}
+
+CsvReport provisionReport(const CommonOptions& o, const std::string& path) {
+    return CsvReport(o, path, kProvisionHeader,
+                     {"time", "adapter", "oldMac", "newMac", "newSn", "mode", "result", "readBack"},
+                     [](const std::vector<std::string>& c) {
+                         // The read-back is what the box said, the entry what the list file holds.
+                         std::string line = c[0] + "  " + c[2] + "  " + c[3] + "  " + c[4] + "  " + c[6];
+                         if (!c[7].empty()) line += "  (read back: " + c[7] + ")";
+                         return line;
+                     });
+}
+
+}  // namespace
+
+int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::atomic<bool>& stop) {
+    ops::ModeInput modeInput;
+    std::string problem;
+    const bool setMode = !p.mode.mode.empty();
+    if (setMode && !parseMode(p.mode, modeInput, problem)) return usage(problem);
+    if (!setMode && !(p.mode.host.empty() && p.mode.port.empty() && p.mode.dns.empty()))
+        return usage("--sdk-server, --sdk-port and --sdk-dns go with --mode sdk");
+    const std::string listFile = sys::pathFromAnsiOrUtf8(p.list);
+    std::string text;
+    if (!sys::readFile(listFile, text)) return usage("cannot read the list file " + p.list);
+
+    const std::string reportFile = p.report.empty() ? std::string() : sys::pathFromAnsiOrUtf8(p.report);
+    CsvReport report = provisionReport(o, p.dryRun ? std::string() : reportFile);
+    if (const auto rc = startReport(report, p.report, reportFile, listFile)) return *rc;
+    if (p.dryRun && !o.csv) say(o, "Dry run: one discovery, nothing written, no file changed.");
+
+    const auto found = discover(o);
+    if (!found) return kExitUsage;
+    std::vector<DeviceRecord> boxes;
+    for (const DeviceRecord& r : *found)
+        if (isKvm(deviceTypeOf(r)) && r.hasNoSn()) boxes.push_back(r);
+    std::sort(boxes.begin(), boxes.end(), byShownMac);
+    if (boxes.empty()) {
+        if (o.csv || o.json) report.printFinal();
+        std::cerr << "fendrelctl: no KVM box without an SN answered\n";
+        return kExitRefused;
+    }
+
+    const std::string mode = provisionModeText(p.mode);
+    int rc = kExitDone;
+    bool stopped = false, exhausted = false, unreadable = false;
+    std::uint64_t from = 0;  // entries before this offset were used or skipped in this run
+    std::string stopReason;
+    // A report row that could not be written stops the batch before another box is sent
+    // anything (the box in flight is finished): what happened to it would be in no report.
+    bool reportStopped = false;
+    const auto stopForReport = [&] {
+        if (stopped || exhausted || !report.failed()) return false;
+        stopped = reportStopped = true;
+        rc = kExitUsage;
+        stopReason = "the report " + p.report + " could not be written";
+        return true;
+    };
+    for (const DeviceRecord& box : boxes) {
+        ProvisionRow row{fendrel::ProvisionStamp(std::time(nullptr)), o.adapter, macText(box), "", "", mode, "", ""};
+        stopForReport();
+        // Ctrl+C: the box in flight was finished; no other is started.
+        if (stop && !stopped && !exhausted) {
+            stopped = true;
+            rc = kExitRefused;
+            stopReason = "interrupted";
+        }
+        if (stopped || exhausted) {
+            row.result = stopped ? "not attempted" : "list exhausted";
+            report.add(row.cells());
+            continue;
+        }
+        // The next entry that passes the checks; those that fail are reported and left unstamped.
+        fendrel::ProvisionEntry entry;
+        ops::Plan write;  // the entry's write into this box, once an entry passes its checks
+        bool have = false;
+        while (!have) {
+            if (!p.dryRun && !sys::readFile(listFile, text)) {
+                unreadable = true;
+                break;
+            }
+            if (fendrel::FindNextEntry(text, entry, from) != fendrel::ListRead::Found) break;
+            from = entry.lineEnd;
+            write = ops::WriteSnMac(box, entry.mac, entry.sn);
+            // A MAC that answers on the LAN already belongs to another box.
+            MacAddress entryMac{};
+            const bool inUse =
+                write.refusal.empty() && parseMacText(entry.mac, entryMac) && ops::MacListed(*found, entryMac);
+            if (write.refusal.empty() && !inUse) {
+                have = true;
+                break;
+            }
+            ProvisionRow skipped = row;
+            skipped.newMac = sys::systemTextToUtf8(entry.mac);
+            skipped.newSn = sys::systemTextToUtf8(entry.sn);
+            skipped.result = "entry skipped: " + (inUse ? std::string("the MAC answers on the LAN") : write.refusal);
+            report.add(skipped.cells());
+        }
+        if (unreadable) {
+            row.result = "list unreadable";
+            stopReason = "the list file " + p.list + " could not be read";
+            stopped = true;
+            rc = kExitUsage;
+            report.add(row.cells());
+            continue;
+        }
+        if (!have) {
+            exhausted = true;
+            rc = kExitRefused;
+            row.result = "list exhausted";
+            report.add(row.cells());
+            continue;
+        }
+        if (stopForReport()) {  // at a skipped entry's row: this box was sent nothing yet
+            row.result = "not attempted";
+            report.add(row.cells());
+            continue;
+        }
+        row.newMac = entry.mac;
+        row.newSn = entry.sn;
+        if (p.dryRun) {
+            row.result = "planned";
+            report.add(row.cells());
+            continue;
+        }
+
+        // A request that could not be sent stops the batch as a failed exchange (exit code 2).
+        const auto refusedOrStop = [&](const ExchangeResult& r, ops::SetOutcome outcome, const char* refused,
+                                       std::string why) {
+            if (outcome == ops::SetOutcome::Accepted) return true;
+            if (r.outcome == ExchangeOutcome::SendFailed) {
+                row.result = "not sent";
+                stopReason = r.failure;
+                rc = kExitUsage;
+            } else {
+                row.result = refused;
+                stopReason = std::move(why);
+                rc = kExitRefused;
+            }
+            return false;
+        };
+        if (setMode) {
+            const ExchangeResult r = exchange(ops::SetMode(box, modeInput).request);
+            if (!refusedOrStop(r, ops::ReadSetMode(r), "mode refused",
+                               "box " + row.oldMac + " did not accept the mode")) {
+                stopped = true;
+                report.add(row.cells());
+                continue;
+            }
+        }
+        // This box's row ends the batch.
+        const auto stopAt = [&](const char* result, std::string why, int code) {
+            row.result = result;
+            stopReason = std::move(why);
+            stopped = true;
+            rc = code;
+            report.add(row.cells());
+        };
+        // The entry is reserved before its pair goes out: whatever happens next, it is never
+        // handed out again without the technician's say (docs/fendrelctl.md).
+        if (!fendrel::ReserveEntry(p.list, entry, fendrel::ProvisionStamp(std::time(nullptr)))) {
+            stopAt("not sent: list not writable", "the list file could not be marked for " + entry.mac + " " + entry.sn,
+                   kExitUsage);
+            continue;
+        }
+        MacAddress want{};
+        parseMacText(entry.mac, want);
+        const ExchangeResult w = exchange(write.request);
+        ops::SetOutcome outcome = ops::ReadWriteSnMac(w);
+        std::optional<std::vector<DeviceRecord>> again;
+        if (outcome == ops::SetOutcome::NoAnswer) {
+            // No answer says nothing of the box: look for it at its new MAC.
+            again = discover(o);
+            const DeviceRecord* seen = again ? ops::FindWrittenBox(*again, box, want) : nullptr;
+            if (seen && seen->sn() == entry.sn) outcome = ops::SetOutcome::Accepted;
+        }
+        if (outcome == ops::SetOutcome::NoAnswer) {
+            stopAt("no answer, entry reserved",
+                   "box " + row.oldMac + " did not answer the write of " + entry.mac + " " + entry.sn +
+                       " and was not found at that MAC; the entry stays reserved until its line is edited",
+                   kExitRefused);
+            continue;
+        }
+        if (!refusedOrStop(w, outcome, "write refused",
+                           "box " + row.oldMac + " did not write " + entry.mac + " " + entry.sn)) {
+            // Certainly not written: the pair may go out again.
+            if (!fendrel::ReleaseEntry(p.list, entry)) row.result += ", entry left reserved";
+            stopped = true;
+            report.add(row.cells());
+            continue;
+        }
+        // The pair is in a box now: stamped before the read-back, so that it is never used twice.
+        row.time = fendrel::ProvisionStamp(std::time(nullptr));
+        if (!fendrel::MarkEntryUsed(p.list, entry, row.time)) {
+            stopAt("written, list not stamped (entry reserved)",
+                   "the list file could not be stamped for " + entry.mac + " " + entry.sn, kExitUsage);
+            continue;
+        }
+        if (!again) again = discover(o);
+        const DeviceRecord* seen = nullptr;
+        if (again) {
+            seen = ops::FindWrittenBox(*again, box, want);
+            if (!seen)
+                for (const DeviceRecord& r : *again)
+                    if (r.mac() == box.mac()) seen = &r;
+        }
+        row.readBack = seen ? readBackText(*seen) : "not seen";
+        const bool ok = seen && seen->mac() == want && seen->shownMac() == want && seen->sn() == entry.sn;
+        row.result = ok ? "provisioned" : "read-back failed";
+        if (!ok) {
+            stopped = true;
+            // A read-back discovery that could not be sent is a failed exchange.
+            rc = again ? kExitRefused : kExitUsage;
+            stopReason = "box " + row.oldMac + " failed its read-back (" + row.readBack + ")";
+        }
+        report.add(row.cells());
+    }
+
+    report.printFinal();
+    if (!stopReason.empty()) std::cerr << "fendrelctl: " << stopReason << "; the batch stopped\n";
+    if (exhausted) std::cerr << "fendrelctl: the list ran out of unused entries\n";
+    if (report.failed()) {
+        if (!reportStopped) std::cerr << "fendrelctl: the report " << p.report << " could not be written\n";
+        rc = kExitUsage;
+    }
+    std::cerr.flush();
+    return rc;
+}
