@@ -21,6 +21,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (const char* delay = std::getenv("FENDREL_WIFI_POLL_DELAY_MS"))
         fendrel::CMessageBox::SetWifiPollDelayMs(static_cast<unsigned>(std::strtoul(delay, nullptr, 10)));
     if (const char* limit = std::getenv("FENDREL_RPC_CALL_TIMEOUT_MS"))
-        fendrel::CDiagnose::SetCallTimeoutMs(static_cast<int>(std::strtol(limit, nullptr, 10)));
+        fendrel::CDiagnoseDlg::SetCallTimeoutMs(static_cast<int>(std::strtol(limit, nullptr, 10)));
     return fendrel::RunApplication(instance, [] { return theMainDlg.RunModal(GetActiveWindow()); });
 }

@@ -1,4 +1,4 @@
-// CDiagnose: an appliance's diagnosis of its own network path. The two
+// CDiagnoseDlg: an appliance's diagnosis of its own network path. The two
 // dynamic-DNS types answer through their diagnosis service (RPC, on a
 // thread of the dialog's own), routers through the device protocol (the
 // device worker). The findings show in a read-only view; the user can run it
@@ -23,7 +23,7 @@ class CQuorUIBase;
 
 namespace fendrel {
 
-class CDiagnose : public CDeviceDialog {
+class CDiagnoseDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_DIAGNOSE };
 
@@ -51,8 +51,8 @@ public:
         std::shared_ptr<SharedResult> result_;
     };
 
-    CDiagnose();
-    ~CDiagnose() override;
+    CDiagnoseDlg();
+    ~CDiagnoseDlg() override;
 
     // RPC for the dynamic-DNS types, the device worker for routers.
     void SetUseRpc(bool useRpc) { useRpc_ = useRpc; }

@@ -40,7 +40,7 @@ void PostState(void* window, WPARAM state) {
 
 }  // namespace
 
-unsigned CDiagnose::CurrentGeneration() {
+unsigned CDiagnoseDlg::CurrentGeneration() {
     return g_generation.load();
 }
 
@@ -48,15 +48,15 @@ namespace {
 std::atomic<int> g_callTimeoutMs{diagnosis::kCallTimeoutMs};
 }
 
-void CDiagnose::SetCallTimeoutMs(int milliseconds) {
+void CDiagnoseDlg::SetCallTimeoutMs(int milliseconds) {
     g_callTimeoutMs = milliseconds;
 }
 
-CDiagnose::CRpcThread::CRpcThread(unsigned generation, void* window, std::string host,
+CDiagnoseDlg::CRpcThread::CRpcThread(unsigned generation, void* window, std::string host,
                                   std::shared_ptr<SharedResult> result)
     : generation_(generation), window_(window), host_(std::move(host)), result_(std::move(result)) {}
 
-bool CDiagnose::CRpcThread::Run() {
+bool CDiagnoseDlg::CRpcThread::Run() {
     {
         std::lock_guard<std::mutex> guard(result_->lock);
         if (generation_ == g_generation.load()) result_->text.clear();
@@ -80,10 +80,10 @@ bool CDiagnose::CRpcThread::Run() {
     return false;
 }
 
-CDiagnose::CDiagnose() : result_(std::make_shared<SharedResult>()) {}
-CDiagnose::~CDiagnose() = default;
+CDiagnoseDlg::CDiagnoseDlg() : result_(std::make_shared<SharedResult>()) {}
+CDiagnoseDlg::~CDiagnoseDlg() = default;
 
-BOOL CDiagnose::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
+BOOL CDiagnoseDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     switch (message) {
         case WM_COMMAND:
             if (HIWORD(wparam) != BN_CLICKED) return TRUE;
@@ -113,11 +113,11 @@ BOOL CDiagnose::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     }
 }
 
-SIZE CDiagnose::OpeningSize() const {
+SIZE CDiagnoseDlg::OpeningSize() const {
     return SIZE{kWidth, kHeight};
 }
 
-bool CDiagnose::Open(QuorUI::CQuorWnd& root) {
+bool CDiagnoseDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     QuorUI::CControlBinder bind(&root, L"DomainCheck");
     view_ = bind.Get(L"domain_check_result_view");
@@ -137,16 +137,16 @@ bool CDiagnose::Open(QuorUI::CQuorWnd& root) {
     return true;
 }
 
-void CDiagnose::SetText(const std::wstring& text) {
+void CDiagnoseDlg::SetText(const std::wstring& text) {
     if (view_ != nullptr) view_->SetText(text);
 }
 
-void CDiagnose::SetButtons(bool enabled) {
+void CDiagnoseDlg::SetButtons(bool enabled) {
     SetEnabledIf(retry_, enabled);
     SetEnabledIf(copy_, enabled);
 }
 
-void CDiagnose::StartDiagnosis() {
+void CDiagnoseDlg::StartDiagnosis() {
     SetText(Tr(diagnosis::kRunningText));
     SetButtons(false);
     if (useRpc_) {
@@ -162,7 +162,7 @@ void CDiagnose::StartDiagnosis() {
     if (exchange_ == 0) ShowFailure();
 }
 
-void CDiagnose::OnExchange(ExchangeResult& result) {
+void CDiagnoseDlg::OnExchange(ExchangeResult& result) {
     if (result.id != exchange_) return;
     exchange_ = 0;
     const std::optional<std::string> text = ops::ReadDiagnose(result);
@@ -177,7 +177,7 @@ void CDiagnose::OnExchange(ExchangeResult& result) {
     ShowResult();
 }
 
-void CDiagnose::ShowResult() {
+void CDiagnoseDlg::ShowResult() {
     SetButtons(true);
     std::string text;
     {
@@ -190,12 +190,12 @@ void CDiagnose::ShowResult() {
     SetText(view.kind == diagnosis::ViewKind::Verbatim ? FromAnsi(view.text) : QuorUI::Utf8ToWide(view.text));
 }
 
-void CDiagnose::ShowFailure() {
+void CDiagnoseDlg::ShowFailure() {
     SetButtons(true);
     SetText(Tr(diagnosis::kFailedText));
 }
 
-void CDiagnose::CopyResult() {
+void CDiagnoseDlg::CopyResult() {
     if (view_ == nullptr) return;
     // The view keeps paragraphs apart with a bare CR; the clipboard's text
     // has CR LF line ends.

@@ -11,7 +11,7 @@
 
 #include "device/DeviceRecord.h"
 #include "res/resource.h"
-#include "shell/DeviceDialog.h"
+#include "dialogs/KvmStatusDlg.h"
 
 namespace QuorUI {
 class CQuorUIBase;
@@ -19,14 +19,13 @@ class CQuorUIBase;
 
 namespace fendrel {
 
-class LocalControlDlg : public CDeviceDialog {
+class LocalControlDlg : public CKvmStatusDlg {
 public:
     enum { IDD = IDD_LOCALCONTROL };
 
 private:
     int DialogId() const override { return IDD; }
     bool Open(QuorUI::CQuorWnd& root) override;
-    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnExchange(ExchangeResult& result) override;
     void ShowResult(const std::wstring& text);
     // Starts the client hidden; its fate is not followed.

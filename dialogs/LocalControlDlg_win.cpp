@@ -19,27 +19,12 @@
 
 namespace fendrel {
 
-namespace {
-constexpr int kWidth = 320;
-constexpr int kFirstHeight = 140;
-constexpr int kHeight = 110;
-}  // namespace
-
-BOOL LocalControlDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
-    if (message != WM_COMMAND) return FALSE;
-    if (LOWORD(wparam) == IDCANCEL) CloseDialog(IDCANCEL);
-    return TRUE;
-}
-
 bool LocalControlDlg::Open(QuorUI::CQuorWnd& root) {
-    HWND window = Window();
-    SetWindowTextW(window, Tr(kLocalControlTitle).c_str());
-    QuorUI::CControlBinder bind(QuorUI::FindDescendant(&root, localctrl::kPanel), L"localctrlwin");
+    QuorUI::CControlBinder bind = BeginOpen(root, kLocalControlTitle, localctrl::kPanel, L"localctrlwin");
     result_ = bind.Get(localctrl::kResult);
     if (!bind.Complete()) return false;
 
-    PlaceOverParent(kWidth, kFirstHeight, kHeight);
-    SetFocus(window);
+    Place();
 
     query_ = Send(ops::LocalControl(record_));
     if (query_ == 0) ShowResult(Tr(kLocalControlFailed));

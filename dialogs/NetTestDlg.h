@@ -10,7 +10,7 @@
 
 #include "dialogs/NetTestForm.h"
 #include "res/resource.h"
-#include "shell/DeviceDialog.h"
+#include "dialogs/KvmStatusDlg.h"
 
 namespace QuorUI {
 class CQuorUIBase;
@@ -18,14 +18,13 @@ class CQuorUIBase;
 
 namespace fendrel {
 
-class NetTestDlg : public CDeviceDialog {
+class NetTestDlg : public CKvmStatusDlg {
 public:
     enum { IDD = IDD_NETTEST };
 
 private:
     int DialogId() const override { return IDD; }
     bool Open(QuorUI::CQuorWnd& root) override;
-    BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnExchange(ExchangeResult& result) override;
     // Sets every control from view_.
     void Show();

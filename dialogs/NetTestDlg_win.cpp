@@ -10,29 +10,13 @@
 
 namespace fendrel {
 
-namespace {
-constexpr int kWidth = 320;
-constexpr int kFirstHeight = 140;
-constexpr int kHeight = 110;
-}  // namespace
-
-BOOL NetTestDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
-    if (message != WM_COMMAND) return FALSE;
-    // Enter (command 1) leaves the test on screen.
-    if (LOWORD(wparam) == IDCANCEL) CloseDialog(IDCANCEL);
-    return TRUE;
-}
-
 bool NetTestDlg::Open(QuorUI::CQuorWnd& root) {
-    HWND window = Window();
-    SetWindowTextW(window, Tr(kNetTestTitle).c_str());
-    QuorUI::CControlBinder bind(QuorUI::FindDescendant(&root, nettest::kPanel), L"nettestwin");
+    QuorUI::CControlBinder bind = BeginOpen(root, kNetTestTitle, nettest::kPanel, L"nettestwin");
     ui_ = Controls{bind.Get(nettest::kResultLan), bind.Get(nettest::kResultNet), bind.Get(nettest::kHintLan),
                    bind.Get(nettest::kHintNet)};
     if (!bind.Complete()) return false;
 
-    PlaceOverParent(kWidth, kFirstHeight, kHeight);
-    SetFocus(window);
+    Place();
 
     view_ = NetTestView{};
     polls_ = 0;

@@ -1,9 +1,9 @@
-// PwdChangeDlg: provisioning of a KVM box. Writes a MAC address and an SN,
+// CProvisionDlg: provisioning of a KVM box. Writes a MAC address and an SN,
 // taken one by one from a list file (each used line is stamped with the
 // time) or typed by hand, and sets the box's operating mode (standard, SDK
 // with its server, or LAN). The main window makes one for each run.
 //
-//   PwdChangeDlg dialog;
+//   CProvisionDlg dialog;
 //   dialog.RunModal(Window(), reinterpret_cast<LPARAM>(&record));
 #pragma once
 
@@ -24,7 +24,7 @@ class CQuorButton;
 
 namespace fendrel {
 
-class PwdChangeDlg : public CDeviceDialog {
+class CProvisionDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_PWDCHANGE };
 

@@ -49,11 +49,11 @@ std::string& ListPathStore() {
 
 }  // namespace
 
-const std::string& PwdChangeDlg::ListPath() {
+const std::string& CProvisionDlg::ListPath() {
     return ListPathStore();
 }
 
-BOOL PwdChangeDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
+BOOL CProvisionDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     if (message != WM_COMMAND) return FALSE;
     if (LOWORD(wparam) == IDCANCEL) CloseDialog(-1);
     // The manual box ticks when the button comes up over it (a press dragged
@@ -66,11 +66,11 @@ BOOL PwdChangeDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     return TRUE;
 }
 
-SIZE PwdChangeDlg::OpeningSize() const {
+SIZE CProvisionDlg::OpeningSize() const {
     return SIZE{kWidth, kHeight};
 }
 
-bool PwdChangeDlg::Open(QuorUI::CQuorWnd& root) {
+bool CProvisionDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     SetWindowTextW(window, Tr(kProvisionTitle).c_str());
     QuorUI::CControlBinder bind(&root, L"pwdwin");
@@ -93,7 +93,7 @@ bool PwdChangeDlg::Open(QuorUI::CQuorWnd& root) {
     for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse, static_cast<CQuorUIBase*>(ui_.manual),
                            static_cast<CQuorUIBase*>(ui_.standard), static_cast<CQuorUIBase*>(ui_.sdk),
                            static_cast<CQuorUIBase*>(ui_.lan)}) {
-        if (c != nullptr) c->sigLButtonDown.Connect(this, &PwdChangeDlg::OnPress);
+        if (c != nullptr) c->sigLButtonDown.Connect(this, &CProvisionDlg::OnPress);
     }
     if (ui_.sn != nullptr) ui_.sn->SetFocus();
 
@@ -112,21 +112,21 @@ bool PwdChangeDlg::Open(QuorUI::CQuorWnd& root) {
     return true;
 }
 
-void PwdChangeDlg::Await(RequestId id, Step step) {
+void CProvisionDlg::Await(RequestId id, Step step) {
     awaited_ = id;
     step_ = id != 0 ? step : Step::None;
     for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse}) SetEnabledIf(c, step_ == Step::None);
 }
 
-void PwdChangeDlg::SetStatus(const std::wstring& text) {
+void CProvisionDlg::SetStatus(const std::wstring& text) {
     if (ui_.status != nullptr) ui_.status->SetText(text);
 }
 
-std::string PwdChangeDlg::AnsiText(CQuorUIBase* edit) const {
+std::string CProvisionDlg::AnsiText(CQuorUIBase* edit) const {
     return edit != nullptr ? ToAnsi(edit->GetText()) : std::string();
 }
 
-void PwdChangeDlg::OnPress(CQuorUIBase* control, unsigned, QuorUI::UIPoint) {
+void CProvisionDlg::OnPress(CQuorUIBase* control, unsigned, QuorUI::UIPoint) {
     // A second press while a request is on its way would change what its
     // result is applied to.
     if (Busy() && (control == ui_.write || control == ui_.setMode || control == ui_.browse)) return;
@@ -141,7 +141,7 @@ void PwdChangeDlg::OnPress(CQuorUIBase* control, unsigned, QuorUI::UIPoint) {
     }
 }
 
-void PwdChangeDlg::ChooseListFile() {
+void CProvisionDlg::ChooseListFile() {
     wchar_t file[200] = {};
     OPENFILENAMEW open{};
     open.lStructSize = sizeof(open);
@@ -169,7 +169,7 @@ void PwdChangeDlg::ChooseListFile() {
     LoadNextEntry();
 }
 
-void PwdChangeDlg::LoadNextEntry() {
+void CProvisionDlg::LoadNextEntry() {
     ProvisionEntry entry;
     const ListRead read = ReadNextEntry(ListPath(), entry);
     haveEntry_ = read == ListRead::Found;
@@ -179,7 +179,7 @@ void PwdChangeDlg::LoadNextEntry() {
     if (ui_.mac != nullptr) ui_.mac->SetText(FromAnsi(entry_.mac));
 }
 
-void PwdChangeDlg::OnCheckPressed(CQuorUIBase* box) {
+void CProvisionDlg::OnCheckPressed(CQuorUIBase* box) {
     // A box changes its tick when the button goes up: here it still shows
     // the state from before the press.
     auto untick = [](CQuorButton* b) {
@@ -203,7 +203,7 @@ void PwdChangeDlg::OnCheckPressed(CQuorUIBase* box) {
     }
 }
 
-void PwdChangeDlg::WriteIdentity() {
+void CProvisionDlg::WriteIdentity() {
     // The box's tick as it is now decides: a list entry is written as the
     // list has it (and stamped), a typed pair as typed (and stamps nothing).
     const bool manual = ui_.manual != nullptr && ui_.manual->IsChecked();
@@ -224,13 +224,13 @@ void PwdChangeDlg::WriteIdentity() {
     SetStatus(Tr(kProvisionBusy));
 }
 
-bool PwdChangeDlg::SendStep(const ExchangeRequest& request, Step step) {
+bool CProvisionDlg::SendStep(const ExchangeRequest& request, Step step) {
     const RequestId id = Send(request);
     if (id != 0) Await(id, step);
     return id != 0;
 }
 
-void PwdChangeDlg::OnChecked(const ExchangeResult& result) {
+void CProvisionDlg::OnChecked(const ExchangeResult& result) {
     const ops::Discovery lan = ops::ReadDiscovery(result);
     if (!lan.ok) {
         SetStatus(Tr(kProvisionFailed));
@@ -251,7 +251,7 @@ void PwdChangeDlg::OnChecked(const ExchangeResult& result) {
     if (!SendStep(write_, Step::Write)) EndWrite(ops::SetOutcome::SendFailed);
 }
 
-void PwdChangeDlg::OnWritten(const ExchangeResult& result) {
+void CProvisionDlg::OnWritten(const ExchangeResult& result) {
     const ops::SetOutcome outcome = ops::ReadWriteSnMac(result);
     if (outcome != ops::SetOutcome::NoAnswer) {
         EndWrite(outcome);
@@ -261,7 +261,7 @@ void PwdChangeDlg::OnWritten(const ExchangeResult& result) {
     if (!SendStep(ops::Discover(), Step::ReadBack)) EndWrite(ops::SetOutcome::NoAnswer);
 }
 
-void PwdChangeDlg::OnReadBack(const ExchangeResult& result) {
+void CProvisionDlg::OnReadBack(const ExchangeResult& result) {
     const ops::Discovery lan = ops::ReadDiscovery(result);
     const DeviceRecord written = DeviceRecord::fromBytes(write_.datagram.data(), kDatagramSize);
     // The box that was written, with the new SN.
@@ -270,7 +270,7 @@ void PwdChangeDlg::OnReadBack(const ExchangeResult& result) {
     EndWrite(found ? ops::SetOutcome::Accepted : ops::SetOutcome::NoAnswer);
 }
 
-void PwdChangeDlg::EndWrite(ops::SetOutcome outcome) {
+void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
     const bool ok = outcome == ops::SetOutcome::Accepted;
     const std::string stamp = ProvisionStamp(std::time(nullptr));
     bool listed = true;
@@ -298,7 +298,7 @@ void PwdChangeDlg::EndWrite(ops::SetOutcome outcome) {
     writtenEntry_.reset();
 }
 
-void PwdChangeDlg::SetMode() {
+void CProvisionDlg::SetMode() {
     // The press is seen before the box under the pointer changes, but the
     // mode button is not a box: the ticks are current here.
     ops::ModeInput input;
@@ -326,7 +326,7 @@ void PwdChangeDlg::SetMode() {
     SetStatus(Tr(kProvisionBusy));
 }
 
-void PwdChangeDlg::OnExchange(ExchangeResult& result) {
+void CProvisionDlg::OnExchange(ExchangeResult& result) {
     if (result.id != awaited_ || step_ == Step::None) return;
     const Step step = step_;
     Await(0, Step::None);

@@ -1,4 +1,4 @@
-// CZelnetResetDlg: restores an appliance to its factory settings once the
+// CResetDlg: restores an appliance to its factory settings once the
 // user has completed its SN (the first eight characters typed, the last four
 // shown). The outcome shows in a message box; closing that box closes this
 // dialog and the settings dialog under it and makes the main window discover
@@ -20,7 +20,7 @@ class CQuorEdit;
 
 namespace fendrel {
 
-class CZelnetResetDlg : public CDeviceDialog {
+class CResetDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_RESET };
 

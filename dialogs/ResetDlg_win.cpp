@@ -44,7 +44,7 @@ void SetPicture(CQuorUIBase* control, const wchar_t* image) {
 
 }  // namespace
 
-BOOL CZelnetResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
+BOOL CResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     switch (message) {
         case WM_COMMAND:
             switch (LOWORD(wparam)) {
@@ -69,11 +69,11 @@ BOOL CZelnetResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     }
 }
 
-SIZE CZelnetResetDlg::OpeningSize() const {
+SIZE CResetDlg::OpeningSize() const {
     return SIZE{kWidth, kHeight};
 }
 
-bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
+bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     reset_ = 0;
     resetRan_ = false;
@@ -87,8 +87,8 @@ bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
     if (!bind.Complete()) return false;
     SetEnabledIf(inputs_[2], false);
     SetShown(waitPanel_, false);
-    if (inputs_[0] != nullptr) inputs_[0]->sigTextChanged.Connect(this, &CZelnetResetDlg::OnFirstChanged);
-    if (inputs_[1] != nullptr) inputs_[1]->sigKeyDown.Connect(this, &CZelnetResetDlg::OnSecondKeyDown);
+    if (inputs_[0] != nullptr) inputs_[0]->sigTextChanged.Connect(this, &CResetDlg::OnFirstChanged);
+    if (inputs_[1] != nullptr) inputs_[1]->sigKeyDown.Connect(this, &CResetDlg::OnSecondKeyDown);
     if (!box_) box_ = std::make_unique<CMessageBox>();
 
     PlaceOverParent(kWidth, kHeight, kHeight);
@@ -102,11 +102,11 @@ bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
     return true;
 }
 
-void CZelnetResetDlg::ShowMessage(const MessageRequest& request) {
+void CResetDlg::ShowMessage(const MessageRequest& request) {
     if (box_ != nullptr) box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
 }
 
-void CZelnetResetDlg::OnResetRequest() {
+void CResetDlg::OnResetRequest() {
     if (close_ != nullptr && !close_->IsEnabled()) return;
     std::string parts[3];
     for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? ToAnsi(inputs_[i]->GetText()) : "";
@@ -123,13 +123,13 @@ void CZelnetResetDlg::OnResetRequest() {
     if (reset_ == 0) OnResult(false);
 }
 
-void CZelnetResetDlg::OnExchange(ExchangeResult& result) {
+void CResetDlg::OnExchange(ExchangeResult& result) {
     if (result.id != reset_) return;
     reset_ = 0;
     OnResult(ops::ReadFactoryReset(result));
 }
 
-void CZelnetResetDlg::SetBusy(bool busy) {
+void CResetDlg::SetBusy(bool busy) {
     SetShown(waitPanel_, busy);
     for (CQuorUIBase* c :
          {static_cast<CQuorUIBase*>(inputs_[0]), static_cast<CQuorUIBase*>(inputs_[1]), ok_, cancel_, close_}) {
@@ -137,7 +137,7 @@ void CZelnetResetDlg::SetBusy(bool busy) {
     }
 }
 
-void CZelnetResetDlg::OnResult(bool answered) {
+void CResetDlg::OnResult(bool answered) {
     resetRan_ = true;
     std::wstring parts[3];
     for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? inputs_[i]->GetText() : L"";
@@ -148,7 +148,7 @@ void CZelnetResetDlg::OnResult(bool answered) {
     ShowMessage(request);
 }
 
-void CZelnetResetDlg::OnBoxClosed(WPARAM) {
+void CResetDlg::OnBoxClosed(WPARAM) {
     // A box that refused the typed SN returns to it: nothing was sent.
     if (!resetRan_) {
         if (inputs_[0] != nullptr) inputs_[0]->SetFocus();
@@ -164,11 +164,11 @@ void CZelnetResetDlg::OnBoxClosed(WPARAM) {
     }
 }
 
-void CZelnetResetDlg::OnFirstChanged(CQuorUIBase* edit) {
+void CResetDlg::OnFirstChanged(CQuorUIBase* edit) {
     if (edit->GetText().size() == 4 && inputs_[1] != nullptr) inputs_[1]->SetFocus();
 }
 
-void CZelnetResetDlg::OnSecondKeyDown(CQuorUIBase* edit, unsigned key, unsigned) {
+void CResetDlg::OnSecondKeyDown(CQuorUIBase* edit, unsigned key, unsigned) {
     if (key != kKeyBack || !edit->GetText().empty() || inputs_[0] == nullptr) return;
     // Back with the caret at the end, so the next backspace goes on erasing.
     const int end = static_cast<int>(inputs_[0]->GetText().size());

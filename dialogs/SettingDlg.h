@@ -104,7 +104,7 @@ private:
     int restartPolls_ = 0;
     bool routerList_ = false;
     bool wifiOk_ = true;
-    std::unique_ptr<CZelnetResetDlg> reset_;
+    std::unique_ptr<CResetDlg> reset_;
     std::unique_ptr<CMessageBox> box_;
     RequestId save_ = 0;  // the save or the restart poll awaited
     RequestId scan_ = 0;

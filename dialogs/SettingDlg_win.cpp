@@ -170,7 +170,7 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     complete = addresses_.Bind(&root, L"SettingWnd", setting::kGroupPanels, setting::kAddressEdits) && complete;
     if (!complete) return false;
     // Made once, like this dialog: each run shows them again.
-    if (!reset_) reset_ = std::make_unique<CZelnetResetDlg>();
+    if (!reset_) reset_ = std::make_unique<CResetDlg>();
     if (!box_) box_ = std::make_unique<CMessageBox>();
     wifiOk_ = true;
 

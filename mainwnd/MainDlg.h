@@ -143,11 +143,11 @@ private:
     CNicDlg nicDlg_;
     WebLinks links_;
     // The dialogs kept for the window's life; the others live for one run.
-    std::unique_ptr<CDiagnose> diagnose_;
+    std::unique_ptr<CDiagnoseDlg> diagnose_;
     std::unique_ptr<CAboutDlg> about_;
     std::unique_ptr<CSettingDlg> setting_;
     // Made on first use and shown again after (their windows are kept).
-    std::unique_ptr<PwdChangeDlg> provision_;
+    std::unique_ptr<CProvisionDlg> provision_;
     std::unique_ptr<NetTestDlg> netTest_;
     std::unique_ptr<LocalControlDlg> localControl_;
     std::unique_ptr<CBatchDlg> batch_;

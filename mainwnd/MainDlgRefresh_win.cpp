@@ -86,8 +86,8 @@ void CMainDlg::StartWarmUp() {
     // The dialogs a technician opens first come first.
     warmUp_ = std::make_unique<QuorUI::CSkinWarmUp>(
         *skin,
-        std::vector<std::wstring>{std::to_wstring(CSettingDlg::IDD), std::to_wstring(PwdChangeDlg::IDD),
-                                  std::to_wstring(CMessageBox::IDD), std::to_wstring(CDiagnose::IDD),
+        std::vector<std::wstring>{std::to_wstring(CSettingDlg::IDD), std::to_wstring(CProvisionDlg::IDD),
+                                  std::to_wstring(CMessageBox::IDD), std::to_wstring(CDiagnoseDlg::IDD),
                                   std::to_wstring(NetTestDlg::IDD), std::to_wstring(LocalControlDlg::IDD),
                                   std::to_wstring(CAboutDlg::IDD), std::to_wstring(IDD_RESET),
                                   std::to_wstring(CBatchDlg::IDD)},

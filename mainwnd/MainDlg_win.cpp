@@ -160,7 +160,7 @@ void CMainDlg::OnInitDialog() {
         contextMenu_->Attach(*skin, 20000);
     }
 
-    diagnose_ = std::make_unique<CDiagnose>();
+    diagnose_ = std::make_unique<CDiagnoseDlg>();
     about_ = std::make_unique<CAboutDlg>();
     setting_ = std::make_unique<CSettingDlg>();
     // The message box's success link opens the site of the selected appliance.

@@ -77,9 +77,13 @@ int cmdDiagnose(const CommonOptions& o) {
         v["findings"] = findings;
         printJson(v);
     } else {
-        std::string text = view.text;
         // The dialog's "\r\n" line ends, as the terminal wants them.
-        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+        std::string text;
+        text.reserve(view.text.size());
+        for (std::size_t i = 0; i < view.text.size(); ++i) {
+            if (view.text[i] == '\r' && i + 1 < view.text.size() && view.text[i + 1] == '\n') continue;
+            text += view.text[i];
+        }
         // The progress line was shown already.
         const std::string running = texts::tr(diagnosis::kRunningText) + "\n";
         if (text.rfind(running, 0) == 0) text.erase(0, running.size());
