@@ -10,7 +10,6 @@
 #include "shell/AppTexts.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/core/ControlLookup.h"
-#include "ui/core/DrawAttribute.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
@@ -29,18 +28,6 @@ constexpr int kHeight = 302;
 constexpr unsigned kKeyBack = 8;
 constexpr int kCmdOk = 60400;      // "ok_btn"
 constexpr int kCmdCancel = 60500;  // "cancel_btn"
-
-void SetPicture(CQuorUIBase* control, const wchar_t* image) {
-    if (control == nullptr) return;
-    for (std::size_t i = 0; i < control->DrawAttributeCount(); ++i) {
-        QuorUI::DrawAttribute* attribute = control->DrawAttributeAt(i);
-        if (attribute != nullptr && attribute->kind == QuorUI::DrawKind::Image) {
-            static_cast<QuorUI::ImageAttribute*>(attribute)->picfile = image;
-            control->Invalidate();
-            return;
-        }
-    }
-}
 
 }  // namespace
 
@@ -98,7 +85,7 @@ bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
     const std::wstring tail = FromAnsi(record_.textAt(record_field::SnLastFour, 4));
     SetWindowTextW(window, TitleWithSnTail(AppSkin()->GetLanguageText(L"zelnet_reset_title"), tail).c_str());
     if (inputs_[2] != nullptr) inputs_[2]->SetText(FromAnsi(record_.textAt(record_field::SnLastFour, 4)));
-    SetPicture(picture, ResetPictureFor(deviceTypeOf(record_)));
+    if (picture != nullptr) picture->SetImagePicture(resetdlg::kPictureImage, ResetPictureFor(deviceTypeOf(record_)));
     return true;
 }
 

@@ -490,6 +490,49 @@ TextAttribute* CQuorUIBase::FindTextAttribute(std::wstring_view name) const {
     return nullptr;
 }
 
+bool CQuorUIBase::SetImagePicture(std::wstring_view attribute, std::wstring_view picture) {
+    bool changed = false;
+    for (const auto& a : drawAttributes_) {
+        if (a->kind != DrawKind::Image || a->name != attribute) continue;
+        auto& image = static_cast<ImageAttribute&>(*a);
+        if (image.picfile == picture) continue;
+        image.picfile = picture;
+        changed = true;
+    }
+    if (changed) Invalidate();
+    return changed;
+}
+
+template <class Reaches>
+bool CQuorUIBase::RecolourText(Reaches reaches, std::wstring_view colour) {
+    bool changed = false;
+    for (const auto& a : drawAttributes_) {
+        if (a->kind != DrawKind::Text || !reaches(*a)) continue;
+        auto& text = static_cast<TextAttribute&>(*a);
+        if (text.textColor == colour) continue;
+        text.textColor = colour;
+        changed = true;
+    }
+    if (changed) Invalidate();
+    return changed;
+}
+
+bool CQuorUIBase::SetTextColour(std::wstring_view colour, TextScope scope) {
+    return RecolourText(
+        [scope](const DrawAttribute& a) { return scope == TextScope::All || a.stateMask != StateDisable; }, colour);
+}
+
+bool CQuorUIBase::SetTextColour(std::wstring_view attribute, std::wstring_view colour) {
+    return RecolourText([attribute](const DrawAttribute& a) { return a.name == attribute; }, colour);
+}
+
+std::wstring CQuorUIBase::TextColour() const {
+    for (const auto& a : drawAttributes_) {
+        if (a->kind == DrawKind::Text) return static_cast<const TextAttribute&>(*a).textColor;
+    }
+    return {};
+}
+
 void CQuorUIBase::AddDrawAttribute(const DrawAttribute& attribute) {
     drawAttributes_.push_back(CloneDrawAttribute(attribute));
 }
