@@ -134,9 +134,9 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     ui_.wifiManual = bind.Get(setting::kWifiManual);
     bool complete = bind.Complete();
     if (ui_.wifiSelect != nullptr) {
-        ui_.wifiSelect->signal3.Connect(this, &CSettingDlg::OnWifiRowFill);
-        ui_.wifiSelect->signal2.Connect(this, &CSettingDlg::OnWifiSelected);
-        ui_.wifiSelect->signal6.Connect(this, &CSettingDlg::OnWifiRowClicked);
+        ui_.wifiSelect->sigRowFill.Connect(this, &CSettingDlg::OnWifiRowFill);
+        ui_.wifiSelect->sigSelectionChanged.Connect(this, &CSettingDlg::OnWifiSelected);
+        ui_.wifiSelect->sigRowClicked.Connect(this, &CSettingDlg::OnWifiRowClicked);
         ui_.wifiSelect->ResetContent();
         ui_.wifiSelect->SetImagePicture(kIconAttribute, L"");
     }
