@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
-constexpr unsigned kKeyBack = 8;
+constexpr std::size_t kSnGroupDigits = 4;
 constexpr int kCmdOk = 60400;      // "ok_btn"
 constexpr int kCmdCancel = 60500;  // "cancel_btn"
 
@@ -74,8 +74,7 @@ bool CZelnetResetDlg::Open(QuorUI::CQuorWnd& root) {
     if (!bind.Complete()) return false;
     SetEnabledIf(inputs_[2], false);
     SetShown(waitPanel_, false);
-    if (inputs_[0] != nullptr) inputs_[0]->sigTextChanged.Connect(this, &CZelnetResetDlg::OnFirstChanged);
-    if (inputs_[1] != nullptr) inputs_[1]->sigKeyDown.Connect(this, &CZelnetResetDlg::OnSecondKeyDown);
+    typed_.Bind({inputs_[0], inputs_[1]}, kSnGroupDigits);
     if (!box_) box_ = std::make_unique<CMessageBox>();
 
     PlaceOverParent(kWidth, kHeight, kHeight);
@@ -149,18 +148,6 @@ void CZelnetResetDlg::OnBoxClosed(WPARAM) {
         PostMessageW(parent, WM_CLOSE, 0, 0);
         if (HWND top = GetParent(parent)) PostMessageW(top, WM_REFRESH_DEVICES, 0, 0);
     }
-}
-
-void CZelnetResetDlg::OnFirstChanged(CQuorUIBase* edit) {
-    if (edit->GetText().size() == 4 && inputs_[1] != nullptr) inputs_[1]->SetFocus();
-}
-
-void CZelnetResetDlg::OnSecondKeyDown(CQuorUIBase* edit, unsigned key, unsigned) {
-    if (key != kKeyBack || !edit->GetText().empty() || inputs_[0] == nullptr) return;
-    // Back with the caret at the end, so the next backspace goes on erasing.
-    const int end = static_cast<int>(inputs_[0]->GetText().size());
-    inputs_[0]->SetSel(end, end);
-    inputs_[0]->SetFocus();
 }
 
 }  // namespace fendrel
