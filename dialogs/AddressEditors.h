@@ -1,9 +1,9 @@
 // CAddressEditors: four-part address editors (IP, netmask, gateway, DNS),
 // each a panel of four number edits, as the wired settings page and the
-// batch dialog show them. It keeps the typing rules in one place: three
-// typed digits move the focus to the next part, a backspace in an empty
-// part moves it back to the end of the one before; filling them from a
-// record moves nothing.
+// batch dialog show them. Each group is a CEditChain of three-digit parts:
+// three typed digits move the focus to the next part, a backspace in an
+// empty part moves it back to the end of the one before; filling them from
+// a record moves nothing.
 //
 //     CAddressEditors editors;
 //     if (!editors.Bind(&root, L"batchwin", batch::kGroupPanels, batch::kAddressEdits)) return false;
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/core/Signals.h"
+#include "dialogs/EditChain.h"
 
 namespace QuorUI {
 class CControlBinder;
@@ -27,7 +27,7 @@ class CQuorUIBase;
 
 namespace fendrel {
 
-class CAddressEditors : public sigslot::has_slots<> {
+class CAddressEditors {
 public:
     static constexpr std::size_t kGroups = 4;
     using PanelNames = const wchar_t* const (&)[kGroups];
@@ -46,16 +46,11 @@ public:
     void Enable(bool enable);
     // The focus to a group's first part.
     void Focus(std::size_t group);
-    QuorUI::CQuorEdit* Edit(std::size_t group, std::size_t part) const { return edits_[group][part]; }
+    QuorUI::CQuorEdit* Edit(std::size_t group, std::size_t part) const { return groups_[group].Part(part); }
 
 private:
-    void OnTextChanged(QuorUI::CQuorUIBase* edit);
-    void OnKeyDown(QuorUI::CQuorUIBase* edit, unsigned key, unsigned flags);
-    bool Locate(const QuorUI::CQuorUIBase* edit, std::size_t& group, std::size_t& part) const;
-
-    std::array<std::array<QuorUI::CQuorEdit*, 4>, kGroups> edits_{};
+    std::array<CEditChain, kGroups> groups_;
     std::function<void()> changed_;
-    bool filling_ = false;
 };
 
 }  // namespace fendrel

@@ -13,7 +13,6 @@
 #include "ui/controls/QuorListView.h"
 #include "ui/controls/QuorProgress.h"
 #include "ui/core/ControlLookup.h"
-#include "ui/core/DrawAttribute.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
@@ -42,14 +41,6 @@ struct ProbeDone {
     unsigned generation = 0;
     HostProbe probe;
 };
-
-// The colour of a text attribute; repainted only when it changes.
-void SetTextColour(CQuorUIBase* control, const wchar_t* attribute, const wchar_t* colour) {
-    QuorUI::TextAttribute* text = control != nullptr ? control->FindTextAttribute(attribute) : nullptr;
-    if (text == nullptr || text->textColor == colour) return;
-    text->textColor = colour;
-    control->Invalidate();
-}
 
 void SetTextIfNew(CQuorUIBase* control, const std::wstring& text) {
     if (control != nullptr && control->GetText() != text) control->SetText(text);
@@ -191,19 +182,19 @@ void CBatchDlg::SetCell(std::size_t row, std::size_t column, const std::wstring&
     if (item == nullptr || column >= item->controls.size()) return;
     CQuorUIBase* cell = QuorUI::FindDescendant(item->controls[column], batch::kCells[column]);
     SetTextIfNew(cell, text);
-    if (colour != nullptr) SetTextColour(cell, batch::kCellText, colour);
+    if (cell != nullptr && colour != nullptr) cell->SetTextColour(batch::kCellText, colour);
     // A cell too narrow for its text shows the whole of it on hover.
     if (cell != nullptr && column == kState) cell->SetToolTip(text);
 }
 
 void CBatchDlg::SetPlanLine(const std::wstring& text, const wchar_t* colour) {
     SetTextIfNew(ui_.planLine, text);
-    SetTextColour(ui_.planLine, batch::kPlanText, colour);
+    ui_.planLine->SetTextColour(batch::kPlanText, colour);
 }
 
 void CBatchDlg::SetRunLine(const std::wstring& text, const wchar_t* colour) {
     SetTextIfNew(ui_.runLine, text);
-    SetTextColour(ui_.runLine, batch::kRunText, colour);
+    ui_.runLine->SetTextColour(batch::kRunText, colour);
 }
 
 void CBatchDlg::UpdatePlan() {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "device/DeviceRecord.h"
+#include "dialogs/EditChain.h"
 #include "dialogs/MessageBox.h"
 #include "res/resource.h"
 #include "shell/DeviceDialog.h"
@@ -36,10 +37,10 @@ private:
     // Enables or disables the inputs and buttons and shows the wait panel.
     void SetBusy(bool busy);
     void ShowMessage(const MessageRequest& request);
-    void OnFirstChanged(QuorUI::CQuorUIBase* edit);
-    void OnSecondKeyDown(QuorUI::CQuorUIBase* edit, unsigned key, unsigned flags);
 
     std::array<QuorUI::CQuorEdit*, 3> inputs_{};
+    // The two SN groups the user types; the third is given.
+    CEditChain typed_;
     QuorUI::CQuorUIBase* ok_ = nullptr;
     QuorUI::CQuorUIBase* cancel_ = nullptr;
     QuorUI::CQuorUIBase* close_ = nullptr;

@@ -10,7 +10,6 @@
 #include "shell/AppTexts.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/core/ControlLookup.h"
-#include "ui/core/DrawAttribute.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
@@ -26,21 +25,9 @@ namespace {
 
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
-constexpr unsigned kKeyBack = 8;
+constexpr std::size_t kSnGroupDigits = 4;
 constexpr int kCmdOk = 60400;      // "ok_btn"
 constexpr int kCmdCancel = 60500;  // "cancel_btn"
-
-void SetPicture(CQuorUIBase* control, const wchar_t* image) {
-    if (control == nullptr) return;
-    for (std::size_t i = 0; i < control->DrawAttributeCount(); ++i) {
-        QuorUI::DrawAttribute* attribute = control->DrawAttributeAt(i);
-        if (attribute != nullptr && attribute->kind == QuorUI::DrawKind::Image) {
-            static_cast<QuorUI::ImageAttribute*>(attribute)->picfile = image;
-            control->Invalidate();
-            return;
-        }
-    }
-}
 
 }  // namespace
 
@@ -87,8 +74,7 @@ bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
     if (!bind.Complete()) return false;
     SetEnabledIf(inputs_[2], false);
     SetShown(waitPanel_, false);
-    if (inputs_[0] != nullptr) inputs_[0]->sigTextChanged.Connect(this, &CResetDlg::OnFirstChanged);
-    if (inputs_[1] != nullptr) inputs_[1]->sigKeyDown.Connect(this, &CResetDlg::OnSecondKeyDown);
+    typed_.Bind({inputs_[0], inputs_[1]}, kSnGroupDigits);
     if (!box_) box_ = std::make_unique<CMessageBox>();
 
     PlaceOverParent(kWidth, kHeight, kHeight);
@@ -98,7 +84,7 @@ bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
     const std::wstring tail = FromAnsi(record_.textAt(record_field::SnLastFour, 4));
     SetWindowTextW(window, TitleWithSnTail(AppSkin()->GetLanguageText(L"zelnet_reset_title"), tail).c_str());
     if (inputs_[2] != nullptr) inputs_[2]->SetText(FromAnsi(record_.textAt(record_field::SnLastFour, 4)));
-    SetPicture(picture, ResetPictureFor(deviceTypeOf(record_)));
+    if (picture != nullptr) picture->SetImagePicture(resetdlg::kPictureImage, ResetPictureFor(deviceTypeOf(record_)));
     return true;
 }
 
@@ -162,18 +148,6 @@ void CResetDlg::OnBoxClosed(WPARAM) {
         PostMessageW(parent, WM_CLOSE, 0, 0);
         if (HWND top = GetParent(parent)) PostMessageW(top, WM_REFRESH_DEVICES, 0, 0);
     }
-}
-
-void CResetDlg::OnFirstChanged(CQuorUIBase* edit) {
-    if (edit->GetText().size() == 4 && inputs_[1] != nullptr) inputs_[1]->SetFocus();
-}
-
-void CResetDlg::OnSecondKeyDown(CQuorUIBase* edit, unsigned key, unsigned) {
-    if (key != kKeyBack || !edit->GetText().empty() || inputs_[0] == nullptr) return;
-    // Back with the caret at the end, so the next backspace goes on erasing.
-    const int end = static_cast<int>(inputs_[0]->GetText().size());
-    inputs_[0]->SetSel(end, end);
-    inputs_[0]->SetFocus();
 }
 
 }  // namespace fendrel

@@ -10,6 +10,7 @@ namespace fendrel {
 
 namespace resetdlg {
 inline constexpr wchar_t kPicture[] = L"item_pic";
+inline constexpr wchar_t kPictureImage[] = L"device_picture";  // its image attribute
 inline constexpr wchar_t kMessage[] = L"reset_message";
 inline constexpr const wchar_t* kInputs[3] = {L"reset_input1", L"reset_input2", L"reset_input3"};
 inline constexpr wchar_t kWaitPanel[] = L"wait_panel";

@@ -51,26 +51,11 @@ constexpr wchar_t kOtherColour[] = L"text";
 // each drop-down row.
 constexpr wchar_t kIconAttribute[] = L"wifi_icon";
 
-// Gives the control's image attributes named kIconAttribute the picture.
-void SetIcon(CQuorUIBase* control, const wchar_t* picture) {
-    if (control == nullptr) return;
-    for (std::size_t i = 0; i < control->DrawAttributeCount(); ++i) {
-        QuorUI::DrawAttribute* a = control->DrawAttributeAt(i);
-        if (a->kind == QuorUI::DrawKind::Image && a->name == kIconAttribute)
-            static_cast<QuorUI::ImageAttribute*>(a)->picfile = picture;
-    }
-    control->Invalidate();
-}
-
-// Sets the colour of every text attribute of the control but the disabled one's.
-void SetTextColour(CQuorUIBase* control, const wchar_t* colour) {
-    if (control == nullptr) return;
-    for (std::size_t i = 0; i < control->DrawAttributeCount(); ++i) {
-        QuorUI::DrawAttribute* a = control->DrawAttributeAt(i);
-        if (a->kind == QuorUI::DrawKind::Text && a->stateMask != QuorUI::StateDisable)
-            static_cast<QuorUI::TextAttribute*>(a)->textColor = colour;
-    }
-    control->Invalidate();
+// A network's icon and name colour on the control that shows it (the combo,
+// a drop-down row); the disabled look keeps the skin's grey.
+void ShowNetwork(CQuorUIBase& control, const WifiEntry* entry, bool joined) {
+    control.SetImagePicture(kIconAttribute, entry != nullptr ? WifiIconName(entry->secured, entry->rssi) : L"");
+    control.SetTextColour(joined ? kJoinedColour : kOtherColour, QuorUI::TextScope::ButDisabled);
 }
 
 std::wstring LanguageText(const wchar_t* id) {
@@ -149,11 +134,11 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     ui_.wifiManual = bind.Get(setting::kWifiManual);
     bool complete = bind.Complete();
     if (ui_.wifiSelect != nullptr) {
-        ui_.wifiSelect->signal3.Connect(this, &CSettingDlg::OnWifiRowFill);
-        ui_.wifiSelect->signal2.Connect(this, &CSettingDlg::OnWifiSelected);
-        ui_.wifiSelect->signal6.Connect(this, &CSettingDlg::OnWifiRowClicked);
+        ui_.wifiSelect->sigRowFill.Connect(this, &CSettingDlg::OnWifiRowFill);
+        ui_.wifiSelect->sigSelectionChanged.Connect(this, &CSettingDlg::OnWifiSelected);
+        ui_.wifiSelect->sigRowClicked.Connect(this, &CSettingDlg::OnWifiRowClicked);
         ui_.wifiSelect->ResetContent();
-        SetIcon(ui_.wifiSelect, L"");
+        ui_.wifiSelect->SetImagePicture(kIconAttribute, L"");
     }
     SetShown(ui_.waitPanel, false);
 
@@ -423,7 +408,7 @@ void CSettingDlg::StartWifiScan() {
     // One scan at a time: a second press while the list loads sends nothing.
     if (scanning_) return;
     if (ui_.wifiSelect != nullptr) ui_.wifiSelect->ResetContent();
-    SetIcon(ui_.wifiSelect, L"");
+    ui_.wifiSelect->SetImagePicture(kIconAttribute, L"");
     wifi_ = WifiChoices{};
     scan_ = Send(ops::WifiScan(record_));
     if (scan_ == 0) {
@@ -448,7 +433,8 @@ void CSettingDlg::OnWifiScan(const ExchangeResult& result) {
             // The selection signal sets the icon; after a scan the joined
             // network reads in the link colour.
             combo->SetCurSel(wifi_.selected);
-            SetTextColour(combo, wifi_.connected >= 0 ? kJoinedListedColour : kOtherColour);
+            combo->SetTextColour(wifi_.connected >= 0 ? kJoinedListedColour : kOtherColour,
+                                 QuorUI::TextScope::ButDisabled);
         }
     }
     // The password is wanted exactly when the selected network is secured.
@@ -466,16 +452,14 @@ void CSettingDlg::OnWifiRowFill(int index, std::vector<CQuorUIBase*>& row, bool&
     for (CQuorUIBase* item : row) {
         // The row's template, and the static in it that shows the name.
         for (CQuorUIBase* control : {item, QuorUI::FindDescendant(item, L"value")}) {
-            SetIcon(control, entry != nullptr ? WifiIconName(entry->secured, entry->rssi) : L"");
-            SetTextColour(control, index == wifi_.connected ? kJoinedColour : kOtherColour);
+            if (control != nullptr) ShowNetwork(*control, entry, index == wifi_.connected);
         }
     }
 }
 
 void CSettingDlg::OnWifiSelected(CQuorUIBase* combo, int index) {
     const WifiEntry* entry = WifiEntryAt(index);
-    SetIcon(combo, entry != nullptr ? WifiIconName(entry->secured, entry->rssi) : L"");
-    SetTextColour(combo, index == wifi_.connected ? kJoinedColour : kOtherColour);
+    if (combo != nullptr) ShowNetwork(*combo, entry, index == wifi_.connected);
 }
 
 void CSettingDlg::OnWifiRowClicked(int index, CQuorComboBox*, CQuorUIBase*, unsigned, QuorUI::UIPoint, bool&) {

@@ -6,7 +6,6 @@
 #include "device/DevicePresentation.h"
 #include "res/resource.h"
 #include "runtime/Console.h"
-#include "ui/core/DrawAttribute.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
 
@@ -71,27 +70,6 @@ void ShowButton(const std::vector<CQuorUIBase*>& row, std::wstring_view name, bo
     if (button != nullptr && button->IsVisible() != visible) button->SetVisible(visible);
 }
 
-const QuorUI::TextAttribute* FirstText(const CQuorUIBase& cell) {
-    for (std::size_t i = 0; i < cell.DrawAttributeCount(); ++i) {
-        const QuorUI::DrawAttribute* a = cell.DrawAttributeAt(i);
-        if (a->kind == QuorUI::DrawKind::Text) return static_cast<const QuorUI::TextAttribute*>(a);
-    }
-    return nullptr;
-}
-
-// The colour of every text attribute of a cell; repainted only when it changes.
-void SetTextColour(CQuorUIBase* cell, const wchar_t* colour) {
-    bool changed = false;
-    for (std::size_t i = 0; i < cell->DrawAttributeCount(); ++i) {
-        QuorUI::DrawAttribute* a = cell->DrawAttributeAt(i);
-        if (a->kind != QuorUI::DrawKind::Text) continue;
-        auto* text = static_cast<QuorUI::TextAttribute*>(a);
-        changed = changed || text->textColor != colour;
-        text->textColor = colour;
-    }
-    if (changed) cell->Invalidate();
-}
-
 }  // namespace
 
 void FillDeviceRow(const DeviceRecord& record, const std::vector<CQuorUIBase*>& row) {
@@ -103,11 +81,7 @@ void FillDeviceRow(const DeviceRecord& record, const std::vector<CQuorUIBase*>& 
     }
     if (CQuorUIBase* state = FindInRow(row, L"lv_status")) {
         SetText(state, Utf8ToWide(stateText(record)));
-        QuorUI::TextAttribute* text = state->FindTextAttribute(L"lab_status");
-        if (const std::wstring colour = Utf8ToWide(stateColor(record)); text != nullptr && text->textColor != colour) {
-            text->textColor = colour;
-            state->Invalidate();
-        }
+        state->SetTextColour(L"lab_status", Utf8ToWide(stateColor(record)));
     }
     SetCell(row, L"lv_ip", ipText(record));
     SetCell(row, L"lv_mac_path", macText(record));
@@ -124,14 +98,13 @@ void ShowRowStanding(const RowStanding& standing, const std::vector<CQuorUIBase*
     constexpr wchar_t kMissingColour[] = L"disabled";
     // The grey of the other cells tells a row that showed its appliance missing.
     const CQuorUIBase* ip = FindInRow(row, L"lv_ip");
-    const QuorUI::TextAttribute* ipText = ip != nullptr ? FirstText(*ip) : nullptr;
-    const bool wasMissing = ipText != nullptr && ipText->textColor == kMissingColour;
+    const bool wasMissing = ip != nullptr && ip->TextColour() == kMissingColour;
     for (const wchar_t* name :
          {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path", L"lv_version"}) {
         CQuorUIBase* cell = FindInRow(row, name);
         if (cell == nullptr) continue;
         const bool state = std::wstring_view(name) == L"lv_status";
-        if (!standing.answering || !state) SetTextColour(cell, standing.answering ? kCellColour : kMissingColour);
+        if (!standing.answering || !state) cell->SetTextColour(standing.answering ? kCellColour : kMissingColour);
         if (!standing.answering) {
             cell->SetToolTip(standing.lastSeen);
             if (state) SetText(cell, standing.missingState);

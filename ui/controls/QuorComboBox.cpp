@@ -70,7 +70,7 @@ void CQuorComboBox::SetCurSel(int index) {
     current_ = index;
     SetText(strings_[static_cast<std::size_t>(index)]);
     Invalidate();
-    signal2.Emit(this, index);
+    sigSelectionChanged.Emit(this, index);
 }
 
 void CQuorComboBox::ResetContent() {

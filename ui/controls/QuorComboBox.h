@@ -13,6 +13,11 @@
 namespace QuorUI {
 
 class CQuorDropWindow;
+class CQuorComboBox;
+
+using ComboSelectionSignal = sigslot::signal2<CQuorUIBase*, int>;
+using ComboRowFillSignal = sigslot::signal3<int, std::vector<CQuorUIBase*>&, bool&>;
+using ComboRowClickSignal = sigslot::signal6<int, CQuorComboBox*, CQuorUIBase*, unsigned, UIPoint, bool&>;
 
 class CQuorComboBox : public CQuorPanel {
 public:
@@ -49,13 +54,13 @@ public:
     void OnKillFocus() override;
 
     // (combo, index): the current index was set.
-    sigslot::signal2<CQuorUIBase*, int> signal2;
+    ComboSelectionSignal sigSelectionChanged;
     // (row index, the row's controls, handled): a drop-down row is being
     // filled; a receiver that sets handled fills it itself.
-    sigslot::signal3<int, std::vector<CQuorUIBase*>&, bool&> signal3;
+    ComboRowFillSignal sigRowFill;
     // (row index, combo, control, key flags, point, handled): a drop-down row
     // was clicked; a receiver that sets handled keeps the selection as it is.
-    sigslot::signal6<int, CQuorComboBox*, CQuorUIBase*, unsigned, UIPoint, bool&> signal6;
+    ComboRowClickSignal sigRowClicked;
 
 private:
     // max_size, style, maxdropwindowwidth.

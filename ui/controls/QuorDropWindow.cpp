@@ -160,7 +160,7 @@ void CQuorDropWindow::OnRowCreated(void* /*data*/, void* value, std::vector<CQuo
     if (!combo_) return;
     const int index = static_cast<int>(reinterpret_cast<std::uintptr_t>(value));
     bool handled = false;
-    combo_->signal3.Emit(index, controls, handled);
+    combo_->sigRowFill.Emit(index, controls, handled);
     if (handled) return;
     const std::wstring text = combo_->GetString(index);
     for (CQuorUIBase* control : controls) {
@@ -179,7 +179,7 @@ void CQuorDropWindow::OnRowLButtonUp(int index, CQuorUIBase* control, unsigned k
     CQuorComboBox* combo = combo_;
     if (!combo || index < 0) return;
     bool handled = false;
-    combo->signal6.Emit(index, combo, control, keys, point, handled);
+    combo->sigRowClicked.Emit(index, combo, control, keys, point, handled);
     if (!handled) combo->SetCurSel(index);
     Close();
 }

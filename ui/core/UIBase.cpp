@@ -468,41 +468,6 @@ CQuorUIBase* CQuorUIBase::PreviousSibling() const {
     return i > 0 && i < parent_->children_.size() ? parent_->children_[i - 1].get() : nullptr;
 }
 
-DrawAttribute* CQuorUIBase::DrawAttributeAt(std::size_t n) const {
-    return n < drawAttributes_.size() ? drawAttributes_[n].get() : nullptr;
-}
-
-DrawAttribute* CQuorUIBase::FindDrawAttribute(std::size_t n) const {
-    for (const auto& attribute : drawAttributes_) {
-        if (!AttributeMatchesState(*attribute, state_)) continue;
-        if (n == 0) return attribute.get();
-        --n;
-    }
-    return nullptr;
-}
-
-TextAttribute* CQuorUIBase::FindTextAttribute(std::wstring_view name) const {
-    for (const auto& attribute : drawAttributes_) {
-        if (attribute->kind == DrawKind::Text && attribute->name == name) {
-            return static_cast<TextAttribute*>(attribute.get());
-        }
-    }
-    return nullptr;
-}
-
-void CQuorUIBase::AddDrawAttribute(const DrawAttribute& attribute) {
-    drawAttributes_.push_back(CloneDrawAttribute(attribute));
-}
-
-bool CQuorUIBase::RemoveDrawAttribute(const DrawAttribute* attribute) {
-    auto it = std::find_if(drawAttributes_.begin(), drawAttributes_.end(),
-                           [&](const auto& a) { return a.get() == attribute; });
-    if (it == drawAttributes_.end()) return false;
-    drawAttributes_.erase(it);
-    Invalidate();
-    return true;
-}
-
 void CQuorUIBase::StartTimer(unsigned id, unsigned milliseconds) {
     if (host_) HostBridge().StartHostTimer(host_, id, milliseconds);
     if (manager_) manager_->AddTimer(this, id);

@@ -170,6 +170,9 @@ struct MouseRelayLink {
     std::shared_ptr<int> running = std::make_shared<int>(0);
 };
 
+// Which text attributes CQuorUIBase::SetTextColour reaches.
+enum class TextScope { All, ButDisabled };
+
 using MouseSignal = sigslot::signal3<CQuorUIBase*, unsigned, UIPoint>;
 using WheelSignal = sigslot::signal4<CQuorUIBase*, unsigned, short, UIPoint>;
 using LayoutSignal = sigslot::signal3<CQuorUIBase*, unsigned, unsigned>;
@@ -338,6 +341,18 @@ public:
     void AddDrawAttribute(const DrawAttribute& attribute);
     bool RemoveDrawAttribute(const DrawAttribute* attribute);
 
+    // What a program changes in the draw attributes at run time. Each setter
+    // repaints the control only when a value changed, and says whether one did.
+    // The picture of every image attribute named `attribute`.
+    bool SetImagePicture(std::wstring_view attribute, std::wstring_view picture);
+    // The colour of every text attribute, or of all but those of the disabled
+    // state (which keep the skin's grey).
+    bool SetTextColour(std::wstring_view colour, TextScope scope = TextScope::All);
+    // The colour of every text attribute named `attribute`.
+    bool SetTextColour(std::wstring_view attribute, std::wstring_view colour);
+    // The colour of the first text attribute; empty when there is none.
+    std::wstring TextColour() const;
+
     void StartTimer(unsigned id, unsigned milliseconds);
     void StopTimer(unsigned id);
     bool HasTimer(unsigned id) const { return timers_.count(id) != 0; }
@@ -369,6 +384,9 @@ protected:
 private:
     // The common attributes (id, name, text, anchors, design rectangle...).
     static const AttributeTable<CQuorUIBase>& Attributes();
+    // The colour of the text attributes `reaches` accepts; repaints on a change.
+    template <class Reaches>
+    bool RecolourText(Reaches reaches, std::wstring_view colour);
     void Notify(MouseSignal& signal, unsigned message, bool post, unsigned keys, UIPoint point);
     void SetEnabledTree(bool enabled);
     void Redraw(bool now);

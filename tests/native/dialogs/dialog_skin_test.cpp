@@ -6,6 +6,7 @@
 
 #include "dialogs/AddressEditors.h"
 #include "dialogs/BatchForm.h"
+#include "dialogs/ResetForm.h"
 #include "dialogs/SettingForm.h"
 #include "dialogs/SkinNames.h"
 #include "dialogs/WifiForm.h"
@@ -92,6 +93,20 @@ TEST_F(DialogSkin, TheWifiIconsAndTheirPlacesAreInTheShippedSkin) {
         found = found || HasIconAttribute(control) || HasIconAttribute(QuorUI::FindDescendant(control, L"value"));
     }
     EXPECT_TRUE(found);
+}
+
+// The reset dialog's picture goes into a named image of its picture control,
+// and every appliance type's picture is in the skin.
+TEST_F(DialogSkin, TheResetPictureHasItsPlaceAndItsImages) {
+    auto root = skin.CreateWindowFromTemplate(L"208", nullptr);
+    ASSERT_NE(root, nullptr);
+    QuorUI::CQuorUIBase* picture = QuorUI::FindDescendant(root.get(), fendrel::resetdlg::kPicture);
+    ASSERT_NE(picture, nullptr);
+    for (DeviceType type : {Kvm, DdnsBox, PowerStick, VpnRouter}) {
+        const wchar_t* image = fendrel::ResetPictureFor(type);
+        EXPECT_NE(skin.FindImageEntry(image), nullptr) << QuorUI::WideToUtf8(image);
+        EXPECT_TRUE(picture->SetImagePicture(fendrel::resetdlg::kPictureImage, image)) << QuorUI::WideToUtf8(image);
+    }
 }
 
 // The batch dialog on its template: its editors bind and read back, every

@@ -2,6 +2,7 @@
 // invalidation, clones, focus order and timers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "tests/native/ui_base/TestSupport.h"
@@ -151,6 +152,65 @@ TEST(DrawAttributes, SelectedByTheCurrentState) {
     EXPECT_TRUE(c.RemoveDrawAttribute(c.DrawAttributeAt(2)));
     EXPECT_FALSE(c.RemoveDrawAttribute(&extra));
     EXPECT_EQ(names(), L"hot;extra;");
+}
+
+// What dialogs change at run time: a repaint only when a value changes, and
+// only the attributes the call names.
+TEST(DrawAttributes, RunTimeSettersRepaintOnlyOnAChange) {
+    RecordingBridge bridge;
+    XmlElement xml(R"(<c>
+        <image name="icon" state="normal" picfile=""/>
+        <image name="icon" state="hot" picfile=""/>
+        <image name="frame" state="all" picfile="edge"/>
+        <text name="caption" state="normal" textcolor="text"/>
+        <text state="disable" textcolor="disabled"/>
+      </c>)");
+    CQuorUIBase c;
+    c.ParseAttributes(xml.Reader());
+    c.SetRect({0, 0, 50, 20});
+    c.SetHost(fendrel_test::FakeHost());
+    // Pictures, then text colours, in document order.
+    auto values = [&] {
+        std::wstring out;
+        for (std::size_t n = 0; n < c.DrawAttributeCount(); ++n) {
+            const DrawAttribute* a = c.DrawAttributeAt(n);
+            out += a->kind == DrawKind::Image ? static_cast<const ImageAttribute*>(a)->picfile
+                                              : static_cast<const TextAttribute*>(a)->textColor;
+            out += L";";
+        }
+        return out;
+    };
+
+    struct Case {
+        const char* what;
+        std::function<bool()> set;
+        bool changes;
+        std::wstring after;
+    };
+    const Case cases[] = {
+        {"both icons", [&] { return c.SetImagePicture(L"icon", L"wifi_3"); }, true,
+         L"wifi_3;wifi_3;edge;text;disabled;"},
+        {"the same picture", [&] { return c.SetImagePicture(L"icon", L"wifi_3"); }, false,
+         L"wifi_3;wifi_3;edge;text;disabled;"},
+        {"no such image", [&] { return c.SetImagePicture(L"caption", L"x"); }, false,
+         L"wifi_3;wifi_3;edge;text;disabled;"},
+        {"but disabled", [&] { return c.SetTextColour(L"accent", TextScope::ButDisabled); }, true,
+         L"wifi_3;wifi_3;edge;accent;disabled;"},
+        {"the same colour", [&] { return c.SetTextColour(L"accent", TextScope::ButDisabled); }, false,
+         L"wifi_3;wifi_3;edge;accent;disabled;"},
+        {"a named text", [&] { return c.SetTextColour(L"caption", L"link"); }, true,
+         L"wifi_3;wifi_3;edge;link;disabled;"},
+        {"no such text", [&] { return c.SetTextColour(L"icon", L"red"); }, false, L"wifi_3;wifi_3;edge;link;disabled;"},
+        {"every text", [&] { return c.SetTextColour(L"grey"); }, true, L"wifi_3;wifi_3;edge;grey;grey;"},
+    };
+    for (const Case& k : cases) {
+        bridge.calls.clear();
+        EXPECT_EQ(k.set(), k.changes) << k.what;
+        EXPECT_EQ(bridge.Count("invalidate"), k.changes ? 1u : 0u) << k.what;
+        EXPECT_EQ(values(), k.after) << k.what;
+    }
+    EXPECT_EQ(c.TextColour(), L"grey");
+    EXPECT_EQ(CQuorUIBase().TextColour(), L"");
 }
 
 struct MouseSpy : sigslot::has_slots<> {

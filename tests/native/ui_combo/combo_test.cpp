@@ -42,7 +42,7 @@ struct ComboLog : sigslot::has_slots<> {
 TEST(ComboBoxTest, StringsAndSelection) {
     CQuorComboBox combo;
     ComboLog log;
-    combo.signal2.Connect(&log, &ComboLog::OnSel);
+    combo.sigSelectionChanged.Connect(&log, &ComboLog::OnSel);
     combo.AddString(L"b");
     combo.InsertString(L"a", 0);
     combo.InsertString(L"d", 7);   // out of range: appended
@@ -91,8 +91,8 @@ protected:
         ASSERT_NE(drop, nullptr);
         ASSERT_NE(drop->GetList(), nullptr);
         combo.SetManager(&skin.Manager());
-        combo.signal2.Connect(&log, &ComboLog::OnSel);
-        combo.signal6.Connect(&log, &ComboLog::OnClick);
+        combo.sigSelectionChanged.Connect(&log, &ComboLog::OnSel);
+        combo.sigRowClicked.Connect(&log, &ComboLog::OnClick);
         for (int i = 0; i < 30; ++i) combo.AddString(L"network " + std::to_wstring(i));
         PlaceCombo(100);
     }
@@ -223,7 +223,7 @@ TEST(DropPlacementTest, MovesIntoTheWorkArea) {
 }
 
 TEST_F(DropDownTest, ReceiversMayFillRows) {
-    combo.signal3.Connect(&log, &ComboLog::OnFill);
+    combo.sigRowFill.Connect(&log, &ComboLog::OnFill);
     drop->ShowFor(&combo);
     EXPECT_EQ(log.filled.size(), 30u);
     EXPECT_EQ(RowText(2), L"network 2");
