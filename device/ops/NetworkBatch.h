@@ -148,7 +148,7 @@ private:
     std::vector<ExchangeRequest> writes_;  // per row; empty datagram for an unchanged one
     std::function<void(std::size_t, const BatchRow&)> progress_;
     std::size_t current_ = 0;
-    bool started_ = false, ended_ = false, cancelled_ = false, sendFailed_ = false;
+    bool ended_ = false, cancelled_ = false, sendFailed_ = false;
     bool writeUnanswered_ = false;
 };
 
