@@ -20,6 +20,7 @@
 #include "dialogs/MessageBox.h"
 #include "dialogs/ResetDlg.h"
 #include "dialogs/WifiForm.h"
+#include "dialogs/WifiPage.h"
 #include "res/resource.h"
 #include "shell/DeviceDialog.h"
 #include "ui/core/UITypes.h"
@@ -62,17 +63,8 @@ private:
     void PostRestartPoll();
 
     // The WiFi page.
-    void StartWifiScan();
-    void OnWifiScan(const ExchangeResult& result);
+    // The WiFi page's apply, through the message box.
     void ApplyWifi(int id);
-    void EnterWifiName();
-    void SetWifiSelectColour(const wchar_t* colour);
-    bool WifiPageShown() const;
-    void OnWifiRowFill(int index, std::vector<QuorUI::CQuorUIBase*>& row, bool& handled);
-    void OnWifiSelected(QuorUI::CQuorUIBase* combo, int index);
-    void OnWifiRowClicked(int index, QuorUI::CQuorComboBox* combo, QuorUI::CQuorUIBase* control, unsigned keys,
-                          QuorUI::UIPoint point, bool& handled);
-    const WifiEntry* WifiEntryAt(int index) const;
 
 
     struct Controls {
@@ -80,7 +72,6 @@ private:
         QuorUI::CQuorUIBase* navReset = nullptr;
         QuorUI::CQuorUIBase* navWifi = nullptr;
         QuorUI::CQuorUIBase* wiredPanel = nullptr;
-        QuorUI::CQuorUIBase* wifiPanel = nullptr;
         QuorUI::CQuorUIBase* resetPanel = nullptr;
         QuorUI::CQuorUIBase* resetButton = nullptr;
         QuorUI::CQuorButton* dhcp = nullptr;
@@ -90,12 +81,6 @@ private:
         QuorUI::CQuorUIBase* close = nullptr;
         QuorUI::CQuorUIBase* waitPanel = nullptr;
         QuorUI::CQuorUIBase* waitText = nullptr;
-        QuorUI::CQuorComboBox* wifiSelect = nullptr;
-        QuorUI::CQuorEdit* wifiSsid = nullptr;
-        QuorUI::CQuorEdit* wifiPassword = nullptr;
-        QuorUI::CQuorUIBase* wifiLoading = nullptr;
-        QuorUI::CQuorUIBase* wifiRescan = nullptr;
-        QuorUI::CQuorUIBase* wifiManual = nullptr;
     };
     Controls ui_;
     // The wired page's four address editors.
@@ -107,16 +92,13 @@ private:
     std::unique_ptr<CResetDlg> reset_;
     std::unique_ptr<CMessageBox> box_;
     RequestId save_ = 0;  // the save or the restart poll awaited
-    RequestId scan_ = 0;
-    bool scanning_ = false;
     bool quietBox_ = false;  // the box shown only refused input: its closing changes nothing
     bool savedDhcp_ = false;  // what the save sent, for the appliance that does not come back
     std::string savedIp_;
-    bool wifiTyped_ = false;  // the network name is typed by hand
     // Set when a box's answer ends the dialog: the box's closing message
     // then starts no scan that would outlive the dialog.
     bool ending_ = false;
-    WifiChoices wifi_;
+    CWifiPage wifi_;
 };
 
 }  // namespace fendrel

@@ -43,21 +43,6 @@ enum : int {
     kCmdRescan = 50313,    // "wifi_update_btn"
     kCmdTypeName = 50315,  // "wifi_input_btn"
 };
-// Text colours of the network combo: the joined network, and any other.
-constexpr wchar_t kJoinedColour[] = L"accent";
-constexpr wchar_t kJoinedListedColour[] = L"link";
-constexpr wchar_t kOtherColour[] = L"text";
-// The image attribute that carries a network's icon, in the combo and in
-// each drop-down row.
-constexpr wchar_t kIconAttribute[] = L"wifi_icon";
-
-// A network's icon and name colour on the control that shows it (the combo,
-// a drop-down row); the disabled look keeps the skin's grey.
-void ShowNetwork(CQuorUIBase& control, const WifiEntry* entry, bool joined) {
-    control.SetImagePicture(kIconAttribute, entry != nullptr ? WifiIconName(entry->secured, entry->rssi) : L"");
-    control.SetTextColour(joined ? kJoinedColour : kOtherColour, QuorUI::TextScope::ButDisabled);
-}
-
 std::wstring LanguageText(const wchar_t* id) {
     QuorUI::CSkinManager* skin = AppSkin();
     return skin != nullptr ? skin->GetLanguageText(id) : std::wstring();
@@ -80,9 +65,9 @@ BOOL CSettingDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
                 quietBox_ = false;
                 return TRUE;
             }
-            if (!ending_ && WifiPageShown()) {
-                StartWifiScan();
-                if (ui_.wifiPassword != nullptr) ui_.wifiPassword->SetText(L"");
+            if (!ending_ && wifi_.Shown()) {
+                wifi_.StartScan(record_);
+                wifi_.ClearPassword();
             }
             return TRUE;
         default:
@@ -101,14 +86,11 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     idle_ = true;
     restartPolls_ = 0;
     save_ = 0;
-    scan_ = 0;
-    scanning_ = false;
     quietBox_ = false;
     savedDhcp_ = false;
     savedIp_.clear();
     ending_ = false;
-    wifiTyped_ = false;
-    wifi_ = WifiChoices{};
+    wifi_.Reset();
 
     QuorUI::CControlBinder bind(&root, L"SettingWnd");
     ui_ = Controls{};
@@ -116,7 +98,6 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     ui_.navReset = bind.Get(setting::kNavReset);
     ui_.navWifi = bind.Get(setting::kNavWifi);
     ui_.wiredPanel = bind.Get(setting::kWiredPanel);
-    ui_.wifiPanel = bind.Get(setting::kWifiPanel);
     ui_.resetPanel = bind.Get(setting::kResetPanel);
     ui_.resetButton = bind.Get(setting::kResetButton);
     ui_.dhcp = bind.Get<CQuorButton>(setting::kDhcp);
@@ -126,20 +107,8 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     ui_.waitPanel = bind.Get(setting::kWaitPanel);
     ui_.waitText = bind.Get(setting::kWaitText);
     ui_.close = FrameControl(&root, L"btnSysclose");
-    ui_.wifiSelect = bind.Get<CQuorComboBox>(setting::kWifiSelect);
-    ui_.wifiSsid = bind.Get<CQuorEdit>(setting::kWifiSsid);
-    ui_.wifiPassword = bind.Get<CQuorEdit>(setting::kWifiPassword);
-    ui_.wifiLoading = bind.Get(setting::kWifiLoading);
-    ui_.wifiRescan = bind.Get(setting::kWifiRescan);
-    ui_.wifiManual = bind.Get(setting::kWifiManual);
     bool complete = bind.Complete();
-    if (ui_.wifiSelect != nullptr) {
-        ui_.wifiSelect->sigRowFill.Connect(this, &CSettingDlg::OnWifiRowFill);
-        ui_.wifiSelect->sigSelectionChanged.Connect(this, &CSettingDlg::OnWifiSelected);
-        ui_.wifiSelect->sigRowClicked.Connect(this, &CSettingDlg::OnWifiRowClicked);
-        ui_.wifiSelect->ResetContent();
-        ui_.wifiSelect->SetImagePicture(kIconAttribute, L"");
-    }
+    complete = wifi_.Bind(&root, L"SettingWnd", [this](const ExchangeRequest& r) { return Send(r); }) && complete;
     SetShown(ui_.waitPanel, false);
 
     // Page buttons by type; without the WiFi button the reset button moves up.
@@ -184,7 +153,7 @@ void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
 void CSettingDlg::ShowPage(Page page) {
     SetShown(ui_.resetPanel, page == Page::Reset);
     SetShown(ui_.wiredPanel, page == Page::Wired);
-    SetShown(ui_.wifiPanel, page == Page::Wifi);
+    SetShown(wifi_.Panel(), page == Page::Wifi);
     const std::pair<CQuorUIBase*, Page> navs[] = {
         {ui_.navWired, Page::Wired}, {ui_.navReset, Page::Reset}, {ui_.navWifi, Page::Wifi}};
     for (const auto& [nav, of] : navs) {
@@ -217,7 +186,7 @@ void CSettingDlg::OnCommand(int id) {
         case IDOK:
         case kCmdOk:
             if (!idle_) break;
-            if (WifiPageShown()) {
+            if (wifi_.Shown()) {
                 ApplyWifi(id);
             } else if (ui_.resetPanel != nullptr && ui_.resetPanel->IsVisible()) {
                 if (reset_ != nullptr) reset_->Run(Window(), record_);
@@ -262,13 +231,13 @@ void CSettingDlg::OnPageCommand(int id) {
             break;
         case kCmdWifi:
             ShowPage(Page::Wifi);
-            StartWifiScan();
+            wifi_.StartScan(record_);
             break;
         case kCmdRescan:
-            StartWifiScan();
+            wifi_.StartScan(record_);
             break;
         case kCmdTypeName:
-            EnterWifiName();
+            wifi_.EnterName();
             break;
         default:
             break;
@@ -276,7 +245,7 @@ void CSettingDlg::OnPageCommand(int id) {
 }
 
 void CSettingDlg::RequestClose(int id) {
-    if (!wifiOk_ && WifiPageShown() && box_ != nullptr) {
+    if (!wifiOk_ && wifi_.Shown() && box_ != nullptr) {
         MessageRequest request;
         request.plain = 1;
         request.showOk = 1;
@@ -338,10 +307,8 @@ void CSettingDlg::PostRestartPoll() {
 }
 
 void CSettingDlg::OnExchange(ExchangeResult& result) {
-    if (result.id == scan_ && scan_ != 0) {
-        scan_ = 0;
-        OnWifiScan(result);
-    } else if (result.id == save_ && save_ != 0) {
+    if (wifi_.Take(result)) return;
+    if (result.id == save_ && save_ != 0) {
         save_ = 0;
         if (restartPolls_ == 0)
             OnSaved(result);
@@ -387,105 +354,9 @@ void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
 
 namespace fendrel {
 
-bool CSettingDlg::WifiPageShown() const {
-    return ui_.wifiPanel != nullptr && ui_.wifiPanel->IsVisible();
-}
-
-const WifiEntry* CSettingDlg::WifiEntryAt(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= wifi_.entries.size()) return nullptr;
-    return &wifi_.entries[static_cast<std::size_t>(index)];
-}
-
-void CSettingDlg::StartWifiScan() {
-    SetShown(ui_.wifiSelect, true);
-    SetEnabledIf(ui_.wifiSelect, false);
-    SetShown(ui_.wifiSsid, false);
-    SetEnabledIf(ui_.wifiManual, true);
-    wifiTyped_ = false;
-    if (ui_.wifiSelect != nullptr) ui_.wifiSelect->SetText(L"");
-    if (ui_.wifiPassword != nullptr) ui_.wifiPassword->SetText(L"");
-    wifi_.connected = -1;
-    // One scan at a time: a second press while the list loads sends nothing.
-    if (scanning_) return;
-    if (ui_.wifiSelect != nullptr) ui_.wifiSelect->ResetContent();
-    ui_.wifiSelect->SetImagePicture(kIconAttribute, L"");
-    wifi_ = WifiChoices{};
-    scan_ = Send(ops::WifiScan(record_));
-    if (scan_ == 0) {
-        // No scan can run: the page shows the empty list at once.
-        OnWifiScan(ExchangeResult{});
-        return;
-    }
-    scanning_ = true;
-    SetShown(ui_.wifiLoading, true);
-    SetEnabledIf(ui_.wifiRescan, false);
-}
-
-void CSettingDlg::OnWifiScan(const ExchangeResult& result) {
-    scanning_ = false;
-    // No reply reads as an empty list.
-    const std::optional<WifiList> list = ops::ReadWifiScan(record_, result);
-    wifi_ = ChoicesFromScan(list ? *list : WifiList{});
-    if (CQuorComboBox* combo = ui_.wifiSelect) {
-        combo->ResetContent();
-        for (const WifiEntry& entry : wifi_.entries) combo->AddString(QuorUI::Utf8ToWide(entry.ssid));
-        if (wifi_.selected >= 0) {
-            // The selection signal sets the icon; after a scan the joined
-            // network reads in the link colour.
-            combo->SetCurSel(wifi_.selected);
-            combo->SetTextColour(wifi_.connected >= 0 ? kJoinedListedColour : kOtherColour,
-                                 QuorUI::TextScope::ButDisabled);
-        }
-    }
-    // The password is wanted exactly when the selected network is secured.
-    const WifiEntry* selected = WifiEntryAt(wifi_.selected);
-    SetEnabledIf(ui_.wifiPassword, selected != nullptr && selected->secured);
-    SetEnabledIf(ui_.wifiRescan, true);
-    SetShown(ui_.wifiLoading, false);
-    SetEnabledIf(ui_.wifiSelect, true);
-    theLogger.Print(LogLevel::Info, "wifi scan: %d networks, joined %d", static_cast<int>(wifi_.entries.size()),
-                    wifi_.connected);
-}
-
-void CSettingDlg::OnWifiRowFill(int index, std::vector<CQuorUIBase*>& row, bool&) {
-    const WifiEntry* entry = WifiEntryAt(index);
-    for (CQuorUIBase* item : row) {
-        // The row's template, and the static in it that shows the name.
-        for (CQuorUIBase* control : {item, QuorUI::FindDescendant(item, L"value")}) {
-            if (control != nullptr) ShowNetwork(*control, entry, index == wifi_.connected);
-        }
-    }
-}
-
-void CSettingDlg::OnWifiSelected(CQuorUIBase* combo, int index) {
-    const WifiEntry* entry = WifiEntryAt(index);
-    if (combo != nullptr) ShowNetwork(*combo, entry, index == wifi_.connected);
-}
-
-void CSettingDlg::OnWifiRowClicked(int index, CQuorComboBox*, CQuorUIBase*, unsigned, QuorUI::UIPoint, bool&) {
-    // The password is wanted only for a secured network the user picks.
-    const WifiEntry* entry = WifiEntryAt(index);
-    SetEnabledIf(ui_.wifiPassword, entry != nullptr && entry->secured);
-}
-
-void CSettingDlg::EnterWifiName() {
-    SetEnabledIf(ui_.wifiManual, false);
-    SetShown(ui_.wifiSelect, false);
-    SetShown(ui_.wifiSsid, true);
-    wifiTyped_ = true;
-    // A network typed by hand may be secured: its password can be given.
-    SetEnabledIf(ui_.wifiPassword, true);
-    if (ui_.wifiSsid != nullptr) ui_.wifiSsid->SetFocus();
-}
-
 void CSettingDlg::ApplyWifi(int id) {
     if (!idle_ || box_ == nullptr) return;
-    WifiInput input;
-    input.typed = wifiTyped_;
-    if (wifiTyped_ && ui_.wifiSsid != nullptr) input.typedSsid = QuorUI::WideToUtf8(ui_.wifiSsid->GetText());
-    if (!wifiTyped_ && ui_.wifiSelect != nullptr) input.chosen = WifiEntryAt(ui_.wifiSelect->GetCurSel());
-    if (ui_.wifiPassword != nullptr) input.password = ui_.wifiPassword->GetText();
-    WifiApply apply = BuildWifiApply(record_, input);
+    WifiApply apply = BuildWifiApply(record_, wifi_.Input());
     if (!apply.refusal.empty()) {
         quietBox_ = true;
         ShowMessage(apply.refusal);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/Texts.h"
 #include "runtime/win/ClipboardText.h"
 #include "runtime/win/Handles.h"
 #include "ui/controls/QuorStatic.h"
@@ -16,6 +17,7 @@
 #include "ui/core/StallMeter.h"
 #include "ui/core/Surface.h"
 #include "ui/skin/SkinManager.h"
+#include "ui/skin/Utf.h"
 
 namespace QuorUI {
 
@@ -134,8 +136,11 @@ public:
     unsigned TrackCopyMenu(WindowHandle host, UIPoint point, bool canCopy) override {
         sys::win::Menu popup(::CreatePopupMenu());
         if (!popup) return 0;
-        ::AppendMenuW(popup.Get(), MF_STRING | (canCopy ? MF_ENABLED : MF_GRAYED), kStaticMenuCopy, L"复制");
-        ::AppendMenuW(popup.Get(), MF_STRING, kStaticMenuSelectAll, L"全选");
+        // In the program's language ("复制" / "Copy").
+        const std::wstring copy = Utf8ToWide(texts::tr("static_copy"));
+        const std::wstring selectAll = Utf8ToWide(texts::tr("static_select_all"));
+        ::AppendMenuW(popup.Get(), MF_STRING | (canCopy ? MF_ENABLED : MF_GRAYED), kStaticMenuCopy, copy.c_str());
+        ::AppendMenuW(popup.Get(), MF_STRING, kStaticMenuSelectAll, selectAll.c_str());
         POINT screen{point.x, point.y};
         ::ClientToScreen(static_cast<HWND>(host), &screen);
         CStallMeter::LoopScope menuLoop;
