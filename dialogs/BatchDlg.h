@@ -81,7 +81,6 @@ private:
         QuorUI::CQuorProgress* progress = nullptr;
         QuorUI::CQuorUIBase* start = nullptr;
         QuorUI::CQuorUIBase* close = nullptr;
-        QuorUI::CQuorUIBase* frameClose = nullptr;
     };
     Controls ui_;
     CAddressEditors editors_;

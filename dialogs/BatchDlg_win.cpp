@@ -78,7 +78,6 @@ bool CBatchDlg::Open(QuorUI::CQuorWnd& root) {
     ui_.progress = bind.Get<QuorUI::CQuorProgress>(batch::kProgress);
     ui_.start = bind.Get(batch::kStart);
     ui_.close = bind.Get(batch::kClose);
-    ui_.frameClose = FrameControl(&root, L"btnSysclose");
     const bool editors = editors_.Bind(&root, batch::kWindow, batch::kGroupPanels, batch::kAddressEdits);
     if (!bind.Complete() || !editors) return false;
     editors_.SetChanged([this] {
@@ -216,7 +215,7 @@ void CBatchDlg::UpdatePlan() {
         const bool conflict = entry != nullptr && entry->conflict != ops::BatchConflict::None;
         refused += conflict ? 1 : 0;
         SetCell(i, kState, conflict ? Tr(ConflictTextId(entry->conflict)) : std::wstring(),
-                ToneColour(conflict ? RowTone::Bad : RowTone::Normal));
+                ToneColour(ToneOf(entry != nullptr ? entry->conflict : ops::BatchConflict::None)));
     }
     const std::wstring count = std::to_wstring(targets_.size());
     if (incomplete) {

@@ -82,7 +82,7 @@ bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
     if (inputs_[0] != nullptr) inputs_[0]->SetFocus();
 
     const std::wstring tail = FromAnsi(record_.textAt(record_field::SnLastFour, 4));
-    SetWindowTextW(window, TitleWithSnTail(AppSkin()->GetLanguageText(L"zelnet_reset_title"), tail).c_str());
+    SetWindowTextW(window, TitleWithSnTail(Tr("zelnet_reset_title"), tail).c_str());
     if (inputs_[2] != nullptr) inputs_[2]->SetText(FromAnsi(record_.textAt(record_field::SnLastFour, 4)));
     if (picture != nullptr) picture->SetImagePicture(resetdlg::kPictureImage, ResetPictureFor(deviceTypeOf(record_)));
     return true;

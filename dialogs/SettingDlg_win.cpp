@@ -43,10 +43,6 @@ enum : int {
     kCmdRescan = 50313,    // "wifi_update_btn"
     kCmdTypeName = 50315,  // "wifi_input_btn"
 };
-std::wstring LanguageText(const wchar_t* id) {
-    QuorUI::CSkinManager* skin = AppSkin();
-    return skin != nullptr ? skin->GetLanguageText(id) : std::wstring();
-}
 
 }  // namespace
 
@@ -141,7 +137,7 @@ void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
     record_ = record;
     SetWindowTextW(
         Window(),
-        TitleWithSnTail(LanguageText(L"setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
+        TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
     const std::string_view texts[4] = {record_.ip(), record_.mask(), record_.gateway(), record_.dns()};
     for (std::size_t g = 0; g < 4; ++g) addresses_.Fill(g, texts[g]);
     const bool dhcp = record_.isDhcp();
@@ -286,7 +282,7 @@ void CSettingDlg::SaveWired(int id) {
         return;
     }
     SetIdle(false);
-    if (ui_.waitText != nullptr) ui_.waitText->SetText(LanguageText(L"setting_save_wait"));
+    if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_wait"));
     savedDhcp_ = input.dhcp;
     savedIp_ = input.ip;
     save_ = Send(plan.request);
@@ -323,7 +319,7 @@ void CSettingDlg::OnSaved(const ExchangeResult& result) {
         SetIdle(true);
         return;
     }
-    if (ui_.waitText != nullptr) ui_.waitText->SetText(LanguageText(L"setting_save_reset"));
+    if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_reset"));
     restartPolls_ = 0;
     PostRestartPoll();
 }

@@ -38,17 +38,6 @@ void SetUsable(CQuorUIBase* control, bool enabled) {
     if (control != nullptr) control->SetEnabled(enabled);
 }
 
-// `text` with "{name}" replaced by `value`.
-std::wstring Filled(std::wstring text, const wchar_t* name, int value) {
-    const std::wstring field = std::wstring(L"{") + name + L"}";
-    for (std::size_t at = text.find(field); at != std::wstring::npos; at = text.find(field, at)) {
-        const std::wstring number = std::to_wstring(value);
-        text.replace(at, field.size(), number);
-        at += number.size();
-    }
-    return text;
-}
-
 bool KeyHeld(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
 }
@@ -169,7 +158,7 @@ void CMainDlg::OnInitDialog() {
     settings_ = LoadMainSettings();
     if (settings_.autoRefreshSeconds > 0) autoRefreshSeconds_ = settings_.autoRefreshSeconds;
     if (autoRefreshBox_ != nullptr) {
-        autoRefreshBox_->SetToolTip(Filled(Text(L"auto_refresh_tip"), L"n", autoRefreshSeconds_));
+        autoRefreshBox_->SetToolTip(Tr("auto_refresh_tip", {{"n", std::to_wstring(autoRefreshSeconds_)}}));
     }
     SetAutoRefresh(settings_.autoRefreshSeconds > 0);
 
@@ -291,9 +280,8 @@ void CMainDlg::ShowCount() {
     if (count_ == nullptr || rows_ == nullptr) return;
     const int total = rows_->Total();
     const bool filtered = !rows_->GetFilter().empty();
-    std::wstring text = Text(filtered ? L"list_count_filtered" : L"list_count");
-    text = Filled(Filled(text, L"n", total), L"m", rows_->Shown());
-    count_->SetText(text);
+    count_->SetText(Tr(filtered ? "list_count_filtered" : "list_count",
+                       {{"n", std::to_wstring(total)}, {"m", std::to_wstring(rows_->Shown())}}));
     SetShown(count_, true);
 }
 
