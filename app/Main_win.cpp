@@ -6,7 +6,7 @@
 
 #include "device/ops/Operations.h"
 #include "dialogs/DiagnoseDlg.h"
-#include "dialogs/MessageBox.h"
+#include "dialogs/WifiApplyDlg.h"
 #include "mainwnd/MainDlg.h"
 #include "shell/App.h"
 
@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // Tests shorten the pause between WiFi connection polls and a diagnosis
     // call's time limit (the environment only, never config.ini).
     if (const char* delay = std::getenv("FENDREL_WIFI_POLL_DELAY_MS"))
-        fendrel::CMessageBox::SetWifiPollDelayMs(static_cast<unsigned>(std::strtoul(delay, nullptr, 10)));
+        fendrel::CWifiApplyDlg::SetPollDelayMs(static_cast<unsigned>(std::strtoul(delay, nullptr, 10)));
     if (const char* limit = std::getenv("FENDREL_RPC_CALL_TIMEOUT_MS"))
         fendrel::CDiagnoseDlg::SetCallTimeoutMs(static_cast<int>(std::strtol(limit, nullptr, 10)));
     return fendrel::RunApplication(instance, [] { return theMainDlg.RunModal(GetActiveWindow()); });

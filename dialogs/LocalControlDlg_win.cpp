@@ -81,11 +81,8 @@ void LocalControlDlg::StartLocalClient(const std::string& commandLine) {
                     started ? "started" : "did not start", static_cast<unsigned long>(error));
     if (started) return;
     // The technician waits for a remote-control window: say why none comes.
-    MessageRequest request;
-    request.plain = 1;
-    request.text = LocalClientFailedText(client);
     CMessageBox box;
-    box.RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+    box.Show(Window(), PlainMessage{LocalClientFailedText(client)});
 }
 
 }  // namespace fendrel

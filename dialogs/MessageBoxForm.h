@@ -1,25 +1,31 @@
-// The message box's request and its three text lines, without a window.
+// The message box's request, its control names and its three text lines,
+// without a window.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "device/DeviceRecord.h"
-#include "device/ExchangeEngine.h"
+#include <variant>
 
 namespace fendrel {
 
-// What a message box shows, given to its modal run.
-struct MessageRequest {
-    std::uint8_t plain = 0;    // non-zero: the text as a plain message
-    std::uint8_t success = 0;  // result panel: non-zero success, zero failure
+// What a message box shows, given to its run: one of three kinds.
+//
+// A plain message, closed by "关闭" (or Enter, or Escape).
+struct PlainMessage {
     std::wstring text;
-    std::int32_t mode = 0;                 // 12: the WiFi apply
-    const DeviceRecord* record = nullptr;       // the WiFi apply: the appliance's record
-    ExchangeRequest* wifiSet = nullptr;  // the WiFi apply: its set request, wiped once sent (it holds the password)
-    std::uint8_t showOk = 0;               // non-zero: "确定" is shown
 };
+// A question: the text with "确定" beside "关闭"; only "确定" confirms.
+struct ConfirmMessage {
+    std::wstring text;
+};
+// An operation's outcome: the success or the failure panel, whose link
+// follows the text on its line.
+struct ResultMessage {
+    bool success = false;
+    std::wstring text;
+};
+using MessageRequest = std::variant<PlainMessage, ConfirmMessage, ResultMessage>;
 
 namespace msgbox {
 inline constexpr wchar_t kSuccessPanel[] = L"reset_success_panel";

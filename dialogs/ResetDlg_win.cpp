@@ -89,7 +89,7 @@ bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
 }
 
 void CResetDlg::ShowMessage(const MessageRequest& request) {
-    if (box_ != nullptr) box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+    if (box_ != nullptr) box_->Show(Window(), request);
 }
 
 void CResetDlg::OnResetRequest() {
@@ -98,10 +98,7 @@ void CResetDlg::OnResetRequest() {
     for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? ToAnsi(inputs_[i]->GetText()) : "";
     const SnCheck check = CheckSn(parts[0], parts[1], parts[2], record_.sn());
     if (check != SnCheck::Matches) {
-        MessageRequest request;
-        request.plain = 1;
-        request.text = Tr(check == SnCheck::Empty ? kSnEmpty : kSnWrong);
-        ShowMessage(request);
+        ShowMessage(PlainMessage{Tr(check == SnCheck::Empty ? kSnEmpty : kSnWrong)});
         return;
     }
     SetBusy(true);
@@ -128,10 +125,7 @@ void CResetDlg::OnResult(bool answered) {
     std::wstring parts[3];
     for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? inputs_[i]->GetText() : L"";
     SetBusy(false);
-    MessageRequest request;
-    request.success = answered ? 1 : 0;
-    request.text = ResetResultText(parts[0], parts[1], parts[2], answered);
-    ShowMessage(request);
+    ShowMessage(ResultMessage{answered, ResetResultText(parts[0], parts[1], parts[2], answered)});
 }
 
 void CResetDlg::OnBoxClosed(WPARAM) {

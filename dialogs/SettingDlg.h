@@ -4,7 +4,7 @@
 // back up (at most 21 polls), asks the main window to discover again and
 // closes. The WiFi page lists the networks the appliance sees (with signal
 // and lock icons, the joined one marked), takes a name typed by hand and the
-// password, and applies through the message box's WiFi mode. The main
+// password, and applies them in CWifiApplyDlg. The main
 // window keeps one object and runs it for every appliance.
 //
 //   setting_->RunModal(Window(), reinterpret_cast<LPARAM>(&record));
@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "device/DeviceRecord.h"
-#include "dialogs/AddressEditors.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/ResetDlg.h"
+#include "dialogs/WifiApplyDlg.h"
 #include "dialogs/WifiForm.h"
 #include "dialogs/WifiPage.h"
+#include "dialogs/WiredPage.h"
 #include "res/resource.h"
 #include "shell/DeviceDialog.h"
 #include "ui/core/UITypes.h"
@@ -56,26 +57,20 @@ private:
     void FillFromRecord(const DeviceRecord& record);
     void ShowPage(Page page);
     void SetIdle(bool idle);
-    void EnableAddressEdits(bool enable);
     void SaveWired(int id);
     void RequestClose(int id);
     void ShowMessage(const std::wstring& text);
     void PostRestartPoll();
 
-    // The WiFi page.
-    // The WiFi page's apply, through the message box.
+    // The WiFi page's apply (CWifiApplyDlg); the dialog closes once joined.
     void ApplyWifi(int id);
-
 
     struct Controls {
         QuorUI::CQuorUIBase* navWired = nullptr;
         QuorUI::CQuorUIBase* navReset = nullptr;
         QuorUI::CQuorUIBase* navWifi = nullptr;
-        QuorUI::CQuorUIBase* wiredPanel = nullptr;
         QuorUI::CQuorUIBase* resetPanel = nullptr;
         QuorUI::CQuorUIBase* resetButton = nullptr;
-        QuorUI::CQuorButton* dhcp = nullptr;
-        QuorUI::CQuorButton* staticIp = nullptr;
         QuorUI::CQuorUIBase* ok = nullptr;
         QuorUI::CQuorUIBase* cancel = nullptr;
         QuorUI::CQuorUIBase* close = nullptr;
@@ -83,14 +78,14 @@ private:
         QuorUI::CQuorUIBase* waitText = nullptr;
     };
     Controls ui_;
-    // The wired page's four address editors.
-    CAddressEditors addresses_;
+    CWiredPage wired_;
     bool idle_ = true;
     int restartPolls_ = 0;
     bool routerList_ = false;
     bool wifiOk_ = true;
     std::unique_ptr<CResetDlg> reset_;
     std::unique_ptr<CMessageBox> box_;
+    std::unique_ptr<CWifiApplyDlg> wifiApply_;
     RequestId save_ = 0;  // the save or the restart poll awaited
     bool quietBox_ = false;  // the box shown only refused input: its closing changes nothing
     bool savedDhcp_ = false;  // what the save sent, for the appliance that does not come back

@@ -93,11 +93,8 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     ui_.navWired = bind.Get(setting::kNavWired);
     ui_.navReset = bind.Get(setting::kNavReset);
     ui_.navWifi = bind.Get(setting::kNavWifi);
-    ui_.wiredPanel = bind.Get(setting::kWiredPanel);
     ui_.resetPanel = bind.Get(setting::kResetPanel);
     ui_.resetButton = bind.Get(setting::kResetButton);
-    ui_.dhcp = bind.Get<CQuorButton>(setting::kDhcp);
-    ui_.staticIp = bind.Get<CQuorButton>(setting::kStatic);
     ui_.ok = bind.Get(setting::kOk);
     ui_.cancel = bind.Get(setting::kCancel);
     ui_.waitPanel = bind.Get(setting::kWaitPanel);
@@ -117,7 +114,7 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
         if (CQuorUIBase* parent = ui_.navReset->GetParent()) parent->LayoutChildren();
     }
 
-    complete = addresses_.Bind(&root, L"SettingWnd", setting::kGroupPanels, setting::kAddressEdits) && complete;
+    complete = wired_.Bind(&root, L"SettingWnd") && complete;
     if (!complete) return false;
     // Made once, like this dialog: each run shows them again.
     if (!reset_) reset_ = std::make_unique<CResetDlg>();
@@ -129,7 +126,7 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
 
     PlaceOverParent(kWidth, kHeight, kHeight);
     SetFocus(window);
-    EnableAddressEdits(ui_.staticIp != nullptr && ui_.staticIp->IsChecked());
+    wired_.FollowMode();
     return true;
 }
 
@@ -138,17 +135,12 @@ void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
     SetWindowTextW(
         Window(),
         TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
-    const std::string_view texts[4] = {record_.ip(), record_.mask(), record_.gateway(), record_.dns()};
-    for (std::size_t g = 0; g < 4; ++g) addresses_.Fill(g, texts[g]);
-    const bool dhcp = record_.isDhcp();
-    if (ui_.dhcp != nullptr) ui_.dhcp->SetChecked(dhcp);
-    if (ui_.staticIp != nullptr) ui_.staticIp->SetChecked(!dhcp);
-    EnableAddressEdits(!dhcp);
+    wired_.Fill(record_);
 }
 
 void CSettingDlg::ShowPage(Page page) {
     SetShown(ui_.resetPanel, page == Page::Reset);
-    SetShown(ui_.wiredPanel, page == Page::Wired);
+    SetShown(wired_.Panel(), page == Page::Wired);
     SetShown(wifi_.Panel(), page == Page::Wifi);
     const std::pair<CQuorUIBase*, Page> navs[] = {
         {ui_.navWired, Page::Wired}, {ui_.navReset, Page::Reset}, {ui_.navWifi, Page::Wifi}};
@@ -157,23 +149,12 @@ void CSettingDlg::ShowPage(Page page) {
     }
 }
 
-void CSettingDlg::EnableAddressEdits(bool enable) {
-    addresses_.Enable(enable);
-    if (enable) {
-        addresses_.Focus(0);
-    } else if (!enable && ui_.dhcp != nullptr) {
-        ui_.dhcp->SetFocus();
-    }
-}
-
 void CSettingDlg::SetIdle(bool idle) {
     idle_ = idle;
-    for (CQuorUIBase* c :
-         {ui_.close, ui_.ok, ui_.cancel, static_cast<CQuorUIBase*>(ui_.dhcp), static_cast<CQuorUIBase*>(ui_.staticIp),
-          ui_.navWired, ui_.navReset, ui_.navWifi, ui_.resetButton}) {
+    for (CQuorUIBase* c : {ui_.close, ui_.ok, ui_.cancel, ui_.navWired, ui_.navReset, ui_.navWifi, ui_.resetButton}) {
         SetEnabledIf(c, idle);
     }
-    EnableAddressEdits(idle && !(ui_.dhcp != nullptr && ui_.dhcp->IsChecked()));
+    wired_.Enable(idle);
     SetShown(ui_.waitPanel, !idle);
 }
 
@@ -195,10 +176,10 @@ void CSettingDlg::OnCommand(int id) {
             RequestClose(id);
             break;
         case kCmdDhcp:
-            EnableAddressEdits(false);
+            wired_.ShowMode(true);
             break;
         case kCmdStatic:
-            EnableAddressEdits(true);
+            wired_.ShowMode(false);
             break;
         case kCmdWired:
         case kCmdReset:
@@ -242,12 +223,8 @@ void CSettingDlg::OnPageCommand(int id) {
 
 void CSettingDlg::RequestClose(int id) {
     if (!wifiOk_ && wifi_.Shown() && box_ != nullptr) {
-        MessageRequest request;
-        request.plain = 1;
-        request.showOk = 1;
-        request.text = Tr("wifi_close_confirm");
         box_->confirmed = 0;
-        box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+        box_->Show(Window(), ConfirmMessage{Tr("wifi_close_confirm")});
         if (box_->confirmed == 0) return;
         ending_ = true;
     }
@@ -257,24 +234,17 @@ void CSettingDlg::RequestClose(int id) {
 
 void CSettingDlg::ShowMessage(const std::wstring& text) {
     if (box_ == nullptr) return;
-    MessageRequest request;
-    request.plain = 1;
-    request.text = text;
-    box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+    box_->Show(Window(), PlainMessage{text});
 }
 
 void CSettingDlg::SaveWired(int id) {
     if (!idle_) return;
-    ops::WiredInput input;
-    input.dhcp = ui_.dhcp != nullptr && ui_.dhcp->IsChecked();
-    std::string* addresses[4] = {&input.ip, &input.mask, &input.gateway, &input.dns};
-    for (std::size_t g = 0; g < 4; ++g) *addresses[g] = addresses_.Text(g);
-    if (input.dhcp) input = ops::WiredInput{};
+    const ops::WiredInput input = wired_.Input();
     const ops::Plan plan = ops::SetNetwork(record_, input);
     if (!plan.refusal.empty()) {
         quietBox_ = true;
         ShowMessage(QuorUI::Utf8ToWide(plan.refusal));
-        addresses_.Focus(static_cast<std::size_t>(plan.refusedInput));
+        wired_.Focus(plan.refusedInput);
         return;
     }
     if (plan.unchanged) {
@@ -351,19 +321,15 @@ void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
 namespace fendrel {
 
 void CSettingDlg::ApplyWifi(int id) {
-    if (!idle_ || box_ == nullptr) return;
+    if (!idle_) return;
     WifiApply apply = BuildWifiApply(record_, wifi_.Input());
     if (!apply.refusal.empty()) {
         quietBox_ = true;
         ShowMessage(apply.refusal);
         return;
     }
-    MessageRequest request;
-    request.mode = 12;
-    request.record = &record_;
-    request.wifiSet = &apply.request;
-    box_->RunModal(Window(), reinterpret_cast<LPARAM>(&request));
-    wifiOk_ = box_->confirmed != 0;
+    if (!wifiApply_) wifiApply_ = std::make_unique<CWifiApplyDlg>();
+    wifiOk_ = wifiApply_->Run(Window(), record_, apply.request);
     if (wifiOk_) {
         ending_ = true;
         CloseDialog(id);

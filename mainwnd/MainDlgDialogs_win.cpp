@@ -36,10 +36,7 @@ T& Dialog(std::unique_ptr<T>& kept) {
 }  // namespace
 
 void CMainDlg::ShowMessage(const std::wstring& text) {
-    MessageRequest request;
-    request.plain = 1;
-    request.text = text;
-    Dialog(box_).RunModal(Window(), reinterpret_cast<LPARAM>(&request));
+    Dialog(box_).Show(Window(), PlainMessage{text});
 }
 
 // --- the actions ---

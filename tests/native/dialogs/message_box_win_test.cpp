@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "device/DeviceRecord.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/NetTestDlg.h"
+#include "dialogs/WifiApplyDlg.h"
 #include "dialogs/WebLinks.h"
 #include "shell/App.h"
 #include "tools/gallery/GallerySkin.h"
@@ -155,20 +157,18 @@ protected:
 
 TEST_F(MessageBoxTest, PlainWithOkThenCloseTellTheOwnerAndSetConfirmed) {
     TestBox box;
-    MessageRequest request;
-    request.plain = 1;
-    request.showOk = 1;
-    request.text = L"设备SN码错误！";
+    const std::wstring text = L"设备SN码错误！";
+    MessageRequest request = ConfirmMessage{text};
     bool layoutOk = false;
     box.onShown = [&](TestBox& b) {
         Pump(300);
         layoutOk = b.Shown(L"ok_btn") && b.Shown(L"close_btn") && b.Shown(L"message_info") &&
                    !b.Shown(L"reset_success_panel") && !b.Shown(L"reset_failed_panel") &&
-                   b.Find(L"message_info")->GetText() == request.text;
+                   b.Find(L"message_info")->GetText() == text;
         b.Save(L"messagebox_plain_ok.png");
         b.Click(L"ok_btn");
     };
-    EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), 30600);
+    EXPECT_EQ(box.Show(owner, request), 30600);
     EXPECT_TRUE(layoutOk);
     EXPECT_EQ(box.confirmed, 1);
     Pump(100);
@@ -179,13 +179,13 @@ TEST_F(MessageBoxTest, PlainWithOkThenCloseTellTheOwnerAndSetConfirmed) {
         Pump(300);
         b.Click(L"close_btn");
     };
-    EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), 30500);
+    EXPECT_EQ(box.Show(owner, request), 30500);
     EXPECT_EQ(box.confirmed, 1);
     Pump(100);
     EXPECT_EQ(g_closed, (std::vector<WPARAM>{1, 0}));
 
     // Without OK only "关闭" shows; Escape closes with command 2.
-    request.showOk = 0;
+    request = PlainMessage{text};
     TestBox fresh;
     bool okHidden = false;
     fresh.onShown = [&](TestBox& b) {
@@ -193,7 +193,7 @@ TEST_F(MessageBoxTest, PlainWithOkThenCloseTellTheOwnerAndSetConfirmed) {
         okHidden = !b.Shown(L"ok_btn") && b.Shown(L"close_btn");
         Xdotool(L"key Escape");
     };
-    EXPECT_EQ(fresh.RunModal(owner, reinterpret_cast<LPARAM>(&request)), IDCANCEL);
+    EXPECT_EQ(fresh.Show(owner, request), IDCANCEL);
     EXPECT_TRUE(okHidden);
     EXPECT_EQ(fresh.confirmed, 0);
 }
@@ -201,14 +201,12 @@ TEST_F(MessageBoxTest, PlainWithOkThenCloseTellTheOwnerAndSetConfirmed) {
 // Enter sends IDOK whatever the box shows: without "确定" it only closes.
 TEST_F(MessageBoxTest, EnterOnABoxWithoutOkIsNoConfirmation) {
     TestBox box;
-    MessageRequest request;
-    request.plain = 1;
-    request.text = L"连接失败，请重试";
+    const MessageRequest request = PlainMessage{L"连接失败，请重试"};
     box.onShown = [&](TestBox&) {
         Pump(200);
         Xdotool(L"key Return");
     };
-    EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), IDOK);
+    EXPECT_EQ(box.Show(owner, request), IDOK);
     EXPECT_EQ(box.confirmed, 0);
     Pump(100);
     EXPECT_EQ(g_closed, std::vector<WPARAM>{0});
@@ -221,15 +219,23 @@ void RecordNotice(HWND, const wchar_t* text) { g_notices.push_back(text); }
 
 TEST_F(MessageBoxTest, WithoutItsSkinADialogDoesNotOpen) {
     TestBox box;
-    MessageRequest request;
-    request.plain = 1;
-    request.text = L"一";
+    const MessageRequest request = PlainMessage{L"一"};
     box.onShown = [&](TestBox&) { Xdotool(L"key Escape"); };
-    EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), IDCANCEL);
+    EXPECT_EQ(box.Show(owner, request), IDCANCEL);
     {
         ScopedAppSkin none(nullptr);
         box.onShown = [&](TestBox& b) { b.ShowResultPanel(true, L"stale"); };
-        EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), IDABORT);
+        EXPECT_EQ(box.Show(owner, request), IDABORT);
+
+        // A WiFi apply that cannot open sends nothing and still wipes the
+        // password from its request.
+        DeviceRecord record;
+        ExchangeRequest set;
+        set.datagram.bytes.fill(std::uint8_t{0x5a});
+        CWifiApplyDlg apply;
+        EXPECT_FALSE(apply.Run(owner, record, set));
+        EXPECT_TRUE(std::all_of(set.datagram.bytes.begin() + kPayloadOffset, set.datagram.bytes.end(),
+                                [](std::uint8_t b) { return b == 0; }));
 
         g_notices.clear();
         CDeviceDialog::SetRefusalNotice(&RecordNotice);
@@ -285,9 +291,7 @@ TEST_F(MessageBoxTest, ResultPanelsPlaceTheLinkRightAfterTheTextAndOpenTheirPage
         opened.clear();
         selected = DeviceRecord{};
         std::memcpy(selected.data() + 24, c.family, 3);
-        MessageRequest request;
-        request.success = c.success ? 1 : 0;
-        request.text = c.text;
+        const MessageRequest request = ResultMessage{c.success, c.text};
         TestBox box;
         RECT message{}, link{};
         bool panelsOk = false;
@@ -302,7 +306,7 @@ TEST_F(MessageBoxTest, ResultPanelsPlaceTheLinkRightAfterTheTextAndOpenTheirPage
             Pump(300);
             b.Click(L"close_btn");
         };
-        EXPECT_EQ(box.RunModal(owner, reinterpret_cast<LPARAM>(&request)), 30500);
+        EXPECT_EQ(box.Show(owner, request), 30500);
         EXPECT_TRUE(panelsOk) << QuorUI::WideToUtf8(c.text);
         const int width = QuorUI::MeasureTextWidth(skin.Manager(), L"songti.12", c.text);
         EXPECT_GT(width, 0);
@@ -314,15 +318,13 @@ TEST_F(MessageBoxTest, ResultPanelsPlaceTheLinkRightAfterTheTextAndOpenTheirPage
 
 TEST_F(MessageBoxTest, PlacedCentredOnItsOwner) {
     TestBox box;
-    MessageRequest request;
-    request.plain = 1;
-    request.text = L"x";
+    const MessageRequest request = PlainMessage{L"x"};
     RECT placed{};
     box.onShown = [&](TestBox& b) {
         GetWindowRect(b.Window(), &placed);
         Xdotool(L"key Escape");
     };
-    box.RunModal(owner, reinterpret_cast<LPARAM>(&request));
+    box.Show(owner, request);
     RECT o{};
     GetWindowRect(owner, &o);
     EXPECT_EQ(placed.right - placed.left, 372);

@@ -1,0 +1,51 @@
+// CWifiApplyDlg: the WiFi page's apply, shown in the message box's window.
+// It sends the set-WiFi request, then polls the appliance's connection (at
+// most 21 times, 2 s apart, on a timer so that the windows stay responsive)
+// and shows each step as a line: "正在设置WiFi信息...", the wait for the
+// join, then the outcome. While it runs the box has no way out; afterwards
+// "关闭", Enter or Escape close it. Closing posts WM_MESSAGE_BOX_CLOSED
+// (wParam 0) to the owner, as the message box does.
+//
+//   CWifiApplyDlg apply;
+//   const bool connected = apply.Run(Window(), record, set);
+#pragma once
+
+#include <string>
+
+#include "device/DeviceRecord.h"
+#include "device/ExchangeEngine.h"
+#include "dialogs/MessageBoxBase.h"
+
+namespace fendrel {
+
+class CWifiApplyDlg : public CMessageBoxBase {
+public:
+    // Applies `set`, the set-WiFi request built for `record`, and returns
+    // whether the appliance then said it is connected. The request's
+    // payload (it holds the password) is wiped as soon as it is sent.
+    bool Run(HWND owner, const DeviceRecord& record, ExchangeRequest& set);
+
+    // The pause between two connection polls (2000 ms; tests shorten it).
+    static void SetPollDelayMs(unsigned milliseconds);
+
+protected:
+    void OnOpen(LPARAM init) override;
+    void OnCommand(int id) override;
+    void OnEnded() override;
+    void OnExchange(ExchangeResult& result) override;
+
+private:
+    void PostPoll();
+    void End(const std::wstring& line, bool connected);
+    static void CALLBACK OnPollTimer(HWND window, UINT, UINT_PTR, DWORD);
+
+    DeviceRecord record_{};
+    ExchangeRequest* set_ = nullptr;  // this run's request, until it is sent
+    RequestId awaited_ = 0;
+    bool setting_ = false;   // the set request is awaited, not a poll
+    bool applying_ = false;  // the box cannot be closed
+    bool connected_ = false;
+    int polls_ = 0;
+};
+
+}  // namespace fendrel

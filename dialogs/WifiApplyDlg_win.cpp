@@ -1,0 +1,132 @@
+#include "dialogs/WifiApplyDlg.h"
+
+#include <algorithm>
+
+#include "device/DeviceJobs.h"
+#include "device/ops/Operations.h"
+#include "runtime/Log.h"
+#include "shell/AppTexts.h"
+
+namespace fendrel {
+
+namespace {
+
+constexpr int kCmdClose = 30500;  // "close_btn"
+constexpr int kCmdOk = 30600;     // "ok_btn" (not shown, but Enter's twin)
+// The pause between connection polls runs on a timer of the box's window
+// whose procedure is called directly by the message loop.
+constexpr UINT_PTR kPollTimer = 0x57494649;
+
+unsigned& PollDelayMs() {
+    static unsigned delay = 2000;
+    return delay;
+}
+
+void WipePayload(ExchangeRequest& request) {
+    std::fill(request.datagram.bytes.begin() + kPayloadOffset, request.datagram.bytes.end(), std::uint8_t{0});
+}
+
+}  // namespace
+
+void CWifiApplyDlg::SetPollDelayMs(unsigned milliseconds) {
+    PollDelayMs() = milliseconds;
+}
+
+bool CWifiApplyDlg::Run(HWND owner, const DeviceRecord& record, ExchangeRequest& set) {
+    record_ = record;
+    set_ = &set;
+    connected_ = false;
+    RunModal(owner);
+    // A box that could not open sent nothing: the password goes all the same.
+    if (set_ != nullptr) WipePayload(*set_);
+    set_ = nullptr;
+    return connected_;
+}
+
+void CWifiApplyDlg::OnOpen(LPARAM) {
+    awaited_ = 0;
+    polls_ = 0;
+    applying_ = true;
+    SetClosable(false);
+    AddLine(Tr("wifi_applying"), false);
+    setting_ = true;
+    if (set_ != nullptr) {
+        awaited_ = Send(*set_);
+        // The password lives no longer than its request: the engine's copy
+        // goes with the exchange, the polls are built from the record.
+        WipePayload(*set_);
+        set_ = nullptr;
+    }
+    if (awaited_ == 0) End(Tr("wifi_apply_failed"), false);
+}
+
+void CWifiApplyDlg::OnEnded() {
+    KillTimer(Window(), kPollTimer);
+    applying_ = false;
+    awaited_ = 0;
+}
+
+void CWifiApplyDlg::OnCommand(int id) {
+    // While the apply runs the box has no way out.
+    if (applying_) return;
+    switch (id) {
+        case IDOK:
+        case kCmdOk:
+        case IDCANCEL:
+        case kCmdClose:
+            // No question was asked: the answer stays the join's outcome.
+            Close(id, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void CWifiApplyDlg::PostPoll() {
+    awaited_ = Send(ops::WifiConnectionPoll(record_));
+    if (awaited_ == 0) End(Tr("wifi_join_failed"), false);
+}
+
+void CWifiApplyDlg::OnExchange(ExchangeResult& result) {
+    if (!applying_ || result.id != awaited_) return;
+    awaited_ = 0;
+    if (setting_) {
+        setting_ = false;
+        if (ops::ReadSetWifi(result) != ops::SetOutcome::Accepted) {
+            End(Tr("wifi_apply_failed"), false);
+            return;
+        }
+        polls_ = 0;
+        AddLine(Tr("wifi_waiting"), true);
+        PostPoll();
+        return;
+    }
+    const bool connected = ops::ReadWifiConnected(result);
+    ++polls_;
+    if (ops::WifiPollAgain(connected, polls_)) {
+        // Not yet: ask again after the pause, without holding up the windows.
+        if (SetTimer(Window(), kPollTimer, PollDelayMs(), &CWifiApplyDlg::OnPollTimer) == 0) PostPoll();
+        return;
+    }
+    theLogger.Print(LogLevel::Info, "wifi apply: %s after %d polls", connected ? "connected" : "not connected",
+                    polls_);
+    End(Tr(connected ? "wifi_connected" : "wifi_join_failed"), connected);
+}
+
+void CALLBACK CWifiApplyDlg::OnPollTimer(HWND window, UINT, UINT_PTR, DWORD) {
+    CallbackBarrier<int>("the WiFi poll timer", 0, [&] {
+        KillTimer(window, kPollTimer);
+        auto* box = dynamic_cast<CWifiApplyDlg*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER)));
+        if (box != nullptr && box->applying_) box->PostPoll();
+        return 0;
+    });
+}
+
+void CWifiApplyDlg::End(const std::wstring& line, bool connected) {
+    applying_ = false;
+    connected_ = connected;
+    AddLine(line, true);
+    SetClosable(true);
+}
+
+}  // namespace fendrel
