@@ -129,7 +129,6 @@ private:
     // Ends the warm-up where it stands (the window is going).
     void StopWarmUp();
     void ShowCount();
-    std::wstring Text(const wchar_t* id) const;
 
     std::unique_ptr<CDeviceList> rows_;
     MainSettings settings_;

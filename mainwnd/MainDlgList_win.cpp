@@ -15,6 +15,7 @@
 #include "runtime/SysFile.h"
 #include "runtime/win/ClipboardText.h"
 #include "runtime/win/Handles.h"
+#include "shell/AppTexts.h"
 #include "ui/controls/QuorMenu.h"
 #include "ui/core/StallMeter.h"
 #include "ui/skin/SkinManager.h"
@@ -48,7 +49,7 @@ void TidySeparators(HMENU menu) {
 std::vector<std::string> CMainDlg::RowCells(const ListedAppliance& appliance) const {
     std::vector<std::string> cells = applianceCells(appliance.record, settings_.exportFullSn);
     // As the row shows it: an appliance that did not answer says so.
-    if (!appliance.Answering()) cells[2] = QuorUI::WideToUtf8(Text(L"list_missing"));
+    if (!appliance.Answering()) cells[2] = QuorUI::WideToUtf8(Tr("list_missing"));
     return cells;
 }
 
@@ -85,11 +86,11 @@ void CMainDlg::Export(const std::vector<const ListedAppliance*>& rows) {
     std::swprintf(file, std::size(file), L"Fendrel-%04d%02d%02d-%02d%02d%02d.csv", now.year, now.month, now.day,
                   now.hour, now.minute, now.second);
     // "CSV文件\0*.csv\0\0": the filter's pairs end with an empty one.
-    std::wstring filter = Text(L"export_filter") + L" (*.csv)";
+    std::wstring filter = Tr("export_filter") + L" (*.csv)";
     filter += L'\0';
     filter += L"*.csv";
     filter += L'\0';
-    const std::wstring title = Text(L"export_title");
+    const std::wstring title = Tr("export_title");
     OPENFILENAMEW save{};
     save.lStructSize = sizeof(save);
     save.hwndOwner = Window();
@@ -113,7 +114,7 @@ void CMainDlg::Export(const std::vector<const ListedAppliance*>& rows) {
         theLogger.Print(LogLevel::Error, "export failed: %s", path.c_str());
         // The name alone fits the message's line; the log has the whole path.
         const std::wstring picked(file);
-        ShowMessage(Text(L"export_failed") + picked.substr(picked.find_last_of(L"\\/") + 1));
+        ShowMessage(Tr("export_failed") + picked.substr(picked.find_last_of(L"\\/") + 1));
         return;
     }
     theLogger.Print(LogLevel::Info, "export %d rows to %s", static_cast<int>(rows.size()), path.c_str());

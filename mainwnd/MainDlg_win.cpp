@@ -99,11 +99,6 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
     }
 }
 
-std::wstring CMainDlg::Text(const wchar_t* id) const {
-    QuorUI::CSkinManager* skin = AppSkin();
-    return skin != nullptr ? skin->GetLanguageText(id) : std::wstring();
-}
-
 void CMainDlg::OnInitDialog() {
     HWND window = Window();
     // Its size first: the skin then lays the controls out once, at that size.
@@ -135,7 +130,7 @@ void CMainDlg::OnInitDialog() {
     }
     if (list_ != nullptr) {
         rows_ = std::make_unique<CDeviceList>(*list_);
-        rows_->SetMissingTexts(Text(L"list_missing"), Text(L"list_last_seen"));
+        rows_->SetMissingTexts(Tr("list_missing"), Tr("list_last_seen"));
         list_->RowRButtonUp.Connect(this, &CMainDlg::OnRowRButtonUp);
         list_->RowLButtonDblClk.Connect(this, &CMainDlg::OnRowLButtonDblClk);
         // Every change of the selection comes with a click or a key on the list.

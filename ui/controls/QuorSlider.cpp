@@ -125,7 +125,7 @@ void CQuorSlider::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
 void CQuorSlider::Step(Repeat direction) {
     pos_ = Clamp(direction == Repeat::PageUp ? pos_ - page_ : pos_ + page_);
     LayoutChildren();
-    signal2.Emit(static_cast<unsigned>(pos_), this);
+    sigPositionChanged.Emit(static_cast<unsigned>(pos_), this);
 }
 
 void CQuorSlider::OnPartDown(CQuorUIBase* part, unsigned, UIPoint) {
@@ -160,7 +160,7 @@ void CQuorSlider::OnPartMove(CQuorUIBase* part, unsigned, UIPoint point) {
     if (pos_ != lastDragPos_) {
         lastDragPos_ = pos_;
         LayoutChildren();
-        signal2.Emit(static_cast<unsigned>(pos_), this);
+        sigPositionChanged.Emit(static_cast<unsigned>(pos_), this);
     }
 }
 

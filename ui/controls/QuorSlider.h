@@ -68,7 +68,7 @@ public:
     CQuorUIBase* PageDown() const { return pageDown_; }
 
     // (position, slider) on every change of the position.
-    sigslot::signal2<unsigned, CQuorSlider*> signal2;
+    sigslot::signal2<unsigned, CQuorSlider*> sigPositionChanged;
 
 private:
     // type, min, max, pos, page.

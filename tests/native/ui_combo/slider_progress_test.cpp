@@ -72,7 +72,7 @@ TEST(SliderTest, PagingStepsRepeatsAndStaysInRange) {
     RecordingBridge bridge;
     auto slider = MakeSlider(95);
     PositionLog log;
-    slider->signal2.Connect(&log, &PositionLog::On);
+    slider->sigPositionChanged.Connect(&log, &PositionLog::On);
 
     slider->PageDown()->OnLButtonDown(0, Centre(*slider->PageDown()));
     EXPECT_EQ(slider->GetPos(), 100);
@@ -111,7 +111,7 @@ TEST(SliderTest, DraggingFollowsTheCursorWithinTheRange) {
     RecordingBridge bridge;
     auto slider = MakeSlider(50);
     PositionLog log;
-    slider->signal2.Connect(&log, &PositionLog::On);
+    slider->sigPositionChanged.Connect(&log, &PositionLog::On);
     CQuorUIBase* thumb = slider->Thumb();
 
     // A move without a press does nothing.
@@ -167,7 +167,7 @@ TEST(SliderTest, CloneFindsItsPartsAndKeepsItsValues) {
     ASSERT_NE(copy->Thumb(), nullptr);
     EXPECT_NE(copy->Thumb(), slider->Thumb());
     PositionLog log;
-    copy->signal2.Connect(&log, &PositionLog::On);
+    copy->sigPositionChanged.Connect(&log, &PositionLog::On);
     copy->SetHost(FakeHost());
     copy->SetRect({10, 0, 210, 20});
     copy->PageUp()->OnLButtonDown(0, {12, 10});
