@@ -6,7 +6,6 @@
 
 #include "device/ops/Operations.h"
 #include "dialogs/DiagnoseDlg.h"
-#include "dialogs/WifiApplyDlg.h"
 #include "mainwnd/MainDlg.h"
 #include "shell/App.h"
 
@@ -16,10 +15,8 @@ fendrel::CMainDlg theMainDlg;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ops::ApplyTestTimings();
-    // Tests shorten the pause between WiFi connection polls and a diagnosis
-    // call's time limit (the environment only, never config.ini).
-    if (const char* delay = std::getenv("FENDREL_WIFI_POLL_DELAY_MS"))
-        fendrel::CWifiApplyDlg::SetPollDelayMs(static_cast<unsigned>(std::strtoul(delay, nullptr, 10)));
+    // Tests shorten a diagnosis call's time limit (the environment only,
+    // never config.ini).
     if (const char* limit = std::getenv("FENDREL_RPC_CALL_TIMEOUT_MS"))
         fendrel::CDiagnoseDlg::SetCallTimeoutMs(static_cast<int>(std::strtol(limit, nullptr, 10)));
     return fendrel::RunApplication(instance, [] { return theMainDlg.RunModal(GetActiveWindow()); });

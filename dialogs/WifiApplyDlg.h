@@ -1,6 +1,7 @@
 // CWifiApplyDlg: the WiFi page's apply, shown in the message box's window.
 // It sends the set-WiFi request, then polls the appliance's connection (at
-// most 21 times, 2 s apart, on a timer so that the windows stay responsive)
+// most 21 times, ops::WifiPollPauseMs() apart (2 s), on a timer so that the
+// windows stay responsive)
 // and shows each step as a line: "正在设置WiFi信息...", the wait for the
 // join, then the outcome. While it runs the box has no way out; afterwards
 // "关闭", Enter or Escape close it. Closing posts WM_MESSAGE_BOX_CLOSED
@@ -24,9 +25,6 @@ public:
     // whether the appliance then said it is connected. The request's
     // payload (it holds the password) is wiped as soon as it is sent.
     bool Run(HWND owner, const DeviceRecord& record, ExchangeRequest& set);
-
-    // The pause between two connection polls (2000 ms; tests shorten it).
-    static void SetPollDelayMs(unsigned milliseconds);
 
 protected:
     void OnOpen(LPARAM init) override;

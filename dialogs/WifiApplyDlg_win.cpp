@@ -17,20 +17,11 @@ constexpr int kCmdOk = 30600;     // "ok_btn" (not shown, but Enter's twin)
 // whose procedure is called directly by the message loop.
 constexpr UINT_PTR kPollTimer = 0x57494649;
 
-unsigned& PollDelayMs() {
-    static unsigned delay = 2000;
-    return delay;
-}
-
 void WipePayload(ExchangeRequest& request) {
     std::fill(request.datagram.bytes.begin() + kPayloadOffset, request.datagram.bytes.end(), std::uint8_t{0});
 }
 
 }  // namespace
-
-void CWifiApplyDlg::SetPollDelayMs(unsigned milliseconds) {
-    PollDelayMs() = milliseconds;
-}
 
 bool CWifiApplyDlg::Run(HWND owner, const DeviceRecord& record, ExchangeRequest& set) {
     record_ = record;
@@ -105,7 +96,7 @@ void CWifiApplyDlg::OnExchange(ExchangeResult& result) {
     ++polls_;
     if (ops::WifiPollAgain(connected, polls_)) {
         // Not yet: ask again after the pause, without holding up the windows.
-        if (SetTimer(Window(), kPollTimer, PollDelayMs(), &CWifiApplyDlg::OnPollTimer) == 0) PostPoll();
+        if (SetTimer(Window(), kPollTimer, ops::WifiPollPauseMs(), &CWifiApplyDlg::OnPollTimer) == 0) PostPoll();
         return;
     }
     theLogger.Print(LogLevel::Info, "wifi apply: %s after %d polls", connected ? "connected" : "not connected",

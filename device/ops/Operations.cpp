@@ -16,6 +16,7 @@ namespace {
 std::atomic<std::uint32_t> g_resetSettleMs{50000};
 std::atomic<std::uint32_t> g_restartPollDelayMs{3000};
 std::atomic<std::uint32_t> g_internetPollDelayMs{3000};
+std::atomic<std::uint32_t> g_wifiPollPauseMs{2000};
 
 // The commands whose reply byte 7 is a status (0 accepts).
 bool hasStatusReply(DeviceCommand command) {
@@ -153,6 +154,8 @@ void ApplyTestTimings() {
         SetRestartPollDelayMs(static_cast<std::uint32_t>(std::strtoul(delay, nullptr, 10)));
     if (const char* delay = std::getenv("FENDREL_INTERNET_POLL_DELAY_MS"))
         SetInternetPollDelayMs(static_cast<std::uint32_t>(std::strtoul(delay, nullptr, 10)));
+    if (const char* pause = std::getenv("FENDREL_WIFI_POLL_DELAY_MS"))
+        SetWifiPollPauseMs(static_cast<std::uint32_t>(std::strtoul(pause, nullptr, 10)));
 }
 
 // ---- factory reset -------------------------------------------------------------
@@ -218,6 +221,14 @@ bool ReadWifiConnected(const ExchangeResult& result) {
 
 bool WifiPollAgain(bool connected, int polls) {
     return !connected && polls < kMaxWifiPolls;
+}
+
+std::uint32_t WifiPollPauseMs() {
+    return g_wifiPollPauseMs.load();
+}
+
+void SetWifiPollPauseMs(std::uint32_t ms) {
+    g_wifiPollPauseMs.store(ms);
 }
 
 // ---- local control ----------------------------------------------------------------

@@ -75,9 +75,10 @@ bool RestartPollAgain(bool up, int polls);
 void SetRestartPollDelayMs(std::uint32_t ms);
 
 // Test settings, read from the environment (never from config.ini):
-// FENDREL_RESET_SETTLE_MS, FENDREL_RESTART_POLL_DELAY_MS and
-// FENDREL_INTERNET_POLL_DELAY_MS, when set, replace the wait after a reset
-// and the pauses before each restart poll and each internet poll.
+// FENDREL_RESET_SETTLE_MS, FENDREL_RESTART_POLL_DELAY_MS,
+// FENDREL_INTERNET_POLL_DELAY_MS and FENDREL_WIFI_POLL_DELAY_MS, when set,
+// replace the wait after a reset and the pauses before each restart poll,
+// each internet poll and between WiFi connection polls.
 void ApplyTestTimings();
 
 // ---- factory reset -------------------------------------------------------------
@@ -106,6 +107,9 @@ bool ReadWifiConnected(const ExchangeResult& result);
 // After `polls` results: poll again while not connected, 21 polls at most.
 inline constexpr int kMaxWifiPolls = 21;
 bool WifiPollAgain(bool connected, int polls);
+// The pause between two connection polls (2,000 ms). Tests shorten it.
+std::uint32_t WifiPollPauseMs();
+void SetWifiPollPauseMs(std::uint32_t ms);
 
 // ---- local control ----------------------------------------------------------------
 ExchangeRequest LocalControl(const DeviceRecord& device);

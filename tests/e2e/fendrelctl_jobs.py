@@ -15,7 +15,9 @@ ctl = sys.argv[2:] + [sys.argv[1]]
 wine = bool(sys.argv[2:])
 adapter = os.environ["FENDREL_HOST_ADDR"]
 log_path = os.environ["FENDREL_SIM_LOG"]
-env = dict(os.environ, FENDREL_RESET_SETTLE_MS="200")
+# The pauses between polls shortened: the polls' counts are what is checked.
+env = dict(os.environ, FENDREL_RESET_SETTLE_MS="200", FENDREL_RESTART_POLL_DELAY_MS="100",
+           FENDREL_WIFI_POLL_DELAY_MS="100")
 failures = []
 
 

@@ -19,9 +19,6 @@ using namespace ctl;
 
 namespace {
 
-// The pause between two WiFi connection polls, as the settings dialog waits.
-constexpr int kWifiPollPauseMs = 2000;
-
 // Nothing when the scan was not sent (said on standard error).
 std::optional<WifiList> scanWifi(const DeviceRecord& target) {
     const ExchangeResult r = exchange(ops::WifiScan(target));
@@ -129,7 +126,7 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
         if (notSent(r)) return kExitUsage;
         connected = ops::ReadWifiConnected(r);
         if (!ops::WifiPollAgain(connected, polls)) break;
-        sleepMs(kWifiPollPauseMs);
+        sleepMs(static_cast<int>(ops::WifiPollPauseMs()));
     }
     printOutcome(o, connected ? "connected" : "not-connected",
                  texts::tr(connected ? "wifi_connected" : "wifi_join_failed"));
