@@ -8,10 +8,10 @@ namespace fendrel {
 
 namespace {
 
-constexpr int kCmdClose = 30500;        // "close_btn"
+constexpr int kCmdClose = 30500;                 // "close_btn"
 constexpr int kCmdOk = CMessageBox::kOkCommand;  // "ok_btn"
-constexpr int kCmdSuccessLink = 30120;  // "zelnet_success_message_link"
-constexpr int kCmdFailedLink = 30220;   // "zelnet_failed_message_link"
+constexpr int kCmdSuccessLink = 30120;           // "zelnet_success_message_link"
+constexpr int kCmdFailedLink = 30220;            // "zelnet_failed_message_link"
 
 CMessageBox::RecordSource& SelectedRecordSource() {
     static CMessageBox::RecordSource source;

@@ -99,8 +99,7 @@ void CWifiApplyDlg::OnExchange(ExchangeResult& result) {
         if (SetTimer(Window(), kPollTimer, ops::WifiPollPauseMs(), &CWifiApplyDlg::OnPollTimer) == 0) PostPoll();
         return;
     }
-    theLogger.Print(LogLevel::Info, "wifi apply: %s after %d polls", connected ? "connected" : "not connected",
-                    polls_);
+    theLogger.Print(LogLevel::Info, "wifi apply: %s after %d polls", connected ? "connected" : "not connected", polls_);
     End(Tr(connected ? "wifi_connected" : "wifi_join_failed"), connected);
 }
 

@@ -49,14 +49,16 @@ void CWiredPage::FollowMode() {
 }
 
 void CWiredPage::Enable(bool enable) {
-    for (QuorUI::CQuorUIBase* c : {static_cast<QuorUI::CQuorUIBase*>(dhcp_), static_cast<QuorUI::CQuorUIBase*>(static_)}) {
+    for (QuorUI::CQuorUIBase* c :
+         {static_cast<QuorUI::CQuorUIBase*>(dhcp_), static_cast<QuorUI::CQuorUIBase*>(static_)}) {
         if (c != nullptr) c->SetEnabled(enable);
     }
     EnableAddresses(enable && !Dhcp());
 }
 
 void CWiredPage::Focus(int group) {
-    if (group >= 0 && group < static_cast<int>(CAddressEditors::kGroups)) addresses_.Focus(static_cast<std::size_t>(group));
+    if (group >= 0 && group < static_cast<int>(CAddressEditors::kGroups))
+        addresses_.Focus(static_cast<std::size_t>(group));
 }
 
 void CWiredPage::EnableAddresses(bool enable) {
