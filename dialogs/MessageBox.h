@@ -6,7 +6,8 @@
 //
 //   CMessageBox box;
 //   box.Show(Window(), PlainMessage{L"设备SN码错误！"});
-//   if (box.Show(Window(), ConfirmMessage{text}) == kOkCommand) ...
+//   box.Show(Window(), ConfirmMessage{text});
+//   if (box.confirmed != 0) ...
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,6 @@ namespace fendrel {
 
 class CMessageBox : public CMessageBoxBase {
 public:
-    // The run's end after "确定" (Enter on a question ends with IDOK).
-    static constexpr int kOkCommand = 30600;
-
     // Shows `request` over `owner` until the box is closed; the command that
     // closed it (IDABORT when the box could not open).
     int Show(HWND owner, const MessageRequest& request);

@@ -39,6 +39,9 @@ inline constexpr wchar_t kInfo2[] = L"message_info_2";
 inline constexpr wchar_t kInfo3[] = L"message_info_3";
 inline constexpr wchar_t kClose[] = L"close_btn";
 inline constexpr wchar_t kOk[] = L"ok_btn";
+// The commands of "关闭" and "确定"; a run closed by one ends with it.
+inline constexpr int kCloseCommand = 30500;
+inline constexpr int kOkCommand = 30600;
 }  // namespace msgbox
 
 // The three lines of plain text. Adding without appending shows the text on

@@ -8,10 +8,10 @@ namespace fendrel {
 
 namespace {
 
-constexpr int kCmdClose = 30500;                 // "close_btn"
-constexpr int kCmdOk = CMessageBox::kOkCommand;  // "ok_btn"
-constexpr int kCmdSuccessLink = 30120;           // "zelnet_success_message_link"
-constexpr int kCmdFailedLink = 30220;            // "zelnet_failed_message_link"
+using msgbox::kCloseCommand;
+using msgbox::kOkCommand;
+constexpr int kCmdSuccessLink = 30120;  // "zelnet_success_message_link"
+constexpr int kCmdFailedLink = 30220;   // "zelnet_failed_message_link"
 
 CMessageBox::RecordSource& SelectedRecordSource() {
     static CMessageBox::RecordSource source;
@@ -61,14 +61,14 @@ void CMessageBox::OnOpen(LPARAM init) {
 void CMessageBox::OnCommand(int id) {
     switch (id) {
         case IDOK:
-        case kCmdOk:
+        case kOkCommand:
             // Enter sends IDOK whatever the box shows: it answers "确定" only
             // while that button is there; otherwise it just closes the box.
             if (okShown_) confirmed = 1;
             Close(id, okShown_);
             break;
         case IDCANCEL:
-        case kCmdClose:
+        case kCloseCommand:
             Close(id, false);
             break;
         case kCmdSuccessLink:

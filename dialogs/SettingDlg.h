@@ -28,9 +28,6 @@
 
 namespace QuorUI {
 class CQuorUIBase;
-class CQuorButton;
-class CQuorEdit;
-class CQuorComboBox;
 }  // namespace QuorUI
 
 namespace fendrel {

@@ -9,8 +9,6 @@
 #include "shell/App.h"
 #include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
-#include "ui/controls/QuorComboBox.h"
-#include "ui/controls/QuorEdit.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
@@ -23,8 +21,6 @@
 namespace fendrel {
 
 using QuorUI::CQuorButton;
-using QuorUI::CQuorComboBox;
-using QuorUI::CQuorEdit;
 using QuorUI::CQuorUIBase;
 
 namespace {

@@ -11,8 +11,6 @@ namespace fendrel {
 
 namespace {
 
-constexpr int kCmdClose = 30500;  // "close_btn"
-constexpr int kCmdOk = 30600;     // "ok_btn" (not shown, but Enter's twin)
 // The pause between connection polls runs on a timer of the box's window
 // whose procedure is called directly by the message loop.
 constexpr UINT_PTR kPollTimer = 0x57494649;
@@ -62,9 +60,9 @@ void CWifiApplyDlg::OnCommand(int id) {
     if (applying_) return;
     switch (id) {
         case IDOK:
-        case kCmdOk:
+        case msgbox::kOkCommand:
         case IDCANCEL:
-        case kCmdClose:
+        case msgbox::kCloseCommand:
             // No question was asked: the answer stays the join's outcome.
             Close(id, false);
             break;

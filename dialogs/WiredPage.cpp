@@ -1,5 +1,6 @@
 #include "dialogs/WiredPage.h"
 
+#include "dialogs/DialogControls.h"
 #include "dialogs/SettingForm.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/core/ControlLookup.h"
@@ -49,10 +50,8 @@ void CWiredPage::FollowMode() {
 }
 
 void CWiredPage::Enable(bool enable) {
-    for (QuorUI::CQuorUIBase* c :
-         {static_cast<QuorUI::CQuorUIBase*>(dhcp_), static_cast<QuorUI::CQuorUIBase*>(static_)}) {
-        if (c != nullptr) c->SetEnabled(enable);
-    }
+    SetEnabledIf(dhcp_, enable);
+    SetEnabledIf(static_, enable);
     EnableAddresses(enable && !Dhcp());
 }
 

@@ -49,7 +49,7 @@ void TidySeparators(HMENU menu) {
 std::vector<std::string> CMainDlg::RowCells(const ListedAppliance& appliance) const {
     std::vector<std::string> cells = applianceCells(appliance.record, settings_.exportFullSn);
     // As the row shows it: an appliance that did not answer says so.
-    if (!appliance.Answering()) cells[2] = QuorUI::WideToUtf8(Tr("list_missing"));
+    if (!appliance.Answering()) cells[2] = texts::tr("list_missing");
     return cells;
 }
 
