@@ -43,6 +43,14 @@ std::vector<AdapterInfo> BuildAdapterList(const std::vector<RawAdapter>& raw) {
     return list;
 }
 
+std::vector<std::string> LocalAddresses(const std::vector<RawAdapter>& raw) {
+    std::vector<std::string> out;
+    for (const RawAdapter& adapter : raw)
+        for (const std::string& ip : adapter.ipv4)
+            if (ip != "0.0.0.0") out.push_back(ip);
+    return out;
+}
+
 std::string StartupAddress(const std::vector<AdapterInfo>& adapters) {
     if (adapters.empty() || adapters.front().ipv4.empty()) return "0.0.0.0";
     return adapters.front().ipv4;

@@ -31,6 +31,10 @@ std::string MacText(const std::vector<std::uint8_t>& address);
 // address is "0.0.0.0" are left out. Writes the enumeration's log lines.
 std::vector<AdapterInfo> BuildAdapterList(const std::vector<RawAdapter>& raw);
 
+// Every IPv4 address of every adapter, "0.0.0.0" left out: the addresses
+// this PC answers at, which no appliance may be given.
+std::vector<std::string> LocalAddresses(const std::vector<RawAdapter>& raw);
+
 // Asks the system (GetAdaptersInfo on Windows, getifaddrs elsewhere);
 // nothing when the system call fails.
 std::optional<std::vector<RawAdapter>> QuerySystemAdapters();

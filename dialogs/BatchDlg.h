@@ -2,8 +2,9 @@
 // technician gives a start address, mask, gateway and DNS (each appliance
 // gets the next address, in the list's order) or DHCP for all; the table
 // shows each appliance's planned address and any refusal before anything is
-// sent. "开始" first asks whether another host answers at a planned
-// address, then runs the plan one appliance at a time (ops::CBatchRun:
+// sent (an address of this PC's is refused at once). "开始" first asks
+// whether another host answers at a planned address (a check that could not
+// be made refuses, and 开始 asks again), then runs the plan one appliance at a time (ops::CBatchRun:
 // write, restart polls, read-back) with each row's state and a progress bar;
 // the window stays responsive throughout, since every exchange goes through
 // the engine. Cancel stops after the appliance in flight. At the end the
@@ -88,7 +89,7 @@ private:
     std::vector<DeviceRecord> lan_;
     std::string adapter_;
     ops::BatchPlan plan_;
-    std::vector<std::string> answering_;  // from the last host check, until the input changes
+    ops::BatchChecks checks_;  // this PC's addresses; the last host check's result, until the input changes
     std::unique_ptr<ops::CBatchRun> run_;
     RequestId awaited_ = 0;
     Phase phase_ = Phase::Editing;

@@ -51,8 +51,7 @@ void SetTextIfNew(CQuorUIBase* control, const std::wstring& text) {
 CBatchDlg::CBatchDlg() = default;
 CBatchDlg::~CBatchDlg() = default;
 
-int CBatchDlg::Run(HWND owner, std::vector<DeviceRecord> targets, std::vector<DeviceRecord> lan,
-                   std::string adapter) {
+int CBatchDlg::Run(HWND owner, std::vector<DeviceRecord> targets, std::vector<DeviceRecord> lan, std::string adapter) {
     if (targets.empty()) return IDCANCEL;
     targets_ = std::move(targets);
     lan_ = std::move(lan);
@@ -81,7 +80,7 @@ bool CBatchDlg::Open(QuorUI::CQuorWnd& root) {
     const bool editors = editors_.Bind(&root, batch::kWindow, batch::kGroupPanels, batch::kAddressEdits);
     if (!bind.Complete() || !editors) return false;
     editors_.SetChanged([this] {
-        answering_.clear();
+        checks_.probe = {};
         UpdatePlan();
     });
 
@@ -89,7 +88,7 @@ bool CBatchDlg::Open(QuorUI::CQuorWnd& root) {
     run_.reset();
     awaited_ = 0;
     cancelling_ = false;
-    answering_.clear();
+    checks_ = ops::LocalChecks();
     ++probeGeneration_;
 
     // The first appliance's mask, gateway and DNS are the likely ones; the
@@ -157,7 +156,7 @@ void CBatchDlg::OnCommand(int id) {
         case kCmdDhcp:
             if (phase_ != Phase::Editing) break;
             editors_.Enable(!ui_.dhcp->IsChecked());
-            answering_.clear();
+            checks_.probe = {};
             UpdatePlan();
             break;
         default:
@@ -201,7 +200,7 @@ void CBatchDlg::UpdatePlan() {
     const ops::BatchInput input = Input();
     const bool incomplete =
         !input.dhcp && (input.start.empty() || input.mask.empty() || input.gateway.empty() || input.dns.empty());
-    plan_ = ops::PlanBatch(targets_, lan_, input, answering_);
+    plan_ = ops::PlanBatch(targets_, lan_, input, checks_);
     std::size_t refused = 0;
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         const ops::BatchEntry* entry = i < plan_.entries.size() ? &plan_.entries[i] : nullptr;
@@ -222,16 +221,20 @@ void CBatchDlg::UpdatePlan() {
         SetPlanLine(Tr("batch_fill_in"), ToneColour(RowTone::Muted));
     } else if (const char* problem = InputRefusalTextId(plan_)) {
         SetPlanLine(Tr(problem), ToneColour(RowTone::Bad));
-    } else if (refused > 0) {
+    } else if (refused > 0 && !CanStart(plan_)) {
         SetPlanLine(Tr("batch_plan_refused", {{"n", std::to_wstring(refused)}}), ToneColour(RowTone::Bad));
     } else {
         SetPlanLine(Tr(input.dhcp ? "batch_plan_dhcp" : "batch_plan_ready", {{"n", count}}),
                     ToneColour(RowTone::Normal));
     }
-    SetEnabledIf(ui_.start, phase_ == Phase::Editing && plan_.ok());
+    SetEnabledIf(ui_.start, phase_ == Phase::Editing && CanStart(plan_));
 }
 
 void CBatchDlg::Start() {
+    UpdatePlan();
+    if (!CanStart(plan_)) return;
+    // Every check afresh: this PC's addresses as they are now, and the host check below.
+    checks_ = ops::LocalChecks();
     UpdatePlan();
     if (!plan_.ok()) return;
     const std::vector<std::string> addresses = ops::AddressesToProbe(plan_);
@@ -256,14 +259,20 @@ void CBatchDlg::Start() {
 void CBatchDlg::OnProbeDone(LPARAM lparam) {
     const std::unique_ptr<ProbeDone> done(reinterpret_cast<ProbeDone*>(lparam));
     if (done == nullptr || done->generation != probeGeneration_ || phase_ != Phase::Probing) return;
-    theLogger.Print(LogLevel::Info, "batch: host check (%s): %d answering", done->probe.method.c_str(),
-                    static_cast<int>(done->probe.answering.size()));
-    answering_ = done->probe.answering;
+    theLogger.Print(LogLevel::Info, "batch: host check (%s): %d answering, %d not asked%s%s",
+                    done->probe.method.c_str(), static_cast<int>(done->probe.answering.size()),
+                    static_cast<int>(done->probe.unprobed.size()), done->probe.failure.empty() ? "" : ": ",
+                    done->probe.failure.c_str());
+    checks_.probe = std::move(done->probe);
     SetPhase(Phase::Editing);
     UpdatePlan();
     if (!plan_.ok()) {
         // Refused before anything was sent: the rows say which and why.
-        SetRunLine(Tr("batch_nothing_sent"), ToneColour(RowTone::Bad));
+        if (!plan_.checkFailure.empty())
+            SetRunLine(Tr("batch_check_failed", {{"reason", Utf8ToWide(plan_.checkFailure)}}),
+                       ToneColour(RowTone::Bad));
+        else
+            SetRunLine(Tr("batch_nothing_sent"), ToneColour(RowTone::Bad));
         return;
     }
     BeginRun();
@@ -327,16 +336,14 @@ void CBatchDlg::Cancel() {
 void CBatchDlg::Finish() {
     const BatchCounts counts = CountRows(run_->Rows());
     theLogger.Print(LogLevel::Info, "batch: run ended: %d done, %d failed, %d not attempted",
-                    static_cast<int>(counts.done), static_cast<int>(counts.failed),
-                    static_cast<int>(counts.skipped));
+                    static_cast<int>(counts.done), static_cast<int>(counts.failed), static_cast<int>(counts.skipped));
     SetPhase(Phase::Done);
     ui_.progress->SetPercent(100);
-    const std::wstring summary =
-        counts.failed == 0 && counts.skipped == 0
-            ? Tr("batch_summary_all", {{"n", std::to_wstring(counts.done)}})
-            : Tr("batch_summary", {{"ok", std::to_wstring(counts.done)},
-                                   {"failed", std::to_wstring(counts.failed)},
-                                   {"skipped", std::to_wstring(counts.skipped)}});
+    const std::wstring summary = counts.failed == 0 && counts.skipped == 0
+                                     ? Tr("batch_summary_all", {{"n", std::to_wstring(counts.done)}})
+                                     : Tr("batch_summary", {{"ok", std::to_wstring(counts.done)},
+                                                            {"failed", std::to_wstring(counts.failed)},
+                                                            {"skipped", std::to_wstring(counts.skipped)}});
     SetRunLine(summary, ToneColour(counts.failed > 0 ? RowTone::Bad : RowTone::Good));
     // The list shows the appliances where they are now.
     if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
@@ -349,7 +356,7 @@ void CBatchDlg::SetPhase(Phase phase) {
     SetEnabledIf(ui_.dhcp, editing);
     SetEnabledIf(ui_.stopFirst, editing);
     editors_.Enable(editing && !ui_.dhcp->IsChecked());
-    SetEnabledIf(ui_.start, editing && plan_.ok());
+    SetEnabledIf(ui_.start, editing && CanStart(plan_));
     SetShown(ui_.start, phase != Phase::Done);
     // While the run goes on, closing is cancelling: the appliance in flight
     // is finished first.

@@ -18,12 +18,24 @@ const char* ConflictTextId(BatchConflict conflict) {
             return "batch_conflict_dns";
         case BatchConflict::Appliance:
             return "batch_conflict_appliance";
+        case BatchConflict::Local:
+            return "batch_conflict_local";
+        case BatchConflict::Unchecked:
+            return "batch_conflict_unchecked";
         case BatchConflict::Host:
             return "batch_conflict_host";
         case BatchConflict::None:
             break;
     }
     return "batch_state_waiting";
+}
+
+bool CanStart(const ops::BatchPlan& plan) {
+    if (plan.ok()) return true;
+    if (!plan.refusal.empty() || plan.entries.empty()) return false;
+    for (const ops::BatchEntry& e : plan.entries)
+        if (e.conflict != BatchConflict::None && e.conflict != BatchConflict::Unchecked) return false;
+    return true;
 }
 
 const char* InputRefusalTextId(const ops::BatchPlan& plan) {

@@ -38,6 +38,9 @@ inline constexpr const wchar_t* kAddressEdits[4][4] = {
 
 // The language item that says why a planned address is refused.
 const char* ConflictTextId(ops::BatchConflict conflict);
+// Whether the plan may be started: it passes, or only its checks could not be
+// made (a start checks again).
+bool CanStart(const ops::BatchPlan& plan);
 // The language item of a plan refused as a whole (a bad or missing address,
 // a gateway outside the subnet); null when the input passes.
 const char* InputRefusalTextId(const ops::BatchPlan& plan);
@@ -52,7 +55,7 @@ RowTone ToneOf(ops::BatchConflict conflict);
 const wchar_t* ToneColour(RowTone tone);
 
 struct BatchCounts {
-    std::size_t done = 0;     // back at the plan, or had it already
+    std::size_t done = 0;  // back at the plan, or had it already
     std::size_t failed = 0;
     std::size_t skipped = 0;  // not attempted
     std::size_t settled = 0;  // every row whose outcome is known

@@ -4,6 +4,7 @@
 #include <set>
 #include "runtime/Texts.h"
 
+#include "device/Adapters.h"
 #include "device/DevicePresentation.h"
 #include "device/Validators.h"
 #include "device/ops/Operations.h"
@@ -60,8 +61,17 @@ std::string Ipv4Text(std::uint32_t v) {
            std::to_string(v & 0xFF);
 }
 
+BatchChecks LocalChecks() {
+    BatchChecks checks;
+    if (const auto adapters = fendrel::QuerySystemAdapters())
+        checks.local = fendrel::LocalAddresses(*adapters);
+    else
+        checks.localFailure = "this PC's addresses could not be listed";
+    return checks;
+}
+
 BatchPlan PlanBatch(const std::vector<DeviceRecord>& targets, const std::vector<DeviceRecord>& lan,
-                    const BatchInput& input, const std::vector<std::string>& answering) {
+                    const BatchInput& input, const BatchChecks& checks) {
     if (targets.empty()) return refusePlan("no appliance is chosen");
     std::set<MacAddress> seen;
     for (const DeviceRecord& t : targets)
@@ -88,7 +98,14 @@ BatchPlan PlanBatch(const std::vector<DeviceRecord>& targets, const std::vector<
     const std::string subnet = subnetText(network, prefix);
     if (!isHost(gateway)) return refusePlan("the gateway " + input.gateway + " is not in the subnet " + subnet, 2);
 
-    std::set<std::string> hosts(answering.begin(), answering.end());
+    const std::set<std::string> hosts(checks.probe.answering.begin(), checks.probe.answering.end());
+    const std::set<std::string> unasked(checks.probe.unprobed.begin(), checks.probe.unprobed.end());
+    const std::set<std::string> local(checks.local.begin(), checks.local.end());
+    const auto unchecked = [&](BatchEntry& e, const std::string& why) {
+        if (e.conflict != BatchConflict::None) return;
+        conflict(e, BatchConflict::Unchecked, "not checked: " + why);
+        if (plan.checkFailure.empty()) plan.checkFailure = why;
+    };
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const DeviceRecord& t = targets[i];
         const std::uint64_t wanted = std::uint64_t{start} + i;
@@ -109,12 +126,18 @@ BatchPlan PlanBatch(const std::vector<DeviceRecord>& targets, const std::vector<
         for (const BatchEntry& other : plan.entries)
             if (other.address == e.address)
                 conflict(e, BatchConflict::Planned, "planned for " + macText(other.device) + " too");
+        if (local.contains(e.address)) conflict(e, BatchConflict::Local, "this PC's own address");
+        if (!checks.localFailure.empty()) unchecked(e, checks.localFailure);
         for (const DeviceRecord& listed : lan) {
             std::uint32_t at = 0;
             if (listed.mac() == t.mac() || !ParseIpv4(std::string(listed.ip()), at) || at != address) continue;
             conflict(e, BatchConflict::Appliance, "the appliance " + macText(listed) + " is listed at this address");
         }
-        if (hosts.contains(e.address)) conflict(e, BatchConflict::Host, "another host answers at this address");
+        // The appliance answers at its present address itself.
+        if (e.address != t.ip()) {
+            if (hosts.contains(e.address)) conflict(e, BatchConflict::Host, "another host answers at this address");
+            if (unasked.contains(e.address)) unchecked(e, checks.probe.failure);
+        }
         plan.entries.push_back(std::move(e));
     }
     return plan;
@@ -123,7 +146,8 @@ BatchPlan PlanBatch(const std::vector<DeviceRecord>& targets, const std::vector<
 std::vector<std::string> AddressesToProbe(const BatchPlan& plan) {
     std::vector<std::string> out;
     for (const BatchEntry& e : plan.entries)
-        if (e.conflict == BatchConflict::None && !e.address.empty()) out.push_back(e.address);
+        if (e.conflict == BatchConflict::None && !e.address.empty() && e.address != e.device.ip())
+            out.push_back(e.address);
     return out;
 }
 

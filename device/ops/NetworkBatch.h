@@ -4,7 +4,10 @@
 // PlanBatch gives each appliance the next address from a start address, or
 // DHCP, and refuses the plan before anything is sent when an address falls
 // outside the subnet or collides (with another of the plan, the gateway, the
-// DNS server, an appliance listed there, or a host answering there). CBatchRun
+// DNS server, this PC, an appliance listed there, or a host answering there),
+// or when the check for a host there could not be made. An appliance's own
+// present address is never a collision: a batch that changes only the
+// gateway, or the rerun of one that stopped half way, keeps it. CBatchRun
 // then carries the plan out one appliance at a time with the wired settings'
 // own steps (ops::SetNetwork, the restart polls) and reads each appliance back
 // by discovery. It sends nothing itself: the caller sends each request Next()
@@ -25,6 +28,7 @@
 
 #include "device/DeviceRecord.h"
 #include "device/ExchangeEngine.h"
+#include "device/HostProbe.h"
 
 namespace ops {
 
@@ -41,6 +45,8 @@ enum class BatchConflict {
     Gateway,        // the gateway's address
     Dns,            // the DNS server's address
     Appliance,      // another appliance is listed at it
+    Local,          // one of this PC's own addresses
+    Unchecked,      // whether another host answers there could not be asked
     Host,           // another host answers there
 };
 
@@ -53,9 +59,13 @@ struct BatchEntry {
 };
 
 struct BatchPlan {
-    std::string refusal;  // the input as a whole is refused (a bad address, an empty selection)
+    std::string refusal;    // the input as a whole is refused (a bad address, an empty selection)
     int refusedInput = -1;  // with the wired settings' checks: 0 start, 1 mask, 2 gateway, 3 DNS
     std::vector<BatchEntry> entries;
+    // Why an address could not be checked (this PC's addresses not listed, the
+    // host probe not run); empty when every check was made. Its entries are
+    // refused as Unchecked.
+    std::string checkFailure;
     // Nothing may be sent unless no entry is refused.
     bool ok() const;
 };
@@ -64,14 +74,24 @@ struct BatchPlan {
 bool ParseIpv4(const std::string& text, std::uint32_t& value);
 std::string Ipv4Text(std::uint32_t value);
 
+// What the PC knows of the LAN besides the discovery.
+struct BatchChecks {
+    std::vector<std::string> local;  // this PC's addresses, every adapter's (fendrel::LocalAddresses)
+    std::string localFailure;        // why they could not be listed; empty when they were
+    fendrel::HostProbe probe;        // of AddressesToProbe's addresses; empty before it ran
+};
+
+// This PC's addresses as the system lists them now, or why it would not.
+BatchChecks LocalChecks();
+
 // The plan for `targets` (in the order they should get their addresses),
 // given what the discovery listed (`lan`, the targets included) and the
-// addresses another host answers at (`answering`, from a probe of the
-// planned addresses; may be empty).
+// checks made so far (before the host probe: without its result).
 BatchPlan PlanBatch(const std::vector<DeviceRecord>& targets, const std::vector<DeviceRecord>& lan,
-                    const BatchInput& input, const std::vector<std::string>& answering = {});
+                    const BatchInput& input, const BatchChecks& checks = {});
 // The addresses of a plan that still need a probe for other hosts: every
-// planned address that no other refusal took already.
+// planned address that no other refusal took already and that its appliance
+// does not hold now (it answers there itself).
 std::vector<std::string> AddressesToProbe(const BatchPlan& plan);
 
 // ---- the run -----------------------------------------------------------------
@@ -98,13 +118,13 @@ enum class BatchFailure {
 };
 
 struct BatchRow {
-    DeviceRecord device;        // before the run
-    std::string planned;        // the planned address, "DHCP" with DHCP
+    DeviceRecord device;  // before the run
+    std::string planned;  // the planned address, "DHCP" with DHCP
     BatchState state = BatchState::Waiting;
     BatchFailure failure = BatchFailure::None;
-    int polls = 0;              // restart polls sent
-    std::string readBack;       // what the read-back listed: "10.0.0.50 DHCP off", or empty when not seen
-    std::string reason;         // a failure's reason in words (the send failure's own)
+    int polls = 0;         // restart polls sent
+    std::string readBack;  // what the read-back listed: "10.0.0.50 DHCP off", or empty when not seen
+    std::string reason;    // a failure's reason in words (the send failure's own)
 };
 
 // The row's outcome in words, for reports and screens ("back at its address",

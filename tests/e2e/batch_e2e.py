@@ -19,6 +19,9 @@ six at 10.0.0.60-65 and the other four where they were.
 Failure and cancel: a refusing appliance fails ("失败：设备拒绝") while the
 one beside it is done; 取消 during a slow write finishes that appliance and
 leaves the next one "未执行".
+Own addresses: over the six moved ones, a start at the PC's own address is
+refused on its row ("本机使用此IP") with 开始 unusable; a plan that keeps
+each at its present address and changes only the gateway passes and runs.
 """
 import os
 import sys
@@ -234,6 +237,39 @@ def test_failure_and_cancel(app):
     close_batch(app)
 
 
+def test_own_addresses(app, chosen):
+    open_batch(app, chosen)
+    adapter = os.environ["FENDREL_HOST_ADDR"]
+    set_group(app, "ip", adapter)
+    set_group(app, "mask", "255.255.0.0")
+    set_group(app, "gateway", "10.77.0.254")
+    set_group(app, "dns", "10.77.0.254")
+    d = app.wait_for(lambda d: (plan_line(app, d) or "").startswith("有 1 台"), timeout=5, what="the PC's address refused")
+    rows = batch_rows(app, d)
+    check(rows[0]["planned"] == adapter and rows[0]["state"] == "本机使用此IP" and rows[0]["colour"] == "error",
+          f"the first row names the PC's own address: {rows[0]}")
+    check(not app.control(BATCH, "batch_start", d)["enabled"], "the PC's own address leaves 开始 unusable")
+    app.screenshot("batch-own-address", app.window(BATCH, d)["rect"])
+
+    # Each keeps the address it has (and answers ARP at); only the gateway changes.
+    mark = log_mark()
+    set_group(app, "mask", "255.255.255.0")
+    set_group(app, "ip", "10.0.0.60")
+    set_group(app, "gateway", "10.0.0.254")
+    set_group(app, "dns", "10.0.0.1")
+    d = app.wait_for(lambda d: (plan_line(app, d) or "").startswith("共 6 台"), timeout=5, what="the gateway plan")
+    rows = batch_rows(app, d)
+    check([(r["ip"], r["planned"]) for r in rows] == [(f"10.0.0.{60 + i}", f"10.0.0.{60 + i}") for i in range(6)],
+          f"each keeps its address: {rows}")
+    app.click(app.control(BATCH, "batch_start", d))
+    d = wait_end(app, "the gateway-only run")
+    check(run_line(app, d) == "完成：6 台设备均已生效。", f"the gateway-only summary: {run_line(app, d)}")
+    writes = [(r["mac"].replace(":", "-"), r["fields"]["ip"], r["fields"]["gateway"])
+              for r in requests_since(mark) if r.get("cmd") == CMD_SET_NETWORK]
+    check(writes == [(m, f"10.0.0.{60 + i}", "10.0.0.254") for i, m in enumerate(chosen)], f"the writes: {writes}")
+    close_batch(app)
+
+
 def main():
     app = Fendrel(exe, artifacts, "batch").start(env={"FENDREL_RESTART_POLL_DELAY_MS": "100"})
     try:
@@ -246,6 +282,7 @@ def main():
         app.wait_for(lambda d: [r["lv_mac_path"] for r in app.rows(dump=d)] == MACS, timeout=5, what="MAC order")
         test_plan_and_run(app)
         test_failure_and_cancel(app)
+        test_own_addresses(app, [MACS[0], MACS[1], MACS[2], MACS[3], MACS[5], MACS[7]])
     finally:
         # What the program logged of its runs, for a failure's reader.
         for path in app.log_files():

@@ -5,10 +5,15 @@ request log and the CSV report.
 Run by scripts/netns-run:
     fendrelctl_batch.py move FENDRELCTL [PREFIX...]     (tests/fleets/batch.json, --plain-host 10.0.0.70)
     fendrelctl_batch.py faults FENDRELCTL [PREFIX...]   (tests/fleets/batch_faults.json)
+    fendrelctl_batch.py placed FENDRELCTL [PREFIX...]   (tests/fleets/batch_placed.json,
+                                                         --plain-host 10.0.0.50 to 52)
 move: twelve appliances at the factory address; a plan that collides with the plain host is refused
 with nothing sent; then they move to 10.0.0.50-61 and each is read back there. faults: Ctrl+C while
 the first write is in flight finishes that appliance and stops; then one refuses, one never comes
-back, the others are done.
+back, the others are done. placed: three appliances at 10.0.0.50-52 that answer ARP there, as real ones
+do; a plan over the PC's own address (and the LAN's 10.77.0.2) is refused; a batch that changes only the
+gateway of two passes its check and runs, and its rerun over all three leaves those two and changes the
+third.
 """
 import csv
 import io
@@ -116,6 +121,33 @@ elif scenario == "faults":
     check(rows[vanisher]["READ-BACK"] == "", "the vanished appliance was not read back")
     check(len([r for r in reqs if r.get("cmd") == 3]) == 4, "every appliance was written once")
     check(listed() == {slow: "10.0.0.50", refuser: "192.168.1.88", fine: "10.0.0.53"}, "the list after the batch")
+
+elif scenario == "placed":
+    a, b, c = (f"02-7a-31-00-8a-0{i}" for i in range(1, 4))
+    # From the PC's own address: that one is refused, the next (the LAN's end of the wire) answers ARP.
+    out, err, reqs = run("set-network", "--all", "--range", adapter, "--mask", "255.255.0.0", "--gateway",
+                         "10.77.0.254", "--dns", "10.77.0.254", expect=2)
+    check({r.get("cmd") for r in reqs} == {1}, f"a refused plan sent more than a discovery: {[r.get('cmd') for r in reqs]}")
+    check(f"{adapter}  refused: this PC's own address" in out, f"the PC's own address: {out}")
+    check("10.77.0.2  refused: another host answers at this address" in out, f"the LAN's address: {out}")
+    check("10.77.0.3  ok" in out, f"the free address: {out}")
+
+    # Only the gateway changes: each appliance keeps the address it answers ARP at.
+    NEW = ["--mask", "255.255.255.0", "--gateway", "10.0.0.254", "--dns", "10.0.0.1"]
+    out, err, reqs = run("set-network", "--mac", a, "--mac", b, "--range", "10.0.0.50", *NEW, "--report", "half.csv")
+    writes = [(r["mac"].replace(":", "-"), r["fields"]["ip"], r["fields"]["gateway"]) for r in reqs if r.get("cmd") == 3]
+    check(writes == [(a, "10.0.0.50", "10.0.0.254"), (b, "10.0.0.51", "10.0.0.254")], f"the writes: {writes}")
+    check([(r["MAC"], r["RESULT"]) for r in report("half.csv")] ==
+          [(a, "back at its address"), (b, "back at its address")], "the gateway-only batch")
+    # The rerun over all three, as after a batch that stopped half way.
+    out, err, reqs = run("set-network", "--all", "--range", "10.0.0.50", *NEW, "--report", "rerun.csv")
+    writes = [r["mac"].replace(":", "-") for r in reqs if r.get("cmd") == 3]
+    check(writes == [c], f"only the third is written again: {writes}")
+    rows = report("rerun.csv")
+    check([(r["MAC"], r["RESULT"]) for r in rows] ==
+          [(a, "unchanged"), (b, "unchanged"), (c, "back at its address")], f"the rerun: {rows}")
+    check(rows[-1:] and rows[-1]["READ-BACK"] == "IP 10.0.0.52 mask 255.255.255.0 gateway 10.0.0.254 DNS 10.0.0.1",
+          f"the third read back: {rows}")
 
 for f in failures:
     print("FAIL:", f)

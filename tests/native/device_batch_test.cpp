@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(BatchPlan, AddressesAndRefusals) {
         const char* name;
         std::vector<DeviceRecord> lan;
         ops::BatchInput input;
-        std::vector<std::string> answering;
+        ops::BatchChecks checks;
         std::string refusal;  // of the whole plan
         std::vector<std::string> planned;
     } cases[] = {
@@ -104,9 +105,27 @@ TEST(BatchPlan, AddressesAndRefusals) {
         {"a host answering there",
          three,
          range("10.0.0.50"),
-         {"10.0.0.52"},
+         {{}, {}, {{"10.0.0.52"}}},
          "",
          {"10.0.0.50", "10.0.0.51", no(C::Host)}},
+        {"this PC's own address, of any adapter",
+         three,
+         range("10.0.0.50"),
+         {{"10.77.0.1", "10.0.0.51"}},
+         "",
+         {"10.0.0.50", no(C::Local), "10.0.0.52"}},
+        {"this PC's addresses not listed",
+         three,
+         range("10.0.0.50"),
+         {{}, "no list"},
+         "",
+         {no(C::Unchecked), no(C::Unchecked), no(C::Unchecked)}},
+        {"an address the host check could not ask",
+         three,
+         range("10.0.0.50"),
+         {{}, {}, {{"10.0.0.50"}, {"10.0.0.51"}, "socket: Too many open files"}},
+         "",
+         {no(C::Host), no(C::Unchecked), "10.0.0.52"}},
         {"a bad start", three, range("10.0.0.256"), {}, texts::tr(ops::kAddressProblems[0]), {}},
         {"a mask with a hole", three, range("10.0.0.50", "255.0.255.0"), {}, texts::tr(ops::kAddressProblems[1]), {}},
         {"a mask without room for hosts",
@@ -129,7 +148,7 @@ TEST(BatchPlan, AddressesAndRefusals) {
          {}},
     };
     for (const Case& c : cases) {
-        const ops::BatchPlan plan = ops::PlanBatch(three, c.lan, c.input, c.answering);
+        const ops::BatchPlan plan = ops::PlanBatch(three, c.lan, c.input, c.checks);
         EXPECT_EQ(plan.refusal, c.refusal) << c.name;
         EXPECT_EQ(plannedOf(plan), c.planned) << c.name;
         const bool clean = c.refusal.empty() && std::none_of(c.planned.begin(), c.planned.end(),
@@ -155,6 +174,97 @@ TEST(BatchPlan, SelectionAndDhcp) {
     // Only the addresses no other refusal took are probed.
     const ops::BatchPlan withGateway = ops::PlanBatch({appliance(1), appliance(2)}, {}, range("10.0.0.1"));
     EXPECT_EQ(ops::AddressesToProbe(withGateway), (std::vector<std::string>{"10.0.0.2"}));
+}
+
+// Appliances answer ARP at their own addresses: an address a target holds now
+// is neither probed nor refused as another host's, so a batch that changes
+// only the gateway, or the rerun of a half-done one, passes.
+TEST(BatchPlan, AnAppliancesOwnAddressIsNoOtherHost) {
+    const std::vector<DeviceRecord> placed{appliance(1, "10.0.0.50"), appliance(2, "10.0.0.51"),
+                                           appliance(3, "192.168.1.88")};
+    const ops::BatchInput input = range("10.0.0.50", "255.255.255.0", "10.0.0.254", "10.0.0.1");
+    const ops::BatchPlan before = ops::PlanBatch(placed, placed, input);
+    EXPECT_EQ(ops::AddressesToProbe(before), (std::vector<std::string>{"10.0.0.52"}));
+    // Every planned address answers: only the third's is another host's.
+    ops::BatchChecks checks;
+    checks.probe.answering = {"10.0.0.50", "10.0.0.51", "10.0.0.52"};
+    EXPECT_EQ(plannedOf(ops::PlanBatch(placed, placed, input, checks)),
+              (std::vector<std::string>{"10.0.0.50", "10.0.0.51", refused(ops::BatchConflict::Host)}));
+    const std::vector<DeviceRecord> gatewayOnly(placed.begin(), placed.begin() + 2);
+    const ops::BatchPlan plan = ops::PlanBatch(gatewayOnly, gatewayOnly, input, checks);
+    EXPECT_TRUE(plan.ok());
+    EXPECT_TRUE(ops::AddressesToProbe(plan).empty());
+    // Another appliance's present address still collides.
+    EXPECT_EQ(plannedOf(ops::PlanBatch({placed[1]}, placed, input, checks)),
+              (std::vector<std::string>{refused(ops::BatchConflict::Appliance)}));
+}
+
+// A probe that could not ask refuses the plan with its reason, whatever part
+// failed; it never reads as free.
+TEST(BatchPlan, AProbeThatCouldNotRunRefuses) {
+    const std::vector<std::string> asked{"10.0.0.50", "10.0.0.51", "10.0.0.52"};
+    const std::string header = "IP address       HW type     Flags       HW address            Mask     Device\n";
+    const std::string table = header + "10.0.0.50        0x1         0x2         7a:11:22:33:44:55     *        fh1\n";
+    const std::string host = refused(ops::BatchConflict::Host), unchecked = refused(ops::BatchConflict::Unchecked);
+    struct Case {
+        const char* name;
+        std::string failingSend;           // the address whose datagram is not sent
+        std::optional<std::string> table;  // nothing: the table cannot be read
+        std::vector<std::string> answering, unprobed;
+        std::string failure;
+        std::vector<std::string> planned;
+    } cases[] = {
+        {"every address asked", "", table, {"10.0.0.50"}, {}, "", {host, "10.0.0.51", "10.0.0.52"}},
+        {"no socket for one",
+         "10.0.0.51",
+         table,
+         {"10.0.0.50"},
+         {"10.0.0.51"},
+         "socket: Too many open files",
+         {host, unchecked, "10.0.0.52"}},
+        {"the table unreadable",
+         "",
+         std::nullopt,
+         {},
+         asked,
+         "cannot read the table",
+         {unchecked, unchecked, unchecked}},
+        {"the table not a table", "", "garbage\n", {}, asked, "not a table", {unchecked, unchecked, unchecked}},
+    };
+    const std::vector<DeviceRecord> three{appliance(1), appliance(2), appliance(3)};
+    const ops::BatchInput input = range("10.0.0.50");
+    for (const Case& c : cases) {
+        fendrel::NeighbourTable fake;
+        std::vector<std::string> sent;
+        fake.send = [&](const std::string& address) {
+            sent.push_back(address);
+            return address == c.failingSend ? "socket: Too many open files" : std::string();
+        };
+        fake.resolved = [&](std::string& why) -> std::optional<std::vector<std::string>> {
+            if (!c.table) {
+                why = "cannot read the table";
+                return std::nullopt;
+            }
+            auto resolved = fendrel::ResolvedInArpTable(*c.table);
+            if (!resolved) why = "not a table";
+            return resolved;
+        };
+        ops::BatchChecks checks;
+        checks.probe = fendrel::ProbeByNeighbourTable(asked, 0, fake);
+        EXPECT_EQ(sent, asked) << c.name;
+        EXPECT_EQ(checks.probe.answering, c.answering) << c.name;
+        EXPECT_EQ(checks.probe.unprobed, c.unprobed) << c.name;
+        EXPECT_EQ(checks.probe.failure, c.failure) << c.name;
+        const ops::BatchPlan plan = ops::PlanBatch(three, three, input, checks);
+        EXPECT_EQ(plannedOf(plan), c.planned) << c.name;
+        EXPECT_FALSE(plan.ok()) << c.name;
+        // Every address asked, one answering: refused as the host's, not for the check.
+        EXPECT_EQ(plan.checkFailure, c.failure) << c.name;
+        if (!c.unprobed.empty()) {
+            EXPECT_EQ(plan.entries[1].refusal, "not checked: " + c.failure) << c.name;
+            EXPECT_FALSE(ops::CBatchRun(plan, input).Next()) << c.name;
+        }
+    }
 }
 
 // ---- the run ---------------------------------------------------------------------
@@ -277,7 +387,7 @@ TEST(BatchRun, StopsBetweenAppliances) {
     }
     {
         // A refused plan sends nothing.
-        const ops::BatchPlan refused = ops::PlanBatch(three, three, input, {"10.0.0.51"});
+        const ops::BatchPlan refused = ops::PlanBatch(three, three, input, {{}, {}, {{"10.0.0.51"}}});
         ops::CBatchRun run(refused, input);
         EXPECT_FALSE(run.Next());
         EXPECT_EQ(resultsOf(run), (std::vector<std::string>(3, "not attempted")));
@@ -291,6 +401,16 @@ TEST(HostProbe, ReadsResolvedNeighbours) {
         "10.0.0.71        0x1         0x0         00:00:00:00:00:00     *        fh1\n"
         "10.0.0.72        0x1         0x6         7a:11:22:33:44:56     *        fh1\n";
     EXPECT_EQ(fendrel::ResolvedInArpTable(table), (std::vector<std::string>{"10.0.0.70", "10.0.0.72"}));
+    EXPECT_EQ(fendrel::ResolvedInArpTable(""), std::nullopt);
+}
+
+TEST(HostProbe, SendArpResults) {
+    using A = fendrel::ArpAnswer;
+    // NO_ERROR, ERROR_GEN_FAILURE, ERROR_BAD_NET_NAME, ERROR_NOT_SUPPORTED, ERROR_INVALID_PARAMETER,
+    // ERROR_NOT_FOUND, ERROR_INVALID_USER_BUFFER
+    const std::pair<unsigned long, A> cases[] = {{0, A::Answered}, {31, A::Silent},   {67, A::Silent},  {50, A::Failed},
+                                                 {87, A::Failed},  {1168, A::Failed}, {1784, A::Failed}};
+    for (const auto& [code, answer] : cases) EXPECT_EQ(fendrel::SendArpAnswer(code), answer) << code;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "device/HostProbe.h"
 #include "device/ops/NetworkBatch.h"
 #include "device/ops/Operations.h"
-#include "runtime/Log.h"
 #include "runtime/Console.h"
+#include "runtime/Log.h"
 #include "runtime/SysFile.h"
 #include "runtime/Texts.h"
 #include "tools/fendrelctl/AuditReport.h"
@@ -167,14 +167,17 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
         }
     }
 
-    ops::BatchPlan plan = ops::PlanBatch(targets, *lan, input);
+    ops::BatchChecks checks = ops::LocalChecks();
+    ops::BatchPlan plan = ops::PlanBatch(targets, *lan, input, checks);
     if (!plan.refusal.empty()) return usage(plan.refusal);
     // Another host answering at a planned address: asked before anything is sent.
     if (const std::vector<std::string> probe = ops::AddressesToProbe(plan); !probe.empty()) {
-        const fendrel::HostProbe hosts = fendrel::ProbeHosts(probe, o.adapter);
-        theLogger.Print(LogLevel::Info, "host probe (%s): %d of %d answering", hosts.method.c_str(),
-                        static_cast<int>(hosts.answering.size()), static_cast<int>(probe.size()));
-        plan = ops::PlanBatch(targets, *lan, input, hosts.answering);
+        checks.probe = fendrel::ProbeHosts(probe, o.adapter);
+        theLogger.Print(LogLevel::Info, "host probe (%s): %d of %d answering, %d not asked%s%s",
+                        checks.probe.method.c_str(), static_cast<int>(checks.probe.answering.size()),
+                        static_cast<int>(probe.size()), static_cast<int>(checks.probe.unprobed.size()),
+                        checks.probe.failure.empty() ? "" : ": ", checks.probe.failure.c_str());
+        plan = ops::PlanBatch(targets, *lan, input, checks);
     }
 
     if (!o.csv && !o.json) {
@@ -192,6 +195,8 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
             report.add(batchCells(o, row, e.refusal.empty() ? "not sent" : "refused: " + e.refusal));
         }
         report.printFinal();
+        if (!plan.checkFailure.empty())
+            std::cerr << "fendrelctl: the addresses could not be checked: " << terminalText(plan.checkFailure) << "\n";
         std::cerr << "fendrelctl: the plan is refused; nothing was sent\n" << std::flush;
         return kExitUsage;
     }

@@ -536,3 +536,23 @@ TEST(BatchForm, RowsCountAndProgressByTheirState) {
     failed.failure = ops::BatchFailure::NotUp;
     EXPECT_STREQ(fendrel::StateTextId(failed), "batch_failed_not_up");
 }
+
+// 开始 is usable for a plan that passes, and for one refused only because
+// its checks could not be made (a start checks again); any other refusal
+// waits for new input.
+TEST(BatchForm, StartsAgainOnlyAfterAFailedCheck) {
+    using C = ops::BatchConflict;
+    const auto plan = [](std::vector<C> conflicts) {
+        ops::BatchPlan p;
+        for (C c : conflicts) p.entries.push_back(ops::BatchEntry{DeviceRecord{}, "10.0.0.50", c, {}});
+        return p;
+    };
+    EXPECT_TRUE(fendrel::CanStart(plan({C::None, C::None})));
+    EXPECT_TRUE(fendrel::CanStart(plan({C::None, C::Unchecked})));
+    EXPECT_FALSE(fendrel::CanStart(plan({C::Unchecked, C::Host})));
+    EXPECT_FALSE(fendrel::CanStart(plan({C::Local, C::None})));
+    EXPECT_FALSE(fendrel::CanStart(plan({})));
+    ops::BatchPlan input = plan({C::Unchecked});
+    input.refusal = "the gateway 10.0.1.1 is not in the subnet 10.0.0.0/24";
+    EXPECT_FALSE(fendrel::CanStart(input));
+}

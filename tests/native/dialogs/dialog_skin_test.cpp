@@ -155,8 +155,8 @@ TEST_F(DialogSkin, TheBatchDialogFindsItsEditorsCellsAndTexts) {
         ids.push_back(fendrel::InputRefusalTextId(plan));
     }
     for (const char* id : {"batch_title", "batch_fill_in", "batch_plan_ready", "batch_plan_dhcp", "batch_plan_refused",
-                           "batch_checking", "batch_nothing_sent", "batch_running", "batch_cancelling", "batch_summary",
-                           "batch_summary_all", "menu_batch"})
+                           "batch_checking", "batch_nothing_sent", "batch_check_failed", "batch_running",
+                           "batch_cancelling", "batch_summary", "batch_summary_all", "menu_batch"})
         ids.push_back(id);
     for (const char* id : ids) EXPECT_TRUE(zh.contains(QuorUI::Utf8ToWide(id))) << id;
 }
