@@ -1,5 +1,6 @@
 #include "tools/fendrelctl/AuditReport.h"
 
+#include "runtime/Console.h"
 #include "runtime/Csv.h"
 #include "tools/fendrelctl/CommandSupport.h"
 #include "tools/fendrelctl/OutsideText.h"
@@ -52,7 +53,7 @@ void CsvReport::add(std::vector<std::string> cells) {
 
 void CsvReport::printFinal() const {
     if (o_.csv) {
-        std::cout << text();
+        std::cout << csvOutput(table(), sys::standardOutputIsTerminal());
     } else if (o_.json) {
         Json::Value arr(Json::arrayValue);
         for (const std::vector<std::string>& cells : rows_) {
@@ -65,10 +66,14 @@ void CsvReport::printFinal() const {
     std::cout.flush();
 }
 
-std::string CsvReport::text() const {
+std::vector<std::vector<std::string>> CsvReport::table() const {
     std::vector<std::vector<std::string>> all{header_};
     all.insert(all.end(), rows_.begin(), rows_.end());
-    return csvText(all);
+    return all;
+}
+
+std::string CsvReport::text() const {
+    return csvText(table());
 }
 
 bool CsvReport::write() const {

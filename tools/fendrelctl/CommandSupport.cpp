@@ -45,7 +45,7 @@ void printListing(const CommonOptions& o, const std::vector<std::string>& header
     if (o.csv) {
         std::vector<std::vector<std::string>> all{header};
         all.insert(all.end(), rows.begin(), rows.end());
-        std::cout << csvText(all);
+        std::cout << csvOutput(std::move(all), sys::standardOutputIsTerminal());
     } else {
         TextTable table(header);
         for (const auto& row : rows) table.addRow(row);

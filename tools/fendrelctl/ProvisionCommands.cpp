@@ -9,6 +9,7 @@
 #include "runtime/SysFile.h"
 #include "tools/fendrelctl/AuditReport.h"
 #include "tools/fendrelctl/CommandSupport.h"
+#include "tools/fendrelctl/OutsideText.h"
 
 #include <algorithm>
 #include <ctime>
@@ -331,7 +332,8 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
     }
 
     report.printFinal();
-    if (!stopReason.empty()) std::cerr << "fendrelctl: " << stopReason << "; the batch stopped\n";
+    // The reason may hold what a box read back: shown as the terminal shows appliance text.
+    if (!stopReason.empty()) std::cerr << "fendrelctl: " << terminalText(stopReason) << "; the batch stopped\n";
     if (exhausted) std::cerr << "fendrelctl: the list ran out of unused entries\n";
     if (report.failed()) {
         if (!reportStopped) std::cerr << "fendrelctl: the report " << p.report << " could not be written\n";
