@@ -130,7 +130,7 @@ if scenario == "batch":
     check(all(r["ADAPTER"] == adapter and r["MODE"] == "sdk sdk.example.net:9000" for r in rows), f"rows: {rows}")
     check(all(r["READ-BACK"] == f"MAC {colon(r['NEW MAC']).replace(':', '-')} SN {r['NEW SN']}" for r in done),
           f"read-backs: {[r['READ-BACK'] for r in done]}")
-    check("list ran out" in err, f"standard error: {err}")
+    check("列表中已没有未用的条目" in err, f"standard error: {err}")
 
     # The fleet received exactly the report's writes, each at its box, and the mode before it.
     writes = [r for r in reqs if r.get("cmd") == 5]
@@ -160,7 +160,7 @@ if scenario == "batch":
     # The report is always a new file: neither the old report nor the list (by another spelling
     # of its path) is replaced, and nothing is sent.
     old_list, old_report = file_bytes(list_path), file_bytes(report_path)
-    for report, why in ((report_path, "exists already"), (os.path.join(".", list_path), "is the list file")):
+    for report, why in ((report_path, "已存在"), (os.path.join(".", list_path), "就是列表文件")):
         _, err, reqs = run("provision", "--list", list_path, "--report", report, expect=2)
         check(why in err and reqs == [], f"--report {report}: {err} {reqs}")
     check(file_bytes(list_path) == old_list, "a refused report changed the list")
@@ -182,7 +182,7 @@ elif scenario == "readback":
     out, err, reqs = run("provision", "--list", other_list, "--report", other_report, expect=2, preexec_fn=small_files)
     check({r.get("cmd") for r in reqs} == {1}, f"sent more than the discovery: {reqs}")
     check(out.decode().count("not attempted") == 3, f"rows: {out.decode()}")
-    check(f"the report {other_report} could not be written; the batch stopped" in err, f"standard error: {err}")
+    check(f"无法写入报告 {other_report}；批处理已停止" in err, f"standard error: {err}")
     check(file_bytes(other_list) == original, "the list changed")
     check(file_bytes(other_report) == header, "the report is not its header alone")
 
@@ -197,7 +197,7 @@ elif scenario == "readback":
     check([r["RESULT"] for r in rows] == ["provisioned", "read-back failed", "not attempted"], f"rows: {rows}")
     check(len(rows) == 3 and rows[1]["OLD MAC"] == "02-7a-21-00-61-02" and
           rows[1]["READ-BACK"] == "MAC 02-7a-21-00-61-02 SN no sn", f"the stuck box's row: {rows[1:2]}")
-    check("02-7a-21-00-61-02 failed its read-back" in err and "stopped" in err, f"standard error: {err}")
+    check("设备 02-7a-21-00-61-02 回读失败" in err and "已停止" in err, f"standard error: {err}")
     writes = [r for r in reqs if r.get("cmd") == 5]
     check([w["mac"] for w in writes] == ["02:7a:21:00:61:01", "02:7a:21:00:61:02"], f"writes: {writes}")
     check(not any(r.get("cmd") == 15 for r in reqs), "a mode was sent without --mode")
@@ -228,7 +228,7 @@ elif scenario == "unanswered":
     check([(r["OLD MAC"], r["RESULT"]) for r in rows] ==
           [("02-7a-21-00-62-01", "entry skipped: the MAC answers on the LAN"), ("02-7a-21-00-62-01", "provisioned"),
            ("02-7a-21-00-62-02", "not attempted")], f"Ctrl+C rows: {rows}")
-    check("interrupted" in err, f"standard error: {err}")
+    check("已中断" in err, f"standard error: {err}")
     check([w["mac"] for w in requests_since(mark) if w.get("cmd") == 5] == ["02:7a:21:00:62:01"],
           "one write before the stop")
     lines = list_lines()
@@ -240,7 +240,7 @@ elif scenario == "unanswered":
     _, err, reqs = run("provision", "--list", list_path, expect=1)
     check([(w["mac"], w["fields"]["sn"]) for w in reqs if w.get("cmd") == 5] == [("02:7a:21:00:62:02", entries[2][1])],
           f"the mute box's write: {reqs}")
-    check("did not answer the write" in err and "reserved" in err, f"standard error: {err}")
+    check("未应答" in err and "保持预留" in err, f"standard error: {err}")
     lines = list_lines()
     check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", lines[3].split("@", 1)[1]) is not None,
           f"the unanswered entry is reserved: {lines}")

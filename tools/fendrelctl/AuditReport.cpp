@@ -2,6 +2,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/Csv.h"
+#include "runtime/Texts.h"
 #include "tools/fendrelctl/CommandSupport.h"
 #include "tools/fendrelctl/OutsideText.h"
 
@@ -82,9 +83,9 @@ bool CsvReport::write() const {
 
 std::optional<int> startReport(CsvReport& report, const std::string& typed, const std::string& path,
                                const std::string& listFile) {
-    const std::string exists = "the report " + typed + " exists already; name a new file";
+    const std::string exists = texts::format("ctl_report_exists", {{"file", typed}});
     if (!typed.empty() && !listFile.empty() && samePath(listFile, path))
-        return usage("the report " + typed + " is the list file; name a new file");
+        return usage(texts::format("ctl_report_is_list", {{"file", typed}}));
     if (!typed.empty() && sys::fileExists(path)) return usage(exists);
     switch (report.start()) {
         case sys::OutFile::Result::Created:
@@ -94,7 +95,7 @@ std::optional<int> startReport(CsvReport& report, const std::string& typed, cons
         case sys::OutFile::Result::Failed:
             break;
     }
-    return usage("cannot write the report " + typed);
+    return usage(texts::format("ctl_report_uncreatable", {{"file", typed}}));
 }
 
 }  // namespace ctl

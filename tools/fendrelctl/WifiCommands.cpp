@@ -59,7 +59,7 @@ int cmdWifiScan(const CommonOptions& o) {
         if (list->connected) v["connectedSsid"] = list->connectedSsid;
         printJson(v);
     } else if (list->entries.empty() && !o.csv) {
-        std::cout << "No WiFi network seen.\n";
+        std::cout << texts::tr("ctl_no_wifi") << "\n";
     } else {
         std::vector<std::vector<std::string>> rows;
         for (const WifiEntry& e : list->entries)
@@ -74,12 +74,12 @@ int cmdWifiScan(const CommonOptions& o) {
 int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
-    if (w.ssid.empty()) return usage("--ssid names the network");
+    if (w.ssid.empty()) return usage(texts::tr("ctl_ssid_needed"));
     sys::Secret password(w.password.view());
     // An empty line would join a typed name as an open network: a pipe that
     // delivered nothing must not do that.
     if (w.passwordStdin && (!sys::readSecretLine(std::cin, password) || password.empty()))
-        return usage("--password-stdin: standard input holds no password");
+        return usage(texts::tr("ctl_stdin_no_password"));
     // The appliance reads the password in the system code page, as the settings
     // dialog sends it, and takes twenty bytes of it: converted first, then
     // measured, before anything is sent. A character the code page lacks would

@@ -164,14 +164,12 @@ int main(int argc, char** argv) {
     texts::select(texts::choose(language, texts::systemLanguageIsChinese()));
 
     if (o.json && o.csv) {
-        std::fprintf(stderr, "fendrelctl: --json and --csv exclude each other\n");
+        std::fprintf(stderr, "fendrelctl: %s\n", texts::tr("ctl_json_and_csv").c_str());
         return 2;
     }
     const bool batch = *setNetwork && wired.batch();
     if (o.csv && !(*discover || *adapters || *wifiScan || *provisionCmd || batch)) {
-        std::fprintf(stderr,
-                     "fendrelctl: --csv is for the listings and reports: discover, adapters, wifi-scan, provision, "
-                     "set-network over several appliances\n");
+        std::fprintf(stderr, "fendrelctl: %s\n", texts::tr("ctl_csv_for").c_str());
         return 2;
     }
 
@@ -181,7 +179,7 @@ int main(int argc, char** argv) {
     } else {
         theLogger.SetDirectory(logDir);
         if (!theLogger.Open("fendrelctl")) {
-            std::fprintf(stderr, "fendrelctl: cannot write the log in %s\n", logDir.c_str());
+            std::fprintf(stderr, "fendrelctl: %s\n", texts::format("ctl_log_unwritable", {{"dir", logDir}}).c_str());
             return 2;
         }
     }

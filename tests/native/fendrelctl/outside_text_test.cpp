@@ -109,7 +109,7 @@ TEST(OutsideText, AWatchLineStaysOneLine) {
     for (unsigned char c : line) EXPECT_GE(c, 0x20) << line;
     EXPECT_NE(line.find("10.77.1.1\\x1b[2K\\x0d"), std::string::npos) << line;
     EXPECT_NE(line.find("V1\\x0a2026 gone x"), std::string::npos) << line;
-    EXPECT_NE(line.find("(IP was 10.77.1.2\\x1b]0;x\\x07)"), std::string::npos) << line;
+    EXPECT_NE(line.find("（原IP 10.77.1.2\\x1b]0;x\\x07）"), std::string::npos) << line;
     EXPECT_EQ(line.rfind("2026-12-15 20:31:02  changed  ", 0), 0u) << line;
 }
 
