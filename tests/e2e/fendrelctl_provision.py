@@ -196,8 +196,10 @@ elif scenario == "readback":
     check(json.loads(out) == [{keys[k]: v for k, v in r.items()} for r in rows], f"JSON and report differ: {out}")
     check([r["RESULT"] for r in rows] == ["provisioned", "read-back failed", "not attempted"], f"rows: {rows}")
     check(len(rows) == 3 and rows[1]["OLD MAC"] == "02-7a-21-00-61-02" and
-          rows[1]["READ-BACK"] == "MAC 02-7a-21-00-61-02 SN no sn", f"the stuck box's row: {rows[1:2]}")
+          rows[1]["READ-BACK"] == "MAC 02-7a-21-00-61-02 SN no sn\x1b[2J", f"the stuck box's row: {rows[1:2]}")
     check("设备 02-7a-21-00-61-02 回读失败" in err and "已停止" in err, f"standard error: {err}")
+    # The read-back SN reaches the terminal escaped, as every appliance text does.
+    check("SN no sn\\x1b[2J" in err and "\x1b" not in err, f"the stop reason's SN: {err!r}")
     writes = [r for r in reqs if r.get("cmd") == 5]
     check([w["mac"] for w in writes] == ["02:7a:21:00:61:01", "02:7a:21:00:61:02"], f"writes: {writes}")
     check(not any(r.get("cmd") == 15 for r in reqs), "a mode was sent without --mode")
