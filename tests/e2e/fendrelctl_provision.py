@@ -16,6 +16,7 @@ import csv
 import io
 import json
 import os
+import pty
 import re
 import resource
 import signal
@@ -207,6 +208,25 @@ elif scenario == "readback":
     lines = list_lines()
     check(lines[1:] == [stamped(entries[0], rows[0]["TIME"]), stamped(entries[1], rows[1]["TIME"]),
                         f"{entries[2][0]},{entries[2][1]}@{UNUSED}"], f"list lines: {lines}")
+
+    # CSV shown on a terminal loses the control characters a version could drive it with; piped,
+    # the field stays as the appliance sent it.
+    piped, _, _ = run("--csv", "discover")
+    check(b"H1.3.2\x1b[2J" in piped, f"piped CSV: {piped!r}")
+    pid, terminal = pty.fork()
+    if pid == 0:
+        os.execvp(ctl[0], ctl + ["--adapter", adapter, "--csv", "discover"])
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(terminal, 65536)
+        except OSError:  # the program has ended: the terminal's other side is gone
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.waitpid(pid, 0)
+    check(b"H1.3.2[2J" in shown and b"\x1b" not in shown, f"CSV on a terminal: {shown!r}")
 elif scenario == "unanswered":
     taken = ("02:7A:51:00:62:09", "201712346201", UNUSED)  # the dynamic-DNS box's MAC
     entries = [taken] + [(f"02:7A:21:10:03:0{i}", f"20171234030{i}", UNUSED) for i in (2, 3, 4)]
