@@ -105,8 +105,6 @@ public:
         size_ -= units;
     }
 
-    friend bool operator==(const BasicSecret& a, View b) { return a.view() == b; }
-
 private:
     void grow(std::size_t units) {
         if (units > capacity_) reserve(units < 32 ? 32 : units * 2);

@@ -5,7 +5,6 @@
 #include "device/DevicePayloads.h"
 #include "device/ops/Operations.h"
 #include "runtime/Console.h"
-#include "runtime/Csv.h"
 #include "runtime/Texts.h"
 #include "tools/fendrelctl/CommandSupport.h"
 
