@@ -3,12 +3,35 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
+
+#include "runtime/Secret.h"
 
 namespace {
 // Ids are unique across engines, so a client that used two adapters can
 // tell its results apart.
 std::atomic<RequestId> g_nextId{1};
 }  // namespace
+
+ExchangeRequest::ExchangeRequest(ExchangeRequest&& other) noexcept : ExchangeRequest(std::as_const(other)) {
+    other.wipe();
+}
+
+ExchangeRequest& ExchangeRequest::operator=(ExchangeRequest&& other) noexcept {
+    if (this != &other) {
+        *this = std::as_const(other);
+        other.wipe();
+    }
+    return *this;
+}
+
+ExchangeRequest::~ExchangeRequest() {
+    wipe();
+}
+
+void ExchangeRequest::wipe() noexcept {
+    if (secret) sys::secureWipe(datagram.data(), kDatagramSize);
+}
 
 const std::uint8_t* ExchangeResult::reply(int i) const {
     if (i < 0 || i >= count) return nullptr;
@@ -110,7 +133,7 @@ void CExchangeEngine::Work() {
             }
             continue;
         }
-        const Entry entry = std::move(queue_.front());
+        Entry entry = std::move(queue_.front());
         queue_.pop_front();
         running_ = entry.id;
         runningReceiver_ = entry.receiver;
@@ -131,6 +154,8 @@ void CExchangeEngine::Work() {
             result = Exchange(entry);
             guard.lock();
         }
+        // A secret goes with its exchange, sent or cancelled.
+        entry.request.wipe();
         const bool dropped = runningCancelled_ || stop_;
         running_ = 0;
         runningReceiver_ = nullptr;

@@ -37,6 +37,19 @@ struct ExchangeRequest {
     std::uint32_t waitBeforeMs = 0;   // a pause before the request is sent (restart polls)
     std::uint32_t reportAfterMs = 0;  // an answer is reported this much later (a reset's reboot); the port is free meanwhile
     bool statusReply = false;         // reply byte 7 is a status: non-zero is a refusal
+    // The datagram carries a secret (a WiFi password). Each copy of such a
+    // request zeroes its datagram when it is destroyed or moved from, and the
+    // engine zeroes its own copy once the exchange has run or was cancelled.
+    bool secret = false;
+
+    ExchangeRequest() = default;
+    ExchangeRequest(const ExchangeRequest&) = default;
+    ExchangeRequest& operator=(const ExchangeRequest&) = default;
+    ExchangeRequest(ExchangeRequest&& other) noexcept;
+    ExchangeRequest& operator=(ExchangeRequest&& other) noexcept;
+    ~ExchangeRequest();
+    // Zeroes the datagram of a secret request; a plain one is left alone.
+    void wipe() noexcept;
 };
 
 enum class ExchangeOutcome {

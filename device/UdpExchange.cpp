@@ -103,6 +103,8 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
         std::uint8_t* slot = replyArea + static_cast<std::size_t>(result.count) * kDatagramSize;
         const Clock::time_point asked = Clock::now();
         const long got = socket.receive(slot, kDatagramSize);
+        // A port-unreachable report (anyone can forge one) is no reply and no silence.
+        if (got == sys::UdpSocket::kReset) continue;
         if (got < 0) {
             // A receive that fails long before its slice is up is an error,
             // not the silence: the exchange ends with what it has.

@@ -5,6 +5,7 @@
 #include "device/DeviceJobs.h"
 #include "device/ops/Operations.h"
 #include "runtime/Log.h"
+#include "runtime/Secret.h"
 #include "shell/AppTexts.h"
 
 namespace fendrel {
@@ -16,7 +17,7 @@ namespace {
 constexpr UINT_PTR kPollTimer = 0x57494649;
 
 void WipePayload(ExchangeRequest& request) {
-    std::fill(request.datagram.bytes.begin() + kPayloadOffset, request.datagram.bytes.end(), std::uint8_t{0});
+    sys::secureWipe(request.datagram.data() + kPayloadOffset, kDatagramSize - kPayloadOffset);
 }
 
 }  // namespace

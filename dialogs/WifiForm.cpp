@@ -46,7 +46,7 @@ WifiApply BuildWifiApply(const DeviceRecord& device, const WifiInput& input) {
         in.chosen = input.chosen;
     WifiApply out;
     // Converted exactly or not at all, as fendrelctl converts its password.
-    const bool convertible = sys::utf8ToSystemText(QuorUI::WideToUtf8(input.password), in.password);
+    const bool convertible = sys::utf8ToSystemText(sys::utf8OfWide(input.password.view()).view(), in.password);
     in.passwordChars = input.password.size();
     // Nothing chosen and nothing typed: the same refusal as an empty name.
     if (!input.typed && input.chosen == nullptr) {
@@ -58,12 +58,12 @@ WifiApply BuildWifiApply(const DeviceRecord& device, const WifiInput& input) {
         out.refusal = Tr(ops::kWifiPasswordUnfit);
         return out;
     }
-    const ops::Plan plan = ops::SetWifi(device, in);
+    ops::Plan plan = ops::SetWifi(device, in);
     if (!plan.sends()) {
         out.refusal = QuorUI::Utf8ToWide(plan.refusal);
         return out;
     }
-    out.request = plan.request;
+    out.request = std::move(plan.request);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "device/DevicePayloads.h"
 #include "device/DeviceRecord.h"
 #include "device/ExchangeEngine.h"
+#include "runtime/Secret.h"
 
 namespace fendrel {
 
@@ -33,7 +34,7 @@ struct WifiInput {
     bool typed = false;                 // the name was typed by hand
     std::string typedSsid;              // UTF-8, when typed
     const WifiEntry* chosen = nullptr;  // the listed network, when not typed
-    std::wstring password;
+    sys::WideSecret password;
 };
 struct WifiApply {
     std::wstring refusal;     // the message when nothing may be sent
@@ -43,7 +44,8 @@ struct WifiApply {
 // bytes and is secured exactly when a password was given; a secured
 // network needs a password of at least 8 characters, sent in the system
 // code page and cut to 20 bytes. No listed network and no typed name is
-// refused.
+// refused. Every copy of the password on the way is a Secret, and the
+// request is a secret one (ExchangeRequest::secret).
 WifiApply BuildWifiApply(const DeviceRecord& device, const WifiInput& input);
 
 // The WiFi apply's connection polls: after `polls` results, poll again

@@ -173,7 +173,12 @@ WifiInput CWifiPage::Input() const {
     input.typed = typed_;
     if (typed_ && ssid_ != nullptr) input.typedSsid = QuorUI::WideToUtf8(ssid_->GetText());
     if (!typed_ && select_ != nullptr) input.chosen = EntryAt(select_->GetCurSel());
-    if (password_ != nullptr) input.password = password_->GetText();
+    if (password_ != nullptr) {
+        // The edit hands out a copy of its text: it goes into the secret and is wiped.
+        std::wstring typed = password_->GetText();
+        input.password.assign(typed);
+        sys::secureWipe(typed);
+    }
     return input;
 }
 

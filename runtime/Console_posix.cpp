@@ -1,5 +1,7 @@
 #include "runtime/Console.h"
 
+#include <unistd.h>
+
 namespace sys {
 
 void setupConsole() {}
@@ -61,6 +63,16 @@ bool isValidUtf8(std::string_view text) {
 
 bool utf8ToSystemText(std::string_view utf8, std::string& out) {
     // The system text here is UTF-8 itself.
+    if (!isValidUtf8(utf8)) return false;
+    out.assign(utf8);
+    return true;
+}
+
+bool standardOutputIsTerminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool utf8ToSystemText(std::string_view utf8, Secret& out) {
     if (!isValidUtf8(utf8)) return false;
     out.assign(utf8);
     return true;

@@ -31,7 +31,11 @@ std::string systemTextToUtf8(std::string_view text) {
     return out;
 }
 
-bool utf8ToSystemText(std::string_view utf8, std::string& out) {
+namespace {
+// Through UTF-16 into the code page; `Narrow` and `Wide` are the strings of
+// each step (Secrets for a password, whose steps must not leave copies).
+template <class Narrow, class Wide>
+bool toSystemText(std::string_view utf8, Narrow& out) {
     if (utf8.empty()) {
         out.clear();
         return true;
@@ -40,7 +44,8 @@ bool utf8ToSystemText(std::string_view utf8, std::string& out) {
     const int n = static_cast<int>(utf8.size());
     const int wideLen = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, nullptr, 0);
     if (wideLen <= 0) return false;
-    std::wstring wide(static_cast<std::size_t>(wideLen), L'\0');
+    Wide wide;
+    wide.resize(static_cast<std::size_t>(wideLen));
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, wide.data(), wideLen);
     const UINT codePage = GetACP();
     // A UTF-8 system code page holds every character (and WideCharToMultiByte
@@ -55,12 +60,27 @@ bool utf8ToSystemText(std::string_view utf8, std::string& out) {
     const int len =
         WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLen, nullptr, 0, nullptr, &usedDefault);
     if (len <= 0 || usedDefault) return false;
-    std::string converted(static_cast<std::size_t>(len), '\0');
+    Narrow converted;
+    converted.resize(static_cast<std::size_t>(len));
     WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLen, converted.data(), len, nullptr,
                         &usedDefault);
     if (usedDefault) return false;
     out = std::move(converted);
     return true;
+}
+}  // namespace
+
+bool standardOutputIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool utf8ToSystemText(std::string_view utf8, std::string& out) {
+    return toSystemText<std::string, std::wstring>(utf8, out);
+}
+
+bool utf8ToSystemText(std::string_view utf8, Secret& out) {
+    return toSystemText<Secret, WideSecret>(utf8, out);
 }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {

@@ -4,6 +4,30 @@
 
 namespace {
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// "60", "0.5", "60 dBm": digits, maybe a fraction, maybe a space and a word.
+bool isNumberWithUnit(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && isDigit(text[at])) ++at;
+    if (at == 0) return false;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t fraction = ++at;
+        while (at < text.size() && isDigit(text[at])) ++at;
+        if (at == fraction) return false;
+    }
+    if (at == text.size()) return true;
+    if (text[at] != ' ' || ++at == text.size()) return false;
+    while (at < text.size() && isLetter(text[at])) ++at;
+    return at == text.size();
+}
+
 bool readsAsFormula(std::string_view text) {
     if (text.empty()) return false;
     switch (text[0]) {
@@ -13,11 +37,11 @@ bool readsAsFormula(std::string_view text) {
         case '\t':
         case '\r':
             return true;
-        // "-60" and "-60 dBm" are numbers and our "- -" is no SN; "-x", "-1+x(..."
-        // and "-1+x|..." would run.
+        // A minus runs as arithmetic ("-1+1", "- 1", "-x"), except for a
+        // plain number with or without a unit ("-60", "-60 dBm", "-0.5")
+        // and our "- -", which is no SN.
         case '-':
-            return text.size() == 1 || (text[1] != ' ' && (text[1] < '0' || text[1] > '9')) ||
-                   text.find_first_of("(|!") != std::string_view::npos;
+            return text != "- -" && !isNumberWithUnit(text.substr(1));
         default:
             return false;
     }

@@ -8,8 +8,9 @@
 //
 // Texts come from appliances and WiFi networks that anyone can name: a field
 // that a spreadsheet would take for a formula ("=HYPERLINK(...)", "+1", "@x",
-// "-x") is written behind an apostrophe, which Excel shows as text. A
-// negative number ("-60", "-60 dBm") and "- -" stay as they are. Bytes that
+// "-x", "-1+1", "- 1") is written behind an apostrophe, which Excel shows
+// as text. A negative number, bare or with a unit ("-60", "-60 dBm"), and
+// "- -" stay as they are. Bytes that
 // are not UTF-8 become U+FFFD (validUtf8): the byte order mark promises UTF-8.
 //
 // Tab-separated text (what a spreadsheet takes from the clipboard) has the

@@ -24,8 +24,12 @@ public:
     UdpSocket& operator=(const UdpSocket&) = delete;
 
     // Creates the socket. Fails when there is no socket, or when the handle
-    // is not greater than zero.
+    // is not greater than zero. On Windows an ICMP "port unreachable" for an
+    // earlier datagram is not reported on the socket (SIO_UDP_CONNRESET off).
     bool open();
+    // Whether the socket was told not to report such resets (Windows; false
+    // elsewhere, where an unconnected socket never reports them).
+    bool resetsOff() const { return resetsOff_; }
     bool isOpen() const { return handle_ > 0; }
     void close();
 
@@ -47,7 +51,9 @@ public:
     long sendTo(const void* data, std::size_t size, std::uint32_t address, std::uint16_t port);
     // Receives one datagram; returns its size or a negative value on time-out
     // or error. A datagram longer than the buffer is cut to it and counts as
-    // received (its size is then the buffer's).
+    // received (its size is then the buffer's). kReset: the system reported
+    // an earlier datagram's port unreachable; the socket still works.
+    static constexpr long kReset = -2;
     long receive(void* buffer, std::size_t size);
 
 private:
@@ -55,6 +61,7 @@ private:
     std::intptr_t handle_ = -1;
     bool started_ = false;  // holds one start of the socket library
     bool addressInUse_ = false;
+    bool resetsOff_ = false;
 };
 
 }  // namespace sys

@@ -139,6 +139,7 @@ long UdpSocket::receive(void* buffer, std::size_t size) {
     for (;;) {
         const long n = ::recv(static_cast<int>(handle_), buffer, size, 0);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == ECONNREFUSED) return kReset;
         return n;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// After winsock2.h.
+#include <mswsock.h>
 
 #include <atomic>
 
@@ -44,12 +46,19 @@ bool UdpSocket::open() {
         return false;
     }
     handle_ = static_cast<std::intptr_t>(s);
+    // A datagram to a port nobody listens on comes back as an ICMP "port
+    // unreachable", which Windows reports as WSAECONNRESET on the socket's
+    // next receive: one forged packet would end a discovery. Not reported.
+    BOOL report = FALSE;
+    DWORD returned = 0;
+    resetsOff_ = WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr) == 0;
     return true;
 }
 
 void UdpSocket::close() {
     if (handle_ > 0) ::closesocket(static_cast<SOCKET>(handle_));
     handle_ = -1;
+    resetsOff_ = false;
     if (started_) stopSockets();
     started_ = false;
 }
@@ -107,6 +116,7 @@ long UdpSocket::receive(void* buffer, std::size_t size) {
     // A longer datagram fills the buffer and fails with WSAEMSGSIZE; it was
     // received all the same (cut to the buffer), as recv on POSIX reports it.
     if (n == SOCKET_ERROR && WSAGetLastError() == WSAEMSGSIZE) return static_cast<long>(size);
+    if (n == SOCKET_ERROR && WSAGetLastError() == WSAECONNRESET) return kReset;
     return n;
 }
 

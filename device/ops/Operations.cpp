@@ -267,14 +267,16 @@ Plan SetWifi(const DeviceRecord& device, const WifiInput& input) {
     const bool secured = typed ? !input.password.empty() : input.chosen->secured;
     if (secured && input.passwordChars < kWifiPasswordMin) return refuse(texts::tr(kWifiPasswordShort));
     if (secured && input.password.size() > kWifiPasswordField) return refuse(texts::tr(kWifiPasswordUnfit));
-    const std::string_view password = secured ? std::string_view(input.password) : std::string_view();
-    DeviceRecord job = device;
-    if (typed)
-        writeWifiTyped(job, input.typedSsid, password);
-    else
-        writeWifiChoice(job, *input.chosen, password);
+    const std::string_view password = secured ? input.password.view() : std::string_view();
+    // The payload is written straight into the request's datagram (the
+    // command's payload is the WiFi fields), so the password has no other copy.
     Plan p;
-    p.request = request(CmdSetWifi, job);
+    p.request = request(CmdSetWifi, device);
+    p.request.secret = true;
+    if (typed)
+        writeWifiTyped(p.request.datagram, input.typedSsid, password);
+    else
+        writeWifiChoice(p.request.datagram, *input.chosen, password);
     return p;
 }
 

@@ -18,6 +18,7 @@
 #include "device/DevicePayloads.h"
 #include "device/DeviceRecord.h"
 #include "device/ExchangeEngine.h"
+#include "runtime/Secret.h"
 
 namespace ops {
 
@@ -132,13 +133,14 @@ struct WifiInput {
     const WifiEntry* chosen = nullptr;  // a listed network, or
     std::string typedSsid;              // a name typed by hand (UTF-8)
     // The password in the system code page, and how many characters it has.
-    std::string password;
+    sys::Secret password;
     std::size_t passwordChars = 0;
 };
 // A typed name is secured exactly when a password is given; a secured
 // network needs at least 8 characters and at most 20 bytes. A front end
 // whose password does not convert to the code page refuses it with
-// kWifiPasswordUnfit itself.
+// kWifiPasswordUnfit itself. The request is a secret one: the password is
+// written into its datagram only, which every copy wipes when it dies.
 Plan SetWifi(const DeviceRecord& device, const WifiInput& input);
 SetOutcome ReadSetWifi(const ExchangeResult& result);
 

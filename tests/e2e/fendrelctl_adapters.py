@@ -84,8 +84,8 @@ macs = sorted(d["mac"] for d in json.loads(out))
 check(macs == sorted(["02-7a-31-07-00-01", "02-7a-21-07-00-02", "02-7a-61-07-00-99", "02-7a-31-08-00-01"]),
       f"with the third adapter taken: {macs}")
 # The warning gives the exchange's reason, which names the port, and only there.
-warning = [line for line in err.splitlines() if f"warning: adapter {addr[2]}" in line]
-check(len(warning) == 1 and "6063" in warning[0] and warning[0].endswith("; left out")
+warning = [line for line in err.splitlines() if f"警告：适配器 {addr[2]}" in line]
+check(len(warning) == 1 and "6063" in warning[0] and warning[0].endswith("；已略过")
       and "Error: bind" not in err, f"warning: {err!r}")
 
 # ---- an adapter without an IPv4 address ---------------------------------------------
@@ -96,7 +96,7 @@ subprocess.run(["ip", "link", "set", "fdz0", "up"], check=True)
 out, err, _ = run("discover", "--all-adapters", "--json")
 subprocess.run(["ip", "link", "del", "fdz0"], check=True)
 check(len(json.loads(out)) == 5, f"with an unaddressed adapter: {out}")
-check("warning: adapter fdz0: no IPv4 address; left out" in err, f"warning: {err!r}")
+check("警告：适配器 fdz0：没有IPv4地址；已略过" in err, f"warning: {err!r}")
 
 # ---- CSV --------------------------------------------------------------------------
 raw = run("discover", "--all-adapters", "--csv")[0]

@@ -78,7 +78,7 @@ if scenario == "move":
     # --all is never implied, and a report is never written over.
     run("set-network", "--range", "10.0.0.50", *NET, expect=2)
     _, err, reqs = run("set-network", "--all", "--range", "10.0.0.50", *NET, "--report", "refused.csv", expect=2)
-    check(not reqs and "exists already" in err, f"an existing report: {err} {reqs}")
+    check(not reqs and "已存在" in err, f"an existing report: {err} {reqs}")
     # A dry run of one type: the plan only.
     out, _, reqs = run("set-network", "--type", "Kvm", "--range", "10.0.0.50", *NET, "--dry-run")
     check({r.get("cmd") for r in reqs} == {1} and out.count("planned") == 4, f"dry run: {out}")

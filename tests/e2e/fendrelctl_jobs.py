@@ -89,6 +89,8 @@ check(len(s) == 1 and s[0]["fields"] == {"dhcp": 0, "ip": "10.77.12.34", "mask":
 check(len(sent(reqs, 6, STICK)) == 2, f"restart polled until up (1 'not yet'): {[r['cmd'] for r in reqs]}")
 no_stray(reqs, "set-network")
 check(any(d["ip"] == "10.77.12.34" and d["mac"] == "02-7a-31-00-10-01" for d in discover()), "new address discovered")
+# A Chinese system's run speaks Chinese from the first line to the last.
+check("正在保存" in out and "保存成功" in out and "Saved" not in out, f"set-network in one language: {out}")
 _, reqs = run("set-network", "--sn", "301900001234", "--ip", "10.77.12.300", "--mask", "255.255.0.0",
               "--gateway", "10.77.0.1", "--dns", "10.77.0.1", expect=2)
 check(reqs == [], "a bad address is refused before anything is sent")
@@ -114,7 +116,7 @@ out, reqs = run("nettest", "--mac", KVM)
 s = sent(reqs, 9, KVM)
 check(len(s) == 1 and s[0]["fields"]["selector"] == ord("2"), f"nettest sends the SN's first character: {s}")
 out, reqs = run("local-control", "--mac", KVM)
-check(len(sent(reqs, 13, KVM)) == 1 and "port 5555" in out, out)
+check(len(sent(reqs, 13, KVM)) == 1 and "端口 5555" in out, out)
 
 # WiFi: the short list for a box, the long one for the router; join a network
 out, reqs = run("wifi-scan", "--mac", BOX)
@@ -215,6 +217,11 @@ check(p.returncode == 2 and "fendrelctl: " in err and "6063" in err and "No appl
       f"port held by another program: exit {p.returncode}\n{out}{err}")
 check(requests_since(mark) == [], "nothing sent while the port is held")
 
+# watch takes a finite interval of at most a day, and refuses anything else before it discovers
+for interval in ("nan", "inf", "-1", "86401"):
+    _, reqs = run("watch", "--interval", interval, expect=2)
+    check(reqs == [], f"watch --interval {interval}: refused before anything is sent: {reqs}")
+
 # naming an appliance that is not there
 _, reqs = run("nettest", "--sn", "999999999999", expect=1)
 check(sent(reqs, 9) == [], "nothing sent to an appliance that did not answer")
@@ -245,6 +252,10 @@ if not wine:
         table = in_language(*flag, "discover")
         shown_words = {w for w in EN_STATES | ZH_STATES if w in table}
         check(shown_words == words and not shown_words & others, f"the {lang} table's state words: {table}")
+    # An outcome in each language: the DHCP stick kept on DHCP has nothing to change.
+    for flag, said in (([], "No change: the appliance already has these settings."), (["--lang", "zh"], "无需更改")):
+        out = in_language(*flag, "set-network", "--sn", "301900001234", "--dhcp")
+        check(said in out, f"set-network's outcome {flag}: {out}")
 
 for f in failures:
     print("FAIL:", f)

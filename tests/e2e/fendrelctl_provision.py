@@ -16,6 +16,7 @@ import csv
 import io
 import json
 import os
+import pty
 import re
 import resource
 import signal
@@ -130,7 +131,7 @@ if scenario == "batch":
     check(all(r["ADAPTER"] == adapter and r["MODE"] == "sdk sdk.example.net:9000" for r in rows), f"rows: {rows}")
     check(all(r["READ-BACK"] == f"MAC {colon(r['NEW MAC']).replace(':', '-')} SN {r['NEW SN']}" for r in done),
           f"read-backs: {[r['READ-BACK'] for r in done]}")
-    check("list ran out" in err, f"standard error: {err}")
+    check("列表中已没有未用的条目" in err, f"standard error: {err}")
 
     # The fleet received exactly the report's writes, each at its box, and the mode before it.
     writes = [r for r in reqs if r.get("cmd") == 5]
@@ -160,7 +161,7 @@ if scenario == "batch":
     # The report is always a new file: neither the old report nor the list (by another spelling
     # of its path) is replaced, and nothing is sent.
     old_list, old_report = file_bytes(list_path), file_bytes(report_path)
-    for report, why in ((report_path, "exists already"), (os.path.join(".", list_path), "is the list file")):
+    for report, why in ((report_path, "已存在"), (os.path.join(".", list_path), "就是列表文件")):
         _, err, reqs = run("provision", "--list", list_path, "--report", report, expect=2)
         check(why in err and reqs == [], f"--report {report}: {err} {reqs}")
     check(file_bytes(list_path) == old_list, "a refused report changed the list")
@@ -182,7 +183,7 @@ elif scenario == "readback":
     out, err, reqs = run("provision", "--list", other_list, "--report", other_report, expect=2, preexec_fn=small_files)
     check({r.get("cmd") for r in reqs} == {1}, f"sent more than the discovery: {reqs}")
     check(out.decode().count("not attempted") == 3, f"rows: {out.decode()}")
-    check(f"the report {other_report} could not be written; the batch stopped" in err, f"standard error: {err}")
+    check(f"无法写入报告 {other_report}；批处理已停止" in err, f"standard error: {err}")
     check(file_bytes(other_list) == original, "the list changed")
     check(file_bytes(other_report) == header, "the report is not its header alone")
 
@@ -196,8 +197,10 @@ elif scenario == "readback":
     check(json.loads(out) == [{keys[k]: v for k, v in r.items()} for r in rows], f"JSON and report differ: {out}")
     check([r["RESULT"] for r in rows] == ["provisioned", "read-back failed", "not attempted"], f"rows: {rows}")
     check(len(rows) == 3 and rows[1]["OLD MAC"] == "02-7a-21-00-61-02" and
-          rows[1]["READ-BACK"] == "MAC 02-7a-21-00-61-02 SN no sn", f"the stuck box's row: {rows[1:2]}")
-    check("02-7a-21-00-61-02 failed its read-back" in err and "stopped" in err, f"standard error: {err}")
+          rows[1]["READ-BACK"] == "MAC 02-7a-21-00-61-02 SN no sn\x1b[2J", f"the stuck box's row: {rows[1:2]}")
+    check("设备 02-7a-21-00-61-02 回读失败" in err and "已停止" in err, f"standard error: {err}")
+    # The read-back SN reaches the terminal escaped, as every appliance text does.
+    check("SN no sn\\x1b[2J" in err and "\x1b" not in err, f"the stop reason's SN: {err!r}")
     writes = [r for r in reqs if r.get("cmd") == 5]
     check([w["mac"] for w in writes] == ["02:7a:21:00:61:01", "02:7a:21:00:61:02"], f"writes: {writes}")
     check(not any(r.get("cmd") == 15 for r in reqs), "a mode was sent without --mode")
@@ -205,6 +208,25 @@ elif scenario == "readback":
     lines = list_lines()
     check(lines[1:] == [stamped(entries[0], rows[0]["TIME"]), stamped(entries[1], rows[1]["TIME"]),
                         f"{entries[2][0]},{entries[2][1]}@{UNUSED}"], f"list lines: {lines}")
+
+    # CSV shown on a terminal loses the control characters a version could drive it with; piped,
+    # the field stays as the appliance sent it.
+    piped, _, _ = run("--csv", "discover")
+    check(b"H1.3.2\x1b[2J" in piped, f"piped CSV: {piped!r}")
+    pid, terminal = pty.fork()
+    if pid == 0:
+        os.execvp(ctl[0], ctl + ["--adapter", adapter, "--csv", "discover"])
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(terminal, 65536)
+        except OSError:  # the program has ended: the terminal's other side is gone
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.waitpid(pid, 0)
+    check(b"H1.3.2[2J" in shown and b"\x1b" not in shown, f"CSV on a terminal: {shown!r}")
 elif scenario == "unanswered":
     taken = ("02:7A:51:00:62:09", "201712346201", UNUSED)  # the dynamic-DNS box's MAC
     entries = [taken] + [(f"02:7A:21:10:03:0{i}", f"20171234030{i}", UNUSED) for i in (2, 3, 4)]
@@ -228,7 +250,7 @@ elif scenario == "unanswered":
     check([(r["OLD MAC"], r["RESULT"]) for r in rows] ==
           [("02-7a-21-00-62-01", "entry skipped: the MAC answers on the LAN"), ("02-7a-21-00-62-01", "provisioned"),
            ("02-7a-21-00-62-02", "not attempted")], f"Ctrl+C rows: {rows}")
-    check("interrupted" in err, f"standard error: {err}")
+    check("已中断" in err, f"standard error: {err}")
     check([w["mac"] for w in requests_since(mark) if w.get("cmd") == 5] == ["02:7a:21:00:62:01"],
           "one write before the stop")
     lines = list_lines()
@@ -240,7 +262,7 @@ elif scenario == "unanswered":
     _, err, reqs = run("provision", "--list", list_path, expect=1)
     check([(w["mac"], w["fields"]["sn"]) for w in reqs if w.get("cmd") == 5] == [("02:7a:21:00:62:02", entries[2][1])],
           f"the mute box's write: {reqs}")
-    check("did not answer the write" in err and "reserved" in err, f"standard error: {err}")
+    check("未应答" in err and "保持预留" in err, f"standard error: {err}")
     lines = list_lines()
     check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", lines[3].split("@", 1)[1]) is not None,
           f"the unanswered entry is reserved: {lines}")

@@ -2,6 +2,7 @@
 // reader of replies: none may read outside its buffer or crash.
 #include "device/DevicePayloads.h"
 #include "device/DevicePresentation.h"
+#include "runtime/Csv.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sink += readLocalControlInfo(twelve).code.size();
     for (WifiListForm form : {WifiListForm::Short, WifiListForm::Long}) {
         const WifiList list = readWifiList(data, size, form);
-        for (const WifiEntry& e : list.entries) sink += e.ssid.size();
+        // A network's name also goes through the spreadsheet guard, as the listings write it.
+        for (const WifiEntry& e : list.entries) sink += e.ssid.size() + csvField(e.ssid).size();
         sink += list.connectedSsid.size();
     }
 

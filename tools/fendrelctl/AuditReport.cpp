@@ -1,6 +1,8 @@
 #include "tools/fendrelctl/AuditReport.h"
 
+#include "runtime/Console.h"
 #include "runtime/Csv.h"
+#include "runtime/Texts.h"
 #include "tools/fendrelctl/CommandSupport.h"
 #include "tools/fendrelctl/OutsideText.h"
 
@@ -52,7 +54,7 @@ void CsvReport::add(std::vector<std::string> cells) {
 
 void CsvReport::printFinal() const {
     if (o_.csv) {
-        std::cout << text();
+        std::cout << csvOutput(table(), sys::standardOutputIsTerminal());
     } else if (o_.json) {
         Json::Value arr(Json::arrayValue);
         for (const std::vector<std::string>& cells : rows_) {
@@ -65,10 +67,14 @@ void CsvReport::printFinal() const {
     std::cout.flush();
 }
 
-std::string CsvReport::text() const {
+std::vector<std::vector<std::string>> CsvReport::table() const {
     std::vector<std::vector<std::string>> all{header_};
     all.insert(all.end(), rows_.begin(), rows_.end());
-    return csvText(all);
+    return all;
+}
+
+std::string CsvReport::text() const {
+    return csvText(table());
 }
 
 bool CsvReport::write() const {
@@ -77,9 +83,9 @@ bool CsvReport::write() const {
 
 std::optional<int> startReport(CsvReport& report, const std::string& typed, const std::string& path,
                                const std::string& listFile) {
-    const std::string exists = "the report " + typed + " exists already; name a new file";
+    const std::string exists = texts::format("ctl_report_exists", {{"file", typed}});
     if (!typed.empty() && !listFile.empty() && samePath(listFile, path))
-        return usage("the report " + typed + " is the list file; name a new file");
+        return usage(texts::format("ctl_report_is_list", {{"file", typed}}));
     if (!typed.empty() && sys::fileExists(path)) return usage(exists);
     switch (report.start()) {
         case sys::OutFile::Result::Created:
@@ -89,7 +95,7 @@ std::optional<int> startReport(CsvReport& report, const std::string& typed, cons
         case sys::OutFile::Result::Failed:
             break;
     }
-    return usage("cannot write the report " + typed);
+    return usage(texts::format("ctl_report_uncreatable", {{"file", typed}}));
 }
 
 }  // namespace ctl

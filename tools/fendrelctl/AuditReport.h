@@ -38,6 +38,7 @@ public:
     void printFinal() const;
 
 private:
+    std::vector<std::vector<std::string>> table() const;  // the header, then the rows
     std::string text() const;
     bool write() const;
 

@@ -4,6 +4,7 @@
 #include "device/LocalAddress.h"
 #include "runtime/Console.h"
 #include "runtime/Csv.h"
+#include "runtime/Texts.h"
 #include "tools/fendrelctl/OutsideText.h"
 #include "tools/fendrelctl/TextTable.h"
 
@@ -45,7 +46,7 @@ void printListing(const CommonOptions& o, const std::vector<std::string>& header
     if (o.csv) {
         std::vector<std::vector<std::string>> all{header};
         all.insert(all.end(), rows.begin(), rows.end());
-        std::cout << csvText(all);
+        std::cout << csvOutput(std::move(all), sys::standardOutputIsTerminal());
     } else {
         TextTable table(header);
         for (const auto& row : rows) table.addRow(row);
@@ -125,19 +126,22 @@ std::optional<DeviceRecord> findTarget(const CommonOptions& o, int& exitCode) {
         if (byMac && (r.shownMac() == mac || r.mac() == mac)) return r;
         if (!o.sn.empty() && r.sn() == o.sn) return r;
     }
-    std::cerr << "fendrelctl: no appliance with " << (byMac ? "MAC " + o.mac : "SN " + o.sn) << " answered\n";
+    std::cerr << "fendrelctl: "
+              << (byMac ? texts::format("ctl_no_mac_answered", {{"mac", o.mac}})
+                        : texts::format("ctl_no_sn_answered", {{"sn", o.sn}}))
+              << "\n";
     exitCode = kExitRefused;
     return std::nullopt;
 }
 
 bool checkTargetOptions(const CommonOptions& o, std::string& problem) {
     if (o.mac.empty() == o.sn.empty()) {
-        problem = "name the appliance with exactly one of --mac and --sn";
+        problem = texts::tr("ctl_name_one");
         return false;
     }
     MacAddress mac;
     if (!o.mac.empty() && !parseMacText(o.mac, mac)) {
-        problem = "--mac must look like 00:11:22:33:44:55";
+        problem = texts::tr("ctl_mac_form");
         return false;
     }
     return true;
@@ -148,7 +152,7 @@ bool isKvm(DeviceType t) {
 }
 
 std::string typeProblem(const DeviceRecord& r, const char* what) {
-    return std::string(what) + " is not available for " + deviceTypeName(r);
+    return texts::format("ctl_not_for_type", {{"what", what}, {"type", deviceTypeName(r)}});
 }
 
 void sleepMs(int ms) {

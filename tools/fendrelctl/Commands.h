@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Secret.h"
+
 struct CommonOptions {
     std::string adapter = "0.0.0.0";
     bool allAdapters = false;  // discover, watch: through every IPv4 adapter at once
@@ -35,8 +37,10 @@ struct WiredOptions {
 };
 
 struct WifiOptions {
-    std::string ssid, password;  // UTF-8, as typed
-    bool passwordStdin = false;  // the password is standard input's first line
+    std::string ssid;              // UTF-8, as typed
+    std::string passwordArgument;  // what the parse put there; wiped once `password` holds it
+    sys::Secret password;          // --password, UTF-8
+    bool passwordStdin = false;    // the password is standard input's first line
 };
 
 struct ModeOptions {

@@ -4,6 +4,7 @@
 #include "device/Adapters.h"
 #include "device/DevicePresentation.h"
 #include "runtime/Console.h"
+#include "runtime/Texts.h"
 #include "tools/fendrelctl/CommandSupport.h"
 #include "tools/fendrelctl/Discovery.h"
 #include "tools/fendrelctl/OutsideText.h"
@@ -27,7 +28,7 @@ int cmdDiscover(const CommonOptions& o) {
         for (const FoundAppliance& f : list) arr.append(foundJson(f));
         printJson(arr);
     } else if (list.empty() && !o.csv) {
-        std::cout << "No appliance answered.\n";
+        std::cout << texts::tr("ctl_none_answered") << "\n";
     } else {
         std::vector<std::string> header = kApplianceHeader;
         if (o.allAdapters) header.push_back("ADAPTER");
@@ -50,7 +51,7 @@ int cmdDiscover(const CommonOptions& o) {
 int cmdAdapters(const CommonOptions& o) {
     const auto raw = fendrel::QuerySystemAdapters();
     if (!raw) {
-        std::cerr << "fendrelctl: cannot list the network adapters\n";
+        std::cerr << "fendrelctl: " << texts::tr("ctl_adapters_unlisted") << "\n";
         return kExitUsage;
     }
     const std::vector<fendrel::AdapterInfo> list = fendrel::BuildAdapterList(*raw);
@@ -66,7 +67,7 @@ int cmdAdapters(const CommonOptions& o) {
         }
         printJson(arr);
     } else if (list.empty() && !o.csv) {
-        std::cout << "No network adapter with an IPv4 address.\n";
+        std::cout << texts::tr("ctl_no_ipv4_adapter") << "\n";
     } else {
         std::vector<std::vector<std::string>> rows;
         for (const fendrel::AdapterInfo& a : list)
@@ -102,7 +103,8 @@ void printEvent(const CommonOptions& o, const WatchEvent& e) {
 }  // namespace
 
 int cmdWatch(const CommonOptions& o, double intervalSeconds, const std::atomic<bool>& stop) {
-    if (intervalSeconds < 0) return usage("--interval is a number of seconds, 0 or more");
+    if (!watchIntervalFits(intervalSeconds))
+        return usage(texts::format("ctl_interval", {{"min", "0"}, {"max", std::to_string(kMaxWatchIntervalSeconds)}}));
     WatchChanges changes;
     using Clock = std::chrono::steady_clock;
     while (!stop) {

@@ -7,6 +7,7 @@
 #include "device/UdpExchange.h"
 #include "device/ops/Operations.h"
 #include "runtime/Console.h"
+#include "runtime/Texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,10 +43,10 @@ struct AdapterRun {
     ExchangeResult result;
 };
 
-ExchangeResult notSent(const char* why) {
+ExchangeResult notSent(std::string why) {
     ExchangeResult r;
     r.outcome = ExchangeOutcome::SendFailed;
-    r.failure = why;
+    r.failure = std::move(why);
     return r;
 }
 
@@ -66,7 +67,7 @@ void discoverOnEach(std::vector<AdapterRun>& runs) {
         if (run.id != 0)
             ++waiting;
         else
-            run.result = notSent("the exchange engine has stopped");
+            run.result = notSent(texts::tr("ctl_engine_stopped"));
     }
     std::unique_lock<std::mutex> guard(lock);
     arrived.wait_for(guard, kAllAdaptersLimit, [&] {
@@ -78,26 +79,26 @@ void discoverOnEach(std::vector<AdapterRun>& runs) {
         return waiting == 0;
     });
     for (AdapterRun& run : runs)
-        if (run.id != 0) run.result = notSent("the exchange did not end in time");
+        if (run.id != 0) run.result = notSent(texts::tr("ctl_exchange_late"));
 }
 
 DiscoveryRound discoverEverywhere() {
     DiscoveryRound round;
     const auto raw = fendrel::QuerySystemAdapters();
     if (!raw) {
-        round.failure = "cannot list the network adapters";
+        round.failure = texts::tr("ctl_adapters_unlisted");
         return round;
     }
     // Named by description: Windows's adapter names are GUIDs.
     for (const fendrel::RawAdapter& a : *raw) {
         const std::string description = sys::systemTextToUtf8(a.description);
         if (a.ipv4.empty() || a.ipv4.back() == "0.0.0.0")
-            round.problems.push_back({description, description, "no IPv4 address"});
+            round.problems.push_back({description, description, texts::tr("ctl_adapter_no_ipv4")});
     }
     std::vector<AdapterRun> runs;
     for (fendrel::AdapterInfo& a : fendrel::BuildAdapterList(*raw)) runs.push_back(AdapterRun{std::move(a)});
     if (runs.empty()) {
-        round.failure = "no network adapter has an IPv4 address";
+        round.failure = texts::tr("ctl_no_adapter_ipv4");
         return round;
     }
 
@@ -113,7 +114,7 @@ DiscoveryRound discoverEverywhere() {
         round.ok = true;
         for (const DeviceRecord& record : d.devices) merge(round.found, record, run.adapter.ipv4);
     }
-    if (!round.ok) round.failure = "the discovery failed on every adapter";
+    if (!round.ok) round.failure = texts::tr("ctl_discovery_failed");
     return round;
 }
 
@@ -133,9 +134,9 @@ DiscoveryRound discoverRound(const CommonOptions& o) {
 }
 
 std::string problemText(const AdapterProblem& p) {
-    std::string text = "fendrelctl: warning: adapter " + p.adapter;
-    if (p.description != p.adapter) text += " (" + p.description + ")";
-    return text + ": " + p.reason + "; left out\n";
+    std::string adapter = p.adapter;
+    if (p.description != p.adapter) adapter += " (" + p.description + ")";
+    return "fendrelctl: " + texts::format("ctl_adapter_left_out", {{"adapter", adapter}, {"reason", p.reason}}) + "\n";
 }
 
 std::string adapterText(const FoundAppliance& f) {

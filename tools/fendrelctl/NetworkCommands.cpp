@@ -29,10 +29,7 @@ using namespace ctl;
 int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
-    if (w.dryRun || w.stopAtFirstFailure || !w.report.empty())
-        return usage(
-            "--dry-run, --stop-at-first-failure and --report are for several appliances (--range or --dhcp "
-            "over repeated --mac, --type or --all)");
+    if (w.dryRun || w.stopAtFirstFailure || !w.report.empty()) return usage(texts::tr("ctl_single_options"));
     const ops::WiredInput input{w.dhcp, w.ip, w.mask, w.gateway, w.dns};
     // The addresses' refusals do not depend on the appliance: they come
     // before the discovery, so that a bad one sends nothing at all.
@@ -44,7 +41,7 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
 
     const ops::Plan plan = ops::SetNetwork(*target, input);
     if (plan.unchanged) {
-        printOutcome(o, "unchanged", "No change: the appliance already has these settings.");
+        printOutcome(o, "unchanged", texts::tr("ctl_unchanged"));
         return kExitDone;
     }
 
@@ -71,9 +68,11 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
         v["polls"] = polls;
         printJson(v);
     } else if (up) {
-        std::cout << "Saved; the appliance's network is up (" << polls << (polls == 1 ? " poll).\n" : " polls).\n");
+        std::cout << (polls == 1 ? texts::tr("ctl_network_up_one")
+                                 : texts::format("ctl_network_up", {{"n", std::to_string(polls)}}))
+                  << "\n";
     } else {
-        std::cout << "Saved, but the appliance did not report its network up after " << polls << " polls.\n";
+        std::cout << texts::format("ctl_network_not_up", {{"n", std::to_string(polls)}}) << "\n";
     }
     return up ? kExitDone : kExitRefused;
 }
@@ -104,7 +103,7 @@ std::vector<std::string> batchCells(const CommonOptions& o, const ops::BatchRow&
 
 std::string batchLine(const std::vector<std::string>& c) {
     std::string line = c[0] + "  " + c[2] + "  " + c[5] + " -> " + c[6] + "  " + c[7];
-    if (!c[8].empty()) line += "  (read back: " + c[8] + ")";
+    if (!c[8].empty()) line += "  " + texts::format("ctl_read_back", {{"text", c[8]}});
     return line;
 }
 
@@ -118,21 +117,18 @@ bool settled(ops::BatchState s) {
 int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std::atomic<bool>& stop) {
     // What is chosen: the MACs in the order given, a type, or all, never all by default.
     const int ways = (w.macs.empty() ? 0 : 1) + (w.type.empty() ? 0 : 1) + (w.all ? 1 : 0);
-    if (ways != 1 || !o.sn.empty()) return usage("choose the appliances with repeated --mac, or --type T, or --all");
+    if (ways != 1 || !o.sn.empty()) return usage(texts::tr("ctl_choose_batch"));
     std::vector<MacAddress> macs;
     for (const std::string& text : w.macs) {
         MacAddress mac{};
-        if (!parseMacText(text, mac)) return usage("--mac must look like 00:11:22:33:44:55");
+        if (!parseMacText(text, mac)) return usage(texts::tr("ctl_mac_form"));
         macs.push_back(mac);
     }
     std::optional<DeviceType> type;
-    if (!w.type.empty() && !(type = parseTypeName(w.type)))
-        return usage("--type is DdnsStick, PowerStick, Kvm, KvmHdmi, DdnsBox or VpnRouter");
-    if (!w.ip.empty()) return usage("--ip names one address; several appliances take --range START");
-    if (w.dhcp == !w.range.empty())
-        return usage("give the appliances --range START (with --mask, --gateway, --dns) or --dhcp");
-    if (w.dhcp && !(w.mask.empty() && w.gateway.empty() && w.dns.empty()))
-        return usage("--dhcp takes no --mask, --gateway or --dns");
+    if (!w.type.empty() && !(type = parseTypeName(w.type))) return usage(texts::tr("ctl_type_names"));
+    if (!w.ip.empty()) return usage(texts::tr("ctl_batch_ip"));
+    if (w.dhcp == !w.range.empty()) return usage(texts::tr("ctl_batch_range"));
+    if (w.dhcp && !(w.mask.empty() && w.gateway.empty() && w.dns.empty())) return usage(texts::tr("ctl_batch_dhcp"));
     const ops::BatchInput input{w.dhcp, w.range, w.mask, w.gateway, w.dns};
     // The input's refusals do not depend on the appliances: before the discovery.
     if (const ops::BatchPlan check = ops::PlanBatch({DeviceRecord{}}, {}, input); !check.refusal.empty())
@@ -152,7 +148,7 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
                 return r.shownMac() == macs[i] || r.mac() == macs[i];
             });
             if (it == lan->end()) {
-                std::cerr << "fendrelctl: no appliance with MAC " << w.macs[i] << " answered; nothing was sent\n";
+                std::cerr << "fendrelctl: " << texts::format("ctl_no_mac_nothing_sent", {{"mac", w.macs[i]}}) << "\n";
                 return kExitRefused;
             }
             targets.push_back(*it);
@@ -162,7 +158,10 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
             if (w.all || deviceTypeOf(r) == *type) targets.push_back(r);
         std::sort(targets.begin(), targets.end(), byShownMac);
         if (targets.empty()) {
-            std::cerr << "fendrelctl: no appliance" << (w.all ? "" : " of type " + w.type) << " answered\n";
+            std::cerr << "fendrelctl: "
+                      << (w.all ? texts::tr("ctl_nobody_answered")
+                                : texts::format("ctl_none_of_type", {{"type", w.type}}))
+                      << "\n";
             return kExitRefused;
         }
     }
@@ -196,8 +195,9 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
         }
         report.printFinal();
         if (!plan.checkFailure.empty())
-            std::cerr << "fendrelctl: the addresses could not be checked: " << terminalText(plan.checkFailure) << "\n";
-        std::cerr << "fendrelctl: the plan is refused; nothing was sent\n" << std::flush;
+            std::cerr << "fendrelctl: "
+                      << texts::format("ctl_plan_unchecked", {{"reason", terminalText(plan.checkFailure)}}) << "\n";
+        std::cerr << "fendrelctl: " << texts::tr("ctl_plan_refused") << "\n" << std::flush;
         return kExitUsage;
     }
     if (w.dryRun) {
@@ -208,7 +208,7 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
             report.add(batchCells(o, row, "planned"));
         }
         report.printFinal();
-        say(o, "Dry run: nothing was sent but the discovery and the address check.");
+        say(o, texts::tr("ctl_batch_dry_run"));
         return kExitDone;
     }
 
@@ -238,9 +238,12 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
         if (r.state == ops::BatchState::Back || r.state == ops::BatchState::Unchanged) ++back;
         if (r.failure == ops::BatchFailure::NotSent) std::cerr << "fendrelctl: " << r.reason << "\n";
     }
-    std::cerr << "fendrelctl: " << back << " of " << run.Rows().size() << " appliances at their planned settings"
-              << (run.Cancelled() && stop ? "; interrupted" : "") << "\n";
-    if (report.failed()) std::cerr << "fendrelctl: the report " << w.report << " could not be written\n";
+    std::cerr << "fendrelctl: "
+              << texts::format(run.Cancelled() && stop ? "ctl_batch_summary_stopped" : "ctl_batch_summary",
+                               {{"back", std::to_string(back)}, {"n", std::to_string(run.Rows().size())}})
+              << "\n";
+    if (report.failed())
+        std::cerr << "fendrelctl: " << texts::format("ctl_report_unwritten", {{"file", w.report}}) << "\n";
     std::cerr.flush();
     if (report.failed() || run.SendFailed()) return kExitUsage;
     return run.AllBack() ? kExitDone : kExitRefused;

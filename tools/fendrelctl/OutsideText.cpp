@@ -1,5 +1,7 @@
 #include "tools/fendrelctl/OutsideText.h"
 
+#include "runtime/Csv.h"
+
 #include <cstdio>
 
 namespace {
@@ -35,6 +37,25 @@ std::string terminalText(std::string_view text, bool keepLineFeeds) {
         }
     }
     return out;
+}
+
+std::string withoutControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t from = at;
+        char32_t c;
+        if (nextUtf8(text, at, c) && isControl(c)) continue;
+        out.append(text.substr(from, at - from));
+    }
+    return out;
+}
+
+std::string csvOutput(std::vector<std::vector<std::string>> rows, bool terminal) {
+    if (terminal)
+        for (auto& row : rows)
+            for (std::string& field : row) field = withoutControls(field);
+    return csvText(rows);
 }
 
 std::string jsonText(Json::Value value, bool oneLine) {

@@ -7,8 +7,10 @@
 #include "device/ops/Operations.h"
 #include "runtime/Console.h"
 #include "runtime/SysFile.h"
+#include "runtime/Texts.h"
 #include "tools/fendrelctl/AuditReport.h"
 #include "tools/fendrelctl/CommandSupport.h"
+#include "tools/fendrelctl/OutsideText.h"
 
 #include <algorithm>
 #include <ctime>
@@ -35,11 +37,11 @@ bool parseMode(const ModeOptions& m, ops::ModeInput& input, std::string& problem
         input.port = m.port;
         input.dns = m.dns;
     } else {
-        problem = "the mode is standard, sdk HOST PORT [DNS], or lan";
+        problem = texts::tr("ctl_mode_form");
         return false;
     }
     if (input.mode != ops::Mode::Sdk && !(m.host.empty() && m.port.empty() && m.dns.empty())) {
-        problem = "only the sdk mode takes a server";
+        problem = texts::tr("ctl_mode_server");
         return false;
     }
     problem = ops::SetMode(DeviceRecord{}, input).refusal;
@@ -53,9 +55,9 @@ int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::
     if (!checkTargetOptions(o, problem)) return usage(problem);
     // The operation's refusals do not depend on the box: checked before the discovery.
     if (const ops::Plan check = ops::WriteSnMac(DeviceRecord{}, newMac, newSn); !check.refusal.empty()) {
-        const char* hint = check.refusedInput == 0   ? " (--new-mac like 00:11:22:33:44:55)"
-                           : check.refusedInput == 1 ? " (--new-sn of twelve digits)"
-                                                     : "";
+        const std::string hint = check.refusedInput == 0   ? texts::tr("ctl_hint_new_mac")
+                                 : check.refusedInput == 1 ? texts::tr("ctl_hint_new_sn")
+                                                           : std::string();
         return usage(check.refusal + hint);
     }
     int rc = 0;
@@ -66,8 +68,8 @@ int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::
     const ExchangeResult r = exchange(ops::WriteSnMac(*target, newMac, newSn).request);
     if (notSent(r)) return kExitUsage;
     const bool ok = ops::ReadWriteSnMac(r) == ops::SetOutcome::Accepted;
-    std::string text = "The appliance did not write them.";
-    if (ok) text = std::string("Written: MAC ").append(newMac).append(", SN ").append(newSn);
+    std::string text = texts::tr("ctl_not_written");
+    if (ok) text = texts::format("ctl_written", {{"mac", newMac}, {"sn", newSn}});
     printOutcome(o, ok ? "written" : "failed", text);
     return ok ? kExitDone : kExitRefused;
 }
@@ -85,8 +87,8 @@ int cmdSetMode(const CommonOptions& o, const ModeOptions& m) {
     const ExchangeResult r = exchange(ops::SetMode(*target, input).request);
     if (notSent(r)) return kExitUsage;
     const bool ok = ops::ReadSetMode(r) == ops::SetOutcome::Accepted;
-    std::string text = "The appliance did not accept the mode.";
-    if (ok) text = std::string("Mode set: ").append(m.mode);
+    std::string text = texts::tr("ctl_mode_refused");
+    if (ok) text = texts::format("ctl_mode_set", {{"mode", m.mode}});
     printOutcome(o, ok ? "accepted" : "failed", text);
     return ok ? kExitDone : kExitRefused;
 }
@@ -120,7 +122,7 @@ CsvReport provisionReport(const CommonOptions& o, const std::string& path) {
                      [](const std::vector<std::string>& c) {
                          // The read-back is what the box said, the entry what the list file holds.
                          std::string line = c[0] + "  " + c[2] + "  " + c[3] + "  " + c[4] + "  " + c[6];
-                         if (!c[7].empty()) line += "  (read back: " + c[7] + ")";
+                         if (!c[7].empty()) line += "  " + texts::format("ctl_read_back", {{"text", c[7]}});
                          return line;
                      });
 }
@@ -133,15 +135,15 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
     const bool setMode = !p.mode.mode.empty();
     if (setMode && !parseMode(p.mode, modeInput, problem)) return usage(problem);
     if (!setMode && !(p.mode.host.empty() && p.mode.port.empty() && p.mode.dns.empty()))
-        return usage("--sdk-server, --sdk-port and --sdk-dns go with --mode sdk");
+        return usage(texts::tr("ctl_sdk_options"));
     const std::string listFile = sys::pathFromAnsiOrUtf8(p.list);
     std::string text;
-    if (!sys::readFile(listFile, text)) return usage("cannot read the list file " + p.list);
+    if (!sys::readFile(listFile, text)) return usage(texts::format("ctl_list_unreadable", {{"file", p.list}}));
 
     const std::string reportFile = p.report.empty() ? std::string() : sys::pathFromAnsiOrUtf8(p.report);
     CsvReport report = provisionReport(o, p.dryRun ? std::string() : reportFile);
     if (const auto rc = startReport(report, p.report, reportFile, listFile)) return *rc;
-    if (p.dryRun && !o.csv) say(o, "Dry run: one discovery, nothing written, no file changed.");
+    if (p.dryRun && !o.csv) say(o, texts::tr("ctl_provision_dry_run"));
 
     const auto found = discover(o);
     if (!found) return kExitUsage;
@@ -151,7 +153,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
     std::sort(boxes.begin(), boxes.end(), byShownMac);
     if (boxes.empty()) {
         if (o.csv || o.json) report.printFinal();
-        std::cerr << "fendrelctl: no KVM box without an SN answered\n";
+        std::cerr << "fendrelctl: " << texts::tr("ctl_no_blank_kvm") << "\n";
         return kExitRefused;
     }
 
@@ -167,7 +169,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         if (stopped || exhausted || !report.failed()) return false;
         stopped = reportStopped = true;
         rc = kExitUsage;
-        stopReason = "the report " + p.report + " could not be written";
+        stopReason = texts::format("ctl_report_unwritten", {{"file", p.report}});
         return true;
     };
     for (const DeviceRecord& box : boxes) {
@@ -177,7 +179,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         if (stop && !stopped && !exhausted) {
             stopped = true;
             rc = kExitRefused;
-            stopReason = "interrupted";
+            stopReason = texts::tr("ctl_stop_interrupted");
         }
         if (stopped || exhausted) {
             row.result = stopped ? "not attempted" : "list exhausted";
@@ -212,7 +214,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         }
         if (unreadable) {
             row.result = "list unreadable";
-            stopReason = "the list file " + p.list + " could not be read";
+            stopReason = texts::format("ctl_stop_list_unreadable", {{"file", p.list}});
             stopped = true;
             rc = kExitUsage;
             report.add(row.cells());
@@ -256,7 +258,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         if (setMode) {
             const ExchangeResult r = exchange(ops::SetMode(box, modeInput).request);
             if (!refusedOrStop(r, ops::ReadSetMode(r), "mode refused",
-                               "box " + row.oldMac + " did not accept the mode")) {
+                               texts::format("ctl_stop_mode", {{"box", row.oldMac}}))) {
                 stopped = true;
                 report.add(row.cells());
                 continue;
@@ -273,8 +275,8 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         // The entry is reserved before its pair goes out: whatever happens next, it is never
         // handed out again without the technician's say (docs/fendrelctl.md).
         if (!fendrel::ReserveEntry(p.list, entry, fendrel::ProvisionStamp(std::time(nullptr)))) {
-            stopAt("not sent: list not writable", "the list file could not be marked for " + entry.mac + " " + entry.sn,
-                   kExitUsage);
+            stopAt("not sent: list not writable",
+                   texts::format("ctl_stop_unmarked", {{"mac", entry.mac}, {"sn", entry.sn}}), kExitUsage);
             continue;
         }
         MacAddress want{};
@@ -290,13 +292,13 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         }
         if (outcome == ops::SetOutcome::NoAnswer) {
             stopAt("no answer, entry reserved",
-                   "box " + row.oldMac + " did not answer the write of " + entry.mac + " " + entry.sn +
-                       " and was not found at that MAC; the entry stays reserved until its line is edited",
+                   texts::format("ctl_stop_unanswered", {{"box", row.oldMac}, {"mac", entry.mac}, {"sn", entry.sn}}),
                    kExitRefused);
             continue;
         }
-        if (!refusedOrStop(w, outcome, "write refused",
-                           "box " + row.oldMac + " did not write " + entry.mac + " " + entry.sn)) {
+        if (!refusedOrStop(
+                w, outcome, "write refused",
+                texts::format("ctl_stop_unwritten", {{"box", row.oldMac}, {"mac", entry.mac}, {"sn", entry.sn}}))) {
             // Certainly not written: the pair may go out again.
             if (!fendrel::ReleaseEntry(p.list, entry)) row.result += ", entry left reserved";
             stopped = true;
@@ -307,7 +309,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         row.time = fendrel::ProvisionStamp(std::time(nullptr));
         if (!fendrel::MarkEntryUsed(p.list, entry, row.time)) {
             stopAt("written, list not stamped (entry reserved)",
-                   "the list file could not be stamped for " + entry.mac + " " + entry.sn, kExitUsage);
+                   texts::format("ctl_stop_unstamped", {{"mac", entry.mac}, {"sn", entry.sn}}), kExitUsage);
             continue;
         }
         if (!again) again = discover(o);
@@ -325,16 +327,20 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             stopped = true;
             // A read-back discovery that could not be sent is a failed exchange.
             rc = again ? kExitRefused : kExitUsage;
-            stopReason = "box " + row.oldMac + " failed its read-back (" + row.readBack + ")";
+            stopReason = texts::format("ctl_stop_read_back", {{"box", row.oldMac}, {"read", row.readBack}});
         }
         report.add(row.cells());
     }
 
     report.printFinal();
-    if (!stopReason.empty()) std::cerr << "fendrelctl: " << stopReason << "; the batch stopped\n";
-    if (exhausted) std::cerr << "fendrelctl: the list ran out of unused entries\n";
+    // The reason may hold what a box read back: shown as the terminal shows appliance text.
+    if (!stopReason.empty())
+        std::cerr << "fendrelctl: " << terminalText(texts::format("ctl_batch_stopped", {{"reason", stopReason}}))
+                  << "\n";
+    if (exhausted) std::cerr << "fendrelctl: " << texts::tr("ctl_list_ran_out") << "\n";
     if (report.failed()) {
-        if (!reportStopped) std::cerr << "fendrelctl: the report " << p.report << " could not be written\n";
+        if (!reportStopped)
+            std::cerr << "fendrelctl: " << texts::format("ctl_report_unwritten", {{"file", p.report}}) << "\n";
         rc = kExitUsage;
     }
     std::cerr.flush();

@@ -38,7 +38,7 @@ int cmdDiagnose(const CommonOptions& o) {
             resultText = *text;
             ok = true;
         } else {
-            error = "the router did not answer";
+            error = texts::tr("ctl_router_silent");
         }
     } else {
         const std::string host = diagnosis::HostFromAddressText(std::string(target->ip()));
@@ -100,13 +100,13 @@ int cmdDiagnose(const CommonOptions& o) {
 int cmdReset(const CommonOptions& o, const std::string& confirmSn) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
-    if (confirmSn.empty()) return usage(texts::tr("sn_empty") + " (--confirm-sn with the appliance's full SN)");
+    if (confirmSn.empty()) return usage(texts::tr("sn_empty") + texts::tr("ctl_confirm_sn_hint"));
     int rc = 0;
     const auto target = findTarget(o, rc);
     if (!target) return rc;
-    if (confirmSn != target->sn()) return usage(texts::tr("sn_wrong") + " (--confirm-sn does not match the appliance)");
+    if (confirmSn != target->sn()) return usage(texts::tr("sn_wrong") + texts::tr("ctl_confirm_sn_mismatch"));
 
-    say(o, "Resetting; the appliance restarts, which takes about a minute...");
+    say(o, texts::tr("ctl_resetting"));
     const ExchangeResult r = exchange(ops::FactoryReset(*target));
     const bool ok = ops::ReadFactoryReset(r);
     if (notSent(r)) return kExitUsage;
@@ -171,12 +171,15 @@ int cmdLocalControl(const CommonOptions& o) {
         v["identifier"] = std::string(target->kvmIdentifier());
         printJson(v);
     } else if (!info.available()) {
-        std::cout << "Local control information is not available.\n";
+        std::cout << texts::tr("ctl_local_control_none") << "\n";
     } else {
         // The code and the identifier are the box's texts.
-        std::cout << terminalText("port " + std::to_string(info.port) + ", code " + info.code + ", TF card " +
-                                  (info.tfCardOk ? "ok" : "fault") + ", USB " + (info.usbOk ? "ok" : "fault") +
-                                  ", identifier " + std::string(target->kvmIdentifier()))
+        const std::string ok = texts::tr("ctl_part_ok"), fault = texts::tr("ctl_part_fault");
+        std::cout << terminalText(texts::format("ctl_local_control", {{"port", std::to_string(info.port)},
+                                                                      {"code", info.code},
+                                                                      {"tf", info.tfCardOk ? ok : fault},
+                                                                      {"usb", info.usbOk ? ok : fault},
+                                                                      {"id", target->kvmIdentifier()}}))
                   << "\n";
     }
     return info.available() ? kExitDone : kExitRefused;

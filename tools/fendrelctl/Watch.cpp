@@ -1,9 +1,11 @@
 #include "tools/fendrelctl/Watch.h"
 
 #include "device/DevicePresentation.h"
+#include "runtime/Texts.h"
 #include "tools/fendrelctl/OutsideText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,14 +36,22 @@ const char* watchEventName(WatchEvent::Kind kind) {
     return "";
 }
 
+bool watchIntervalFits(double seconds) {
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxWatchIntervalSeconds;
+}
+
 std::string watchLine(const WatchEvent& e, const std::string& time) {
     const DeviceRecord& r = e.appliance.record;
     std::string line = time + "  " + watchEventName(e.kind);
     for (const std::string& cell : applianceCells(r)) line += "  " + cell;
-    if (!e.appliance.adapters.empty()) line += "  on " + adapterText(e.appliance);
+    if (!e.appliance.adapters.empty())
+        line += "  " + texts::format("ctl_watch_on", {{"adapter", adapterText(e.appliance)}});
     if (e.kind == WatchEvent::Changed) {
-        if (e.oldState != stateText(r)) line += "  (state was " + e.oldState + ")";
-        if (e.oldIp != ipText(r)) line += "  (IP was " + (e.oldIp.empty() ? std::string("none") : e.oldIp) + ")";
+        if (e.oldState != stateText(r)) line += "  " + texts::format("ctl_watch_state_was", {{"state", e.oldState}});
+        if (e.oldIp != ipText(r)) {
+            const std::string ip = e.oldIp.empty() ? texts::tr("ctl_watch_no_ip") : e.oldIp;
+            line += "  " + texts::format("ctl_watch_ip_was", {{"ip", ip}});
+        }
     }
     return terminalText(line);
 }

@@ -19,8 +19,14 @@ struct WatchEvent {
 
 const char* watchEventName(WatchEvent::Kind kind);
 
+// `watch --interval`: seconds from one discovery's start to the next, a
+// finite number from 0 to a day.
+inline constexpr int kMaxWatchIntervalSeconds = 86400;
+bool watchIntervalFits(double seconds);
+
 // The change as one line for people (without its line end), stamped `time`:
-// the event, the appliance's cells, the adapters, and what changed. Passed
+// the event (its code word, as JSON has it), the appliance's cells, the
+// adapters, and what changed, in the current language. Passed
 // through terminalText whole, so that an appliance's text can neither start
 // a line of its own nor drive the terminal.
 std::string watchLine(const WatchEvent& e, const std::string& time);

@@ -4,7 +4,6 @@
 
 #include "device/DevicePayloads.h"
 #include "device/ops/Operations.h"
-#include "runtime/Csv.h"
 #include "runtime/Console.h"
 #include "runtime/Texts.h"
 #include "tools/fendrelctl/CommandSupport.h"
@@ -24,15 +23,6 @@ std::optional<WifiList> scanWifi(const DeviceRecord& target) {
     const ExchangeResult r = exchange(ops::WifiScan(target));
     if (notSent(r)) return std::nullopt;
     return ops::ReadWifiScan(target, r);
-}
-
-// Standard input's first line, without its line end (and without the byte
-// order mark an editor may put before it). False when there is none.
-bool readPasswordLine(std::istream& in, std::string& password) {
-    if (!std::getline(in, password)) return false;
-    if (!password.empty() && password.back() == '\r') password.pop_back();
-    if (password.rfind(kUtf8Bom, 0) == 0) password.erase(0, kUtf8Bom.size());
-    return true;
 }
 
 std::string bssidText(const MacAddress& m) {
@@ -68,7 +58,7 @@ int cmdWifiScan(const CommonOptions& o) {
         if (list->connected) v["connectedSsid"] = list->connectedSsid;
         printJson(v);
     } else if (list->entries.empty() && !o.csv) {
-        std::cout << "No WiFi network seen.\n";
+        std::cout << texts::tr("ctl_no_wifi") << "\n";
     } else {
         std::vector<std::vector<std::string>> rows;
         for (const WifiEntry& e : list->entries)
@@ -83,18 +73,18 @@ int cmdWifiScan(const CommonOptions& o) {
 int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     std::string problem;
     if (!checkTargetOptions(o, problem)) return usage(problem);
-    if (w.ssid.empty()) return usage("--ssid names the network");
-    std::string password = w.password;
+    if (w.ssid.empty()) return usage(texts::tr("ctl_ssid_needed"));
+    sys::Secret password(w.password.view());
     // An empty line would join a typed name as an open network: a pipe that
     // delivered nothing must not do that.
-    if (w.passwordStdin && (!readPasswordLine(std::cin, password) || password.empty()))
-        return usage("--password-stdin: standard input holds no password");
+    if (w.passwordStdin && (!sys::readSecretLine(std::cin, password) || password.empty()))
+        return usage(texts::tr("ctl_stdin_no_password"));
     // The appliance reads the password in the system code page, as the settings
     // dialog sends it, and takes twenty bytes of it: converted first, then
     // measured, before anything is sent. A character the code page lacks would
     // go out as '?', a longer password cut: neither could ever work.
-    std::string systemPassword;
-    if (!sys::utf8ToSystemText(password, systemPassword) || systemPassword.size() > kWifiPasswordField)
+    sys::Secret systemPassword;
+    if (!sys::utf8ToSystemText(password.view(), systemPassword) || systemPassword.size() > kWifiPasswordField)
         return usage(texts::tr(ops::kWifiPasswordUnfit));
     int rc = 0;
     const auto target = findTarget(o, rc);
@@ -106,9 +96,10 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     for (const WifiEntry& e : list->entries)
         if (e.ssid == w.ssid) input.chosen = &e;
     if (!input.chosen) input.typedSsid = w.ssid;
-    input.password = systemPassword;
+    input.password = std::move(systemPassword);
     // The minimum counts characters, as the settings dialog does.
-    for (unsigned char c : password) input.passwordChars += (c & 0xC0) != 0x80;
+    for (unsigned char c : password.view()) input.passwordChars += (c & 0xC0) != 0x80;
+    password.clear();
     const ops::Plan plan = ops::SetWifi(*target, input);
     if (!plan.refusal.empty()) return usage(plan.refusal);
 

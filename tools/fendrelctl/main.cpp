@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     auto* setWifi = app.add_subcommand("set-wifi", "join the appliance to a WiFi network");
     addTarget(setWifi, o);
     setWifi->add_option("--ssid", wifi.ssid, "network name")->required();
-    auto* password = setWifi->add_option("--password", wifi.password, "network password (8 characters to 20 bytes)");
+    auto* password =
+        setWifi->add_option("--password", wifi.passwordArgument, "network password (8 characters to 20 bytes)");
     setWifi
         ->add_flag("--password-stdin", wifi.passwordStdin,
                    "read the password from the first line of standard input (kept out of process lists)")
@@ -150,6 +151,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
+    // A password given on the command line lives on in a Secret only: the
+    // arguments and the parser's copies are wiped.
+    wifi.password.assign(wifi.passwordArgument);
+    sys::secureWipe(wifi.passwordArgument);
+    for (const std::string& value : password->results()) sys::secureWipe(const_cast<std::string&>(value));
+    for (std::string& a : args) sys::secureWipe(a);
 
     // Texts in the asked-for language, else the system's (LANG, LC_MESSAGES,
     // LC_ALL natively; the user's UI language on Windows). JSON and CSV carry
@@ -157,14 +164,12 @@ int main(int argc, char** argv) {
     texts::select(texts::choose(language, texts::systemLanguageIsChinese()));
 
     if (o.json && o.csv) {
-        std::fprintf(stderr, "fendrelctl: --json and --csv exclude each other\n");
+        std::fprintf(stderr, "fendrelctl: %s\n", texts::tr("ctl_json_and_csv").c_str());
         return 2;
     }
     const bool batch = *setNetwork && wired.batch();
     if (o.csv && !(*discover || *adapters || *wifiScan || *provisionCmd || batch)) {
-        std::fprintf(stderr,
-                     "fendrelctl: --csv is for the listings and reports: discover, adapters, wifi-scan, provision, "
-                     "set-network over several appliances\n");
+        std::fprintf(stderr, "fendrelctl: %s\n", texts::tr("ctl_csv_for").c_str());
         return 2;
     }
 
@@ -174,7 +179,7 @@ int main(int argc, char** argv) {
     } else {
         theLogger.SetDirectory(logDir);
         if (!theLogger.Open("fendrelctl")) {
-            std::fprintf(stderr, "fendrelctl: cannot write the log in %s\n", logDir.c_str());
+            std::fprintf(stderr, "fendrelctl: %s\n", texts::format("ctl_log_unwritable", {{"dir", logDir}}).c_str());
             return 2;
         }
     }

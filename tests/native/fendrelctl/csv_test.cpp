@@ -22,9 +22,17 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
         {"-x", "'-x"},
         {"-1+cmd|' /C calc'!A0", "'-1+cmd|' /C calc'!A0"},
         {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        // Arithmetic behind a minus runs too.
+        {"-1+1", "'-1+1"},
+        {"- 1", "'- 1"},
+        {"-1 +1", "'-1 +1"},
+        {"-60 dBm+1", "'-60 dBm+1"},
+        {"-1.", "'-1."},
+        {"-", "'-"},
         // Numbers and our own "no SN" mark stay as they are.
         {"-60", "-60"},
         {"-60 dBm", "-60 dBm"},
+        {"-0.5", "-0.5"},
         {"- -", "- -"},
     };
     for (const auto& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;

@@ -109,6 +109,27 @@ TEST(OutsideText, AWatchLineStaysOneLine) {
     for (unsigned char c : line) EXPECT_GE(c, 0x20) << line;
     EXPECT_NE(line.find("10.77.1.1\\x1b[2K\\x0d"), std::string::npos) << line;
     EXPECT_NE(line.find("V1\\x0a2026 gone x"), std::string::npos) << line;
-    EXPECT_NE(line.find("(IP was 10.77.1.2\\x1b]0;x\\x07)"), std::string::npos) << line;
+    EXPECT_NE(line.find("（原IP 10.77.1.2\\x1b]0;x\\x07）"), std::string::npos) << line;
     EXPECT_EQ(line.rfind("2026-12-15 20:31:02  changed  ", 0), 0u) << line;
+}
+
+TEST(OutsideText, CsvOnATerminalLosesItsFieldsControlCharacters) {
+    const auto controlsIn = [](std::string_view csv) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < csv.size();) {
+            char32_t c;
+            nextUtf8(csv, at, c);
+            count += c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        }
+        return count;
+    };
+    for (const auto& c : kNasty) {
+        const std::string shown = testing::PrintToString(c.text);
+        // One record: its CRLF is the only control character left.
+        EXPECT_EQ(controlsIn(csvOutput({{c.text}}, true)), 2u) << shown;
+        // A pipe or a file gets the field as the CSV writer makes it.
+        EXPECT_EQ(csvOutput({{c.text}}, false), csvText({{c.text}})) << shown;
+    }
+    EXPECT_EQ(csvOutput({{"SSID", "SIGNAL"}, {"bad\x1b[2J\xc2\x9b" "31m,x", "-60 dBm"}}, true),
+              "\xEF\xBB\xBFSSID,SIGNAL\r\n\"bad[2J31m,x\",-60 dBm\r\n");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -84,4 +85,12 @@ TEST(Watch, AppliancesWithoutAnSnAreTrackedByMac) {
     const DeviceRecord x = appliance("no sn", "10.77.1.1", 1, 1), y = appliance("no sn", "10.77.1.2", 1, 2);
     EXPECT_EQ(changes(w, roundOf({x, y})), (Lines{"appeared 10.77.1.1", "appeared 10.77.1.2"}));
     EXPECT_EQ(changes(w, roundOf({y, x})), Lines{});
+}
+
+TEST(Watch, TheIntervalIsAFiniteNumberOfSecondsUpToADay) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (double fits : {0.0, 0.25, 5.0, 86400.0}) EXPECT_TRUE(watchIntervalFits(fits)) << fits;
+    for (double refused : {-1.0, -0.0001, 86400.5, 1e300, kNan, kInf, -kInf})
+        EXPECT_FALSE(watchIntervalFits(refused)) << refused;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 TEST(SocketStarts, AnOpenSocketHoldsOneStartUntilItCloses) {
@@ -33,6 +35,33 @@ TEST(SocketStarts, StopsNeverGoBelowZero) {
     EXPECT_EQ(sys::socketStarts(), 0);
     for (int i = 0; i < before; ++i) ASSERT_TRUE(sys::startSockets());
     EXPECT_EQ(sys::socketStarts(), before);
+}
+
+// A datagram to a loopback port nobody listens on draws an ICMP "port
+// unreachable". Windows reports it as WSAECONNRESET on the next receive
+// unless the socket says otherwise; the exchange socket must keep listening
+// (one forged ICMP packet would end a discovery).
+TEST(UdpSocket, APortUnreachableIsNotReportedAsAReceiveFailure) {
+    constexpr std::uint32_t kLoopback = 0x7F000001;
+    constexpr std::uint16_t kClosedPort = 9;  // discard: nothing listens on loopback
+    sys::UdpSocket socket;
+    ASSERT_TRUE(socket.open());
+#ifdef _WIN32
+    EXPECT_TRUE(socket.resetsOff());
+#endif
+    ASSERT_TRUE(socket.bind("127.0.0.1", 0));
+    ASSERT_TRUE(socket.setReceiveTimeout(300));
+    const char datagram[] = "anyone there?";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(socket.sendTo(datagram, sizeof datagram, kLoopback, kClosedPort), static_cast<long>(sizeof datagram));
+        char reply[64];
+        const auto asked = std::chrono::steady_clock::now();
+        const long got = socket.receive(reply, sizeof reply);
+        EXPECT_NE(got, sys::UdpSocket::kReset) << "send " << i;
+        // The silence is waited for in full: nothing cut the receive short.
+        EXPECT_EQ(got, -1) << "send " << i;
+        EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(250)) << "send " << i;
+    }
 }
 
 }  // namespace
