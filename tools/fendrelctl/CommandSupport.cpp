@@ -4,6 +4,7 @@
 #include "device/LocalAddress.h"
 #include "runtime/Console.h"
 #include "runtime/Csv.h"
+#include "runtime/Texts.h"
 #include "tools/fendrelctl/OutsideText.h"
 #include "tools/fendrelctl/TextTable.h"
 
@@ -33,6 +34,11 @@ void printOutcome(const CommonOptions& o, const char* result, const std::string&
     } else {
         std::cout << text << "\n" << std::flush;
     }
+}
+
+int printNoAnswer(const CommonOptions& o) {
+    printOutcome(o, "no-answer", texts::tr("no_answer"));
+    return kExitRefused;
 }
 
 void say(const CommonOptions& o, const std::string& line) {

@@ -65,7 +65,9 @@ int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::
 
     const ExchangeResult r = exchange(ops::WriteSnMac(*target, newMac, newSn).request);
     if (notSent(r)) return kExitUsage;
-    const bool ok = ops::ReadWriteSnMac(r) == ops::SetOutcome::Accepted;
+    const ops::SetOutcome outcome = ops::ReadWriteSnMac(r);
+    if (outcome == ops::SetOutcome::NoAnswer) return printNoAnswer(o);
+    const bool ok = outcome == ops::SetOutcome::Accepted;
     std::string text = "The appliance did not write them.";
     if (ok) text = std::string("Written: MAC ").append(newMac).append(", SN ").append(newSn);
     printOutcome(o, ok ? "written" : "failed", text);
@@ -84,7 +86,9 @@ int cmdSetMode(const CommonOptions& o, const ModeOptions& m) {
 
     const ExchangeResult r = exchange(ops::SetMode(*target, input).request);
     if (notSent(r)) return kExitUsage;
-    const bool ok = ops::ReadSetMode(r) == ops::SetOutcome::Accepted;
+    const ops::SetOutcome outcome = ops::ReadSetMode(r);
+    if (outcome == ops::SetOutcome::NoAnswer) return printNoAnswer(o);
+    const bool ok = outcome == ops::SetOutcome::Accepted;
     std::string text = "The appliance did not accept the mode.";
     if (ok) text = std::string("Mode set: ").append(m.mode);
     printOutcome(o, ok ? "accepted" : "failed", text);
@@ -247,7 +251,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
                 stopReason = r.failure;
                 rc = kExitUsage;
             } else {
-                row.result = refused;
+                row.result = outcome == ops::SetOutcome::NoAnswer ? "no answer" : refused;
                 stopReason = std::move(why);
                 rc = kExitRefused;
             }
