@@ -282,6 +282,16 @@ elif scenario == "answers":
         line = list_lines()[1 + i]
         check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", line.split("@", 1)[1]) is not None,
               f"the entry written into {box} is reserved: {list_lines()}")
+    # A mode answered with seven bytes is no answer either: the batch stops before the write, the
+    # entry not even reserved.
+    with open(list_path, "ab") as f:
+        f.write(f"02:7A:21:00:7A:03,201700007803@{UNUSED}\r\n".encode())
+    out, err, reqs = run("provision", "--list", list_path, "--mode", "lan", "--csv", expect=1)
+    rows = csv_rows(out)
+    check([(r["OLD MAC"], r["RESULT"]) for r in rows] == [("02-7a-21-00-70-02", "no answer")],
+          f"the mode answered cut short: {rows}")
+    check([r.get("cmd") for r in reqs if r.get("cmd") in (5, 15)] == [15], f"no write after the mode: {reqs}")
+    check(list_lines()[3].endswith("@" + UNUSED), f"the entry stays unused: {list_lines()}")
     with open(unplugged, "w") as f:
         f.write("")
 
