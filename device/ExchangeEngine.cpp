@@ -182,9 +182,7 @@ ExchangeResult CExchangeEngine::Exchange(const Entry& entry) {
     area.resize(static_cast<std::size_t>(result.count) * kDatagramSize);
     result.replies = std::move(area);
     // A reply whose length the wire did not say arrived empty.
-    result.lengths.assign(sent.lengths.begin(),
-                          sent.lengths.begin() +
-                              std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(sent.lengths.size()), result.count));
+    result.lengths = sent.lengths;
     result.lengths.resize(static_cast<std::size_t>(result.count), 0);
     // A status is byte 7: a status reply that ends before it holds none.
     const std::size_t needed = std::max(r.replyBytes, r.statusReply ? kPayloadOffset + 1 : std::size_t{0});
