@@ -127,7 +127,6 @@ private:
     std::condition_variable wake_;
     std::deque<Entry> queue_;
     std::vector<Held> held_;
-    RequestId nextId_ = 1;
     RequestId running_ = 0;
     IExchangeReceiver* runningReceiver_ = nullptr;
     bool runningCancelled_ = false;
