@@ -30,7 +30,8 @@ endfunction()
 # A test that needs the simulated LAN: runs COMMAND inside fresh network
 # namespaces with the stand-in fleet started from FLEET. ADAPTERS gives the
 # host 2 or 3 adapters (TWO_ADAPTERS is ADAPTERS 2); FLEET may name one fleet
-# per adapter, each then behind its own adapter only.
+# per adapter, each then behind its own adapter only. HOSTS 2 puts a second PC
+# on the first LAN (scripts/netns-run --hosts 2).
 #
 # Such tests run side by side (as many as ctest's -j): each has namespaces,
 # interfaces, fleet ports, a Wine prefix, an X screen and a scratch folder of
@@ -39,7 +40,7 @@ endfunction()
 # unless given, as on our users' machines): Wine's (FENDREL_WINE_LOCALE) and,
 # for the native programs, that of their messages (LC_MESSAGES).
 function(fendrel_netns_test name)
-  cmake_parse_arguments(ARG "WINE;TWO_ADAPTERS;SERIAL" "TIMEOUT;ADAPTERS;LOCALE" "COMMAND;FLEET;PLAIN_HOST" ${ARGN})
+  cmake_parse_arguments(ARG "WINE;TWO_ADAPTERS;SERIAL" "TIMEOUT;ADAPTERS;HOSTS;LOCALE" "COMMAND;FLEET;PLAIN_HOST" ${ARGN})
   if(NOT ARG_LOCALE)
     set(ARG_LOCALE zh_CN.UTF-8)
   endif()
@@ -66,6 +67,9 @@ function(fendrel_netns_test name)
     list(APPEND args --adapters 2)
   elseif(ARG_ADAPTERS)
     list(APPEND args --adapters ${ARG_ADAPTERS})
+  endif()
+  if(ARG_HOSTS)
+    list(APPEND args --hosts ${ARG_HOSTS})
   endif()
   add_test(NAME ${name} COMMAND ${harness} ${args} -- ${ARG_COMMAND})
   set_tests_properties(${name} PROPERTIES LABELS netns TIMEOUT ${ARG_TIMEOUT}

@@ -6,19 +6,19 @@ namespace {
 
 // clang-format off
 constexpr CommandExchange kExchanges[] = {
-    //  command              time-out  max  payload     preset of the reply
-    {CmdDiscover,            2000, kMaxDiscoveryReplies, 0, 0,   0, 0, 0},
-    {CmdDiagnose,           20000,   1,  0, 0,                   0, 0, 0},
-    {CmdSetNetwork,         15000,   1,  7, 88,                  0, 0, 0},
-    {CmdFactoryReset,        2000,   1,  0, 0,                   0, 0, 0},
-    {CmdWriteSnMac,          3000,   1,  7, 33,                  7, 8, 0xFF},
-    {CmdRestartNetwork,      2000,   1,  0, 0,                   7, 8, 0xFF},
-    {CmdNetworkTest,         3000,   1,  7, 8,                   0, 0, 0},
-    {CmdWifiScan,           15000,   1,  0, 0,                   0, 0, 0},
-    {CmdSetWifi,             3000,   1,  7, 60,                  7, 8, 0xFF},
-    {CmdLocalControlInfo,    3000,   1,  0, 0,                   0, 0, 0},
-    {CmdSetMode,            15000,   1,  7, 160,                 7, 8, 0xFF},
-    {CmdWifiScanExt,        15000,   1,  0, 0,                   0, 0, 0},
+    //  command              time-out  max  payload     preset of the reply   reply read up to
+    {CmdDiscover,            2000, kMaxDiscoveryReplies, 0, 0,   0, 0, 0,      kDatagramSize},
+    {CmdDiagnose,           20000,   1,  0, 0,                   0, 0, 0,      7 + kDiagnosisTextSize},
+    {CmdSetNetwork,         15000,   1,  7, 88,                  0, 0, 0,      8},
+    {CmdFactoryReset,        2000,   1,  0, 0,                   0, 0, 0,      8},
+    {CmdWriteSnMac,          3000,   1,  7, 33,                  7, 8, 0xFF,   8},
+    {CmdRestartNetwork,      2000,   1,  0, 0,                   7, 8, 0xFF,   8},
+    {CmdNetworkTest,         3000,   1,  7, 8,                   0, 0, 0,      7 + kNetworkTestResultSize},
+    {CmdWifiScan,           15000,   1,  0, 0,                   0, 0, 0,      7 + kWifiListSize},
+    {CmdSetWifi,             3000,   1,  7, 60,                  7, 8, 0xFF,   8},
+    {CmdLocalControlInfo,    3000,   1,  0, 0,                   0, 0, 0,      7 + kLocalControlInfoSize},
+    {CmdSetMode,            15000,   1,  7, 160,                 7, 8, 0xFF,   8},
+    {CmdWifiScanExt,        15000,   1,  0, 0,                   0, 0, 0,      7 + kWifiListExtSize},
 };
 // clang-format on
 

@@ -26,6 +26,9 @@ struct CommandExchange {
     // presetValue before the exchange; the rest of the slot is zero.
     std::size_t presetBegin, presetEnd;
     std::uint8_t presetValue;
+    // The reply's fields read end before this byte: a shorter reply holds
+    // no answer (1331 for a discovery record, 8 for a status at byte 7).
+    std::size_t replyEnd;
 };
 const CommandExchange& commandExchange(DeviceCommand command);
 

@@ -38,8 +38,28 @@ const std::uint8_t* ExchangeResult::reply(int i) const {
     return replies.data() + static_cast<std::size_t>(i) * kDatagramSize;
 }
 
+std::size_t ExchangeResult::length(int i) const {
+    if (i < 0 || i >= count || static_cast<std::size_t>(i) >= lengths.size()) return 0;
+    return static_cast<std::size_t>(
+        std::clamp(lengths[static_cast<std::size_t>(i)], 0, static_cast<int>(kDatagramSize)));
+}
+
+const std::uint8_t* ExchangeResult::replyHolding(std::size_t bytes, int i) const {
+    return length(i) >= bytes ? reply(i) : nullptr;
+}
+
+void ExchangeResult::addReply(const std::uint8_t* bytes, std::size_t length) {
+    length = std::min(length, kDatagramSize);
+    replies.resize(static_cast<std::size_t>(count) * kDatagramSize);
+    replies.insert(replies.end(), bytes, bytes + length);
+    replies.resize(static_cast<std::size_t>(count + 1) * kDatagramSize, 0);
+    lengths.resize(static_cast<std::size_t>(count));
+    lengths.push_back(static_cast<int>(length));
+    ++count;
+}
+
 std::uint8_t ExchangeResult::status() const {
-    const std::uint8_t* r = reply(0);
+    const std::uint8_t* r = replyHolding(kPayloadOffset + 1);
     return r ? r[kPayloadOffset] : 0xFF;
 }
 
@@ -186,7 +206,14 @@ ExchangeResult CExchangeEngine::Exchange(const Entry& entry) {
     result.count = std::min(sent.count, slots);
     area.resize(static_cast<std::size_t>(result.count) * kDatagramSize);
     result.replies = std::move(area);
-    if (result.count == 0)
+    // A reply whose length the wire did not say arrived empty.
+    result.lengths = sent.lengths;
+    result.lengths.resize(static_cast<std::size_t>(result.count), 0);
+    // A status is byte 7: a status reply that ends before it holds none.
+    const std::size_t needed = std::max(r.replyBytes, r.statusReply ? kPayloadOffset + 1 : std::size_t{0});
+    bool readable = false;
+    for (int i = 0; i < result.count && !readable; ++i) readable = result.length(i) >= needed;
+    if (result.count == 0 || !readable)
         result.outcome = ExchangeOutcome::NoAnswer;
     else if (r.statusReply && result.status() != 0)
         result.outcome = ExchangeOutcome::Refused;

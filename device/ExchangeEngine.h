@@ -37,6 +37,7 @@ struct ExchangeRequest {
     std::uint32_t waitBeforeMs = 0;   // a pause before the request is sent (restart polls)
     std::uint32_t reportAfterMs = 0;  // an answer is reported this much later (a reset's reboot); the port is free meanwhile
     bool statusReply = false;         // reply byte 7 is a status: non-zero is a refusal
+    std::size_t replyBytes = 0;       // what the reader reads: a shorter reply is no answer
     // The datagram carries a secret (a WiFi password). Each copy of such a
     // request zeroes its datagram when it is destroyed or moved from, and the
     // engine zeroes its own copy once the exchange has run or was cancelled.
@@ -55,7 +56,7 @@ struct ExchangeRequest {
 enum class ExchangeOutcome {
     Answered,    // replies arrived (and a status reply said yes)
     Refused,     // the appliance answered with a refusing status
-    NoAnswer,    // nothing answered within the time-out
+    NoAnswer,    // nothing answered within the time-out, or no reply held the bytes read
     SendFailed,  // the request could not be sent: `failure` says why
 };
 
@@ -63,14 +64,23 @@ struct ExchangeResult {
     RequestId id = 0;
     ExchangeOutcome outcome = ExchangeOutcome::NoAnswer;
     int count = 0;                      // replies
-    std::vector<std::uint8_t> replies;  // count x 1331 bytes, in arrival order
+    std::vector<std::uint8_t> replies;  // count x 1331 bytes, in arrival order; zero past what arrived
+    std::vector<int> lengths;           // bytes that arrived of each reply
     std::string failure;                // SendFailed: why, for people
     bool portInUse = false;             // SendFailed because another program holds the port
 
     bool answered() const { return outcome == ExchangeOutcome::Answered || outcome == ExchangeOutcome::Refused; }
     // Reply i (a datagram), or null past the last.
     const std::uint8_t* reply(int i = 0) const;
-    // Byte 7 of the first reply (a status reply's status); 0xFF without one.
+    // Bytes that arrived of reply i; 0 past the last.
+    std::size_t length(int i = 0) const;
+    // Reply i when at least its first `bytes` bytes arrived, else null: a
+    // reader takes nothing from bytes that never came.
+    const std::uint8_t* replyHolding(std::size_t bytes, int i = 0) const;
+    // Appends a reply of `length` bytes (at most 1331).
+    void addReply(const std::uint8_t* bytes, std::size_t length);
+    // Byte 7 of the first reply (a status reply's status); 0xFF without one,
+    // or when the reply ended before it.
     std::uint8_t status() const;
 };
 
@@ -130,7 +140,6 @@ private:
     std::condition_variable wake_;
     std::deque<Entry> queue_;
     std::vector<Held> held_;
-    RequestId nextId_ = 1;
     RequestId running_ = 0;
     IExchangeReceiver* runningReceiver_ = nullptr;
     bool runningCancelled_ = false;

@@ -68,6 +68,19 @@ bool answersRequest(std::uint8_t requestCommand, std::uint8_t replyCommand) {
     return isWifiScan(requestCommand) && isWifiScan(replyCommand);
 }
 
+bool answersTarget(const std::uint8_t* request, const std::uint8_t* reply, std::size_t length) {
+    constexpr std::size_t kMac = 1;
+    const std::uint8_t* target = request + kMac;
+    if (std::all_of(target, target + kMacSize, [](std::uint8_t b) { return b == 0xFF; })) return true;
+    // The MAC field as far as it arrived.
+    const std::size_t arrived = length > kMac ? std::min(length - kMac, kMacSize) : 0;
+    const std::uint8_t* named = reply + kMac;
+    if (std::all_of(named, named + arrived, [](std::uint8_t b) { return b == 0; })) return true;
+    if (std::memcmp(named, target, arrived) == 0) return true;
+    // The new MAC of a write (bytes 7-12 of its request).
+    return request[0] == CmdWriteSnMac && std::memcmp(named, request + kPayloadOffset, arrived) == 0;
+}
+
 TransportResult udpTransport(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
                              int maxReplies, std::uint8_t* replyArea, const std::atomic<bool>& abort) {
     const std::string where = localAddress + ":" + std::to_string(kLocalPort);
@@ -89,6 +102,7 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
     using Clock = std::chrono::steady_clock;
     TransportResult result;
     result.count = 0;
+    result.lengths.reserve(static_cast<std::size_t>(std::max(maxReplies, 0)));
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int slice = -1;
     while (result.count < maxReplies && !abort.load()) {
@@ -111,12 +125,14 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
             if (Clock::now() - asked < std::chrono::milliseconds(wanted / 2)) break;
             continue;
         }
-        // An earlier exchange's late answer: dropped, and the silence it
-        // broke is not reset by it.
-        if (got > 0 && !answersRequest(request[0], slot[0])) {
+        // An earlier exchange's late answer, or another appliance's answer to
+        // another PC: dropped, and the silence it broke is not reset by it.
+        const std::size_t length = static_cast<std::size_t>(std::min<long>(got, kDatagramSize));
+        if ((got > 0 && !answersRequest(request[0], slot[0])) || !answersTarget(request, slot, length)) {
             std::memset(slot, 0, kDatagramSize);
             continue;
         }
+        result.lengths.push_back(static_cast<int>(length));
         ++result.count;
         deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     }

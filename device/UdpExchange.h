@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr std::uint16_t kLocalPort = 6063;     // bound on the chosen adapter
 inline constexpr std::uint16_t kAppliancePort = 6064;  // where requests are broadcast
@@ -18,9 +19,10 @@ void setExchangeMessageSink(ExchangeMessageSink sink);
 
 // How an exchange on the wire went.
 struct TransportResult {
-    int count = -1;           // replies received; -1 when the request was not sent
-    std::string failure;      // why it was not sent (for people)
-    bool portInUse = false;   // the local port is held by another program
+    int count = -1;            // replies received; -1 when the request was not sent
+    std::vector<int> lengths;  // bytes received of each reply (a longer datagram counts as a slot's 1331)
+    std::string failure;       // why it was not sent (for people)
+    bool portInUse = false;    // the local port is held by another program
 };
 
 // Sends the 1331-byte `request` to 255.255.255.255:6064 from
@@ -29,7 +31,8 @@ struct TransportResult {
 // line has been silent for `timeoutMs` after the request or the last reply.
 // Setting `abort` ends the wait early (within about 100 ms) with what has
 // arrived. A datagram shorter than a slot leaves the rest of that slot
-// untouched.
+// untouched; `lengths` says how much of each slot arrived. Replies that
+// answer another request (answersRequest, answersTarget) are dropped.
 TransportResult udpTransport(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
                              int maxReplies, std::uint8_t* replyArea, const std::atomic<bool>& abort);
 
@@ -40,6 +43,16 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
 // appliance answered after all), and is no reply to this one. The two WiFi
 // scans count as one command.
 bool answersRequest(std::uint8_t requestCommand, std::uint8_t replyCommand);
+
+// Whether a reply of `length` bytes can come from the appliance that the
+// 1331-byte `request` is for. Replies are broadcast: another PC's exchange
+// with another appliance reaches this socket too. A reply whose MAC field
+// (bytes 1-6, as far as it arrived) names another appliance is not this
+// exchange's answer; one that leaves the field zero is (a firmware that does
+// not echo it). A request to every appliance (MAC FF x 6) takes any reply. A
+// MAC and SN write is answered under the MAC it addressed or the one it
+// writes, whichever the box echoes.
+bool answersTarget(const std::uint8_t* request, const std::uint8_t* reply, std::size_t length);
 
 // The same exchange, never aborted: the number received, or -1 when the
 // socket could not be set up or the request not sent.

@@ -32,11 +32,18 @@ bool hasStatusReply(DeviceCommand command) {
     }
 }
 
-// Bytes [7, 7 + N) of the first reply, zero where there is none.
+// The first reply of an answered exchange when every byte that `command`'s
+// reader reads arrived; else null: a reply cut before them is no answer.
+const std::uint8_t* readable(const ExchangeResult& result, DeviceCommand command) {
+    return result.answered() ? result.replyHolding(commandExchange(command).replyEnd) : nullptr;
+}
+
+// Bytes [7, 7 + N) of the first reply, all zero (the reading of no answer)
+// unless they all arrived.
 template <std::size_t N>
-void payloadOf(const ExchangeResult& result, std::uint8_t (&out)[N]) {
+void payloadOf(const ExchangeResult& result, DeviceCommand command, std::uint8_t (&out)[N]) {
     std::memset(out, 0, N);
-    if (const std::uint8_t* r = result.reply(0)) std::memcpy(out, r + kPayloadOffset, N);
+    if (const std::uint8_t* r = readable(result, command)) std::memcpy(out, r + kPayloadOffset, N);
 }
 
 Plan refuse(std::string text, int input = -1) {
@@ -50,9 +57,10 @@ Plan refuse(std::string text, int input = -1) {
 SetOutcome setOutcomeOf(const ExchangeResult& result) {
     switch (result.outcome) {
         case ExchangeOutcome::Answered:
-            return SetOutcome::Accepted;
         case ExchangeOutcome::Refused:
-            return SetOutcome::Refused;
+            // The status is byte 7: a reply that ended before it says neither yes nor no.
+            if (!result.replyHolding(kPayloadOffset + 1)) return SetOutcome::NoAnswer;
+            return result.status() == 0 ? SetOutcome::Accepted : SetOutcome::Refused;
         case ExchangeOutcome::NoAnswer:
             return SetOutcome::NoAnswer;
         case ExchangeOutcome::SendFailed:
@@ -68,6 +76,7 @@ ExchangeRequest request(DeviceCommand command, const DeviceRecord& record) {
     r.timeoutMs = plan.timeoutMs;
     r.maxReplies = plan.maxReplies;
     r.statusReply = hasStatusReply(command);
+    r.replyBytes = plan.replyEnd;
     return r;
 }
 
@@ -89,7 +98,16 @@ Discovery ReadDiscovery(const ExchangeResult& result) {
     theLogger.Print(LogLevel::Info, "discovery %d", result.count);
     d.ok = true;
     d.replies = result.count;
-    d.devices = uniqueReplies(result.replies.data(), result.count);
+    // A record is a whole datagram: a cut one would list zeros as the appliance's settings.
+    std::vector<std::uint8_t> whole;
+    int records = 0;
+    for (int i = 0; i < result.count; ++i) {
+        if (const std::uint8_t* r = result.replyHolding(kDatagramSize, i)) {
+            whole.insert(whole.end(), r, r + kDatagramSize);
+            ++records;
+        }
+    }
+    d.devices = uniqueReplies(whole.data(), records);
     return d;
 }
 
@@ -123,9 +141,10 @@ Plan SetNetwork(const DeviceRecord& device, const WiredInput& input) {
 }
 
 SetOutcome ReadSetNetwork(const ExchangeResult& result) {
-    const int count = result.outcome == ExchangeOutcome::SendFailed ? -1 : result.count;
+    const SetOutcome outcome = setOutcomeOf(result);
+    const int count = outcome == SetOutcome::SendFailed ? -1 : outcome == SetOutcome::NoAnswer ? 0 : result.count;
     theLogger.Print(count > 0 ? LogLevel::Info : LogLevel::Error, "lc_ip %d", count);
-    return setOutcomeOf(result);
+    return outcome;
 }
 
 ExchangeRequest RestartPoll(const DeviceRecord& device) {
@@ -136,7 +155,7 @@ ExchangeRequest RestartPoll(const DeviceRecord& device) {
 
 bool ReadRestartPoll(const ExchangeResult& result) {
     theLogger.Print(LogLevel::Error, "lc_rsnet %d", static_cast<int>(static_cast<std::int8_t>(result.status())));
-    return result.outcome == ExchangeOutcome::Answered;
+    return setOutcomeOf(result) == SetOutcome::Accepted;
 }
 
 bool RestartPollAgain(bool up, int polls) {
@@ -174,7 +193,7 @@ std::uint32_t ResetSettleMs() {
 }
 
 bool ReadFactoryReset(const ExchangeResult& result) {
-    if (result.answered()) {
+    if (readable(result, CmdFactoryReset)) {
         theLogger.Print(LogLevel::Error, "lc_reset %d", result.count);
         return true;
     }
@@ -190,7 +209,7 @@ ExchangeRequest NetworkTest(const DeviceRecord& device) {
 
 NetworkTestResult ReadNetworkTest(const ExchangeResult& result) {
     std::uint8_t bytes[kNetworkTestResultSize];
-    payloadOf(result, bytes);
+    payloadOf(result, CmdNetworkTest, bytes);
     return readNetworkTestResult(bytes);
 }
 
@@ -239,7 +258,7 @@ ExchangeRequest LocalControl(const DeviceRecord& device) {
 
 LocalControlInfo ReadLocalControl(const ExchangeResult& result) {
     std::uint8_t bytes[kLocalControlInfoSize];
-    payloadOf(result, bytes);
+    payloadOf(result, CmdLocalControlInfo, bytes);
     return readLocalControlInfo(bytes);
 }
 
@@ -257,7 +276,8 @@ std::optional<WifiList> ReadWifiScan(const DeviceRecord& device, const ExchangeR
     if (result.outcome == ExchangeOutcome::SendFailed) return std::nullopt;
     const WifiListForm form = WifiScanForm(device);
     std::vector<std::uint8_t> list(wifiListSize(form), 0);
-    if (const std::uint8_t* r = result.reply(0)) std::memcpy(list.data(), r + kPayloadOffset, list.size());
+    const DeviceCommand scan = form == WifiListForm::Long ? CmdWifiScanExt : CmdWifiScan;
+    if (const std::uint8_t* r = readable(result, scan)) std::memcpy(list.data(), r + kPayloadOffset, list.size());
     return readWifiList(list.data(), list.size(), form);
 }
 
@@ -353,8 +373,8 @@ ExchangeRequest Diagnose(const DeviceRecord& device) {
 }
 
 std::optional<std::string> ReadDiagnose(const ExchangeResult& result) {
-    const std::uint8_t* r = result.reply(0);
-    if (!result.answered() || r == nullptr) {
+    const std::uint8_t* r = readable(result, CmdDiagnose);
+    if (r == nullptr) {
         theLogger.Print(LogLevel::Error, "lc_diag %d", result.outcome == ExchangeOutcome::SendFailed ? -1 : 0);
         return std::nullopt;
     }

@@ -11,6 +11,9 @@ with a bad SN); natively a dry run first; then reports that must not be written.
 report that cannot be written stops the batch; the second box keeps its old MAC. unanswered: an
 entry whose MAC answers on the LAN is skipped; Ctrl+C during a write finishes that box and stops;
 a write nobody answers leaves its entry reserved, and a reserved entry is not offered again.
+answers: writes answered with an empty datagram or seven bytes are no answer (the four write
+commands and provision); natively, two PCs writing to two boxes at once each take their own box's
+reply.
 """
 import csv
 import io
@@ -269,6 +272,71 @@ elif scenario == "unanswered":
     # A reserved entry is not offered again: the next run writes the one after it.
     _, _, reqs = run("provision", "--list", list_path, expect=1)
     check([w["fields"]["sn"] for w in reqs if w.get("cmd") == 5] == [entries[3][1]], f"the next run's write: {reqs}")
+elif scenario == "answers":
+    # Boxes that answer every write cut short (an empty datagram, seven bytes: no status byte)
+    # and keep their identity: no write is taken for done.
+    EMPTY, SEVEN = "02:7a:21:00:70:01", "02:7a:21:00:70:02"
+    for box in (EMPTY, SEVEN):
+        for args in (["write-sn-mac", "--new-mac", "02:7a:21:00:79:99", "--new-sn", "201700007999"],
+                     ["set-network", "--ip", "10.77.70.9", "--mask", "255.255.0.0", "--gateway", "10.77.0.1",
+                      "--dns", "10.77.0.1"],
+                     ["set-wifi", "--ssid", "Bench-Lab", "--password", "bench-lab-1"],
+                     ["set-mode", "lan"]):
+            out, err, reqs = run("--lang", "en", args[0], "--mac", box, *args[1:], expect=1)
+            text = out.decode("utf-8", "replace")
+            check("No answer from the appliance." in text and "Written" not in text and "Saved" not in text,
+                  f"{args[0]} to {box}: {text}{err}")
+            check(any(r.get("cmd") in (3, 5, 12, 15) and r.get("mac") == box for r in reqs),
+                  f"{args[0]} reached {box}: {reqs}")
+        out, _, _ = run("--json", "set-mode", "--mac", box, "standard", expect=1)
+        check(json.loads(out) == {"result": "no-answer"}, f"set-mode --json to {box}: {out!r}")
+
+    # provision: the entry of a write answered cut short stays reserved, never stamped used.
+    entries = [("02:7A:21:00:7A:01", "201700007801", UNUSED), ("02:7A:21:00:7A:02", "201700007802", UNUSED)]
+    write_list(entries)
+    unplugged = os.environ["FENDREL_SIM_UNPLUGGED"]
+    for i, box in enumerate((EMPTY, SEVEN)):
+        with open(unplugged, "w") as f:
+            f.write("" if i == 0 else "empty-writes\n")
+        _, err, reqs = run("provision", "--list", list_path, expect=1)
+        check([w["mac"] for w in reqs if w.get("cmd") == 5] == [box], f"provision wrote {box} only: {reqs}")
+        check("did not answer the write" in err and "reserved" in err, f"provision to {box}: {err}")
+        line = list_lines()[1 + i]
+        check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", line.split("@", 1)[1]) is not None,
+              f"the entry written into {box} is reserved: {list_lines()}")
+    # A mode answered with seven bytes is no answer either: the batch stops before the write, the
+    # entry not even reserved.
+    with open(list_path, "ab") as f:
+        f.write(f"02:7A:21:00:7A:03,201700007803@{UNUSED}\r\n".encode())
+    out, err, reqs = run("provision", "--list", list_path, "--mode", "lan", "--csv", expect=1)
+    rows = csv_rows(out)
+    check([(r["OLD MAC"], r["RESULT"]) for r in rows] == [("02-7a-21-00-70-02", "no answer")],
+          f"the mode answered cut short: {rows}")
+    check([r.get("cmd") for r in reqs if r.get("cmd") in (5, 15)] == [15], f"no write after the mode: {reqs}")
+    check(list_lines()[3].endswith("@" + UNUSED), f"the entry stays unused: {list_lines()}")
+    with open(unplugged, "w") as f:
+        f.write("")
+
+    # Two PCs on one LAN write at once, each to its own box; both hear both replies (800 ms
+    # late). Box A takes its write, box B refuses its own: each PC reports its own box's answer.
+    host2 = os.environ.get("FENDREL_NETNS_HOST2")
+    if not wine and host2:
+        A, B = "02:7a:21:00:71:01", "02:7a:21:00:71:02"
+        first = ctl + ["--adapter", adapter, "write-sn-mac", "--mac", A, "--new-mac", "02:7a:21:00:7b:01",
+                       "--new-sn", "201700007901"]
+        second = ["ip", "netns", "exec", host2] + ctl + ["--adapter", os.environ["FENDREL_HOST2_ADDR"], "write-sn-mac",
+                                                         "--mac", B, "--new-mac", "02:7a:21:00:7b:02",
+                                                         "--new-sn", "201700007902"]
+        mark = log_mark()
+        procs = [subprocess.Popen(c, stdout=subprocess.PIPE, stderr=subprocess.PIPE) for c in (first, second)]
+        (a_out, a_err), (b_out, b_err) = [p.communicate(timeout=60) for p in procs]
+        a_out, b_out = a_out.decode("utf-8", "replace"), b_out.decode("utf-8", "replace")
+        print(f"$ PC 1 write-sn-mac {A} -> exit {procs[0].returncode}\n{a_out}{a_err.decode()}")
+        print(f"$ PC 2 write-sn-mac {B} -> exit {procs[1].returncode}\n{b_out}{b_err.decode()}")
+        writes = [(w["mac"], w["from"].split(":")[0]) for w in requests_since(mark) if w.get("cmd") == 5]
+        check(sorted(writes) == [(A, adapter), (B, os.environ["FENDREL_HOST2_ADDR"])], f"one write each: {writes}")
+        check(procs[0].returncode == 0 and "Written" in a_out, f"PC 1 takes box A's acceptance: {a_out}")
+        check(procs[1].returncode == 1 and "did not write" in b_out, f"PC 2 takes box B's refusal: {b_out}")
 else:
     sys.exit(f"unknown scenario {scenario}")
 

@@ -11,7 +11,9 @@ pair; the fleet receives each pair and the list's lines are stamped ("###",
 the time, "#"). The third box: the MAC and SN format messages, a manual pair
 written without stamping, no mode ticked sends nothing, the SDK checks (host
 "localhost", ports 0, 065535 and 65536) and SDK mode with port 65535 sent as
-0xFF 0xFF.
+0xFF 0xFF. The fourth box answers its write with an empty datagram and its mode with seven
+bytes, and keeps its identity: no answer, the entry stays reserved (never stamped used), and the
+mode is not set.
 """
 import os
 import re
@@ -99,8 +101,8 @@ def main():
     app = Fendrel(exe, artifacts, "provision").start()
     try:
         app.wait_for(lambda d: app.control(MAIN, "lan_found", d) and app.control(MAIN, "lan_found", d)["enabled"]
-                     and len([c for c in app.controls(MAIN, "lv_device", d) if c["visible"]]) == 3,
-                     timeout=30, what="three boxes")
+                     and len([c for c in app.controls(MAIN, "lv_device", d) if c["visible"]]) == 4,
+                     timeout=30, what="four boxes")
         for i, ip in enumerate(("10.77.90.1", "10.77.90.2")):
             if not open_provisioning(app, ip):
                 continue
@@ -181,6 +183,27 @@ def main():
                   sent[0]["fields"].get("port") == 65535 and sent[0]["fields"].get("server") == "sdk.fendrel.test",
                   f"SDK mode with port 65535 (0xFF 0xFF): {sent}")
             app.screenshot("dialog-provision-sdk", app.window(PWD)["rect"])
+            app.key("Escape")
+            app.wait_gone(PWD)
+
+        # Replies cut before their status byte are no answer: nothing is taken for done.
+        if open_provisioning(app, "10.77.90.4"):
+            check(text_of(app, "pwd_old") == entries[2][1], "the fourth box gets the pair the manual one left unused")
+            sent = len(requests(CMD_WRITE))
+            press(app, "pwdchg_btn")
+            got = wait_status(app, "未收到应答，该条目已保留", 15)
+            check(got == "未收到应答，该条目已保留", f"an empty datagram to the write: {got!r}")
+            check(len(requests(CMD_WRITE)) == sent + 1, "the write went out once")
+            line = list_lines(listfile)[4]
+            check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", status_of_line(line)) is not None,
+                  f"the entry is reserved, not stamped used: {line!r}")
+            app.screenshot("dialog-provision-no-answer", app.window(PWD)["rect"])
+            modes = len(requests(CMD_MODE))
+            press(app, "check_mode_standard")
+            press(app, "modchg_btn")
+            got = wait_status(app, "设置失败，请重试", 20)
+            check(got == "设置失败，请重试", f"seven bytes to the mode: {got!r}")
+            check(len(requests(CMD_MODE)) == modes + 1, "the mode went out once")
             app.key("Escape")
             app.wait_gone(PWD)
         check(app.proc.poll() is None, "the program still runs")

@@ -273,19 +273,18 @@ ExchangeResult outcome(ExchangeOutcome o, std::uint8_t status = 0) {
     ExchangeResult r;
     r.outcome = o;
     if (o == ExchangeOutcome::Answered || o == ExchangeOutcome::Refused) {
-        r.count = 1;
-        r.replies.assign(kDatagramSize, 0);
-        r.replies[kPayloadOffset] = status;
+        std::uint8_t reply[kDatagramSize] = {};
+        reply[kPayloadOffset] = status;
+        r.addReply(reply, kDatagramSize);
     }
     if (o == ExchangeOutcome::SendFailed) r.failure = "UDP port 6063 on 10.77.0.1 is in use by another program";
     return r;
 }
 
 ExchangeResult listing(std::vector<DeviceRecord> records) {
-    ExchangeResult r = outcome(ExchangeOutcome::Answered);
-    r.replies.clear();
-    for (const DeviceRecord& d : records) r.replies.insert(r.replies.end(), d.bytes.begin(), d.bytes.end());
-    r.count = static_cast<int>(records.size());
+    ExchangeResult r;
+    r.outcome = ExchangeOutcome::Answered;
+    for (const DeviceRecord& d : records) r.addReply(d.data(), kDatagramSize);
     return r;
 }
 

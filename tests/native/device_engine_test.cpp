@@ -24,6 +24,7 @@ struct FakeWire {
     std::vector<std::uint8_t> sent;  // byte 0 of each request, in order
     int replies = 1;
     std::uint8_t status = 0;
+    std::vector<int> lengths;  // bytes that arrive of each reply; a whole datagram past the list
     bool failSend = false;
     bool hold = false;  // exchanges wait for release or abort
     bool holding = false;
@@ -52,6 +53,9 @@ struct FakeWire {
                 std::uint8_t* slot = area + static_cast<std::size_t>(i) * kDatagramSize;
                 slot[0] = request[0];
                 slot[7] = status;
+                const int length = i < static_cast<int>(lengths.size()) ? lengths[i] : static_cast<int>(kDatagramSize);
+                std::memset(slot + length, 0, kDatagramSize - static_cast<std::size_t>(length));
+                r.lengths.push_back(length);
             }
             return r;
         };
@@ -156,6 +160,74 @@ TEST(ExchangeEngine, TypesTheOutcome) {
             EXPECT_TRUE(r.portInUse) << c.name;
             EXPECT_NE(r.failure.find("6063"), std::string::npos) << "the reason names the port: " << r.failure;
         }
+    }
+}
+
+// A reply is an answer only when the bytes its reader reads arrived: an
+// empty datagram or a cut one reads as silence, never as status 0.
+TEST(ExchangeEngine, AReplyTooShortForWhatIsReadIsNoAnswer) {
+    struct Case {
+        const char* name;
+        std::vector<int> lengths;
+        bool statusReply;
+        std::size_t replyBytes;
+        ExchangeOutcome expected;
+    } cases[] = {
+        {"an empty datagram to a write", {0}, true, 0, ExchangeOutcome::NoAnswer},
+        {"seven bytes: no status byte", {7}, true, 8, ExchangeOutcome::NoAnswer},
+        {"the status byte arrived", {8}, true, 8, ExchangeOutcome::Answered},
+        {"a network test cut before its third byte", {9}, false, 10, ExchangeOutcome::NoAnswer},
+        {"a cut discovery record, then a whole one", {30, 1331}, false, kDatagramSize, ExchangeOutcome::Answered},
+        {"only cut discovery records", {30, 200}, false, kDatagramSize, ExchangeOutcome::NoAnswer},
+    };
+    for (const Case& c : cases) {
+        FakeWire wire;
+        wire.replies = static_cast<int>(c.lengths.size());
+        wire.lengths = c.lengths;
+        CExchangeEngine engine("10.0.0.1", wire.transport());
+        ExchangeRequest request = requestOf(5, c.statusReply);
+        request.replyBytes = c.replyBytes;
+        request.maxReplies = 5;
+        const ExchangeResult r = exchangeAndWait(engine, request, 5s);
+        EXPECT_EQ(r.outcome, c.expected) << c.name;
+        ASSERT_EQ(r.count, wire.replies) << c.name;
+        for (int i = 0; i < r.count; ++i) EXPECT_EQ(r.length(i), static_cast<std::size_t>(c.lengths[i])) << c.name;
+        EXPECT_EQ(r.status(), c.lengths[0] > 7 ? 0 : 0xFF) << c.name << ": a status that never came";
+    }
+}
+
+// Replies are broadcast: what another PC's exchange draws from another
+// appliance reaches this one's socket too.
+TEST(Transport, AReplyNamingAnotherApplianceIsNoAnswer) {
+    const MacAddress target{0x02, 0x7a, 0x21, 0x00, 0x30, 0x01}, other{0x02, 0x7a, 0x21, 0x00, 0x30, 0x02},
+        written{0x02, 0x7a, 0x21, 0x00, 0x30, 0x99}, stranger{0x02, 0x7b, 0x31, 0x00, 0x10, 0x01}, zero{},
+        every{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    struct Case {
+        const char* name;
+        std::uint8_t command;
+        MacAddress requested, named;
+        std::size_t length;
+        bool answers;
+    } cases[] = {
+        {"its own appliance", CmdSetNetwork, target, target, kDatagramSize, true},
+        {"another appliance", CmdSetNetwork, target, other, kDatagramSize, false},
+        {"a MAC field left zero", CmdSetMode, target, zero, kDatagramSize, true},
+        {"a discovery takes everyone", CmdDiscover, every, other, kDatagramSize, true},
+        {"a write echoing the MAC it addressed", CmdWriteSnMac, target, target, kDatagramSize, true},
+        {"a write echoing the MAC it wrote", CmdWriteSnMac, target, written, kDatagramSize, true},
+        {"another command's new MAC is no echo", CmdSetWifi, target, written, kDatagramSize, false},
+        {"another appliance, cut after its MAC", CmdSetWifi, target, other, 7, false},
+        {"a MAC cut short, as far as it came another one", CmdSetWifi, target, stranger, 4, false},
+        {"a MAC cut short, as far as it came this one", CmdSetWifi, target, other, 4, true},
+        {"an empty datagram names nobody", CmdSetWifi, target, other, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t request[kDatagramSize] = {}, reply[kDatagramSize] = {};
+        request[0] = reply[0] = c.command;
+        std::memcpy(request + 1, c.requested.data(), kMacSize);
+        std::memcpy(request + kPayloadOffset, written.data(), kMacSize);  // a write's new MAC
+        std::memcpy(reply + 1, c.named.data(), kMacSize);
+        EXPECT_EQ(answersTarget(request, reply, c.length), c.answers) << c.name;
     }
 }
 

@@ -2,7 +2,9 @@
 // fleet that its ctest entry starts (tests/fleets/).
 #include "device/DeviceCommands.h"
 #include "device/DevicePresentation.h"
+#include "device/ExchangeEngine.h"
 #include "device/UdpExchange.h"
+#include "device/ops/Operations.h"
 #include "tests/support/NetnsGuard.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +251,30 @@ TEST_F(ShortReplies, MissingBytesKeepThePreset) {
     std::memset(info, 9, sizeof info);
     EXPECT_EQ(queryLocalControlInfo(local_, r, info), 1);
     EXPECT_EQ(readLocalControlInfo(info).port, 0);
+}
+
+// Through the exchange engine, as both programs read them: each reply comes
+// with its length, and none is read past it.
+TEST_F(ShortReplies, ThroughTheEngineACutReplyIsNoAnswer) {
+    using namespace std::chrono_literals;
+    CExchangeEngine engine(local_);
+    const ExchangeResult found = exchangeAndWait(engine, ops::Discover(), 30s);
+    ASSERT_EQ(found.count, 1);
+    EXPECT_EQ(found.length(0), 30u);
+    EXPECT_TRUE(ops::ReadDiscovery(found).devices.empty()) << "a cut record lists no appliance";
+
+    DeviceRecord box;
+    std::memcpy(box.data() + record_field::Mac, "\x02\x7a\x21\x05\x00\x01", kMacSize);
+    std::memcpy(box.data() + record_field::Family, "kvm", 3);
+    const ExchangeResult written =
+        exchangeAndWait(engine, ops::WriteSnMac(box, "02:7a:21:05:00:99", "201700000599").request, 30s);
+    ASSERT_EQ(written.count, 1);
+    EXPECT_EQ(written.length(0), 7u);
+    EXPECT_EQ(written.outcome, ExchangeOutcome::NoAnswer);
+    EXPECT_EQ(ops::ReadWriteSnMac(written), ops::SetOutcome::NoAnswer) << "byte 7 never came: no status";
+    const ExchangeResult info = exchangeAndWait(engine, ops::LocalControl(box), 30s);
+    EXPECT_EQ(info.length(0), 7u);
+    EXPECT_FALSE(ops::ReadLocalControl(info).available());
 }
 
 }  // namespace

@@ -21,14 +21,17 @@ DeviceRecord applianceWith(bool dhcp, const char* ip = "10.77.10.21") {
     return r;
 }
 
-ExchangeResult answered(std::uint8_t status, std::initializer_list<std::uint8_t> payload = {}) {
+// One reply whose byte 7 is `status`, followed by `payload`, of which the
+// first `length` bytes arrived.
+ExchangeResult answered(std::uint8_t status, std::initializer_list<std::uint8_t> payload = {},
+                        std::size_t length = kDatagramSize) {
     ExchangeResult r;
     r.outcome = status == 0 ? ExchangeOutcome::Answered : ExchangeOutcome::Refused;
-    r.count = 1;
-    r.replies.assign(kDatagramSize, 0);
-    r.replies[kPayloadOffset] = status;
+    std::uint8_t reply[kDatagramSize] = {};
+    reply[kPayloadOffset] = status;
     std::size_t at = kPayloadOffset;
-    for (std::uint8_t b : payload) r.replies[at++] = b;
+    for (std::uint8_t b : payload) reply[at++] = b;
+    r.addReply(reply, length);
     return r;
 }
 
@@ -158,6 +161,55 @@ TEST(Ops, ReadersTellAnswersRefusalsAndSilenceApart) {
     EXPECT_TRUE(ops::ReadWifiScan(DeviceRecord{}, silence)->entries.empty());
 }
 
+// Each reader given its command's best answer (accepted, passed, available,
+// a listed network, a text), of which only the first bytes arrived: whatever
+// it would read from a byte that never came, it reads as no answer.
+TEST(Ops, NoReaderTakesAByteThatDidNotArrive) {
+    using Yes = bool (*)(const ExchangeResult&);
+    struct Reader {
+        const char* name;
+        std::size_t needs;                            // the reply's bytes the reader reads
+        std::initializer_list<std::uint8_t> payload;  // from byte 7 on
+        Yes yes;
+    } readers[] = {
+        {"write-sn-mac",
+         8,
+         {0},
+         [](const ExchangeResult& r) { return ops::ReadWriteSnMac(r) == ops::SetOutcome::Accepted; }},
+        {"set-network",
+         8,
+         {0},
+         [](const ExchangeResult& r) { return ops::ReadSetNetwork(r) == ops::SetOutcome::Accepted; }},
+        {"set-wifi", 8, {0}, [](const ExchangeResult& r) { return ops::ReadSetWifi(r) == ops::SetOutcome::Accepted; }},
+        {"set-mode", 8, {0}, [](const ExchangeResult& r) { return ops::ReadSetMode(r) == ops::SetOutcome::Accepted; }},
+        {"restart poll", 8, {0}, [](const ExchangeResult& r) { return ops::ReadRestartPoll(r); }},
+        {"reset", 8, {0}, [](const ExchangeResult& r) { return ops::ReadFactoryReset(r); }},
+        {"network test", 10, {0, 1, 1}, [](const ExchangeResult& r) { return ops::ReadNetworkTest(r).lanPassed; }},
+        {"WiFi connection check", 10, {2, 1, 0}, [](const ExchangeResult& r) { return ops::ReadWifiConnected(r); }},
+        {"local control",
+         19,
+         {0x15, 0xB3, 'a', 'b'},
+         [](const ExchangeResult& r) { return ops::ReadLocalControl(r).available(); }},
+        {"diagnosis", 1259, {'o', 'k'}, [](const ExchangeResult& r) { return ops::ReadDiagnose(r).has_value(); }},
+        {"WiFi scan",
+         1307,
+         {1, 0xA4, 0x3E, 0x51, 0x0C, 0x22, 0x10, 'n', 'e', 't'},
+         [](const ExchangeResult& r) { return !ops::ReadWifiScan(DeviceRecord{}, r)->entries.empty(); }},
+    };
+    for (const Reader& reader : readers) {
+        std::uint8_t reply[kDatagramSize] = {};
+        std::size_t at = kPayloadOffset;
+        for (std::uint8_t b : reader.payload) reply[at++] = b;
+        for (std::size_t length :
+             {std::size_t{0}, std::size_t{1}, std::size_t{7}, reader.needs - 1, reader.needs, kDatagramSize}) {
+            ExchangeResult r;
+            r.outcome = ExchangeOutcome::Answered;
+            r.addReply(reply, length);
+            EXPECT_EQ(reader.yes(r), length >= reader.needs) << reader.name << ", " << length << " bytes arrived";
+        }
+    }
+}
+
 TEST(Ops, DiscoveryKeepsFirstOfEachSnAndEveryReplyWithout) {
     ExchangeResult r;
     r.outcome = ExchangeOutcome::Answered;
@@ -166,12 +218,16 @@ TEST(Ops, DiscoveryKeepsFirstOfEachSnAndEveryReplyWithout) {
         std::memcpy(d.data() + record_field::Family, "kvm", 3);
         std::memcpy(d.data() + record_field::Sn, sn, std::strlen(sn));
         d[record_field::State] = r.count == 0 ? 1 : 0;
-        r.replies.insert(r.replies.end(), d.bytes.begin(), d.bytes.end());
-        ++r.count;
+        r.addReply(d.data(), kDatagramSize);
     }
+    // A record cut short (here after its SN and type) is no appliance's record.
+    DeviceRecord cut;
+    std::memcpy(cut.data() + record_field::Family, "kvm", 3);
+    std::memcpy(cut.data() + record_field::Sn, "SN0000000003", 12);
+    r.addReply(cut.data(), 30);
     const ops::Discovery d = ops::ReadDiscovery(r);
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.replies, 5);
+    EXPECT_EQ(d.replies, 6);
     ASSERT_EQ(d.devices.size(), 4u);
     EXPECT_EQ(d.devices[0].sn(), "SN0000000001");
     EXPECT_TRUE(d.devices[0].stateFlag()) << "the first reply of a duplicate SN wins";

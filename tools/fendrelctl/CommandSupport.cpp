@@ -36,6 +36,11 @@ void printOutcome(const CommonOptions& o, const char* result, const std::string&
     }
 }
 
+int printNoAnswer(const CommonOptions& o) {
+    printOutcome(o, "no-answer", texts::tr("no_answer"));
+    return kExitRefused;
+}
+
 void say(const CommonOptions& o, const std::string& line) {
     if (!o.json) std::cout << line << "\n" << std::flush;
 }

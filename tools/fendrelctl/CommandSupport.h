@@ -35,6 +35,10 @@ int usage(const std::string& message);
 // How a command ended: {"result": ...} for scripts, a line of text for people.
 void printOutcome(const CommonOptions& o, const char* result, const std::string& text);
 
+// A request whose reply never came, or came too short to hold its answer:
+// {"result": "no-answer"} or the words; returns kExitRefused.
+int printNoAnswer(const CommonOptions& o);
+
 // A progress line for people; nothing with --json.
 void say(const CommonOptions& o, const std::string& line);
 

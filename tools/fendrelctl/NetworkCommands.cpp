@@ -49,6 +49,7 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
     const ExchangeResult set = exchange(plan.request);
     const ops::SetOutcome saved = ops::ReadSetNetwork(set);
     if (notSent(set)) return kExitUsage;
+    if (saved == ops::SetOutcome::NoAnswer) return printNoAnswer(o);
     if (saved != ops::SetOutcome::Accepted) {
         printOutcome(o, "failed", texts::tr("save_failed"));
         return kExitRefused;

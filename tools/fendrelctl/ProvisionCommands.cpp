@@ -67,7 +67,9 @@ int cmdWriteSnMac(const CommonOptions& o, const std::string& newMac, const std::
 
     const ExchangeResult r = exchange(ops::WriteSnMac(*target, newMac, newSn).request);
     if (notSent(r)) return kExitUsage;
-    const bool ok = ops::ReadWriteSnMac(r) == ops::SetOutcome::Accepted;
+    const ops::SetOutcome outcome = ops::ReadWriteSnMac(r);
+    if (outcome == ops::SetOutcome::NoAnswer) return printNoAnswer(o);
+    const bool ok = outcome == ops::SetOutcome::Accepted;
     std::string text = texts::tr("ctl_not_written");
     if (ok) text = texts::format("ctl_written", {{"mac", newMac}, {"sn", newSn}});
     printOutcome(o, ok ? "written" : "failed", text);
@@ -86,7 +88,9 @@ int cmdSetMode(const CommonOptions& o, const ModeOptions& m) {
 
     const ExchangeResult r = exchange(ops::SetMode(*target, input).request);
     if (notSent(r)) return kExitUsage;
-    const bool ok = ops::ReadSetMode(r) == ops::SetOutcome::Accepted;
+    const ops::SetOutcome outcome = ops::ReadSetMode(r);
+    if (outcome == ops::SetOutcome::NoAnswer) return printNoAnswer(o);
+    const bool ok = outcome == ops::SetOutcome::Accepted;
     std::string text = texts::tr("ctl_mode_refused");
     if (ok) text = texts::format("ctl_mode_set", {{"mode", m.mode}});
     printOutcome(o, ok ? "accepted" : "failed", text);
@@ -249,7 +253,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
                 stopReason = r.failure;
                 rc = kExitUsage;
             } else {
-                row.result = refused;
+                row.result = outcome == ops::SetOutcome::NoAnswer ? "no answer" : refused;
                 stopReason = std::move(why);
                 rc = kExitRefused;
             }

@@ -106,7 +106,9 @@ int cmdSetWifi(const CommonOptions& o, const WifiOptions& w) {
     say(o, texts::tr("wifi_applying"));
     const ExchangeResult set = exchange(plan.request);
     if (notSent(set)) return kExitUsage;
-    if (ops::ReadSetWifi(set) != ops::SetOutcome::Accepted) {
+    const ops::SetOutcome joined = ops::ReadSetWifi(set);
+    if (joined == ops::SetOutcome::NoAnswer) return printNoAnswer(o);
+    if (joined != ops::SetOutcome::Accepted) {
         printOutcome(o, "failed", texts::tr("wifi_apply_failed"));
         return kExitRefused;
     }

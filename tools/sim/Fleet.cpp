@@ -214,9 +214,13 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
     r.perCommand("status", [&](int command, const Json::Value& v, const std::string& path) {
         b.status[command] = static_cast<std::uint8_t>(r.checkedInteger(v, path, 0, 0, 255));
     });
-    r.perCommand("truncate", [&](int command, const Json::Value& v, const std::string& path) {
-        b.truncate[command] = static_cast<std::size_t>(r.checkedInteger(v, path, kDatagramSize, 0, kDatagramSize));
-    });
+    r.perCommand(
+        "truncate",
+        [&](int command, const Json::Value& v, const std::string& path) {
+            // "default": every reply of the appliance that has no length of its own.
+            b.truncate[command] = static_cast<std::size_t>(r.checkedInteger(v, path, kDatagramSize, 0, kDatagramSize));
+        },
+        true);
     // The largest UDP payload over IPv4.
     constexpr std::int64_t kMaxDatagram = 65507;
     r.perCommand("oversize", [&](int command, const Json::Value& v, const std::string& path) {

@@ -83,7 +83,7 @@ struct Behaviour {
     bool applyAfterRestart = false;
     // Once that restart is over the appliance never answers again.
     bool vanishAfterRestart = false;
-    std::map<int, std::size_t> truncate;  // reply length cap per command
+    std::map<int, std::size_t> truncate;  // reply length cap per command; key -1: every other command
     // A restart: after answering `restartAfter` discoveries the appliance
     // ignores everything while `restartSilent` more discoveries go by, then
     // answers again, with `restartIp` as its address when one is given.

@@ -334,7 +334,10 @@ RequestOutcome handleRequest(Fleet& fleet, std::span<const std::uint8_t> request
         if (out.command == CmdDiscover || out.command == CmdDiagnose)
             (*bytes)[kStatus] = statusFor(a, out.command, (*bytes)[kStatus]);
         std::size_t length = kDatagramSize;
-        if (auto t = a.behaviour.truncate.find(out.command); t != a.behaviour.truncate.end()) length = t->second;
+        if (auto t = a.behaviour.truncate.find(out.command); t != a.behaviour.truncate.end())
+            length = t->second;
+        else if (auto d = a.behaviour.truncate.find(-1); d != a.behaviour.truncate.end())
+            length = d->second;
         std::vector<std::uint8_t> sent(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(length));
         // Padding that no reader should take for record bytes.
         if (auto o = a.behaviour.oversize.find(out.command); o != a.behaviour.oversize.end())

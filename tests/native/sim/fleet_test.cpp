@@ -53,6 +53,7 @@ TEST(FleetFiles, ShippedFleetsLoad) {
         {"tests/fleets/batch.json", 12},
         {"tests/fleets/batch_faults.json", 4},
         {"tests/fleets/office.json", 43},
+        {"tests/fleets/answers.json", 4},
     };
     for (const auto& f : fleets) {
         std::string error;

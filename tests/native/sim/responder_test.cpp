@@ -388,6 +388,26 @@ TEST_F(FleetReplies, DiagnosisTruncationAndDelays) {
     EXPECT_EQ(info.replies[0].delayMs, 5);
 }
 
+// One reply length for the whole appliance, a command's own over it: a box
+// still listed whole that answers every write with an empty datagram.
+TEST(FleetTruncate, ADefaultLengthForEveryReplyWithoutOneOfItsOwn) {
+    Json::Value doc;
+    std::string errors;
+    std::istringstream in(R"([{"type":"Kvm", "mac":"02:00:00:00:00:08", "sn":"no sn",
+                               "truncate":{"default":0, "1":1331, "15":7}, "ignore_sn_mac":true}])");
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, &errors)) << errors;
+    auto fleet = parseFleet(doc, errors);
+    ASSERT_TRUE(fleet) << errors;
+    const Mac box{2, 0, 0, 0, 0, 8};
+    const std::pair<int, std::size_t> lengths[] = {
+        {CmdDiscover, kDatagramSize}, {CmdWriteSnMac, 0}, {CmdSetNetwork, 0}, {CmdSetMode, 7}, {CmdSetWifi, 0}};
+    for (const auto& [command, length] : lengths) {
+        const auto out = handleRequest(*fleet, request(command, command == CmdDiscover ? kEveryone : box));
+        ASSERT_EQ(out.replies.size(), 1u) << command;
+        EXPECT_EQ(out.replies[0].bytes.size(), length) << command;
+    }
+}
+
 TEST(FleetRestart, SilentForItsRoundsThenBackWithTheNewAddress) {
     Json::Value doc;
     std::string errors;
