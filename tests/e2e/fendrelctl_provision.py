@@ -300,7 +300,7 @@ elif scenario == "answers":
             f.write("" if i == 0 else "empty-writes\n")
         _, err, reqs = run("provision", "--list", list_path, expect=1)
         check([w["mac"] for w in reqs if w.get("cmd") == 5] == [box], f"provision wrote {box} only: {reqs}")
-        check("did not answer the write" in err and "reserved" in err, f"provision to {box}: {err}")
+        check("未应答" in err and "保持预留" in err, f"provision to {box}: {err}")
         line = list_lines()[1 + i]
         check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", line.split("@", 1)[1]) is not None,
               f"the entry written into {box} is reserved: {list_lines()}")
@@ -335,8 +335,8 @@ elif scenario == "answers":
         print(f"$ PC 2 write-sn-mac {B} -> exit {procs[1].returncode}\n{b_out}{b_err.decode()}")
         writes = [(w["mac"], w["from"].split(":")[0]) for w in requests_since(mark) if w.get("cmd") == 5]
         check(sorted(writes) == [(A, adapter), (B, os.environ["FENDREL_HOST2_ADDR"])], f"one write each: {writes}")
-        check(procs[0].returncode == 0 and "Written" in a_out, f"PC 1 takes box A's acceptance: {a_out}")
-        check(procs[1].returncode == 1 and "did not write" in b_out, f"PC 2 takes box B's refusal: {b_out}")
+        check(procs[0].returncode == 0 and "已写入" in a_out, f"PC 1 takes box A's acceptance: {a_out}")
+        check(procs[1].returncode == 1 and "设备未写入" in b_out, f"PC 2 takes box B's refusal: {b_out}")
 else:
     sys.exit(f"unknown scenario {scenario}")
 

@@ -142,6 +142,7 @@ struct Wire {
             holding = false;
             TransportResult r;
             r.count = 1;
+            r.lengths = {static_cast<int>(kDatagramSize)};
             area[0] = request[0];
             area[7] = 0;
             return r;
