@@ -184,8 +184,7 @@ std::vector<ListRepeat> FindRepeats(std::string_view text) {
 std::string RepeatText(const ListRepeat& repeat) {
     return texts::format("list_repeats", {{"first", std::to_string(repeat.firstLine)},
                                           {"line", std::to_string(repeat.line)},
-                                          {"field", repeat.mac ? "MAC" : "SN"},
-                                          {"value", repeat.value}});
+                                          {"field", repeat.mac ? "MAC" : "SN"}});
 }
 
 bool ReadList(const std::string& path, std::string& text) {

@@ -63,7 +63,8 @@ ListRead ReadNextEntry(const std::string& path, ProvisionEntry& entry, std::vect
 // Every repeat of `text`, in line order (empty: no two lines give one identity). MACs compare as
 // addresses where they read as one ("aa-bb-..." is "AA:BB:..."), other text and SNs letter case aside.
 std::vector<ListRepeat> FindRepeats(std::string_view text);
-// One repeat in the user's language, from the texts table: "Lines 3 and 7 of the list repeat the MAC ...".
+// One repeat in the user's language, from the texts table: "Lines 3 and 7 repeat the MAC." (short
+// enough for the dialog's status line; the value is the caller's to add).
 std::string RepeatText(const ListRepeat& repeat);
 
 // Marks `entry` (unused or reserved) used with `stamp` (19 characters, "%Y-%m-%d/%H:%M:%S"); false

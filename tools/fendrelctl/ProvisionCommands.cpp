@@ -140,9 +140,14 @@ std::string pairProblem(fendrel::PairCheck use) {
     return {};
 }
 
+// A repeat of the list and the value its lines share.
+std::string repeatLine(const fendrel::ListRepeat& r) {
+    return fendrel::RepeatText(r) + " (" + sys::systemTextToUtf8(r.value) + ")";
+}
+
 // The repeats of the list, one line each on standard error; false when there are none.
 bool sayRepeats(const std::vector<fendrel::ListRepeat>& repeats) {
-    for (const fendrel::ListRepeat& r : repeats) std::cerr << "fendrelctl: " << fendrel::RepeatText(r) << "\n";
+    for (const fendrel::ListRepeat& r : repeats) std::cerr << "fendrelctl: " << repeatLine(r) << "\n";
     return !repeats.empty();
 }
 
@@ -311,8 +316,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         if (reserved == fendrel::Reservation::Repeats) {
             std::string repeats;
             if (fendrel::ReadList(p.list, text))
-                for (const fendrel::ListRepeat& r : fendrel::FindRepeats(text))
-                    repeats += "; " + fendrel::RepeatText(r);
+                for (const fendrel::ListRepeat& r : fendrel::FindRepeats(text)) repeats += "; " + repeatLine(r);
             stopAt("not sent: list repeats a pair", "the list file " + p.list + " repeats a MAC or SN now" + repeats,
                    kExitUsage);
             continue;

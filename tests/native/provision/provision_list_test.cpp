@@ -469,7 +469,8 @@ TEST(FindRepeats, RefusedByTheReaderAndTheReservation) {
     const std::size_t last =
         static_cast<std::size_t>(std::count(list.original().begin(), list.original().end(), '\n')) + 1;
     EXPECT_NE(text.find(std::to_string(last)), std::string::npos) << text;
-    EXPECT_NE(text.find("aa:bb:cc:dd:ee:ff"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(repeats[0].firstLine)), std::string::npos) << text;
+    EXPECT_TRUE(repeats[0].mac && repeats[0].value == "aa:bb:cc:dd:ee:ff") << text;
     const std::string before = list.now();
     EXPECT_EQ(fendrel::ReserveEntry(list.path(), entry, kStamp), Reservation::Repeats);
     EXPECT_EQ(list.now(), before);
