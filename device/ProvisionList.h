@@ -43,8 +43,9 @@ struct ProvisionEntry {
 
 enum class ListRead { Found, None, Unreadable, Repeats };
 
-// Two lines that would give two boxes one identity: `line` is unused and its MAC (or SN) is that
-// of `firstLine`, an earlier line or a reserved or used one. Line numbers count from 1, the header.
+// Two lines that would give two boxes one identity: `line` has the MAC (or SN) of the earlier
+// `firstLine`, and one of them at least is unused (the other unused, reserved or used). Line
+// numbers count from 1, the header.
 struct ListRepeat {
     std::size_t firstLine = 0;
     std::size_t line = 0;

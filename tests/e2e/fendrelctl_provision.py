@@ -125,7 +125,8 @@ if scenario == "batch":
         with open(list_path, "rb") as f:
             check(f.read() == original, "a dry run changed the list")
         check(not os.path.exists(report_path), "a dry run wrote the report")
-        check(text.count("planned") == 4 and text.count("list exhausted") == 1, f"plan: {text}")
+        check(text.count("planned") == 4 and text.count("list exhausted") == 1 and
+              text.count("entry skipped") == 1, f"plan: {text}")
         for box, e in zip(boxes, good):
             check(any(box in l and e[0] in l and e[1] in l and "planned" in l for l in text.splitlines()),
                   f"plan for {box}: {text}")

@@ -268,11 +268,10 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         // program reserved since the read is passed over for the next unused one.
         fendrel::ProvisionEntry entry;
         ops::Plan write;  // the entry's write into this box, once an entry passes its checks
-        Next next = Next::None;
         bool modeSet = !setMode, ended = false;
         fendrel::Reservation reserved = fendrel::Reservation::Taken;
         while (!ended && reserved == fendrel::Reservation::Taken) {
-            next = nextEntry(row, box, entry, write);
+            const Next next = nextEntry(row, box, entry, write);
             if (next == Next::Unreadable) {
                 row.result = "list unreadable";
                 stopReason = "the list file " + p.list + " could not be read";
@@ -307,9 +306,10 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
                         ended = true;
                     }
                 }
-                if (!ended)
+                if (!ended) {
                     reserved = fendrel::ReserveEntry(p.list, entry, fendrel::ProvisionStamp(std::time(nullptr)));
-                if (reserved == fendrel::Reservation::Taken) skipEntry(row, entry, "taken by another program");
+                    if (reserved == fendrel::Reservation::Taken) skipEntry(row, entry, "taken by another program");
+                }
             }
         }
         if (ended) continue;
