@@ -1,8 +1,13 @@
 #include "device/ProvisionList.h"
 
+#include "device/ops/Operations.h"
 #include "runtime/SysFile.h"
+#include "runtime/Texts.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 namespace fendrel {
 
@@ -118,10 +123,81 @@ bool ReleaseInText(std::string& text, const ProvisionEntry& entry) {
     return SetStatus(text, entry, kUnused, [](std::string_view s) { return IsReserved(s); });
 }
 
-ListRead ReadNextEntry(const std::string& path, ProvisionEntry& entry) {
+namespace {
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string SnKey(std::string_view sn) {
+    std::string key(sn);
+    for (char& c : key) c = Lower(c);
+    return key;
+}
+
+// A MAC that reads as an address compares as one; other text as text, letter case aside.
+std::string MacKey(std::string_view mac) {
+    MacAddress address{};
+    if (!parseMacText(mac, address)) return SnKey(mac);
+    char buf[18];
+    std::snprintf(buf, sizeof buf, "%02x:%02x:%02x:%02x:%02x:%02x", address[0], address[1], address[2], address[3],
+                  address[4], address[5]);
+    return buf;
+}
+
+// A status that may stand for a pair in a box: unused, reserved or stamped used.
+bool HoldsPair(std::string_view status) {
+    return status == kUnused || IsReserved(status) ||
+           (status.size() == kUnused.size() && status.substr(0, kStampOffset) == kUnused.substr(0, kStampOffset) &&
+            status.back() == '#');
+}
+
+}  // namespace
+
+std::vector<ListRepeat> FindRepeats(std::string_view text) {
+    struct Seen {
+        std::size_t line;
+        bool unused;
+    };
+    std::unordered_map<std::string, Seen> macs, sns;
+    std::vector<ListRepeat> repeats;
+    // One side of a repeat must be unused: two used lines that repeat each other hand nothing out.
+    const auto note = [&](std::unordered_map<std::string, Seen>& seen, std::string key, std::size_t line, bool unused,
+                          bool mac, std::string_view value) {
+        const auto [it, added] = seen.try_emplace(std::move(key), Seen{line, unused});
+        if (added) return;
+        if (unused || it->second.unused) repeats.push_back({it->second.line, line, mac, std::string(value)});
+        it->second.unused = it->second.unused || unused;
+    };
+    std::size_t number = 1;
+    for (std::size_t start = LineEnd(text, 0); start < text.size(); start = LineEnd(text, start)) {
+        ++number;
+        ParsedLine line;
+        if (!ParseLine(text.substr(start, LineEnd(text, start) - start), line) || !HoldsPair(line.status)) continue;
+        const bool unused = line.status == kUnused;
+        note(macs, MacKey(line.mac), number, unused, true, line.mac);
+        note(sns, SnKey(line.sn), number, unused, false, line.sn);
+    }
+    return repeats;
+}
+
+std::string RepeatText(const ListRepeat& repeat) {
+    return texts::format("list_repeats", {{"first", std::to_string(repeat.firstLine)},
+                                          {"line", std::to_string(repeat.line)},
+                                          {"field", repeat.mac ? "MAC" : "SN"}});
+}
+
+bool ReadList(const std::string& path, std::string& text) {
+    return sys::readFileLocked(sys::pathFromAnsiOrUtf8(path), text);
+}
+
+ListRead ReadNextEntry(const std::string& path, ProvisionEntry& entry, std::vector<ListRepeat>* repeats) {
     std::string text;
-    if (!sys::readFile(sys::pathFromAnsiOrUtf8(path), text)) return ListRead::Unreadable;
-    return FindNextEntry(text, entry);
+    if (!ReadList(path, text)) return ListRead::Unreadable;
+    std::vector<ListRepeat> found = FindRepeats(text);
+    const bool repeated = !found.empty();
+    if (repeats != nullptr) *repeats = std::move(found);
+    return repeated ? ListRead::Repeats : FindNextEntry(text, entry);
 }
 
 bool MarkEntryUsed(const std::string& path, const ProvisionEntry& entry, const std::string& stamp) {
@@ -129,14 +205,63 @@ bool MarkEntryUsed(const std::string& path, const ProvisionEntry& entry, const s
                                [&](std::string& text) { return StampEntry(text, entry, stamp); });
 }
 
-bool ReserveEntry(const std::string& path, const ProvisionEntry& entry, const std::string& stamp) {
-    return sys::editFileLocked(sys::pathFromAnsiOrUtf8(path),
-                               [&](std::string& text) { return ReserveInText(text, entry, stamp); });
+Reservation ReserveEntry(const std::string& path, const ProvisionEntry& entry, const std::string& stamp) {
+    // What the text under the lock said; NotWritable when it was never read.
+    Reservation seen = Reservation::NotWritable;
+    const bool done = sys::editFileLocked(sys::pathFromAnsiOrUtf8(path), [&](std::string& text) {
+        if (!FindRepeats(text).empty()) {
+            seen = Reservation::Repeats;
+            return false;
+        }
+        seen = ReserveInText(text, entry, stamp) ? Reservation::Reserved : Reservation::Taken;
+        return seen == Reservation::Reserved;
+    });
+    if (done) return Reservation::Reserved;
+    return seen == Reservation::Reserved ? Reservation::NotWritable : seen;
 }
 
 bool ReleaseEntry(const std::string& path, const ProvisionEntry& entry) {
     return sys::editFileLocked(sys::pathFromAnsiOrUtf8(path),
                                [&](std::string& text) { return ReleaseInText(text, entry); });
+}
+
+namespace {
+
+MacAddress NewMacOf(const ExchangeRequest& write) {
+    MacAddress mac{};
+    std::copy_n(write.datagram.data() + request_field::NewMac, kMacSize, mac.begin());
+    return mac;
+}
+
+std::string NewSnOf(const ExchangeRequest& write) {
+    const char* sn = reinterpret_cast<const char*>(write.datagram.data()) + request_field::NewSn;
+    return std::string(sn, strnlen(sn, request_field::NewSnSize));
+}
+
+std::string MacBytes(const MacAddress& mac) {
+    return std::string(mac.begin(), mac.end());
+}
+
+}  // namespace
+
+void WrittenPairs::Add(const ExchangeRequest& write) {
+    macs_.insert(MacBytes(NewMacOf(write)));
+    sns_.insert(SnKey(NewSnOf(write)));
+}
+
+bool WrittenPairs::HasMac(const MacAddress& mac) const {
+    return macs_.count(MacBytes(mac)) != 0;
+}
+
+bool WrittenPairs::HasSn(std::string_view sn) const {
+    return sns_.count(SnKey(sn)) != 0;
+}
+
+PairCheck CheckPair(const std::vector<DeviceRecord>& lan, const WrittenPairs& written, const ExchangeRequest& write) {
+    const MacAddress mac = NewMacOf(write);
+    if (written.HasMac(mac)) return PairCheck::MacWritten;
+    if (written.HasSn(NewSnOf(write))) return PairCheck::SnWritten;
+    return ops::MacListed(lan, mac) ? PairCheck::MacOnLan : PairCheck::Free;
 }
 
 std::string ProvisionStamp(std::time_t now) {

@@ -47,6 +47,17 @@ std::string& ListPathStore() {
     return path;
 }
 
+// The pairs this program run has written, typed or from a list: none goes to a second box.
+WrittenPairs& WrittenThisRun() {
+    static WrittenPairs written;
+    return written;
+}
+
+// The first repeat of a list in the user's language, for the status line.
+std::wstring RepeatStatus(const std::vector<ListRepeat>& repeats) {
+    return repeats.empty() ? Tr(kListReadFailed) : QuorUI::Utf8ToWide(RepeatText(repeats.front()));
+}
+
 }  // namespace
 
 const std::string& CProvisionDlg::ListPath() {
@@ -171,9 +182,12 @@ void CProvisionDlg::ChooseListFile() {
 
 void CProvisionDlg::LoadNextEntry() {
     ProvisionEntry entry;
-    const ListRead read = ReadNextEntry(ListPath(), entry);
+    std::vector<ListRepeat> repeats;
+    const ListRead read = ReadNextEntry(ListPath(), entry, &repeats);
     haveEntry_ = read == ListRead::Found;
     if (read == ListRead::Unreadable) SetStatus(Tr(kListReadFailed));
+    // A list that would give two boxes one identity hands out nothing.
+    if (read == ListRead::Repeats) SetStatus(RepeatStatus(repeats));
     entry_ = haveEntry_ ? entry : ProvisionEntry{};
     if (ui_.sn != nullptr) ui_.sn->SetText(FromAnsi(entry_.sn));
     if (ui_.mac != nullptr) ui_.mac->SetText(FromAnsi(entry_.mac));
@@ -236,17 +250,43 @@ void CProvisionDlg::OnChecked(const ExchangeResult& result) {
         SetStatus(Tr(kProvisionFailed));
         return;
     }
-    if (ops::MacListed(lan.devices, NewMacOf(write_))) {
-        theLogger.Print(LogLevel::Warning, "provisioning: the MAC to write already answers on the LAN");
-        SetStatus(Tr(kProvisionMacInUse));
-        return;
-    }
-    // The entry is reserved before its pair goes out: whatever happens
-    // next, it is never handed out again without the technician's say.
-    if (writtenEntry_ && !ReserveEntry(ListPath(), *writtenEntry_, ProvisionStamp(std::time(nullptr)))) {
-        theLogger.Print(LogLevel::Error, "provisioning list: the entry could not be reserved; nothing sent");
-        SetStatus(Tr(kListWriteFailed));
-        return;
+    for (;;) {
+        const PairCheck use = CheckPair(lan.devices, WrittenThisRun(), write_);
+        if (use != PairCheck::Free) {
+            theLogger.Print(LogLevel::Warning, use == PairCheck::MacOnLan
+                                                   ? "provisioning: the MAC to write already answers on the LAN"
+                                                   : "provisioning: the MAC or SN was written in this run already");
+            SetStatus(Tr(use == PairCheck::MacOnLan ? kProvisionMacInUse : kProvisionPairWritten));
+            writtenEntry_.reset();
+            return;
+        }
+        if (!writtenEntry_) break;
+        // The entry is reserved before its pair goes out: whatever happens
+        // next, it is never handed out again without the technician's say.
+        const Reservation reserved = ReserveEntry(ListPath(), *writtenEntry_, ProvisionStamp(std::time(nullptr)));
+        if (reserved == Reservation::Reserved) break;
+        theLogger.Print(LogLevel::Warning, "provisioning list: the entry could not be reserved");
+        if (reserved == Reservation::NotWritable) {
+            SetStatus(Tr(kListWriteFailed));
+            writtenEntry_.reset();
+            return;
+        }
+        // Another program took the line since it was shown: the next unused entry goes instead
+        // (checked as the first was). A list that repeats a pair now hands out nothing.
+        LoadNextEntry();
+        if (reserved == Reservation::Repeats || !haveEntry_) {
+            if (reserved == Reservation::Taken && !haveEntry_) SetStatus(Tr(kListExhausted));
+            writtenEntry_.reset();
+            return;
+        }
+        const ops::Plan plan = ops::WriteSnMac(record_, entry_.mac, entry_.sn);
+        if (!plan.sends()) {
+            SetStatus(QuorUI::Utf8ToWide(plan.refusal));
+            writtenEntry_.reset();
+            return;
+        }
+        write_ = plan.request;
+        writtenEntry_ = entry_;
     }
     if (!SendStep(write_, Step::Write)) EndWrite(ops::SetOutcome::SendFailed);
 }
@@ -274,6 +314,7 @@ void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
     const bool ok = outcome == ops::SetOutcome::Accepted;
     const std::string stamp = ProvisionStamp(std::time(nullptr));
     bool listed = true;
+    if (ok) WrittenThisRun().Add(write_);
     if (writtenEntry_) {
         if (ok) {
             listed = MarkEntryUsed(ListPath(), *writtenEntry_, stamp);

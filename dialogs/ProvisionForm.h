@@ -33,6 +33,9 @@ inline constexpr char kListLoadFailed[] = "list_load_failed";
 inline constexpr char kListReadFailed[] = "list_read_failed";
 inline constexpr char kListWriteFailed[] = "list_write_failed";
 inline constexpr char kProvisionMacInUse[] = "provision_mac_in_use";
+// A MAC or SN this program run has written into another box already.
+inline constexpr char kProvisionPairWritten[] = "provision_pair_written";
+inline constexpr char kListExhausted[] = "list_exhausted";
 // A write nobody answered and whose box was not found at the new MAC: the
 // list keeps the entry reserved until the technician has checked the box.
 inline constexpr char kProvisionUnknown[] = "provision_unknown";

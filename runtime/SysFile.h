@@ -74,6 +74,12 @@ bool editFileLocked(const std::string& path, F&& edit, int waitMs = 5000) {
     return editFileLocked(path, +call, &edit, waitMs);
 }
 
+// Whole file into `out` under a shared lock on the whole file, taken as editFileLocked takes its
+// exclusive one (waiting up to `waitMs` while another program of ours edits it): never a
+// half-made edit, and never a read refused for the other's lock. False when the file cannot be
+// opened, locked in time or read.
+bool readFileLocked(const std::string& path, std::string& out, int waitMs = 5000);
+
 // A path typed or chosen in the system code page (Windows' ANSI) or already UTF-8, as the
 // UTF-8 path the other calls take. UTF-8 wins when the text is valid UTF-8 and names an
 // existing file, or the code-page reading names none. Unchanged where paths are bytes.

@@ -191,26 +191,48 @@ void OutFile::close() {
     }
 }
 
-bool editFileLocked(const std::string& path, FileEdit edit, void* context, int waitMs) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }  // lets go of the lock too
-    } closer{fd};
-    for (int waited = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 50) {
+namespace {
+
+struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }  // lets go of the lock too
+};
+
+bool lockWithin(int fd, int how, int waitMs) {
+    for (int waited = 0; ::flock(fd, how | LOCK_NB) != 0; waited += 50) {
         if (errno != EWOULDBLOCK || waited >= waitMs) return false;
         ::usleep(50 * 1000);
     }
-    std::string text;
+    return true;
+}
+
+bool readAll(int fd, std::string& text) {
+    text.clear();
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
-        if (n == 0) break;
+        if (n == 0) return true;
         text.append(buf, static_cast<std::size_t>(n));
     }
+}
+
+}  // namespace
+
+bool readFileLocked(const std::string& path, std::string& out, int waitMs) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const Closer closer{fd};
+    return lockWithin(fd, LOCK_SH, waitMs) && readAll(fd, out);
+}
+
+bool editFileLocked(const std::string& path, FileEdit edit, void* context, int waitMs) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const Closer closer{fd};
+    std::string text;
+    if (!lockWithin(fd, LOCK_EX, waitMs) || !readAll(fd, text)) return false;
     std::string changed;
     std::size_t first = 0, last = 0;
     if (!editedRange(text, edit, context, changed, first, last)) return false;

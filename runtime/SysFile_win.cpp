@@ -207,34 +207,57 @@ void OutFile::close() {
     }
 }
 
+namespace {
+
+// The whole file locked (shared or exclusive), waiting up to `waitMs` for another holder.
+bool lockWithin(HANDLE h, DWORD flags, int waitMs) {
+    OVERLAPPED whole{};
+    for (int waited = 0; !LockFileEx(h, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole);
+         waited += 50) {
+        if (waited >= waitMs) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+struct Unlock {
+    HANDLE h;
+    ~Unlock() {
+        OVERLAPPED o{};
+        UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &o);
+    }
+};
+
+bool readAll(HANDLE h, std::string& text) {
+    text.clear();
+    char buf[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) return false;
+        if (n == 0) return true;
+        text.append(buf, n);
+    }
+}
+
+}  // namespace
+
+bool readFileLocked(const std::string& path, std::string& out, int waitMs) {
+    FileHandle file{CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE || !lockWithin(file.h, 0, waitMs)) return false;
+    const Unlock unlock{file.h};
+    return readAll(file.h, out);
+}
+
 bool editFileLocked(const std::string& path, FileEdit edit, void* context, int waitMs) {
     // Others may keep the file open for reading and writing; a program that
     // holds it exclusively (a spreadsheet) makes this fail here, at once.
     FileHandle file{CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) return false;
-    OVERLAPPED whole{};
-    for (int waited = 0; !LockFileEx(file.h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                                     MAXDWORD, &whole);
-         waited += 50) {
-        if (waited >= waitMs) return false;
-        Sleep(50);
-    }
-    struct Unlock {
-        HANDLE h;
-        ~Unlock() {
-            OVERLAPPED o{};
-            UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &o);
-        }
-    } unlock{file.h};
+    if (file.h == INVALID_HANDLE_VALUE || !lockWithin(file.h, LOCKFILE_EXCLUSIVE_LOCK, waitMs)) return false;
+    const Unlock unlock{file.h};
     std::string text;
-    char buf[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(file.h, buf, sizeof buf, &n, nullptr)) return false;
-        if (n == 0) break;
-        text.append(buf, n);
-    }
+    if (!readAll(file.h, text)) return false;
     std::string changed;
     std::size_t first = 0, last = 0;
     if (!editedRange(text, edit, context, changed, first, last)) return false;

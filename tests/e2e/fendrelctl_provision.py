@@ -6,8 +6,13 @@ Run by scripts/netns-run:
     fendrelctl_provision.py batch FENDRELCTL [PREFIX...]      (fleet tests/fleets/provision.json)
     fendrelctl_provision.py readback FENDRELCTL               (fleet tests/fleets/provision_stuck.json)
     fendrelctl_provision.py unanswered FENDRELCTL             (fleet tests/fleets/provision_mute.json)
-batch: five KVM boxes without SN and a list of four usable entries (plus a used one and one
-with a bad SN); natively a dry run first; then reports that must not be written. readback: a
+    fendrelctl_provision.py race FENDRELCTL [PREFIX...]       (two adapters, tests/fleets/provision_race*.json)
+batch: a list that repeats a MAC in another letter case is refused before anything is sent;
+five KVM boxes without SN and a list of four usable entries (plus a used one and one
+with a bad SN); natively a dry run first; then reports that must not be written. race: two
+`provision` runs on one list, each on its own LAN, started together for three rounds of three
+boxes each; both provision every box with pairs of their own, passing over the lines the other
+took. readback: a
 report that cannot be written stops the batch; the second box keeps its old MAC. unanswered: an
 entry whose MAC answers on the LAN is skipped; Ctrl+C during a write finishes that box and stops;
 a write nobody answers leaves its entry reserved, and a reserved entry is not offered again.
@@ -28,7 +33,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import log_mark, requests_since  # noqa: E402
+from fendrel_ui import log_mark, requests_since, unplug  # noqa: E402
 
 scenario = sys.argv[1]
 ctl = sys.argv[3:] + [sys.argv[2]]
@@ -36,6 +41,7 @@ wine = bool(sys.argv[3:])
 adapter = os.environ["FENDREL_HOST_ADDR"]
 failures = []
 UNUSED = "#" * 23
+STAMPED = re.compile(r"###\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#")
 BOM = b"\xef\xbb\xbf"
 
 # Relative paths: Wine maps the working folder, not every absolute Unix path. The folder's name
@@ -105,6 +111,16 @@ if scenario == "batch":
     original = write_list(entries)
     boxes = [f"02-7a-21-00-60-0{i}" for i in range(1, 6)]
 
+    # A list that would give two boxes one MAC (in another letter case) is refused, naming its
+    # lines, before anything is sent or made.
+    twice = write_list([good[0], (good[0][0].lower(), "201712340099", UNUSED), good[1]])
+    _, err, reqs = run("provision", "--list", list_path, "--report", report_path, expect=2)
+    check(reqs == [] and not os.path.exists(report_path) and file_bytes(list_path) == twice,
+          f"a repeating list sent or changed something: {reqs}")
+    check(re.search(r"2\D+3\D.*" + re.escape(good[0][0].lower()), err) and "nothing was sent" in err,
+          f"the repeat is named by its lines: {err}")
+    original = write_list(entries)
+
     if not wine:
         # The plan: one discovery, nothing written, no file changed, the report not made.
         out, _, reqs = run("provision", "--list", list_path, "--report", report_path, "--dry-run", expect=1)
@@ -113,7 +129,8 @@ if scenario == "batch":
         with open(list_path, "rb") as f:
             check(f.read() == original, "a dry run changed the list")
         check(not os.path.exists(report_path), "a dry run wrote the report")
-        check(text.count("planned") == 4 and text.count("list exhausted") == 1, f"plan: {text}")
+        check(text.count("planned") == 4 and text.count("list exhausted") == 1 and
+              text.count("entry skipped") == 1, f"plan: {text}")
         for box, e in zip(boxes, good):
             check(any(box in l and e[0] in l and e[1] in l and "planned" in l for l in text.splitlines()),
                   f"plan for {box}: {text}")
@@ -337,6 +354,49 @@ elif scenario == "answers":
         check(sorted(writes) == [(A, adapter), (B, os.environ["FENDREL_HOST2_ADDR"])], f"one write each: {writes}")
         check(procs[0].returncode == 0 and "已写入" in a_out, f"PC 1 takes box A's acceptance: {a_out}")
         check(procs[1].returncode == 1 and "设备未写入" in b_out, f"PC 2 takes box B's refusal: {b_out}")
+elif scenario == "race":
+    adapters = [adapter, os.environ["FENDREL_HOST_ADDR2"]]
+    logs = [os.environ["FENDREL_SIM_LOG"], os.environ["FENDREL_SIM_LOG2"]]
+    rounds, per_round = 3, 3
+    lan_macs = [[f"02:7a:21:00:7{lan}:{k + 1:02x}" for k in range(rounds * per_round)] for lan in (0, 1)]
+    entries = [(f"02:7A:21:10:07:{i:02X}", f"2017123407{i:02d}", UNUSED) for i in range(2 * rounds * per_round)]
+    write_list(entries)
+
+    def lan_writes(lan):
+        with open(logs[lan], encoding="utf-8") as f:
+            return [r for r in map(json.loads, filter(str.strip, f)) if r.get("cmd") == 5]
+
+    written, races = [], 0
+    for rnd in range(rounds):
+        # This round's boxes on each LAN; the boxes of later rounds are unplugged until theirs.
+        for lan in (0, 1):
+            unplug(*lan_macs[lan][(rnd + 1) * per_round:], fleet=lan + 1)
+        runs = [subprocess.Popen(ctl + ["--adapter", a, "--csv", "provision", "--list", list_path, "--mode", "standard"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE) for a in adapters]
+        for lan, p in enumerate(runs):
+            out, err = p.communicate(timeout=240)
+            err = err.decode("utf-8", "replace")
+            print(f"$ fendrelctl --adapter {adapters[lan]} provision (round {rnd + 1})  -> exit {p.returncode}\n"
+                  f"{out.decode('utf-8', 'replace')}{err}")
+            check(p.returncode == 0, f"round {rnd + 1}, bench {lan + 1}: exit {p.returncode}: {err}")
+            rows = csv_rows(out)
+            done = [r for r in rows if r["RESULT"] == "provisioned"]
+            mine = [m.replace(":", "-") for m in lan_macs[lan][rnd * per_round:(rnd + 1) * per_round]]
+            check([r["OLD MAC"] for r in done] == mine, f"round {rnd + 1}, bench {lan + 1} provisioned: {rows}")
+            others = [r["RESULT"] for r in rows if r["RESULT"] != "provisioned"]
+            check(all(x == "entry skipped: taken by another program" for x in others),
+                  f"round {rnd + 1}, bench {lan + 1}: {others}")
+            races += len(others)
+            written += [(r["NEW MAC"], r["NEW SN"]) for r in done]
+    print(f"lines taken by the other bench between its read and its mark: {races}")
+    check(races > 0, "the benches never met at one line: the race was not shown")
+    check(len(written) == len(entries) and len(set(written)) == len(written) and
+          sorted(written) == sorted(e[:2] for e in entries), f"each pair once, every pair used: {written}")
+    # Every line stamped used, none left reserved; each LAN received its writes once.
+    lines = list_lines()
+    check(all(STAMPED.fullmatch(l.split("@", 1)[1]) for l in lines[1:]), f"list lines: {lines}")
+    sent = [(w["fields"]["mac"], w["fields"]["sn"]) for lan in (0, 1) for w in lan_writes(lan)]
+    check(sorted(sent) == sorted((colon(m), s) for m, s in written), f"command 5 requests: {sent}")
 else:
     sys.exit(f"unknown scenario {scenario}")
 

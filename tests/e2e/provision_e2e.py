@@ -8,7 +8,9 @@ Run by scripts/netns-run --wine with tests/e2e/fleets/provision.json:
 Three KVM boxes provisioned one after another: the first loads a CR LF list
 file through the system's file dialog, each run starts with the next unused
 pair; the fleet receives each pair and the list's lines are stamped ("###",
-the time, "#"). The third box: the MAC and SN format messages, a manual pair
+the time, "#"). The second box's shown line is reserved by another program
+before the press: the next unused pair is written instead. A line repeating the third pair's MAC makes the list offer nothing (the status
+names both lines). The third box: the MAC and SN format messages, an SN the run wrote already, a manual pair
 written without stamping, no mode ticked sends nothing, the SDK checks (host
 "localhost", ports 0, 065535 and 65536) and SDK mode with port 65535 sent as
 0xFF 0xFF. The fourth box answers its write with an empty datagram and its mode with seven
@@ -28,6 +30,7 @@ failures = []
 MAIN, PWD = 106, 212
 CMD_WRITE, CMD_MODE = 5, 15
 UNUSED = "#" * 23
+TAKEN = "RSV2026-01-05/09:12:44#"
 STAMP = re.compile(r"^###\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#$")
 
 
@@ -92,7 +95,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     listfile = os.path.join(folder, "kvm-list.csv")
     entries = [("AA:BB:CC:DD:EE:01", "100000000001"), ("AA:BB:CC:DD:EE:02", "100000000002"),
-               ("AA:BB:CC:DD:EE:03", "100000000003")]
+               ("AA:BB:CC:DD:EE:03", "100000000003"), ("AA:BB:CC:DD:EE:04", "100000000004")]
     with open(listfile, "wb") as f:
         lines = ["MAC,SN@STATE", "AA:BB:CC:DD:EE:00,100000000000@###2026-01-05/09:12:44#"]
         lines += [f"{mac},{sn}@{UNUSED}" for mac, sn in entries]
@@ -112,8 +115,8 @@ def main():
                 time.sleep(2.0)  # the system's file dialog
                 app.type_text(windows_path(listfile))
                 app.key("Return")
-                app.wait_for(lambda d: text_of(app, "pwd_old", d) == entries[0][1], timeout=15,
-                             what="the first unused pair")
+                app.wait_for(lambda d: text_of(app, "pwd_old", d) == entries[0][1] and
+                             text_of(app, "pwd_new_1", d) == entries[0][0], timeout=15, what="the first unused pair")
             d = app.dump()
             mac, sn = entries[i]
             check(text_of(app, "pwd_old", d) == sn and text_of(app, "pwd_new_1", d) == mac,
@@ -122,6 +125,13 @@ def main():
                   f"{text_of(app, 'pwd_new_2', d)!r}")
             if i == 0:
                 app.screenshot("dialog-provision", app.window(PWD, d)["rect"])
+            else:
+                # Another bench reserves the shown line before the press: the next unused pair goes.
+                lines = list_lines(listfile)
+                lines[2 + i] = f"{mac},{sn}@{TAKEN}"
+                with open(listfile, "wb") as f:
+                    f.write("\r\n".join(lines).encode("ascii"))
+                mac, sn = entries[i + 1]
             sent = len(requests(CMD_WRITE))
             press(app, "pwdchg_btn")
             got = wait_status(app, "设置成功!!")
@@ -130,20 +140,45 @@ def main():
             check(len(writes) == 1 and writes[0].get("fields", {}).get("sn") == sn and
                   writes[0]["fields"].get("mac", "").lower() == mac.lower().replace("-", ":"),
                   f"{ip}: the fleet received the pair: {writes}")
-            line = list_lines(listfile)[2 + i]
+            line = list_lines(listfile)[2 + 2 * i]
             check(line.startswith(f"{mac},{sn}@") and STAMP.match(status_of_line(line)),
                   f"{ip}: the used line is stamped: {line!r}")
+            if i == 1:
+                check(status_of_line(list_lines(listfile)[3]) == TAKEN, "the other bench's line is left alone")
+                check(text_of(app, "pwd_old") == sn, f"the pair written shows: {text_of(app, 'pwd_old')!r}")
             check(not app.control(PWD, "pwdchg_btn")["visible"], "one pair per run")
             app.key("Escape")
             app.wait_gone(PWD)
 
+        # A line that repeats the next pair's MAC in lower case: the list hands out nothing,
+        # and the status names both lines; with the repeat gone the pair is offered again.
+        with open(listfile, "ab") as f:
+            f.write(f"{entries[3][0].lower()},100000000099@{UNUSED}\r\n".encode("ascii"))
         if open_provisioning(app, "10.77.90.3"):
-            check(text_of(app, "pwd_old") == entries[2][1], "the third box gets the third pair")
+            repeat = "列表第6行与第7行的MAC重复"
+            check(wait_status(app, repeat, 3) == repeat, f"a repeating list: {status(app)!r}")
+            check(text_of(app, "pwd_old") == "" and text_of(app, "pwd_new_1") == "", "a repeating list offers no pair")
+            app.screenshot("dialog-provision-repeat", app.window(PWD)["rect"])
+            sent = len(requests(CMD_WRITE))
+            press(app, "pwdchg_btn")
+            time.sleep(0.5)
+            check(len(requests(CMD_WRITE)) == sent, "a repeating list sends nothing")
+            app.key("Escape")
+            app.wait_gone(PWD)
+        with open(listfile, "rb") as f:
+            kept = f.read().split(b"\r\n")[:-2]
+        with open(listfile, "wb") as f:
+            f.write(b"\r\n".join(kept) + b"\r\n")
+
+        if open_provisioning(app, "10.77.90.3"):
+            check(text_of(app, "pwd_old") == entries[3][1], "the third box gets the fourth pair")
             check(not app.control(PWD, "pwd_old")["enabled"], "the pair is not typed without manual input")
             press(app, "check_btn")
             check(app.control(PWD, "pwd_old")["enabled"], "manual input enables the pair")
+            # An SN this run wrote into the first box goes to no other box, typed or not.
             for mac, sn, message in (("00:11:22:33:44:55", "12345678901", "SN格式有误！"),
-                                     ("00-11-22-33-44-55", "123456789012", "MAC格式有误！")):
+                                     ("00-11-22-33-44-55", "123456789012", "MAC格式有误！"),
+                                     ("02:7A:21:00:99:98", entries[0][1], "该MAC或SN本次已写入其他设备")):
                 retype(app, "pwd_new_1", mac)
                 retype(app, "pwd_old", sn)
                 sent = len(requests(CMD_WRITE))
@@ -157,7 +192,7 @@ def main():
             check(wait_status(app, "设置成功!!") == "设置成功!!", f"the manual pair: {status(app)!r}")
             writes = requests(CMD_WRITE)[sent:]
             check(len(writes) == 1 and writes[0].get("fields", {}).get("sn") == "999999999999", f"manual: {writes}")
-            check(status_of_line(list_lines(listfile)[4]) == UNUSED, "a manual pair stamps nothing")
+            check(status_of_line(list_lines(listfile)[5]) == UNUSED, "a manual pair stamps nothing")
 
             # The mode: nothing ticked sends nothing; the SDK checks; 65535.
             modes = len(requests(CMD_MODE))

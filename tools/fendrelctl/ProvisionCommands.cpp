@@ -131,6 +131,32 @@ CsvReport provisionReport(const CommonOptions& o, const std::string& path) {
                      });
 }
 
+// Why a pair that passed the operation's checks may not go to a box.
+std::string pairProblem(fendrel::PairCheck use) {
+    switch (use) {
+        case fendrel::PairCheck::MacOnLan:
+            return "the MAC answers on the LAN";
+        case fendrel::PairCheck::MacWritten:
+            return "the MAC was written in this run";
+        case fendrel::PairCheck::SnWritten:
+            return "the SN was written in this run";
+        case fendrel::PairCheck::Free:
+            break;
+    }
+    return {};
+}
+
+// A repeat of the list and the value its lines share.
+std::string repeatLine(const fendrel::ListRepeat& r) {
+    return fendrel::RepeatText(r) + " (" + sys::systemTextToUtf8(r.value) + ")";
+}
+
+// The repeats of the list, one line each on standard error; false when there are none.
+bool sayRepeats(const std::vector<fendrel::ListRepeat>& repeats) {
+    for (const fendrel::ListRepeat& r : repeats) std::cerr << "fendrelctl: " << repeatLine(r) << "\n";
+    return !repeats.empty();
+}
+
 }  // namespace
 
 int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::atomic<bool>& stop) {
@@ -142,7 +168,10 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         return usage(texts::tr("ctl_sdk_options"));
     const std::string listFile = sys::pathFromAnsiOrUtf8(p.list);
     std::string text;
-    if (!sys::readFile(listFile, text)) return usage(texts::format("ctl_list_unreadable", {{"file", p.list}}));
+    if (!fendrel::ReadList(p.list, text)) return usage(texts::format("ctl_list_unreadable", {{"file", p.list}}));
+    // A list that would give two boxes one identity is refused before anything is sent or made.
+    if (sayRepeats(fendrel::FindRepeats(text)))
+        return usage(texts::format("ctl_list_repeats", {{"file", p.list}}));
 
     const std::string reportFile = p.report.empty() ? std::string() : sys::pathFromAnsiOrUtf8(p.report);
     CsvReport report = provisionReport(o, p.dryRun ? std::string() : reportFile);
@@ -163,7 +192,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
 
     const std::string mode = provisionModeText(p.mode);
     int rc = kExitDone;
-    bool stopped = false, exhausted = false, unreadable = false;
+    bool stopped = false, exhausted = false;
     std::uint64_t from = 0;  // entries before this offset were used or skipped in this run
     std::string stopReason;
     // A report row that could not be written stops the batch before another box is sent
@@ -175,6 +204,33 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         rc = kExitUsage;
         stopReason = texts::format("ctl_report_unwritten", {{"file", p.report}});
         return true;
+    };
+    // The latest discovery (the first, then each read-back) and the pairs written so far: a pair
+    // goes to a box only when its MAC answers on neither and neither half was written before.
+    std::vector<DeviceRecord> lan = *found;
+    fendrel::WrittenPairs written;
+    enum class Next { Entry, None, Unreadable };
+    // An entry passed over is reported and left as it is.
+    const auto skipEntry = [&](const ProvisionRow& row, const fendrel::ProvisionEntry& entry, const std::string& why) {
+        ProvisionRow skipped = row;
+        skipped.newMac = sys::systemTextToUtf8(entry.mac);
+        skipped.newSn = sys::systemTextToUtf8(entry.sn);
+        skipped.result = "entry skipped: " + why;
+        report.add(skipped.cells());
+    };
+    // The next entry that passes the checks; those that fail are reported and left unstamped.
+    const auto nextEntry = [&](const ProvisionRow& row, const DeviceRecord& box, fendrel::ProvisionEntry& entry,
+                               ops::Plan& write) {
+        for (;;) {
+            if (!p.dryRun && !fendrel::ReadList(p.list, text)) return Next::Unreadable;
+            if (fendrel::FindNextEntry(text, entry, from) != fendrel::ListRead::Found) return Next::None;
+            from = entry.lineEnd;
+            write = ops::WriteSnMac(box, entry.mac, entry.sn);
+            const fendrel::PairCheck use =
+                write.refusal.empty() ? fendrel::CheckPair(lan, written, write.request) : fendrel::PairCheck::Free;
+            if (write.refusal.empty() && use == fendrel::PairCheck::Free) return Next::Entry;
+            skipEntry(row, entry, write.refusal.empty() ? pairProblem(use) : write.refusal);
+        }
     };
     for (const DeviceRecord& box : boxes) {
         ProvisionRow row{fendrel::ProvisionStamp(std::time(nullptr)), o.adapter, macText(box), "", "", mode, "", ""};
@@ -190,60 +246,6 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             report.add(row.cells());
             continue;
         }
-        // The next entry that passes the checks; those that fail are reported and left unstamped.
-        fendrel::ProvisionEntry entry;
-        ops::Plan write;  // the entry's write into this box, once an entry passes its checks
-        bool have = false;
-        while (!have) {
-            if (!p.dryRun && !sys::readFile(listFile, text)) {
-                unreadable = true;
-                break;
-            }
-            if (fendrel::FindNextEntry(text, entry, from) != fendrel::ListRead::Found) break;
-            from = entry.lineEnd;
-            write = ops::WriteSnMac(box, entry.mac, entry.sn);
-            // A MAC that answers on the LAN already belongs to another box.
-            MacAddress entryMac{};
-            const bool inUse =
-                write.refusal.empty() && parseMacText(entry.mac, entryMac) && ops::MacListed(*found, entryMac);
-            if (write.refusal.empty() && !inUse) {
-                have = true;
-                break;
-            }
-            ProvisionRow skipped = row;
-            skipped.newMac = sys::systemTextToUtf8(entry.mac);
-            skipped.newSn = sys::systemTextToUtf8(entry.sn);
-            skipped.result = "entry skipped: " + (inUse ? std::string("the MAC answers on the LAN") : write.refusal);
-            report.add(skipped.cells());
-        }
-        if (unreadable) {
-            row.result = "list unreadable";
-            stopReason = texts::format("ctl_stop_list_unreadable", {{"file", p.list}});
-            stopped = true;
-            rc = kExitUsage;
-            report.add(row.cells());
-            continue;
-        }
-        if (!have) {
-            exhausted = true;
-            rc = kExitRefused;
-            row.result = "list exhausted";
-            report.add(row.cells());
-            continue;
-        }
-        if (stopForReport()) {  // at a skipped entry's row: this box was sent nothing yet
-            row.result = "not attempted";
-            report.add(row.cells());
-            continue;
-        }
-        row.newMac = entry.mac;
-        row.newSn = entry.sn;
-        if (p.dryRun) {
-            row.result = "planned";
-            report.add(row.cells());
-            continue;
-        }
-
         // A request that could not be sent stops the batch as a failed exchange (exit code 2).
         const auto refusedOrStop = [&](const ExchangeResult& r, ops::SetOutcome outcome, const char* refused,
                                        std::string why) {
@@ -259,15 +261,6 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             }
             return false;
         };
-        if (setMode) {
-            const ExchangeResult r = exchange(ops::SetMode(box, modeInput).request);
-            if (!refusedOrStop(r, ops::ReadSetMode(r), "mode refused",
-                               texts::format("ctl_stop_mode", {{"box", row.oldMac}}))) {
-                stopped = true;
-                report.add(row.cells());
-                continue;
-            }
-        }
         // This box's row ends the batch.
         const auto stopAt = [&](const char* result, std::string why, int code) {
             row.result = result;
@@ -277,10 +270,66 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             report.add(row.cells());
         };
         // The entry is reserved before its pair goes out: whatever happens next, it is never
-        // handed out again without the technician's say (docs/fendrelctl.md).
-        if (!fendrel::ReserveEntry(p.list, entry, fendrel::ProvisionStamp(std::time(nullptr)))) {
-            stopAt("not sent: list not writable",
-                   texts::format("ctl_stop_unmarked", {{"mac", entry.mac}, {"sn", entry.sn}}), kExitUsage);
+        // handed out again without the technician's say (docs/fendrelctl.md). A line another
+        // program reserved since the read is passed over for the next unused one.
+        fendrel::ProvisionEntry entry;
+        ops::Plan write;  // the entry's write into this box, once an entry passes its checks
+        bool modeSet = !setMode, ended = false;
+        fendrel::Reservation reserved = fendrel::Reservation::Taken;
+        while (!ended && reserved == fendrel::Reservation::Taken) {
+            const Next next = nextEntry(row, box, entry, write);
+            if (next == Next::Unreadable) {
+                row.result = "list unreadable";
+                stopReason = texts::format("ctl_stop_list_unreadable", {{"file", p.list}});
+                stopped = true;
+                rc = kExitUsage;
+                report.add(row.cells());
+                ended = true;
+            } else if (next == Next::None) {
+                exhausted = true;
+                rc = kExitRefused;
+                row.result = "list exhausted";
+                report.add(row.cells());
+                ended = true;
+            } else if (stopForReport()) {  // at a skipped entry's row: this box was sent nothing yet
+                row.result = "not attempted";
+                report.add(row.cells());
+                ended = true;
+            } else {
+                row.newMac = entry.mac;
+                row.newSn = entry.sn;
+                if (p.dryRun) {
+                    row.result = "planned";
+                    report.add(row.cells());
+                    ended = true;
+                } else if (!modeSet) {
+                    const ExchangeResult r = exchange(ops::SetMode(box, modeInput).request);
+                    modeSet = refusedOrStop(r, ops::ReadSetMode(r), "mode refused",
+                                            texts::format("ctl_stop_mode", {{"box", row.oldMac}}));
+                    if (!modeSet) {
+                        stopped = true;
+                        report.add(row.cells());
+                        ended = true;
+                    }
+                }
+                if (!ended) {
+                    reserved = fendrel::ReserveEntry(p.list, entry, fendrel::ProvisionStamp(std::time(nullptr)));
+                    if (reserved == fendrel::Reservation::Taken) skipEntry(row, entry, "taken by another program");
+                }
+            }
+        }
+        if (ended) continue;
+        if (reserved == fendrel::Reservation::Repeats) {
+            std::string repeats;
+            if (fendrel::ReadList(p.list, text))
+                for (const fendrel::ListRepeat& r : fendrel::FindRepeats(text)) repeats += "; " + repeatLine(r);
+            stopAt("not sent: list repeats a pair", texts::format("ctl_stop_list_repeats", {{"file", p.list}}) + repeats,
+                   kExitUsage);
+            continue;
+        }
+        if (reserved != fendrel::Reservation::Reserved) {
+            stopAt("not sent: list not writable", texts::format("ctl_stop_unmarked", {{"mac", entry.mac}, {"sn", entry.sn}}),
+                   kExitUsage);
             continue;
         }
         MacAddress want{};
@@ -309,6 +358,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             report.add(row.cells());
             continue;
         }
+        written.Add(write.request);
         // The pair is in a box now: stamped before the read-back, so that it is never used twice.
         row.time = fendrel::ProvisionStamp(std::time(nullptr));
         if (!fendrel::MarkEntryUsed(p.list, entry, row.time)) {
@@ -334,6 +384,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             stopReason = texts::format("ctl_stop_read_back", {{"box", row.oldMac}, {"read", row.readBack}});
         }
         report.add(row.cells());
+        if (again) lan = std::move(*again);
     }
 
     report.printFinal();

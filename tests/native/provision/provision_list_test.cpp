@@ -1,10 +1,13 @@
 // The provisioning list file: which line is next, where the stamp goes for every kind of line
 // end, and that a failed stamp leaves the file as it was.
 #include "device/ProvisionList.h"
+#include "device/ops/Operations.h"
 #include "runtime/SysFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #else
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,6 +32,7 @@
 namespace fs = std::filesystem;
 using fendrel::ListRead;
 using fendrel::ProvisionEntry;
+using fendrel::Reservation;
 using namespace std::string_literals;
 
 namespace {
@@ -267,7 +272,7 @@ TEST(ListFailures, FileHeldByAnotherProgram) {
     HANDLE held = CreateFileW(list.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(fendrel::ReserveEntry(list.path(), entry, kStamp));
+    EXPECT_EQ(fendrel::ReserveEntry(list.path(), entry, kStamp), Reservation::NotWritable);
     EXPECT_FALSE(fendrel::MarkEntryUsed(list.path(), entry, kStamp));
     CloseHandle(held);
     // Held with no sharing at all: not even readable.
@@ -288,7 +293,7 @@ TEST(ListFailures, FileHeldByAnotherProgram) {
         GTEST_SKIP() << "the file system cannot make a file immutable here";
     }
     const bool marked = fendrel::MarkEntryUsed(list.path(), entry, kStamp) ||
-                        fendrel::ReserveEntry(list.path(), entry, kStamp);
+                        fendrel::ReserveEntry(list.path(), entry, kStamp) != Reservation::NotWritable;
     flags &= ~FS_IMMUTABLE_FL;
     ioctl(fd, FS_IOC_SETFLAGS, &flags);
     ::close(fd);
@@ -355,10 +360,10 @@ TEST(Reservation, ReservedLinesAreSkippedThenStampedOrReleased) {
     ListFile list("crlf.txt");
     ProvisionEntry first;
     ASSERT_EQ(fendrel::ReadNextEntry(list.path(), first), ListRead::Found);
-    ASSERT_TRUE(fendrel::ReserveEntry(list.path(), first, kStamp));
+    ASSERT_EQ(fendrel::ReserveEntry(list.path(), first, kStamp), Reservation::Reserved);
     EXPECT_EQ(list.now().substr(first.lineStart, first.lineEnd - first.lineStart),
               "AA:BB:CC:DD:EE:FF,123456789012@RSV" + kStamp + "#\r\n");
-    EXPECT_FALSE(fendrel::ReserveEntry(list.path(), first, kStamp)) << "reserved twice";
+    EXPECT_EQ(fendrel::ReserveEntry(list.path(), first, kStamp), Reservation::Taken) << "reserved twice";
     ProvisionEntry next;
     ASSERT_EQ(fendrel::ReadNextEntry(list.path(), next), ListRead::Found);
     EXPECT_EQ(next.mac, "00:11:22:33:44:03") << "a reserved pair is not offered again";
@@ -367,7 +372,7 @@ TEST(Reservation, ReservedLinesAreSkippedThenStampedOrReleased) {
     EXPECT_EQ(list.now(), list.original()) << "released, the line is unused again";
     EXPECT_FALSE(fendrel::ReleaseEntry(list.path(), first)) << "only a reservation is released";
 
-    ASSERT_TRUE(fendrel::ReserveEntry(list.path(), first, kStamp));
+    ASSERT_EQ(fendrel::ReserveEntry(list.path(), first, kStamp), Reservation::Reserved);
     ASSERT_TRUE(fendrel::MarkEntryUsed(list.path(), first, kStamp));
     EXPECT_EQ(list.now().substr(first.lineStart, first.lineEnd - first.lineStart),
               "AA:BB:CC:DD:EE:FF,123456789012@###" + kStamp + "#\r\n");
@@ -407,6 +412,134 @@ TEST(Reservation, ConcurrentMarksAreNeverLost) {
     fs::remove_all(dir);
 }
 #endif
+
+// A list that would give two boxes one identity: an unused line whose MAC or SN, letter case
+// aside, is that of another unused, reserved or used line.
+TEST(FindRepeats, UnusedLinesThatRepeatAnIdentity) {
+    const std::string u = kUnused, used = "###" + kStamp + "#", rsv = "RSV" + kStamp + "#";
+    const struct {
+        const char* note;
+        std::string text;
+        std::vector<std::string> repeats;  // "first-line MAC|SN value"
+    } cases[] = {
+        {"distinct pairs", "h\r\nAA:BB:CC:DD:EE:01,100000000001@" + u + "\r\nAA:BB:CC:DD:EE:02,100000000002@" + u, {}},
+        {"a MAC in another letter case",
+         "h\nAA:BB:CC:DD:EE:01,100000000001@" + u + "\naa:bb:cc:dd:ee:01,100000000002@" + u,
+         {"2-3 MAC aa:bb:cc:dd:ee:01"}},
+        {"a MAC with dashes",
+         "h\nAA:BB:CC:DD:EE:01,1@" + u + "\nAA-BB-CC-DD-EE-01,2@" + u + "\n",
+         {"2-3 MAC AA-BB-CC-DD-EE-01"}},
+        {"an SN in another letter case", "h\nA,SNab12@" + u + "\nB,snAB12@" + u + "\n", {"2-3 SN snAB12"}},
+        {"both halves, blank and other lines counted",
+         "h\r\n\r\nX,9@remark\r\nA,1@" + u + "\r\na,1@" + u + "\r\n",
+         {"4-5 MAC a", "4-5 SN 1"}},
+        {"an unused line repeats a used one", "h\nA,1@" + used + "\nA,2@" + u + "\n", {"2-3 MAC A"}},
+        {"a used line repeats an unused one", "h\nA,1@" + u + "\nA,2@" + used + "\n", {"2-3 MAC A"}},
+        {"an unused line repeats a reserved one", "h\nA,1@" + rsv + "\nB,1@" + u + "\n", {"2-3 SN 1"}},
+        {"three lines of one MAC", "h\nA,1@" + u + "\nA,2@" + u + "\nA,3@" + u + "\n", {"2-3 MAC A", "2-4 MAC A"}},
+        {"two used lines hand nothing out", "h\nA,1@" + used + "\nA,1@" + used + "\n", {}},
+        {"a line of another status is no pair", "h\nA,1@void\nA,1@" + u + "\n", {}},
+        {"the header is no pair", "A,1@" + u + "\nA,1@" + u + "\n", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (const fendrel::ListRepeat& r : fendrel::FindRepeats(c.text))
+            got.push_back(std::to_string(r.firstLine) + "-" + std::to_string(r.line) + (r.mac ? " MAC " : " SN ") +
+                          r.value);
+        EXPECT_EQ(got, c.repeats) << c.note;
+    }
+}
+
+// A list with a repeat hands out nothing, in the reader and in the reservation (the list may have
+// changed since it was read); each repeat is named by its lines.
+TEST(FindRepeats, RefusedByTheReaderAndTheReservation) {
+    ListFile list("crlf.txt");
+    ProvisionEntry entry;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), entry), ListRead::Found);
+    {
+        std::ofstream(list.file(), std::ios::binary | std::ios::app)
+            << "aa:bb:cc:dd:ee:ff,123456789099@" + kUnused + "\r\n";
+    }
+    std::vector<fendrel::ListRepeat> repeats;
+    ProvisionEntry none;
+    ASSERT_EQ(fendrel::ReadNextEntry(list.path(), none, &repeats), ListRead::Repeats);
+    EXPECT_TRUE(none.mac.empty());
+    ASSERT_EQ(repeats.size(), 1u);
+    const std::string text = fendrel::RepeatText(repeats[0]);
+    const std::size_t last =
+        static_cast<std::size_t>(std::count(list.original().begin(), list.original().end(), '\n')) + 1;
+    EXPECT_NE(text.find(std::to_string(last)), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(repeats[0].firstLine)), std::string::npos) << text;
+    EXPECT_TRUE(repeats[0].mac && repeats[0].value == "aa:bb:cc:dd:ee:ff") << text;
+    const std::string before = list.now();
+    EXPECT_EQ(fendrel::ReserveEntry(list.path(), entry, kStamp), Reservation::Repeats);
+    EXPECT_EQ(list.now(), before);
+}
+
+// Within one run, an identity write is checked against the LAN (a discovery just before) and the
+// pairs the run has written, whose boxes may not answer any more.
+TEST(CheckPair, TheLanAndThePairsOfThisRun) {
+    const auto write = [](const char* mac, const char* sn) { return ops::WriteSnMac(DeviceRecord{}, mac, sn).request; };
+    DeviceRecord onLan;
+    MacAddress lanMac{};
+    ASSERT_TRUE(parseMacText("02:7a:21:00:60:01", lanMac));
+    std::copy(lanMac.begin(), lanMac.end(), onLan.data() + record_field::Mac);
+    const std::vector<DeviceRecord> lan{onLan};
+    fendrel::WrittenPairs written;
+    EXPECT_EQ(fendrel::CheckPair(lan, written, write("02:7A:21:00:60:02", "100000000001")), fendrel::PairCheck::Free);
+    EXPECT_EQ(fendrel::CheckPair(lan, written, write("02:7A:21:00:60:01", "100000000001")),
+              fendrel::PairCheck::MacOnLan);
+    written.Add(write("AA:BB:CC:DD:EE:01", "100000000001"));
+    EXPECT_EQ(fendrel::CheckPair(lan, written, write("aa:bb:cc:dd:ee:01", "100000000002")),
+              fendrel::PairCheck::MacWritten);
+    EXPECT_EQ(fendrel::CheckPair(lan, written, write("AA:BB:CC:DD:EE:02", "100000000001")),
+              fendrel::PairCheck::SnWritten);
+    EXPECT_EQ(fendrel::CheckPair(lan, written, write("AA:BB:CC:DD:EE:02", "100000000002")), fendrel::PairCheck::Free);
+}
+
+// A reader while another program marks the list waits for the mark and reads it whole: it never
+// fails on the other's lock (Windows), nor reads the line before the mark is in (anywhere).
+TEST(Reservation, ReadersWaitForAMarkUnderWay) {
+    ListFile list("crlf.txt");
+    ProvisionEntry first;
+    ASSERT_EQ(fendrel::FindNextEntry(list.original(), first), ListRead::Found);
+    const std::string mark = "###" + kStamp + "#";
+    const std::size_t at = first.lineStart + list.original().find('@', first.lineStart) - first.lineStart + 1;
+#ifdef _WIN32
+    HANDLE h = CreateFileW(list.file().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+    ASSERT_TRUE(LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+#else
+    const int fd = ::open(list.path().c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+#endif
+    ListRead read = ListRead::None;
+    ProvisionEntry next;
+    std::thread reader([&] { read = fendrel::ReadNextEntry(list.path(), next); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+#ifdef _WIN32
+    LARGE_INTEGER offset{};
+    offset.QuadPart = static_cast<LONGLONG>(at);
+    DWORD n = 0;
+    const bool wrote = SetFilePointerEx(h, offset, nullptr, FILE_BEGIN) &&
+                       WriteFile(h, mark.data(), static_cast<DWORD>(mark.size()), &n, nullptr) && n == mark.size();
+    OVERLAPPED o{};
+    UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &o);
+    CloseHandle(h);
+#else
+    const bool wrote =
+        ::pwrite(fd, mark.data(), mark.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(mark.size());
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+#endif
+    reader.join();
+    ASSERT_TRUE(wrote);
+    ASSERT_EQ(read, ListRead::Found) << "the reader failed on the other's lock";
+    EXPECT_EQ(next.mac, "00:11:22:33:44:03") << "the reader did not wait for the mark";
+}
 
 TEST(ProvisionStamp, LocalTimeIn19Characters) {
     const std::time_t t = 1'797'370'205;
