@@ -117,7 +117,7 @@ if scenario == "batch":
     _, err, reqs = run("provision", "--list", list_path, "--report", report_path, expect=2)
     check(reqs == [] and not os.path.exists(report_path) and file_bytes(list_path) == twice,
           f"a repeating list sent or changed something: {reqs}")
-    check(re.search(r"2\D+3\D.*" + re.escape(good[0][0].lower()), err) and "nothing was sent" in err,
+    check(re.search(r"2\D+3\D.*" + re.escape(good[0][0].lower()), err) and "未发送任何内容" in err,
           f"the repeat is named by its lines: {err}")
     original = write_list(entries)
 

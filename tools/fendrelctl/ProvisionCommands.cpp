@@ -170,8 +170,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
     std::string text;
     if (!fendrel::ReadList(p.list, text)) return usage(texts::format("ctl_list_unreadable", {{"file", p.list}}));
     // A list that would give two boxes one identity is refused before anything is sent or made.
-    if (sayRepeats(fendrel::FindRepeats(text)))
-        return usage(texts::format("ctl_list_repeats", {{"file", p.list}}));
+    if (sayRepeats(fendrel::FindRepeats(text))) return usage(texts::format("ctl_list_repeats", {{"file", p.list}}));
 
     const std::string reportFile = p.report.empty() ? std::string() : sys::pathFromAnsiOrUtf8(p.report);
     CsvReport report = provisionReport(o, p.dryRun ? std::string() : reportFile);
@@ -323,13 +322,13 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
             std::string repeats;
             if (fendrel::ReadList(p.list, text))
                 for (const fendrel::ListRepeat& r : fendrel::FindRepeats(text)) repeats += "; " + repeatLine(r);
-            stopAt("not sent: list repeats a pair", texts::format("ctl_stop_list_repeats", {{"file", p.list}}) + repeats,
-                   kExitUsage);
+            stopAt("not sent: list repeats a pair",
+                   texts::format("ctl_stop_list_repeats", {{"file", p.list}}) + repeats, kExitUsage);
             continue;
         }
         if (reserved != fendrel::Reservation::Reserved) {
-            stopAt("not sent: list not writable", texts::format("ctl_stop_unmarked", {{"mac", entry.mac}, {"sn", entry.sn}}),
-                   kExitUsage);
+            stopAt("not sent: list not writable",
+                   texts::format("ctl_stop_unmarked", {{"mac", entry.mac}, {"sn", entry.sn}}), kExitUsage);
             continue;
         }
         MacAddress want{};
