@@ -88,7 +88,9 @@ NcHit NcHitTest(const NcHitQuery& q) {
         if (child && child != q.frame) hit = FrameChildHit(*child);
     }
     if (hit == NcNowhere) hit = EdgeHit(q.window, q.borders, q.point);
-    return ApplyFrameStyle(hit, q.hasCaption, q.hasThickFrame);
+    // A maximised window sizes no more (as a thick frame's does not): its
+    // edges are border, the caption drags and double-clicks as ever.
+    return ApplyFrameStyle(hit, q.hasCaption, q.hasThickFrame && !q.maximised);
 }
 
 }  // namespace QuorUI

@@ -40,10 +40,11 @@ struct FrameBorders {
 };
 
 struct NcHitQuery {
-    UISize window;          // the window rectangle's size
+    UISize window;  // the window rectangle's size
     FrameBorders borders;
-    UIPoint point;          // window coordinates
+    UIPoint point;  // window coordinates
     bool minimised = false;
+    bool maximised = false;     // toolkit maximise: the edges do not size it
     bool hasCaption = true;     // WS_CAPTION
     bool hasThickFrame = true;  // resizable
     // The frame whose children are laid out over the window rectangle; may be null.

@@ -29,8 +29,9 @@ protected:
         c->SetRect(r);
         frame.AddChild(std::move(c));
     }
-    NcHit At(int x, int y, bool caption = true, bool thick = true) {
+    NcHit At(int x, int y, bool caption = true, bool thick = true, bool maximised = false) {
         NcHitQuery q;
+        q.maximised = maximised;
         q.window = {300, 200};
         q.borders = {4, 30, 4, 4};
         q.point = {x, y};
@@ -84,6 +85,15 @@ TEST_F(FrameHit, StyleTurnsAnswersIntoBorder) {
     }
 }
 
+TEST_F(FrameHit, MaximisedWindowSizesNoMore) {
+    EXPECT_EQ(At(2, 100, true, true, true), NcBorder);
+    EXPECT_EQ(At(298, 198, true, true, true), NcBorder);
+    EXPECT_EQ(At(150, 2, true, true, true), NcBorder);
+    EXPECT_EQ(At(150, 10, true, true, true), NcCaption);
+    EXPECT_EQ(At(290, 2, true, true, true), NcClose);
+    EXPECT_EQ(At(2, 100), NcLeft) << "restored, it sizes again";
+}
+
 TEST(EdgeHit, BandsInOrder) {
     const FrameBorders b{4, 30, 4, 4};
     const UISize w{300, 200};
@@ -91,9 +101,8 @@ TEST(EdgeHit, BandsInOrder) {
         int x, y;
         NcHit hit;
     } cases[] = {
-        {0, 199, NcBottomLeft}, {299, 199, NcBottomRight}, {0, 0, NcTopLeft}, {299, 3, NcTopRight},
-        {150, 3, NcTop},        {0, 100, NcLeft},          {299, 100, NcRight}, {150, 196, NcBottom},
-        {150, 4, NcCaption},    {3, 5, NcLeft},
+        {0, 199, NcBottomLeft}, {299, 199, NcBottomRight}, {0, 0, NcTopLeft},    {299, 3, NcTopRight}, {150, 3, NcTop},
+        {0, 100, NcLeft},       {299, 100, NcRight},       {150, 196, NcBottom}, {150, 4, NcCaption},  {3, 5, NcLeft},
     };
     for (const Case& c : cases) EXPECT_EQ(EdgeHit(w, b, {c.x, c.y}), c.hit) << c.x << "," << c.y;
 }
