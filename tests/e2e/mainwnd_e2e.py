@@ -309,6 +309,11 @@ def habits(app):
     window_at(app, (0, 0) + SCREEN, "maximised")
     d = check_fills(app, "maximised")
     app.screenshot("main-maximised")
+    # Its caption dragged, a maximised window stays where it is.
+    app.drag((400, 16), (500, 116))
+    time.sleep(0.5)
+    title = app.window(MAIN)["title"]
+    check(x_window_at(title, (0, 0) + SCREEN) is not None, f"maximised, it does not move: {x_windows()[:3]}")
     app.click({"rect": [SCREEN[0] - 65, 0, SCREEN[0] - 33, 32]})
     window_at(app, sized, "restored by the maximise button")
 

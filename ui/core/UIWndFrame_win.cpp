@@ -58,6 +58,11 @@ std::intptr_t CUIWnd::OnNcLButtonDown(int hit, std::intptr_t lp) {
         case HTHELP:
         case NcObject:
             break;
+        case HTCAPTION:
+            // A maximised window stays where it is, as the system's own do
+            // (a double click on the caption still restores it).
+            if (IsToolkitMaximised()) return 0;
+            return CallPrevious(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), lp);
         default:
             // Caption and sizing areas: the OS moves and sizes the window.
             return CallPrevious(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), lp);
