@@ -282,10 +282,11 @@ def habits(app):
     d = app.dump()
     l, t, r, b = app.window(MAIN, d)["rect"]
     check((r - l, b - t) == (800, 520), f"the first start opens at 800 x 520: {[l, t, r, b]}")
-    # The right edge, then the bottom edge: the frame's 1-pixel borders.
+    # The right edge (its 1-pixel border), then the bottom edge 3 pixels in,
+    # over the list: the frame's sizing band.
     app.drag((r - 1, t + 260), (r + 299, t + 260))
     window_at(app, (l, t, r + 300, b), "its right edge dragged")
-    app.drag((l + 400, b - 1), (l + 400, b + 149))
+    app.drag((l + 400, b - 3), (l + 400, b + 147))
     d = window_at(app, (l, t, r + 300, b + 150), "its bottom edge dragged")
     subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
     time.sleep(0.5)

@@ -44,7 +44,10 @@ struct NcHitQuery {
     FrameBorders borders;
     UIPoint point;  // window coordinates
     bool minimised = false;
-    bool maximised = false;     // toolkit maximise: the edges do not size it
+    bool maximised = false;  // toolkit maximise: the edges do not size it
+    // The frame's "sizeband": a resizable window also sizes from this far in
+    // from its outer edges, over the client area too (0: the borders only).
+    int sizingBand = 0;
     bool hasCaption = true;     // WS_CAPTION
     bool hasThickFrame = true;  // resizable
     // The frame whose children are laid out over the window rectangle; may be null.

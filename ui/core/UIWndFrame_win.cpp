@@ -278,6 +278,7 @@ std::intptr_t CUIWnd::Handlers::HitTestFrame(CUIWnd& w, unsigned, WPARAM, LPARAM
     q.point = {GET_X_LPARAM(lp) - m.window.left, GET_Y_LPARAM(lp) - m.window.top};
     q.minimised = ::IsIconic(hwnd) != FALSE;
     q.maximised = w.IsToolkitMaximised();
+    q.sizingBand = frame->SizeBand();
     q.hasCaption = w.impl_->hasCaption;
     q.hasThickFrame = w.impl_->hasThickFrame;
     q.frame = frame;

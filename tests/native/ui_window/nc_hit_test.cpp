@@ -94,6 +94,46 @@ TEST_F(FrameHit, MaximisedWindowSizesNoMore) {
     EXPECT_EQ(At(2, 100), NcLeft) << "restored, it sizes again";
 }
 
+// A frame of 1-pixel borders with "sizeband" 4: the window sizes from 4
+// pixels in from its edges, over the client area too, unless it cannot size.
+TEST(NcHitTestQuery, SizingBandReachesIntoTheClientArea) {
+    struct Case {
+        int x, y;
+        NcHit hit;
+        int band = 4;
+        bool maximised = false;
+        bool thick = true;
+    } cases[] = {
+        {2, 100, NcLeft},
+        {297, 100, NcRight},
+        {150, 197, NcBottom},
+        {1, 198, NcBottomLeft},
+        {298, 198, NcBottomRight},
+        {150, 100, NcClient},
+        {4, 100, NcClient},
+        {295, 195, NcClient},
+        {2, 10, NcLeft},
+        {150, 2, NcTop},
+        {150, 10, NcCaption},
+        {2, 100, NcClient, 4, true},
+        {2, 100, NcClient, 4, false, false},
+        {2, 100, NcClient, 0},
+        {0, 100, NcLeft, 0},
+        {150, 0, NcBorder, 4, true},
+        {150, 2, NcCaption, 4, true},
+    };
+    for (const Case& c : cases) {
+        NcHitQuery q;
+        q.window = {300, 200};
+        q.borders = {1, 32, 1, 1};
+        q.point = {c.x, c.y};
+        q.sizingBand = c.band;
+        q.maximised = c.maximised;
+        q.hasThickFrame = c.thick;
+        EXPECT_EQ(NcHitTest(q), c.hit) << c.x << "," << c.y << " band " << c.band;
+    }
+}
+
 TEST(EdgeHit, BandsInOrder) {
     const FrameBorders b{4, 30, 4, 4};
     const UISize w{300, 200};
