@@ -63,7 +63,8 @@ CMainDlg::~CMainDlg() {
 
 BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     result = 0;
-    if (message == InstanceActivateMessage()) {
+    // (Zero, no message, should the system have none to register.)
+    if (const UINT activate = InstanceActivateMessage(); activate != 0 && message == activate) {
         BringToFront();
         return TRUE;
     }

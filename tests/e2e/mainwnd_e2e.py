@@ -18,7 +18,8 @@ lan:      start-up discovers the fleet (one row per appliance, type names, SN
           back to the front (restored), exits 1 and writes no log; the log
           starts with "load ui" and "init fonts"; the close button ends the
           program with 2, and the next start opens at that size and place
-          with the automatic refresh as it was left (state.ini).
+          with the automatic refresh as it was left (state.ini); closed
+          maximised there, state.ini says so and keeps the place it restores to.
 empty:    nothing answers: the empty state shows; "lan_found" discovers again;
           with port 6063 taken the discovery fails and the empty state
           shows again. config.ini MASK=4 beside the program: the log holds
@@ -427,8 +428,16 @@ def test_lan():
         d = check_fills(again, "the next start")
         check(again.control(MAIN, "auto_refresh", d)["checked"], "the next start has the refresh on")
         again.screenshot("main-next-start", again.window(MAIN, d)["rect"])
+        # Closed maximised: state.ini keeps the rectangle to restore to.
+        subprocess.run(["xdotool", "mousemove", str(placed[0] + 200), str(placed[1] + 16)], check=True)
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+        window_at(again, (0, 0) + SCREEN, "maximised on the next start")
         rc = close(again)
         check(rc == 2, f"closing the window again ends with 2, got {rc}")
+        window = user_state().get("WINDOW", {})
+        check(window.get("MAXIMISED") == "1" and window.get("LEFT") == "100" and window.get("TOP") == "40",
+              f"closed maximised, state.ini keeps where it restores to: {window}")
     finally:
         again.stop()
 
