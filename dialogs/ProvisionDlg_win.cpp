@@ -14,6 +14,8 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/ProvisionForm.h"
 #include "runtime/Log.h"
+#include "runtime/SysFile.h"
+#include "runtime/UserState.h"
 #include "shell/App.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/core/ControlLookup.h"
@@ -164,6 +166,9 @@ void CProvisionDlg::ChooseListFile() {
     open.lpstrFilter = filter.c_str();
     open.lpstrFile = file;
     open.nMaxFile = static_cast<DWORD>(std::size(file));
+    // The folder of the last list chosen, in this run or an earlier one.
+    const std::wstring folder = QuorUI::Utf8ToWide(UserState::Load().Text("PROVISION", "LIST_FOLDER"));
+    open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     bool chosen = false;
     {
@@ -177,6 +182,7 @@ void CProvisionDlg::ChooseListFile() {
     }
     if (ui_.listPath != nullptr) ui_.listPath->SetText(file);
     ListPathStore() = QuorUI::WideToUtf8(file);
+    RememberUserState("PROVISION", "LIST_FOLDER", sys::folderOf(ListPathStore()));
     LoadNextEntry();
 }
 

@@ -10,7 +10,9 @@
 // Its files: MainDlg_win.cpp (binding, keys, the discovery and the window's
 // states), MainDlgList_win.cpp (copy, export, the context menu),
 // MainDlgDialogs_win.cpp (the dialogs and popups it opens) and
-// MainDlgRefresh_win.cpp (the automatic refresh, the warm-up).
+// MainDlgRefresh_win.cpp (the automatic refresh, the warm-up) and
+// MainDlgWindow_win.cpp (its place and size between runs, a second start,
+// the status text).
 #pragma once
 
 #include <windows.h>
@@ -38,6 +40,8 @@
 #include "shell/DialogBase.h"
 #include "ui/controls/SkinWarmUp.h"
 #include "ui/core/UITypes.h"
+
+class UserState;
 
 namespace QuorUI {
 class CQuorUIBase;
@@ -111,6 +115,22 @@ private:
     std::vector<std::string> RowCells(const ListedAppliance& appliance) const;
     void ShowMessage(const std::wstring& text);
 
+    // The place, size and maximised state of the last run (state.ini), made
+    // to fit today's screens; centred without one.
+    void PlaceAtStart(const UserState& state);
+    // The window's normal rectangle, kept as it moves and sizes (not while
+    // maximised or minimised): what the next run opens at.
+    void NoteNormalRect();
+    // The place, size, maximised state and the refresh's toggle to state.ini.
+    void SaveState() const;
+    // A second start asked for this window: restored when minimised, and to
+    // the front (the dialog open over it, if any).
+    void BringToFront();
+    // What a copy or an export did, for a few seconds in the tool row;
+    // `tip` (the whole of it) as its tooltip.
+    void ShowStatus(const std::wstring& text, const std::wstring& tip = {});
+    static void CALLBACK OnStatusTimer(HWND window, UINT, UINT_PTR, DWORD);
+
     // The automatic refresh: on or off, and the timer that starts the next
     // discovery this long after the last one ended.
     void SetAutoRefresh(bool on);
@@ -157,6 +177,10 @@ private:
     QuorUI::CQuorUIBase* count_ = nullptr;
     QuorUI::CQuorUIBase* autoRefreshBox_ = nullptr;
     QuorUI::CQuorUIBase* export_ = nullptr;
+    QuorUI::CQuorUIBase* status_ = nullptr;
+    bool statusShown_ = false;
+    bool searching_ = false;
+    QuorUI::UIRect normalRect_;
     QuorUI::CQuorUIBase* batchButton_ = nullptr;
     QuorUI::CQuorUIBase* mainMessage_ = nullptr;
     QuorUI::CQuorUIBase* ufoundMessage_ = nullptr;

@@ -71,7 +71,13 @@ void CMainDlg::CopySelected(int command) {
     }
     if (!sys::win::PutClipboardText(Window(), QuorUI::Utf8ToWide(text))) {
         theLogger.Print(LogLevel::Error, "copy: the clipboard is not available (%lu)", GetLastError());
+        ShowStatus(Tr("status_copy_failed"));
+        return;
     }
+    const char* said = command == ID_MENU_COPY_ROWS ? "status_copied_rows"
+                       : command == ID_MENU_COPY_IP ? "status_copied_ips"
+                                                    : "status_copied_macs";
+    ShowStatus(Tr(said, {{"n", std::to_wstring(selected.size())}}));
 }
 
 void CMainDlg::Export(const std::vector<const ListedAppliance*>& rows) {
@@ -108,16 +114,19 @@ void CMainDlg::Export(const std::vector<const ListedAppliance*>& rows) {
     }
     if (!chosen) return;
     const std::string path = QuorUI::WideToUtf8(file);
+    // The name alone fits the message's line and the status text; the log
+    // (and the status text's tooltip) has the whole path.
+    const std::wstring picked(file);
+    const std::wstring name = picked.substr(picked.find_last_of(L"\\/") + 1);
     // A new file written whole, then put in place: a failed write leaves
     // whatever was there and no part of the new one.
     if (!sys::replaceFile(path, csv)) {
         theLogger.Print(LogLevel::Error, "export failed: %s", path.c_str());
-        // The name alone fits the message's line; the log has the whole path.
-        const std::wstring picked(file);
-        ShowMessage(Tr("export_failed") + picked.substr(picked.find_last_of(L"\\/") + 1));
+        ShowMessage(Tr("export_failed") + name);
         return;
     }
     theLogger.Print(LogLevel::Info, "export %d rows to %s", static_cast<int>(rows.size()), path.c_str());
+    ShowStatus(Tr("status_exported", {{"n", std::to_wstring(rows.size())}, {"file", name}}), picked);
 }
 
 void CMainDlg::ShowContextMenu(POINT screen) {

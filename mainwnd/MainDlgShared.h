@@ -31,6 +31,8 @@ enum : int {
 };
 
 constexpr UINT_PTR kAutoRefreshTimer = 1;
+// The status text's (its own procedure, as the refresh's).
+constexpr UINT_PTR kStatusTimer = 0x5354;
 
 inline void SetShown(QuorUI::CQuorUIBase* control, bool shown) {
     if (control != nullptr) control->SetVisible(shown);

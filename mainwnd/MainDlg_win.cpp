@@ -10,8 +10,10 @@
 #include "device/LocalAddress.h"
 #include "device/ops/Operations.h"
 #include "mainwnd/MainDlgShared.h"
+#include "mainwnd/MainPlacement.h"
 #include "mainwnd/NicThread.h"
 #include "runtime/Log.h"
+#include "runtime/UserState.h"
 #include "shell/App.h"
 #include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
@@ -61,6 +63,11 @@ CMainDlg::~CMainDlg() {
 
 BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     result = 0;
+    // (Zero, no message, should the system have none to register.)
+    if (const UINT activate = InstanceActivateMessage(); activate != 0 && message == activate) {
+        BringToFront();
+        return TRUE;
+    }
     switch (message) {
         case WM_INITDIALOG:
             OnInitDialog();
@@ -77,8 +84,14 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
         case WM_ADAPTERS_READY:
             OnAdaptersReady(wparam, lparam);
             return TRUE;
+        case WM_WINDOWPOSCHANGED:
+            NoteNormalRect();
+            return FALSE;
         case WM_DESTROY:
+            SaveState();
+            RemovePropW(Window(), kInstanceWindowProperty);
             KillTimer(Window(), kAutoRefreshTimer);
+            KillTimer(Window(), kStatusTimer);
             // The list and the menu hold the program's skin, which is torn
             // down when this window's run ends, long before this object goes.
             rows_.reset();
@@ -120,6 +133,7 @@ void CMainDlg::OnInitDialog() {
         count_ = FindNamed(root_, L"device_count");
         autoRefreshBox_ = FindNamed(root_, L"auto_refresh");
         export_ = FindNamed(root_, L"export_btn");
+        status_ = FindNamed(root_, L"status_text");
         batchButton_ = FindNamed(root_, L"batch_btn");
         mainMessage_ = FindNamed(root_, L"main_message");
         ufoundMessage_ = FindNamed(root_, L"ufound_message");
@@ -151,14 +165,18 @@ void CMainDlg::OnInitDialog() {
     CMessageBox::SetSelectedRecordSource([this](DeviceRecord& record) { return CopySelectedRecord(record); });
     links_ = LoadWebLinks();
     settings_ = LoadMainSettings();
+    const UserState state = UserState::Load();
     if (settings_.autoRefreshSeconds > 0) autoRefreshSeconds_ = settings_.autoRefreshSeconds;
     if (autoRefreshBox_ != nullptr) {
         autoRefreshBox_->SetToolTip(Tr("auto_refresh_tip", {{"n", std::to_wstring(autoRefreshSeconds_)}}));
     }
-    SetAutoRefresh(settings_.autoRefreshSeconds > 0);
+    // The toggle as the user left it; config.ini's start state without that.
+    SetAutoRefresh(ReadAutoRefresh(state).value_or(settings_.autoRefreshSeconds > 0));
 
-    CenterWindow();
+    PlaceAtStart(state);
     SetFocus(window);
+    // Found by a second start of the program.
+    SetPropW(window, kInstanceWindowProperty, window);
 
     (new CNicThread(static_cast<void*>(window)))->Start();
 }
@@ -266,7 +284,9 @@ void CMainDlg::ShowEmpty(bool show) {
 }
 
 void CMainDlg::SetSearching(bool searching) {
-    SetShown(gifPanel_, searching);
+    searching_ = searching;
+    // A status text holds the place a little longer (MainDlgWindow_win.cpp).
+    SetShown(gifPanel_, searching && !statusShown_);
     // The list stays usable: a discovery updates its rows in place.
     for (CQuorUIBase* control : {lanFound_, nicFirst_, nic_}) SetUsable(control, !searching);
 }

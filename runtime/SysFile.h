@@ -18,6 +18,11 @@ std::string folderOf(const std::string& path);
 // The file whose presence adds process and thread ids to each log line.
 std::string debugMarkerPath();
 
+// The user's state.ini (runtime/UserState.h): %APPDATA%\\Fendrel\\state.ini, or
+// $XDG_CONFIG_HOME/fendrel/state.ini (~/.config without it); empty when the
+// system names no such folder.
+std::string userStatePath();
+
 bool fileExists(const std::string& path);
 
 // Whole file into `out`; false when it cannot be read.

@@ -28,6 +28,14 @@ std::string debugMarkerPath() {
     return folderOf(executablePath()) + "/tarnwick.debug";
 }
 
+std::string userStatePath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return std::string(config) + "/fendrel/state.ini";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == 0) return {};
+    return std::string(home) + "/.config/fendrel/state.ini";
+}
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;

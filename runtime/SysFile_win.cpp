@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -59,6 +61,14 @@ std::string executablePath() {
 
 std::string debugMarkerPath() {
     return "C:\\tarnwick.debug";
+}
+
+std::string userStatePath() {
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) || folder[0] == 0) {
+        return {};
+    }
+    return narrow(folder) + "\\Fendrel\\state.ini";
 }
 
 bool fileExists(const std::string& path) {

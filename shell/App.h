@@ -13,6 +13,12 @@ class CSkinManager;
 namespace fendrel {
 
 inline constexpr wchar_t kInstanceMutexName[] = L"Local\\8166998A-5010-4EA8-B0A7-D4B9AA650926";
+// The running instance's main window carries this property, by which a
+// second start finds it; the second start then sends it the message
+// InstanceActivateMessage() and the window comes to the front (restored when
+// minimised).
+inline constexpr wchar_t kInstanceWindowProperty[] = L"Fendrel.MainWindow.8166998A";
+UINT InstanceActivateMessage();
 
 // The module object: the executable's instance handle for the dialog base
 // and the resources.
@@ -46,7 +52,7 @@ private:
 
 // Runs the start-up, calls `runMain` (which shows the main window modally
 // and returns its result) and tears down. Returns the process's exit code:
-// 1 when another instance runs.
+// 1 when another instance runs (whose window it brings to the front first).
 int RunApplication(HINSTANCE instance, const std::function<int()>& runMain);
 
 }  // namespace fendrel

@@ -33,7 +33,39 @@ std::string LogFolder() {
     return QuorUI::WideToUtf8(folder);
 }
 
+BOOL CALLBACK FindMarkedWindow(HWND window, LPARAM found) {
+    if (GetPropW(window, kInstanceWindowProperty) == nullptr) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// A second start: the running instance's window to the front. It may still
+// be starting (the mutex comes first), so it is looked for a few seconds.
+void BringRunningInstanceForward() {
+    constexpr int kWaitMs = 5000;
+    constexpr int kStepMs = 100;
+    for (int waited = 0; waited <= kWaitMs; waited += kStepMs) {
+        HWND found = nullptr;
+        EnumWindows(&FindMarkedWindow, reinterpret_cast<LPARAM>(&found));
+        if (found != nullptr) {
+            // The foreground goes to the running window: this process, which
+            // the user just started, may hand it on.
+            DWORD process = 0;
+            GetWindowThreadProcessId(found, &process);
+            AllowSetForegroundWindow(process);
+            SendMessageTimeoutW(found, InstanceActivateMessage(), 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+            return;
+        }
+        Sleep(kStepMs);
+    }
+}
+
 }  // namespace
+
+UINT InstanceActivateMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Fendrel.ActivateInstance.8166998A");
+    return message;
+}
 
 QuorUI::CSkinManager* AppSkin() {
     return g_skin;
@@ -49,11 +81,13 @@ ScopedAppSkin::~ScopedAppSkin() {
 int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
     _Module.Init(instance);
 
-    // Held until the process ends; a second instance leaves quietly.
+    // Held until the process ends; a second instance brings the first
+    // one's window to the front and leaves (without a log).
     HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
     if (mutex == nullptr) return 1;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
+        BringRunningInstanceForward();
         return 1;
     }
 

@@ -357,6 +357,47 @@ class Fendrel:
                                              "Fendrel_Log", "*.log")))
 
 
+def user_state():
+    """The program's state.ini (%APPDATA%\\Fendrel) in the run's prefix as
+    {"SECTION": {"KEY": value}}; empty without one."""
+    prefix = os.environ["WINEPREFIX"]
+    found = glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData", "Roaming", "Fendrel", "state.ini"))
+    state, section = {}, None
+    if not found:
+        return state
+    with open(found[0], encoding="utf-8-sig", errors="replace") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                section = state.setdefault(line[1:-1].upper(), {})
+            elif "=" in line and section is not None:
+                key, value = line.split("=", 1)
+                section[key.strip().upper()] = value.strip()
+    return state
+
+
+def x_windows():
+    """The X windows on the screen's root, topmost first, as (id, name,
+    [left, top, right, bottom]); Wine shows each top-level window as one."""
+    out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    found = []
+    for m in re.finditer(r'^\s+(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)).*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', out, re.M):
+        w, h, x, y = (int(v) for v in m.group(3, 4, 5, 6))
+        found.append((int(m.group(1), 16), m.group(2) or "", [x, y, x + w, y + h]))
+    return found
+
+
+def x_window_at(title, rect):
+    """The id of the X window titled `title` that covers `rect`, or None."""
+    return next((w for w, name, r in x_windows() if name == title and r == list(rect)), None)
+
+
+def x_focus():
+    """The X window with the keyboard focus: Wine gives it to its foreground window."""
+    out = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    return int(out) if out.isdigit() else None
+
+
 def shown(app, template, name, dump=None):
     """The visible controls `name` of a window template."""
     return [c for c in app.controls(template, name, dump) if c["visible"]]

@@ -11,9 +11,15 @@ lan:      start-up discovers the fleet (one row per appliance, type names, SN
           settings and the copies; Escape closes it);
           the router's type name, cut with "...", shows whole as a tooltip;
           the frame's about button opens the about box;
-          a second instance exits 1 and writes no log; the log
+          the window sized by its right and bottom edges (mouse drags) keeps
+          the list filling it and the tool row at its right edge; a double
+          click on the caption maximises it, the maximise button restores it;
+          moved by its caption and minimised, a second instance brings it
+          back to the front (restored), exits 1 and writes no log; the log
           starts with "load ui" and "init fonts"; the close button ends the
-          program with 2.
+          program with 2, and the next start opens at that size and place
+          with the automatic refresh as it was left (state.ini); closed
+          maximised there, state.ini says so and keeps the place it restores to.
 empty:    nothing answers: the empty state shows; "lan_found" discovers again;
           with port 6063 taken the discovery fails and the empty state
           shows again. config.ini MASK=4 beside the program: the log holds
@@ -33,7 +39,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import SLOWMSG, Fendrel, changed_pixels, private_copy, requests  # noqa: E402
+from fendrel_ui import (SLOWMSG, Fendrel, changed_pixels, private_copy, requests, user_state, x_focus,  # noqa: E402
+                        x_window_at, x_windows)
 
 exe, artifacts, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -238,6 +245,121 @@ def screenshot_around(app, name, *rects):
     return app.screenshot(name, box)
 
 
+def window_at(app, rect, what, timeout=10):
+    return app.wait_for(lambda d: app.window(MAIN, d) is not None and app.window(MAIN, d)["rect"] == list(rect),
+                        timeout=timeout, what=f"the window at {list(rect)} ({what})")
+
+
+def fills(app, d):
+    l, t, r, b = app.window(MAIN, d)["rect"]
+    return app.control(MAIN, "data_view", d)["rect"] == [l + 1, t + 32 + 52, r - 1, b - 1]
+
+
+def check_fills(app, what):
+    """The list fills the client area under the tool row (once the window's
+    paint after its new size has reached the dump); the tool row's
+    right-hand controls keep to the right edge, the status text's place
+    stretches between them. Returns the dump."""
+    try:
+        d = app.wait_for(lambda d: fills(app, d), timeout=5, what="the list filling the window")
+    except AssertionError:
+        d = app.dump()
+    l, t, r, b = app.window(MAIN, d)["rect"]
+    client = [l + 1, t + 32, r - 1, b - 1]
+    view = app.control(MAIN, "data_view", d)["rect"]
+    check(view == [client[0], client[1] + 52, client[2], client[3]], f"{what}: the list {view} fills {client}")
+    nic = app.control(MAIN, "nic_first", d)["rect"]
+    check(client[2] - nic[2] == 16, f"{what}: the adapter button {nic} keeps to the right edge {client[2]}")
+    status = app.control(MAIN, "status_text", d)["rect"]
+    edit = app.control(MAIN, "search_edit", d)["rect"]
+    check(status[0] == client[0] + 304 and status[2] == edit[0] - 4,
+          f"{what}: the status text's place {status} reaches the filter {edit}")
+    return d
+
+
+def habits(app):
+    """Sized by its edges, maximised and restored, moved, minimised, then
+    brought back by a second start; returns the rectangle it ends at."""
+    d = app.dump()
+    l, t, r, b = app.window(MAIN, d)["rect"]
+    check((r - l, b - t) == (800, 520), f"the first start opens at 800 x 520: {[l, t, r, b]}")
+    # The right edge (its 1-pixel border), then the bottom edge 3 pixels in,
+    # over the list: the frame's sizing band.
+    app.drag((r - 1, t + 260), (r + 299, t + 260))
+    window_at(app, (l, t, r + 300, b), "its right edge dragged")
+    app.drag((l + 400, b - 3), (l + 400, b + 147))
+    d = window_at(app, (l, t, r + 300, b + 150), "its bottom edge dragged")
+    subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+    time.sleep(0.5)
+    d = check_fills(app, "sized by its edges")
+    app.screenshot("main-resized", app.window(MAIN, d)["rect"])
+    sized = app.window(MAIN, d)["rect"]
+    # Not below the minimum: the left edge dragged far to the right.
+    app.drag((sized[0], sized[1] + 260), (sized[0] + 700, sized[1] + 260))
+    d = app.wait_for(lambda d: app.window(MAIN, d)["rect"][0] != sized[0], timeout=10, what="the left edge dragged")
+    time.sleep(0.5)
+    small = app.window(MAIN, app.dump())["rect"]
+    # Wine's sizing loop may stop a pixel short of the minimum.
+    check(small[1:] == sized[1:] and 800 <= small[2] - small[0] <= 801, f"the minimum width holds: {small}")
+    app.drag((small[0], small[1] + 260), (sized[0], small[1] + 260))
+    window_at(app, sized, "its left edge back")
+
+    # Maximised by a double click on the caption, restored by the button.
+    subprocess.run(["xdotool", "mousemove", str(sized[0] + 200), str(sized[1] + 16)], check=True)
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    window_at(app, (0, 0) + SCREEN, "maximised")
+    d = check_fills(app, "maximised")
+    app.screenshot("main-maximised")
+    # Its caption dragged, a maximised window stays where it is.
+    app.drag((400, 16), (500, 116))
+    time.sleep(0.5)
+    title = app.window(MAIN)["title"]
+    check(x_window_at(title, (0, 0) + SCREEN) is not None, f"maximised, it does not move: {x_windows()[:3]}")
+    app.click({"rect": [SCREEN[0] - 65, 0, SCREEN[0] - 33, 32]})
+    window_at(app, sized, "restored by the maximise button")
+
+    # Moved by its caption, then minimised.
+    app.drag((sized[0] + 200, sized[1] + 16), (100 + 200, 40 + 16))
+    placed = [100, 40, 100 + sized[2] - sized[0], 40 + sized[3] - sized[1]]
+    # The pointer over the moved "lan_found": it repaints, and the dump follows.
+    subprocess.run(["xdotool", "mousemove", str(placed[0] + 1 + 60), str(placed[1] + 32 + 26)], check=True)
+    d = window_at(app, placed, "moved by its caption")
+    title = app.window(MAIN, d)["title"]
+    xid = x_window_at(title, placed)
+    check(xid is not None, f"the X window titled {title!r} at {placed}: {x_windows()[:4]}")
+
+    def where():
+        return next((r for w, name, r in x_windows() if w == xid), None)
+
+    def on_top():
+        return x_windows()[0][0] == xid
+
+    app.click({"rect": [placed[2] - 97, placed[1], placed[2] - 65, placed[1] + 32]})
+    end = time.monotonic() + 10
+    while time.monotonic() < end and where() == placed:
+        time.sleep(0.2)
+    # Wine without a window manager shows a minimised window as a small bar.
+    check(where() != placed and not on_top(), f"the minimise button minimises the window: {where()}")
+    app.screenshot("main-minimised")
+
+    logs_before = Fendrel.log_files()
+    rc = app.run_second()
+    check(rc == 1, f"a second instance exits 1, got {rc}")
+    check(Fendrel.log_files() == logs_before, "a second instance writes no log file")
+    check(app.proc.poll() is None, "the first instance keeps running")
+    end = time.monotonic() + 10
+    while time.monotonic() < end and not (where() == placed and on_top() and x_focus() == xid):
+        time.sleep(0.2)
+    check(where() == placed, f"the second start restores the minimised window where it was: {where()}")
+    check(on_top(), f"the second start brings the window to the top: {x_windows()[:2]}")
+    check(x_focus() == xid, f"the second start gives the window the keyboard focus: {x_focus()} against {xid}")
+    check("started again: the window to the front" in log_text(), "the window heard of the second start")
+    d = window_at(app, placed, "restored where it was")
+    app.screenshot("main-second-start")
+    return placed
+
+
 def test_lan():
     app = Fendrel(exe, artifacts, "lan").start()
     try:
@@ -277,12 +399,12 @@ def test_lan():
         app.key("Escape")
         app.wait_gone(205)
 
-        logs_before = Fendrel.log_files()
-        rc = app.run_second()
-        check(rc == 1, f"a second instance exits 1, got {rc}")
-        check(Fendrel.log_files() == logs_before, "a second instance writes no log file")
-        check(app.proc.poll() is None, "the first instance keeps running")
+        placed = habits(app)
+        # The automatic refresh on when the window closes.
+        app.click(app.control(MAIN, "auto_refresh"))
+        app.wait_for(lambda d: app.control(MAIN, "auto_refresh", d)["checked"], timeout=10, what="the refresh on")
 
+        logs_before = Fendrel.log_files()
         check(len(logs_before) == 1, f"one log file: {logs_before}")
         if logs_before:
             with open(logs_before[0], encoding="utf-8", errors="replace") as f:
@@ -291,8 +413,33 @@ def test_lan():
                   f"log starts with load ui, init fonts: {lines[:3]}")
         rc = close(app)
         check(rc == 2, f"closing the window ends with 2, got {rc}")
+        window = user_state().get("WINDOW", {})
+        check(window == {"LEFT": "100", "TOP": "40", "WIDTH": str(placed[2] - placed[0]),
+                         "HEIGHT": str(placed[3] - placed[1]), "MAXIMISED": "0"}, f"state.ini's window: {window}")
+        check(user_state().get("MAIN", {}).get("AUTO_REFRESH") == "1", f"state.ini's refresh: {user_state()}")
     finally:
         app.stop()
+
+    # The next start: where and as large as the window closed, the refresh on.
+    again = Fendrel(exe, artifacts, "lan-again").start()
+    try:
+        d = window_at(again, placed, "the next start", timeout=20)
+        d = again.wait_for(listed(again, 10), what="ten rows on the next start")
+        d = check_fills(again, "the next start")
+        check(again.control(MAIN, "auto_refresh", d)["checked"], "the next start has the refresh on")
+        again.screenshot("main-next-start", again.window(MAIN, d)["rect"])
+        # Closed maximised: state.ini keeps the rectangle to restore to.
+        subprocess.run(["xdotool", "mousemove", str(placed[0] + 200), str(placed[1] + 16)], check=True)
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+        window_at(again, (0, 0) + SCREEN, "maximised on the next start")
+        rc = close(again)
+        check(rc == 2, f"closing the window again ends with 2, got {rc}")
+        window = user_state().get("WINDOW", {})
+        check(window.get("MAXIMISED") == "1" and window.get("LEFT") == "100" and window.get("TOP") == "40",
+              f"closed maximised, state.ini keeps where it restores to: {window}")
+    finally:
+        again.stop()
 
 
 def test_empty():

@@ -19,6 +19,8 @@ exactly those rows on the clipboard (tab-separated, with the header); Shift
 with the arrow keys extends from the current row; Ctrl+A takes every row. The
 context menu on several rows copies their IPs. On a KVM HDMI row its first item
 opens the settings dialog, with the WiFi page.
+Each copy and the export say in the tool row's status text what they did
+("已复制 5 行", "已复制 3 个IP", "已导出 6 行：boxes.csv").
 Export: the button writes the shown rows to the file chosen in the system's
 save dialog, a CSV that Python's csv module reads back as those rows; into a
 folder that cannot be written the export says so and leaves no file.
@@ -61,6 +63,18 @@ def idle(app, d):
     """No discovery running: the discovery button is usable."""
     lan = app.control(MAIN, "lan_found", d)
     return lan is not None and lan["enabled"]
+
+
+def check_status(app, want, what):
+    """The tool row's status text says `want` (a copy's or an export's)."""
+    def says(d):
+        c = app.control(MAIN, "status_text", d)
+        return c is not None and c["visible"] and c["text"] == want
+    try:
+        app.wait_for(says, timeout=5, what=what)
+    except AssertionError:
+        c = app.control(MAIN, "status_text")
+        check(False, f"{what}: the status text says {want!r}, not {c and (c['visible'], c['text'])}")
 
 
 def count_text(app, d=None):
@@ -180,6 +194,9 @@ def test_selection_and_copy(app):
     rows = app.rows(dump=d)
     check([r["lv_ip"] for r in rows if r["row_current"]] == ["10.0.0.12"], "the Ctrl+clicked row is current")
     previous, header, table = copied_rows(app, previous)
+    check_status(app, "已复制 5 行", "the copy of five rows")
+    pointer_away(app)
+    app.screenshot("main-list-copied", app.window(MAIN, app.dump())["rect"])
     check(header == HEADER, f"the copied header: {header}")
     check(table == [row_texts(r) for r in rows if r["row_selected"]],
           f"exactly the selected rows, as shown: {table} against {[row_texts(r) for r in rows if r['row_selected']]}")
@@ -208,6 +225,7 @@ def test_selection_and_copy(app):
     text = clipboard_text(previous)
     check(text is not None and text.replace("\r\n", "\n") == "10.0.0.2\n10.0.0.3\n10.0.0.4",
           f"the menu's first item copies the three IPs: {text!r}")
+    check_status(app, "已复制 3 个IP", "the copy of three IPs")
     d = app.dump()
     check(ips([r for r in app.rows(dump=d) if r["row_selected"]]) == ["10.0.0.2", "10.0.0.3", "10.0.0.4"],
           "the right click kept the selection")
@@ -263,6 +281,7 @@ def test_export(app):
         check(table[0] == HEADER, f"the CSV's header: {table[0]}")
         check(table[1:] == shown_rows, f"the CSV holds the shown rows: {table[1:]} against {shown_rows}")
         check(all(r[1].startswith("********") for r in table[1:]), "the SN masked without config.ini's leave")
+        check_status(app, "已导出 6 行：boxes.csv", "the export")
 
     # A folder that cannot be written: said so, nothing left there.
     locked = os.path.join(folder, "locked")

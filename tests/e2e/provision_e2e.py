@@ -23,7 +23,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, requests, windows_path, run_flow  # noqa: E402
+from fendrel_ui import Fendrel, requests, user_state, windows_path, run_flow  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
@@ -117,6 +117,9 @@ def main():
                 app.key("Return")
                 app.wait_for(lambda d: text_of(app, "pwd_old", d) == entries[0][1] and
                              text_of(app, "pwd_new_1", d) == entries[0][0], timeout=15, what="the first unused pair")
+                # The next "浏览" opens in the list's folder (state.ini).
+                folder = user_state().get("PROVISION", {}).get("LIST_FOLDER")
+                check(folder == windows_path(os.path.dirname(listfile)), f"state.ini's list folder: {folder!r}")
             d = app.dump()
             mac, sn = entries[i]
             check(text_of(app, "pwd_old", d) == sn and text_of(app, "pwd_new_1", d) == mac,

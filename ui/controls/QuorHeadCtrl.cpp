@@ -60,6 +60,7 @@ const AttributeTable<CQuorHeadCtrl::Column>& ColumnAttributes() {
         A::Field<&C::max, IntValue>(L"max", L"-1"),
         A::Field<&C::lock, BoolValue>(L"lock", L"false"),
         A::Field<&C::sortable, BoolValue>(L"sortable", L"false"),
+        A::Field<&C::fill, BoolValue>(L"fill", L"false"),
     };
     return table;
 }
@@ -238,12 +239,18 @@ const CQuorHeadCtrl::Column* CQuorHeadCtrl::GetColumn(int index) const {
 
 int CQuorHeadCtrl::GetColumnWidth(int index) const {
     const Column* column = GetColumn(index);
-    return column ? column->width : 0;
+    if (column == nullptr) return 0;
+    if (!column->fill) return column->width;
+    int others = 0;
+    for (const Column& c : columns_) {
+        if (&c != column) others += c.width;
+    }
+    return std::max(column->width, GetRect().Width() - others);
 }
 
 int CQuorHeadCtrl::GetTotalWidth() const {
     int total = 0;
-    for (const Column& column : columns_) total += column.width;
+    for (int i = 0; i < GetColumnCount(); ++i) total += GetColumnWidth(i);
     return total;
 }
 
@@ -270,12 +277,14 @@ bool CQuorHeadCtrl::SetColumnWidth(int index, int width) {
 void CQuorHeadCtrl::LayoutChildren(unsigned /*type*/, unsigned cx, unsigned cy) {
     const UIRect& r = GetRect();
     int x = r.left;
-    for (const Column& column : columns_) {
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        const Column& column = columns_[static_cast<std::size_t>(i)];
+        const int width = GetColumnWidth(i);
         const int split = SplitterWidth(column);
         const int height = column.height > 0 ? column.height : r.Height();
-        if (column.container) column.container->SetRect({x, r.top, x + column.width - split, r.top + height});
-        if (column.splitter) column.splitter->SetRect({x + column.width - split, r.top, x + column.width, r.bottom});
-        x += column.width;
+        if (column.container) column.container->SetRect({x, r.top, x + width - split, r.top + height});
+        if (column.splitter) column.splitter->SetRect({x + width - split, r.top, x + width, r.bottom});
+        x += width;
     }
     sigLayout.Emit(this, cx, cy);
 }

@@ -7,7 +7,9 @@
 // title of a column with "sortable" is reported (ColumnClicked); the list's
 // owner sorts and shows the order with SetSortIndicator, which puts the
 // header's "sortascimage" or "sortdescimage" into the image attribute named
-// "sort" of that column's title (and clears the others').
+// "sort" of that column's title (and clears the others'). A column with
+// "fill" takes the room the header has beyond the others' widths (never less
+// than its own), so a list in a window that grows has no empty strip.
 #pragma once
 
 #include <memory>
@@ -36,6 +38,7 @@ public:
         int max = -1;
         bool lock = false;
         bool sortable = false;             // a click on its title is reported
+        bool fill = false;                 // takes the header's room beyond the others
         CQuorUIBase* container = nullptr;  // child of the header
         CQuorUIBase* splitter = nullptr;   // child of the header
     };
@@ -58,6 +61,7 @@ public:
     int GetColumnCount() const { return static_cast<int>(columns_.size()); }
     // Null for an index out of range.
     const Column* GetColumn(int index) const;
+    // The width it has now: a "fill" column's grows with the header.
     int GetColumnWidth(int index) const;
     // Clamped like a drag; lays the header out. False out of range.
     bool SetColumnWidth(int index, int width);

@@ -1,5 +1,6 @@
 #include "ui/core/NcHitTest.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "ui/core/UIBase.h"
@@ -80,15 +81,28 @@ NcHit ApplyFrameStyle(NcHit hit, bool hasCaption, bool hasThickFrame) {
 
 NcHit NcHitTest(const NcHitQuery& q) {
     if (q.minimised) return NcCaption;
+    const bool sizes = q.hasThickFrame && !q.maximised;
+    // Thin borders widened to the sizing band; the caption keeps its height.
+    FrameBorders edges = q.borders;
+    if (sizes && q.sizingBand > 0) {
+        edges.left = std::max(edges.left, q.sizingBand);
+        edges.right = std::max(edges.right, q.sizingBand);
+        edges.bottom = std::max(edges.bottom, q.sizingBand);
+    }
     const UIRect client{q.borders.left, q.borders.top, q.window.cx - q.borders.right, q.window.cy - q.borders.bottom};
-    if (client.Contains(q.point)) return NcClient;
+    if (client.Contains(q.point)) {
+        const UIRect inner{edges.left, edges.top, q.window.cx - edges.right, q.window.cy - edges.bottom};
+        return inner.Contains(q.point) ? NcClient : EdgeHit(q.window, edges, q.point);
+    }
     NcHit hit = NcNowhere;
     if (q.frame) {
         CQuorUIBase* child = CQuorUIBase::HitTest(q.frame, q.point, true);
         if (child && child != q.frame) hit = FrameChildHit(*child);
     }
-    if (hit == NcNowhere) hit = EdgeHit(q.window, q.borders, q.point);
-    return ApplyFrameStyle(hit, q.hasCaption, q.hasThickFrame);
+    if (hit == NcNowhere) hit = EdgeHit(q.window, edges, q.point);
+    // A maximised window sizes no more (as a thick frame's does not): its
+    // edges are border, the caption drags and double-clicks as ever.
+    return ApplyFrameStyle(hit, q.hasCaption, q.hasThickFrame && !q.maximised);
 }
 
 }  // namespace QuorUI

@@ -40,10 +40,14 @@ struct FrameBorders {
 };
 
 struct NcHitQuery {
-    UISize window;          // the window rectangle's size
+    UISize window;  // the window rectangle's size
     FrameBorders borders;
-    UIPoint point;          // window coordinates
+    UIPoint point;  // window coordinates
     bool minimised = false;
+    bool maximised = false;  // toolkit maximise: the edges do not size it
+    // The frame's "sizeband": a resizable window also sizes from this far in
+    // from its outer edges, over the client area too (0: the borders only).
+    int sizingBand = 0;
     bool hasCaption = true;     // WS_CAPTION
     bool hasThickFrame = true;  // resizable
     // The frame whose children are laid out over the window rectangle; may be null.

@@ -24,6 +24,7 @@ const AttributeTable<CQuorFrame>& CQuorFrame::Attributes() {
         A::Part<&F::borders_, &FrameBorders::top, IntValue>(L"topheight", L"0"),
         A::Part<&F::borders_, &FrameBorders::right, IntValue>(L"rightwidth", L"0"),
         A::Part<&F::borders_, &FrameBorders::bottom, IntValue>(L"bottomheight", L"0"),
+        A::Field<&F::sizeBand_, IntValue>(L"sizeband", L"0"),
     };
     return table;
 }

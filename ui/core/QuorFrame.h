@@ -34,6 +34,10 @@ public:
     int PrepareBackground(UISurface& target) override;
 
     const FrameBorders& Borders() const { return borders_; }
+    // "sizeband": how far in from the window's outer edge a resizable
+    // window sizes (0: over its borders only), for frames whose borders are
+    // too thin to take hold of.
+    int SizeBand() const { return sizeBand_; }
     // The edge's image for the active or inactive look; null when the frame has none.
     ImageAttribute* EdgeImage(FrameEdge edge, bool active) const;
     // Where an edge image goes in a window of this size.
@@ -49,11 +53,12 @@ public:
     void Render(UISurface& target, bool active);
 
 private:
-    // the four border widths.
+    // the four border widths and the sizing band.
     static const AttributeTable<CQuorFrame>& Attributes();
     void IndexEdges();
 
     FrameBorders borders_;
+    int sizeBand_ = 0;
     // Indexes into the draw attributes: [edge][0 inactive, 1 active]; -1 none.
     int edges_[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     std::wstring rawCaption_;

@@ -58,6 +58,11 @@ std::intptr_t CUIWnd::OnNcLButtonDown(int hit, std::intptr_t lp) {
         case HTHELP:
         case NcObject:
             break;
+        case HTCAPTION:
+            // A maximised window stays where it is, as the system's own do
+            // (a double click on the caption still restores it).
+            if (IsToolkitMaximised()) return 0;
+            return CallPrevious(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), lp);
         default:
             // Caption and sizing areas: the OS moves and sizes the window.
             return CallPrevious(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), lp);
@@ -272,6 +277,8 @@ std::intptr_t CUIWnd::Handlers::HitTestFrame(CUIWnd& w, unsigned, WPARAM, LPARAM
     q.borders = frame->Borders();
     q.point = {GET_X_LPARAM(lp) - m.window.left, GET_Y_LPARAM(lp) - m.window.top};
     q.minimised = ::IsIconic(hwnd) != FALSE;
+    q.maximised = w.IsToolkitMaximised();
+    q.sizingBand = frame->SizeBand();
     q.hasCaption = w.impl_->hasCaption;
     q.hasThickFrame = w.impl_->hasThickFrame;
     q.frame = frame;

@@ -92,7 +92,8 @@ protected:
     }
     std::wstring SortPicture(const wchar_t* column) const {
         QuorUI::CQuorHeadCtrl* head = list->GetHeader();
-        const CQuorUIBase* title = QuorUI::FindDescendant(head->GetColumn(head->FindColumn(column))->container, L"title");
+        const CQuorUIBase* title =
+            QuorUI::FindDescendant(head->GetColumn(head->FindColumn(column))->container, L"title");
         for (std::size_t i = 0; title != nullptr && i < title->DrawAttributeCount(); ++i) {
             const QuorUI::DrawAttribute* a = title->DrawAttributeAt(i);
             if (a->kind == QuorUI::DrawKind::Image && a->name == L"sort")
@@ -113,13 +114,39 @@ protected:
     std::unique_ptr<CDeviceList> rows;
 };
 
+// The window sized larger (by its edges, or maximised): the list takes the
+// room, its version column the width, the operations stay at the right edge
+// with the tool row's right-hand controls; smaller again, all goes back.
+TEST_F(MainList, SizedWindowListTakesTheRoom) {
+    rows->Apply(Lan({1, 2}), 100, true);
+    const auto rightOf = [&](const wchar_t* name) {
+        return root->GetRect().right - QuorUI::FindDescendant(root.get(), name)->GetRect().right;
+    };
+    const int nicMargin = rightOf(L"nic_first");
+    const int editMargin = rightOf(L"search_edit");
+    for (const QuorUI::UIRect client : {QuorUI::UIRect{0, 0, 1400, 900}, QuorUI::UIRect{0, 0, 798, 487}}) {
+        root->SetRect(client);
+        EXPECT_EQ(list->GetRect(), (QuorUI::UIRect{0, 52, client.right, client.bottom}));
+        const auto& cells = list->GetItem(1)->controls;
+        ASSERT_EQ(cells.size(), 7u);
+        EXPECT_EQ(cells.back()->GetRect().right, client.right) << "the operations at the right edge";
+        EXPECT_EQ(cells[5]->GetRect().Width(), client.right - 652) << "the version column takes the room";
+        EXPECT_EQ(FindInRow(cells, L"lv_version")->GetRect().right, cells[5]->GetRect().right);
+        EXPECT_EQ(rightOf(L"nic_first"), nicMargin);
+        EXPECT_EQ(rightOf(L"search_edit"), editMargin);
+        const CQuorUIBase* status = QuorUI::FindDescendant(root.get(), L"status_text");
+        EXPECT_EQ(status->GetRect().right + 4, QuorUI::FindDescendant(root.get(), L"search_edit")->GetRect().left);
+    }
+}
+
 TEST_F(MainList, TheShippedWindowHasWhatTheMainWindowUses) {
     const struct {
         const wchar_t* name;
         int id;
-    } controls[] = {{L"lan_found", 11300}, {L"device_count", -1}, {L"found_gif_panel", 11400}, {L"search_edit", -1},
-                    {L"auto_refresh", 11500}, {L"export_btn", 11510}, {L"nic_first", 12000}, {L"nic", 13000},
-                    {L"main_message", -1}, {L"ufound_message", -1}};
+    } controls[] = {{L"lan_found", 11300},   {L"device_count", -1},    {L"found_gif_panel", 11400},
+                    {L"search_edit", -1},    {L"auto_refresh", 11500}, {L"export_btn", 11510},
+                    {L"nic_first", 12000},   {L"nic", 13000},          {L"main_message", -1},
+                    {L"ufound_message", -1}, {L"status_text", -1}};
     for (const auto& c : controls) {
         const CQuorUIBase* control = QuorUI::FindDescendant(root.get(), c.name);
         ASSERT_NE(control, nullptr) << QuorUI::WideToUtf8(c.name);
@@ -174,8 +201,8 @@ TEST_F(MainList, HeaderClicksSortAndTheOrderOutlivesDiscoveries) {
     std::vector<DeviceRecord> found = Lan({10, 9, 2, 100, 50});
     found[1] = Reply(9, "10.0.0.200");
     rows->Apply(found, 200, false);
-    EXPECT_EQ(Column(L"lv_ip"), (std::vector<std::wstring>{L"10.0.0.200", L"10.0.0.100", L"10.0.0.50", L"10.0.0.10",
-                                                            L"10.0.0.2"}));
+    EXPECT_EQ(Column(L"lv_ip"),
+              (std::vector<std::wstring>{L"10.0.0.200", L"10.0.0.100", L"10.0.0.50", L"10.0.0.10", L"10.0.0.2"}));
     // Another column: its order, and the first column's picture goes.
     ClickTitle(L"col_mac");
     EXPECT_EQ(Column(L"lv_mac_path").front(), L"02-7a-31-00-50-02");

@@ -29,8 +29,9 @@ protected:
         c->SetRect(r);
         frame.AddChild(std::move(c));
     }
-    NcHit At(int x, int y, bool caption = true, bool thick = true) {
+    NcHit At(int x, int y, bool caption = true, bool thick = true, bool maximised = false) {
         NcHitQuery q;
+        q.maximised = maximised;
         q.window = {300, 200};
         q.borders = {4, 30, 4, 4};
         q.point = {x, y};
@@ -84,6 +85,55 @@ TEST_F(FrameHit, StyleTurnsAnswersIntoBorder) {
     }
 }
 
+TEST_F(FrameHit, MaximisedWindowSizesNoMore) {
+    EXPECT_EQ(At(2, 100, true, true, true), NcBorder);
+    EXPECT_EQ(At(298, 198, true, true, true), NcBorder);
+    EXPECT_EQ(At(150, 2, true, true, true), NcBorder);
+    EXPECT_EQ(At(150, 10, true, true, true), NcCaption);
+    EXPECT_EQ(At(290, 2, true, true, true), NcClose);
+    EXPECT_EQ(At(2, 100), NcLeft) << "restored, it sizes again";
+}
+
+// A frame of 1-pixel borders with "sizeband" 4: the window sizes from 4
+// pixels in from its edges, over the client area too, unless it cannot size.
+TEST(NcHitTestQuery, SizingBandReachesIntoTheClientArea) {
+    struct Case {
+        int x, y;
+        NcHit hit;
+        int band = 4;
+        bool maximised = false;
+        bool thick = true;
+    } cases[] = {
+        {2, 100, NcLeft},
+        {297, 100, NcRight},
+        {150, 197, NcBottom},
+        {1, 198, NcBottomLeft},
+        {298, 198, NcBottomRight},
+        {150, 100, NcClient},
+        {4, 100, NcClient},
+        {295, 195, NcClient},
+        {2, 10, NcLeft},
+        {150, 2, NcTop},
+        {150, 10, NcCaption},
+        {2, 100, NcClient, 4, true},
+        {2, 100, NcClient, 4, false, false},
+        {2, 100, NcClient, 0},
+        {0, 100, NcLeft, 0},
+        {150, 0, NcBorder, 4, true},
+        {150, 2, NcCaption, 4, true},
+    };
+    for (const Case& c : cases) {
+        NcHitQuery q;
+        q.window = {300, 200};
+        q.borders = {1, 32, 1, 1};
+        q.point = {c.x, c.y};
+        q.sizingBand = c.band;
+        q.maximised = c.maximised;
+        q.hasThickFrame = c.thick;
+        EXPECT_EQ(NcHitTest(q), c.hit) << c.x << "," << c.y << " band " << c.band;
+    }
+}
+
 TEST(EdgeHit, BandsInOrder) {
     const FrameBorders b{4, 30, 4, 4};
     const UISize w{300, 200};
@@ -91,9 +141,8 @@ TEST(EdgeHit, BandsInOrder) {
         int x, y;
         NcHit hit;
     } cases[] = {
-        {0, 199, NcBottomLeft}, {299, 199, NcBottomRight}, {0, 0, NcTopLeft}, {299, 3, NcTopRight},
-        {150, 3, NcTop},        {0, 100, NcLeft},          {299, 100, NcRight}, {150, 196, NcBottom},
-        {150, 4, NcCaption},    {3, 5, NcLeft},
+        {0, 199, NcBottomLeft}, {299, 199, NcBottomRight}, {0, 0, NcTopLeft},    {299, 3, NcTopRight}, {150, 3, NcTop},
+        {0, 100, NcLeft},       {299, 100, NcRight},       {150, 196, NcBottom}, {150, 4, NcCaption},  {3, 5, NcLeft},
     };
     for (const Case& c : cases) EXPECT_EQ(EdgeHit(w, b, {c.x, c.y}), c.hit) << c.x << "," << c.y;
 }
