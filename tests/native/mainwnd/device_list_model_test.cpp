@@ -41,14 +41,17 @@ std::vector<DeviceRecord> Found(std::initializer_list<int> macs) {
 std::vector<std::string> Listed(const ListedAppliances& listed) {
     std::vector<std::string> out;
     for (const auto& a : listed) {
-        out.push_back(std::to_string(a->record.shownMac()[5]) + ":" + std::to_string(a->missed) + (a->isNew ? "n" : ""));
+        out.push_back(std::to_string(a->record.shownMac()[5]) + ":" + std::to_string(a->missed) +
+                      (a->isNew ? "n" : ""));
     }
     return out;
 }
 
+constexpr int kFailed = -1;
+
 struct MergeCase {
     const char* name;
-    std::vector<std::vector<int>> discoveries;  // the MACs each one found
+    std::vector<std::vector<int>> discoveries;  // the MACs each one found; {kFailed}: it failed
     std::vector<bool> fresh;                    // per discovery: a LAN seen afresh
     std::vector<std::string> listed;
 };
@@ -59,6 +62,10 @@ TEST_P(Merge, DiscoveriesMergeByMacAndMissesCount) {
     const MergeCase& c = GetParam();
     ListedAppliances listed;
     for (std::size_t i = 0; i < c.discoveries.size(); ++i) {
+        if (c.discoveries[i] == std::vector<int>{kFailed}) {
+            MissAll(listed);
+            continue;
+        }
         std::vector<DeviceRecord> found;
         for (int m : c.discoveries[i]) found.push_back(Reply(static_cast<std::uint8_t>(m)));
         MergeDiscovery(listed, found, 1000 + static_cast<std::int64_t>(i), c.fresh[i]);
@@ -74,10 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"NewOnlyUntilTheNextDiscovery", {{1}, {1, 2}, {2, 1}}, {true, false, false}, {"1:0", "2:0"}},
         MergeCase{"AMissingOneCountsItsMisses", {{1, 2}, {2}, {2}}, {true, false, false}, {"1:2", "2:0"}},
         MergeCase{"TheThirdMissRemovesIt", {{1, 2}, {2}, {2}, {2}}, {true, false, false, false}, {"2:0"}},
-        MergeCase{"AnsweringAgainClearsTheMisses", {{1, 2}, {2}, {2}, {1, 2}}, {true, false, false, false},
-                  {"1:0", "2:0"}},
+        MergeCase{
+            "AnsweringAgainClearsTheMisses", {{1, 2}, {2}, {2}, {1, 2}}, {true, false, false, false}, {"1:0", "2:0"}},
         MergeCase{"AnotherLanDropsWhatDidNotAnswerThere", {{1, 2}, {2, 3}}, {true, true}, {"2:0", "3:0"}},
-        MergeCase{"BoxesSharingAMacKeepOneRowEach", {{7, 7}, {7, 7}, {7}}, {true, false, false}, {"7:0", "7:1"}}),
+        MergeCase{"BoxesSharingAMacKeepOneRowEach", {{7, 7}, {7, 7}, {7}}, {true, false, false}, {"7:0", "7:1"}},
+        // A discovery that failed (the adapter gone) is a miss for every row,
+        // but the list could not ask: no row goes for it.
+        MergeCase{"FailedDiscoveriesGreyEveryRowAndRemoveNone",
+                  {{1, 2}, {kFailed}, {kFailed}, {kFailed}, {kFailed}},
+                  {true, false, false, false, false},
+                  {"1:4", "2:4"}},
+        MergeCase{"AfterFailuresTheAnsweringAreBackAndTheMissingGo",
+                  {{1, 2}, {kFailed}, {kFailed}, {1}},
+                  {true, false, false, false},
+                  {"1:0"}},
+        MergeCase{"AFailureEndsNew", {{1}, {1, 2}, {kFailed}}, {true, false, false}, {"1:1", "2:1"}}),
     [](const ::testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
 
 TEST(MergeReport, NamesWhatChangedWhatCameAndWhatWent) {
@@ -106,6 +124,29 @@ TEST(MergeReport, NamesWhatChangedWhatCameAndWhatWent) {
     EXPECT_TRUE(report.changed.empty() && report.added.empty() && report.removed.empty());
 }
 
+TEST(MergeReport, AFailureNamesTheRowsWhoseStandingChangedAndAWrittenIdentityReplacesItsRow) {
+    ListedAppliances listed;
+    MergeDiscovery(listed, Found({1, 2}), 100, true);
+    MergeDiscovery(listed, Found({1}), 200, false);  // 2 misses once
+    MergeReport report = MissAll(listed);
+    ASSERT_EQ(report.changed.size(), 1u);  // 2 was grey already
+    EXPECT_EQ(report.changed[0]->record.shownMac()[5], 1);
+    EXPECT_TRUE(report.removed.empty() && report.added.empty());
+    EXPECT_TRUE(MissAll(listed).changed.empty()) << "a second failure changes no row";
+    EXPECT_EQ(listed[0]->lastSeen, 200) << "the last answer stays what it was";
+
+    // Provisioned: box 1 answers at a new MAC now; its row follows at once.
+    const DeviceRecord written = Reply(9, "100000000001");
+    ListedAppliance* row = ReplaceRecord(listed, Reply(1).shownMac(), written);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row, listed[0].get());
+    EXPECT_EQ(row->record.sn(), "100000000001");
+    EXPECT_EQ(ReplaceRecord(listed, Reply(1).shownMac(), written), nullptr) << "no row shows the old MAC now";
+    // The next discovery finds it at the new MAC: the same row, answering.
+    MergeDiscovery(listed, {written, Reply(2)}, 300, false);
+    EXPECT_EQ(Listed(listed), (std::vector<std::string>{"9:0", "2:0"}));
+}
+
 // --- sort orders ---
 
 ListedAppliance Row(std::uint8_t mac, const char* sn, const char* ip, std::uint64_t arrival, int missed = 0,
@@ -131,9 +172,9 @@ TEST(ListOrder, ByEveryKeyBothWaysWithBlanksLast) {
     const std::vector<ListedAppliance> rows = {
         Row(5, "301900001234", "10.0.0.10", 0),
         Row(2, "no sn", "10.0.0.9", 1),
-        Row(9, "301900009999", "", 2),          // no address shown
-        Row(1, "401900001234", "192.168.1.2", 3),  // the same last four as the first
-        Row(7, "301900000001", "10.0.0.100", 4, 1),  // not answering
+        Row(9, "301900009999", "", 2),                // no address shown
+        Row(1, "401900001234", "192.168.1.2", 3),     // the same last four as the first
+        Row(7, "301900000001", "10.0.0.100", 4, 1),   // not answering
         Row(3, "301900000002", "10.0.0.2", 5, 0, 0),  // offline
     };
     const struct {
@@ -170,17 +211,17 @@ TEST(ListFilter, TypeSnIpMacAndVersionMatchAnyCase) {
     } cases[] = {
         {"", true, true},
         {"   ", true, true},
-        {"nodrel", true, false},           // type, any case
+        {"nodrel", true, false},             // type, any case
         {" TOLVANE(tr-600) ", false, true},  // trimmed
-        {"301900005010", true, false},     // the whole SN as stored: the row shows only ****5010
+        {"301900005010", true, false},       // the whole SN as stored: the row shows only ****5010
         {"019000050", true, true},
-        {"10.0.0.1", true, false},         // the IP ("10.0.0.10"), and no MAC match of its digits
+        {"10.0.0.1", true, false},  // the IP ("10.0.0.10"), and no MAC match of its digits
         {"10.0.0.4", false, true},
-        {"00-50-0A", true, false},         // a MAC fragment with dashes, any case
-        {"00:50:1b", false, true},         // with colons
-        {"7a31", true, true},              // without separators, across the pairs
+        {"00-50-0A", true, false},  // a MAC fragment with dashes, any case
+        {"00:50:1b", false, true},  // with colons
+        {"7a31", true, true},       // without separators, across the pairs
         {"31-00-50-0", true, false},
-        {"beta", true, false},             // the version
+        {"beta", true, false},  // the version
         {"#x", false, true},
         {"nothing", false, false},
     };

@@ -13,6 +13,7 @@
 
 #include "device/DevicePresentation.h"
 #include "mainwnd/MainDlgRows.h"
+#include "runtime/Texts.h"
 #include "tests/native/ui_skin/ShippedControls.h"
 #include "ui/controls/Controls.h"
 #include "ui/controls/QuorButton.h"
@@ -23,6 +24,7 @@
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorScrollbar.h"
 #include "ui/core/QuorWnd.h"
+#include "ui/core/TextMeasure.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
 
@@ -92,7 +94,8 @@ protected:
     }
     std::wstring SortPicture(const wchar_t* column) const {
         QuorUI::CQuorHeadCtrl* head = list->GetHeader();
-        const CQuorUIBase* title = QuorUI::FindDescendant(head->GetColumn(head->FindColumn(column))->container, L"title");
+        const CQuorUIBase* title =
+            QuorUI::FindDescendant(head->GetColumn(head->FindColumn(column))->container, L"title");
         for (std::size_t i = 0; title != nullptr && i < title->DrawAttributeCount(); ++i) {
             const QuorUI::DrawAttribute* a = title->DrawAttributeAt(i);
             if (a->kind == QuorUI::DrawKind::Image && a->name == L"sort")
@@ -117,9 +120,9 @@ TEST_F(MainList, TheShippedWindowHasWhatTheMainWindowUses) {
     const struct {
         const wchar_t* name;
         int id;
-    } controls[] = {{L"lan_found", 11300}, {L"device_count", -1}, {L"found_gif_panel", 11400}, {L"search_edit", -1},
-                    {L"auto_refresh", 11500}, {L"export_btn", 11510}, {L"nic_first", 12000}, {L"nic", 13000},
-                    {L"main_message", -1}, {L"ufound_message", -1}};
+    } controls[] = {{L"lan_found", 11300},    {L"device_count", -1},  {L"found_gif_panel", 11400}, {L"search_edit", -1},
+                    {L"auto_refresh", 11500}, {L"export_btn", 11510}, {L"nic_first", 12000},       {L"nic", 13000},
+                    {L"main_message", -1},    {L"ufound_message", -1}};
     for (const auto& c : controls) {
         const CQuorUIBase* control = QuorUI::FindDescendant(root.get(), c.name);
         ASSERT_NE(control, nullptr) << QuorUI::WideToUtf8(c.name);
@@ -174,8 +177,8 @@ TEST_F(MainList, HeaderClicksSortAndTheOrderOutlivesDiscoveries) {
     std::vector<DeviceRecord> found = Lan({10, 9, 2, 100, 50});
     found[1] = Reply(9, "10.0.0.200");
     rows->Apply(found, 200, false);
-    EXPECT_EQ(Column(L"lv_ip"), (std::vector<std::wstring>{L"10.0.0.200", L"10.0.0.100", L"10.0.0.50", L"10.0.0.10",
-                                                            L"10.0.0.2"}));
+    EXPECT_EQ(Column(L"lv_ip"),
+              (std::vector<std::wstring>{L"10.0.0.200", L"10.0.0.100", L"10.0.0.50", L"10.0.0.10", L"10.0.0.2"}));
     // Another column: its order, and the first column's picture goes.
     ClickTitle(L"col_mac");
     EXPECT_EQ(Column(L"lv_mac_path").front(), L"02-7a-31-00-50-02");
@@ -264,3 +267,63 @@ TEST_F(MainList, AnApplianceGoneThreeRefreshesLeavesAndAnotherLanStartsAfresh) {
 }
 
 }  // namespace
+
+// Every text the main window shows fits its control, in both languages and
+// with the longest counts (250 appliances), measured in the skin's font by
+// the toolkit's text measurement (the win build; the native build has none).
+TEST_F(MainList, EveryTextFitsItsControlInBothLanguages) {
+    if (QuorUI::MeasureTextWidth(skin, L"songti.12", L"0") == 0) GTEST_SKIP() << "no text measurement here";
+    rows->Apply(Lan({1}), 100, true);
+    using Args = std::vector<texts::Arg>;
+    struct Case {
+        const wchar_t* control;  // in the window, or a cell of the first row
+        const char* key;
+        Args args;
+        int inset = 0;  // where the text starts inside the control
+    } cases[] = {
+        {L"lan_found", "lan_found", {}},
+        {L"batch_btn", "batch_button", {}},
+        {L"device_count", "list_count", {{"n", "250"}}},
+        {L"device_count", "list_count_one", {}},
+        {L"device_count", "list_count_filtered", {{"m", "250"}, {"n", "250"}}},
+        {L"found_gif_panel", "search_info", {}, 30},
+        {L"mask", "search_hint", {}},
+        {L"auto_refresh", "auto_refresh", {}, 20},
+        {L"export_btn", "export_list", {}},
+        {L"ufound_message", "ufound_message", {}},
+        {L"refresh_failure_text",
+         "refresh_failed",
+         {{"since", "23:59:59"}, {"reason", "所选网卡 255.255.255.255 已不可用"}}},
+        {L"refresh_failure_nic", "adapter_choose", {}},
+        {L"lv_status", "list_missing", {}},
+        {L"lv_status", "state_online", {}},
+        {L"lv_status", "state_offline", {}},
+        {L"lv_status", "state_password_set", {}},
+        {L"lv_status", "state_no_password", {}},
+        {L"lv_new", "list_new", {}},
+    };
+    for (const auto& [name, language] : skin.GetLanguages()) {
+        for (const Case& c : cases) {
+            const auto item = language.items.find(QuorUI::Utf8ToWide(c.key));
+            ASSERT_NE(item, language.items.end()) << c.key;
+            std::string pattern = QuorUI::WideToUtf8(item->second);
+            // The reason of the failure line in the table's own language.
+            Args args = c.args;
+            std::string reason;
+            if (std::string_view(c.key) == "refresh_failed") {
+                const auto gone = language.items.find(L"adapter_gone");
+                ASSERT_NE(gone, language.items.end());
+                reason = texts::fill(QuorUI::WideToUtf8(gone->second), {{"address", "255.255.255.255"}});
+                args[1].second = reason;
+            }
+            const std::wstring text = QuorUI::Utf8ToWide(texts::fill(pattern, args));
+            CQuorUIBase* control = QuorUI::FindDescendant(root.get(), c.control);
+            if (control == nullptr) control = FindInRow(list->GetItem(0)->controls, c.control);
+            ASSERT_NE(control, nullptr) << QuorUI::WideToUtf8(c.control);
+            const int room = control->GetRect().Width() - c.inset;
+            EXPECT_LE(QuorUI::MeasureTextWidth(skin, L"songti.12", text), room)
+                << QuorUI::WideToUtf8(name) << ": " << c.key << " \"" << QuorUI::WideToUtf8(text) << "\" in "
+                << QuorUI::WideToUtf8(c.control);
+        }
+    }
+}
