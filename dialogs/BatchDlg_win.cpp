@@ -51,8 +51,7 @@ void SetTextIfNew(CQuorUIBase* control, const std::wstring& text) {
 CBatchDlg::CBatchDlg() = default;
 CBatchDlg::~CBatchDlg() = default;
 
-int CBatchDlg::Run(HWND owner, std::vector<DeviceRecord> targets, std::vector<DeviceRecord> lan,
-                   std::string adapter) {
+int CBatchDlg::Run(HWND owner, std::vector<DeviceRecord> targets, std::vector<DeviceRecord> lan, std::string adapter) {
     if (targets.empty()) return IDCANCEL;
     targets_ = std::move(targets);
     lan_ = std::move(lan);
@@ -231,9 +230,19 @@ void CBatchDlg::UpdatePlan() {
     SetEnabledIf(ui_.start, phase_ == Phase::Editing && plan_.ok());
 }
 
+bool CBatchDlg::ConfirmStart() {
+    const std::wstring count = std::to_wstring(targets_.size());
+    box_.confirmed = 0;
+    // Its default is the safe answer: Enter does not start the run.
+    box_.Show(Window(), ConfirmMessage{Tr(Input().dhcp ? "batch_confirm_dhcp" : "batch_confirm", {{"n", count}}),
+                                       Tr("batch_start"), Tr("batch_confirm_cancel"), true});
+    return box_.confirmed != 0 && phase_ == Phase::Editing;
+}
+
 void CBatchDlg::Start() {
     UpdatePlan();
     if (!plan_.ok()) return;
+    if (!ConfirmStart()) return;
     const std::vector<std::string> addresses = ops::AddressesToProbe(plan_);
     if (addresses.empty()) {
         BeginRun();
@@ -327,16 +336,14 @@ void CBatchDlg::Cancel() {
 void CBatchDlg::Finish() {
     const BatchCounts counts = CountRows(run_->Rows());
     theLogger.Print(LogLevel::Info, "batch: run ended: %d done, %d failed, %d not attempted",
-                    static_cast<int>(counts.done), static_cast<int>(counts.failed),
-                    static_cast<int>(counts.skipped));
+                    static_cast<int>(counts.done), static_cast<int>(counts.failed), static_cast<int>(counts.skipped));
     SetPhase(Phase::Done);
     ui_.progress->SetPercent(100);
-    const std::wstring summary =
-        counts.failed == 0 && counts.skipped == 0
-            ? Tr("batch_summary_all", {{"n", std::to_wstring(counts.done)}})
-            : Tr("batch_summary", {{"ok", std::to_wstring(counts.done)},
-                                   {"failed", std::to_wstring(counts.failed)},
-                                   {"skipped", std::to_wstring(counts.skipped)}});
+    const std::wstring summary = counts.failed == 0 && counts.skipped == 0
+                                     ? Tr("batch_summary_all", {{"n", std::to_wstring(counts.done)}})
+                                     : Tr("batch_summary", {{"ok", std::to_wstring(counts.done)},
+                                                            {"failed", std::to_wstring(counts.failed)},
+                                                            {"skipped", std::to_wstring(counts.skipped)}});
     SetRunLine(summary, ToneColour(counts.failed > 0 ? RowTone::Bad : RowTone::Good));
     // The list shows the appliances where they are now.
     if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);

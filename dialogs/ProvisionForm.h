@@ -32,6 +32,7 @@ inline constexpr char kProvisionFailed[] = "provision_failed";
 inline constexpr char kListLoadFailed[] = "list_load_failed";
 inline constexpr char kListReadFailed[] = "list_read_failed";
 inline constexpr char kListWriteFailed[] = "list_write_failed";
+inline constexpr char kListExhausted[] = "list_exhausted";
 inline constexpr char kProvisionMacInUse[] = "provision_mac_in_use";
 // A write nobody answered and whose box was not found at the new MAC: the
 // list keeps the entry reserved until the technician has checked the box.

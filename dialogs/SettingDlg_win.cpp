@@ -128,9 +128,8 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
 
 void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
     record_ = record;
-    SetWindowTextW(
-        Window(),
-        TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
+    SetWindowTextW(Window(),
+                   TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
     wired_.Fill(record_);
 }
 
@@ -220,7 +219,9 @@ void CSettingDlg::OnPageCommand(int id) {
 void CSettingDlg::RequestClose(int id) {
     if (!wifiOk_ && wifi_.Shown() && box_ != nullptr) {
         box_->confirmed = 0;
-        box_->Show(Window(), ConfirmMessage{Tr("wifi_close_confirm")});
+        // The buttons name what they do; Enter keeps the dialog open.
+        box_->Show(Window(), ConfirmMessage{Tr("wifi_close_confirm"), Tr("close_settings_confirm"),
+                                            Tr("close_settings_keep"), true});
         if (box_->confirmed == 0) return;
         ending_ = true;
     }
