@@ -234,8 +234,11 @@ bool CBatchDlg::ConfirmStart() {
     const std::wstring count = std::to_wstring(targets_.size());
     box_.confirmed = 0;
     // Its default is the safe answer: Enter does not start the run.
-    box_.Show(Window(), ConfirmMessage{Tr(Input().dhcp ? "batch_confirm_dhcp" : "batch_confirm", {{"n", count}}),
-                                       Tr("batch_start"), Tr("batch_confirm_cancel"), true});
+    const int answer =
+        box_.Show(Window(), ConfirmMessage{Tr(Input().dhcp ? "batch_confirm_dhcp" : "batch_confirm", {{"n", count}}),
+                                           Tr("batch_start"), Tr("batch_confirm_cancel"), true});
+    theLogger.Print(LogLevel::Info, "batch: asked before the run of %d appliances: %s (%d)",
+                    static_cast<int>(targets_.size()), box_.confirmed != 0 ? "start" : "not started", answer);
     return box_.confirmed != 0 && phase_ == Phase::Editing;
 }
 
