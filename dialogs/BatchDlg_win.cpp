@@ -51,7 +51,8 @@ void SetTextIfNew(CQuorUIBase* control, const std::wstring& text) {
 CBatchDlg::CBatchDlg() = default;
 CBatchDlg::~CBatchDlg() = default;
 
-int CBatchDlg::Run(HWND owner, std::vector<DeviceRecord> targets, std::vector<DeviceRecord> lan, std::string adapter) {
+int CBatchDlg::Run(HWND owner, std::vector<DeviceRecord> targets, std::vector<DeviceRecord> lan,
+                   std::string adapter) {
     if (targets.empty()) return IDCANCEL;
     targets_ = std::move(targets);
     lan_ = std::move(lan);
@@ -339,14 +340,16 @@ void CBatchDlg::Cancel() {
 void CBatchDlg::Finish() {
     const BatchCounts counts = CountRows(run_->Rows());
     theLogger.Print(LogLevel::Info, "batch: run ended: %d done, %d failed, %d not attempted",
-                    static_cast<int>(counts.done), static_cast<int>(counts.failed), static_cast<int>(counts.skipped));
+                    static_cast<int>(counts.done), static_cast<int>(counts.failed),
+                    static_cast<int>(counts.skipped));
     SetPhase(Phase::Done);
     ui_.progress->SetPercent(100);
-    const std::wstring summary = counts.failed == 0 && counts.skipped == 0
-                                     ? Tr("batch_summary_all", {{"n", std::to_wstring(counts.done)}})
-                                     : Tr("batch_summary", {{"ok", std::to_wstring(counts.done)},
-                                                            {"failed", std::to_wstring(counts.failed)},
-                                                            {"skipped", std::to_wstring(counts.skipped)}});
+    const std::wstring summary =
+        counts.failed == 0 && counts.skipped == 0
+            ? Tr("batch_summary_all", {{"n", std::to_wstring(counts.done)}})
+            : Tr("batch_summary", {{"ok", std::to_wstring(counts.done)},
+                                   {"failed", std::to_wstring(counts.failed)},
+                                   {"skipped", std::to_wstring(counts.skipped)}});
     SetRunLine(summary, ToneColour(counts.failed > 0 ? RowTone::Bad : RowTone::Good));
     // The list shows the appliances where they are now.
     if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);

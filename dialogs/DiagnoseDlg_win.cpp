@@ -114,9 +114,9 @@ bool CDiagnoseDlg::Open(QuorUI::CQuorWnd& root) {
 
     PlaceOverParent(kWidth, kHeight, kHeight);
     host_ = diagnosis::HostFromAddressText(std::string(record_.ip()));
-    SetWindowTextW(
-        window,
-        TitleWithSnTail(Tr("domaincheck_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
+    SetWindowTextW(window, TitleWithSnTail(Tr("domaincheck_title"),
+                                           FromAnsi(record_.textAt(record_field::SnLastFour, 4)))
+                               .c_str());
     PostMessageW(window, WM_DIAGNOSIS_STATE, kStateStart, 0);
     SetFocus(window);
     return true;

@@ -47,12 +47,12 @@ inline bool PutClipboardBlock(HWND owner, UINT format, GlobalMemory memory) {
 // As CF_UNICODETEXT.
 inline bool PutClipboardText(HWND owner, std::wstring_view text) {
     const SIZE_T chars = text.size();
-    return detail::PutClipboardBlock(owner, CF_UNICODETEXT,
-                                     detail::ClipboardBlock((chars + 1) * sizeof(wchar_t), [&](char* out) {
-                                         std::memcpy(out, text.data(), chars * sizeof(wchar_t));
-                                         reinterpret_cast<wchar_t*>(out)[chars] = L'\0';
-                                         return true;
-                                     }));
+    return detail::PutClipboardBlock(
+        owner, CF_UNICODETEXT, detail::ClipboardBlock((chars + 1) * sizeof(wchar_t), [&](char* out) {
+            std::memcpy(out, text.data(), chars * sizeof(wchar_t));
+            reinterpret_cast<wchar_t*>(out)[chars] = L'\0';
+            return true;
+        }));
 }
 
 // As CF_TEXT, converted to `codePage` (the system's ANSI code page unless

@@ -41,8 +41,7 @@ std::vector<DeviceRecord> Found(std::initializer_list<int> macs) {
 std::vector<std::string> Listed(const ListedAppliances& listed) {
     std::vector<std::string> out;
     for (const auto& a : listed) {
-        out.push_back(std::to_string(a->record.shownMac()[5]) + ":" + std::to_string(a->missed) +
-                      (a->isNew ? "n" : ""));
+        out.push_back(std::to_string(a->record.shownMac()[5]) + ":" + std::to_string(a->missed) + (a->isNew ? "n" : ""));
     }
     return out;
 }
@@ -81,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"NewOnlyUntilTheNextDiscovery", {{1}, {1, 2}, {2, 1}}, {true, false, false}, {"1:0", "2:0"}},
         MergeCase{"AMissingOneCountsItsMisses", {{1, 2}, {2}, {2}}, {true, false, false}, {"1:2", "2:0"}},
         MergeCase{"TheThirdMissRemovesIt", {{1, 2}, {2}, {2}, {2}}, {true, false, false, false}, {"2:0"}},
-        MergeCase{
-            "AnsweringAgainClearsTheMisses", {{1, 2}, {2}, {2}, {1, 2}}, {true, false, false, false}, {"1:0", "2:0"}},
+        MergeCase{"AnsweringAgainClearsTheMisses", {{1, 2}, {2}, {2}, {1, 2}}, {true, false, false, false},
+                  {"1:0", "2:0"}},
         MergeCase{"AnotherLanDropsWhatDidNotAnswerThere", {{1, 2}, {2, 3}}, {true, true}, {"2:0", "3:0"}},
         MergeCase{"BoxesSharingAMacKeepOneRowEach", {{7, 7}, {7, 7}, {7}}, {true, false, false}, {"7:0", "7:1"}},
         // A discovery that failed (the adapter gone) is a miss for every row,
@@ -172,9 +171,9 @@ TEST(ListOrder, ByEveryKeyBothWaysWithBlanksLast) {
     const std::vector<ListedAppliance> rows = {
         Row(5, "301900001234", "10.0.0.10", 0),
         Row(2, "no sn", "10.0.0.9", 1),
-        Row(9, "301900009999", "", 2),                // no address shown
-        Row(1, "401900001234", "192.168.1.2", 3),     // the same last four as the first
-        Row(7, "301900000001", "10.0.0.100", 4, 1),   // not answering
+        Row(9, "301900009999", "", 2),          // no address shown
+        Row(1, "401900001234", "192.168.1.2", 3),  // the same last four as the first
+        Row(7, "301900000001", "10.0.0.100", 4, 1),  // not answering
         Row(3, "301900000002", "10.0.0.2", 5, 0, 0),  // offline
     };
     const struct {
@@ -211,17 +210,17 @@ TEST(ListFilter, TypeSnIpMacAndVersionMatchAnyCase) {
     } cases[] = {
         {"", true, true},
         {"   ", true, true},
-        {"nodrel", true, false},             // type, any case
+        {"nodrel", true, false},           // type, any case
         {" TOLVANE(tr-600) ", false, true},  // trimmed
-        {"301900005010", true, false},       // the whole SN as stored: the row shows only ****5010
+        {"301900005010", true, false},     // the whole SN as stored: the row shows only ****5010
         {"019000050", true, true},
-        {"10.0.0.1", true, false},  // the IP ("10.0.0.10"), and no MAC match of its digits
+        {"10.0.0.1", true, false},         // the IP ("10.0.0.10"), and no MAC match of its digits
         {"10.0.0.4", false, true},
-        {"00-50-0A", true, false},  // a MAC fragment with dashes, any case
-        {"00:50:1b", false, true},  // with colons
-        {"7a31", true, true},       // without separators, across the pairs
+        {"00-50-0A", true, false},         // a MAC fragment with dashes, any case
+        {"00:50:1b", false, true},         // with colons
+        {"7a31", true, true},              // without separators, across the pairs
         {"31-00-50-0", true, false},
-        {"beta", true, false},  // the version
+        {"beta", true, false},             // the version
         {"#x", false, true},
         {"nothing", false, false},
     };

@@ -94,8 +94,7 @@ protected:
     }
     std::wstring SortPicture(const wchar_t* column) const {
         QuorUI::CQuorHeadCtrl* head = list->GetHeader();
-        const CQuorUIBase* title =
-            QuorUI::FindDescendant(head->GetColumn(head->FindColumn(column))->container, L"title");
+        const CQuorUIBase* title = QuorUI::FindDescendant(head->GetColumn(head->FindColumn(column))->container, L"title");
         for (std::size_t i = 0; title != nullptr && i < title->DrawAttributeCount(); ++i) {
             const QuorUI::DrawAttribute* a = title->DrawAttributeAt(i);
             if (a->kind == QuorUI::DrawKind::Image && a->name == L"sort")
@@ -120,9 +119,9 @@ TEST_F(MainList, TheShippedWindowHasWhatTheMainWindowUses) {
     const struct {
         const wchar_t* name;
         int id;
-    } controls[] = {{L"lan_found", 11300},    {L"device_count", -1},  {L"found_gif_panel", 11400}, {L"search_edit", -1},
-                    {L"auto_refresh", 11500}, {L"export_btn", 11510}, {L"nic_first", 12000},       {L"nic", 13000},
-                    {L"main_message", -1},    {L"ufound_message", -1}};
+    } controls[] = {{L"lan_found", 11300}, {L"device_count", -1}, {L"found_gif_panel", 11400}, {L"search_edit", -1},
+                    {L"auto_refresh", 11500}, {L"export_btn", 11510}, {L"nic_first", 12000}, {L"nic", 13000},
+                    {L"main_message", -1}, {L"ufound_message", -1}};
     for (const auto& c : controls) {
         const CQuorUIBase* control = QuorUI::FindDescendant(root.get(), c.name);
         ASSERT_NE(control, nullptr) << QuorUI::WideToUtf8(c.name);
@@ -177,8 +176,8 @@ TEST_F(MainList, HeaderClicksSortAndTheOrderOutlivesDiscoveries) {
     std::vector<DeviceRecord> found = Lan({10, 9, 2, 100, 50});
     found[1] = Reply(9, "10.0.0.200");
     rows->Apply(found, 200, false);
-    EXPECT_EQ(Column(L"lv_ip"),
-              (std::vector<std::wstring>{L"10.0.0.200", L"10.0.0.100", L"10.0.0.50", L"10.0.0.10", L"10.0.0.2"}));
+    EXPECT_EQ(Column(L"lv_ip"), (std::vector<std::wstring>{L"10.0.0.200", L"10.0.0.100", L"10.0.0.50", L"10.0.0.10",
+                                                            L"10.0.0.2"}));
     // Another column: its order, and the first column's picture goes.
     ClickTitle(L"col_mac");
     EXPECT_EQ(Column(L"lv_mac_path").front(), L"02-7a-31-00-50-02");
