@@ -300,7 +300,16 @@ TEST_F(MainList, EveryTextFitsItsControlInBothLanguages) {
         {L"lv_status", "state_password_set", {}},
         {L"lv_status", "state_no_password", {}},
         {L"lv_new", "list_new", {}},
+        // The column titles.
+        {L"col_device", "lv_device", {}},
+        {L"col_sn", "sn_last_four", {}},
+        {L"col_status", "list_stauts", {}},
+        {L"col_ip", "list_ip", {}},
+        {L"col_mac", "list_mac_path", {}},
+        {L"col_version", "list_version", {}},
+        {L"col_operate", "list_operate", {}},
     };
+    QuorUI::CQuorHeadCtrl* head = list->GetHeader();
     for (const auto& [name, language] : skin.GetLanguages()) {
         for (const Case& c : cases) {
             const auto item = language.items.find(QuorUI::Utf8ToWide(c.key));
@@ -316,8 +325,13 @@ TEST_F(MainList, EveryTextFitsItsControlInBothLanguages) {
                 args[1].second = reason;
             }
             const std::wstring text = QuorUI::Utf8ToWide(texts::fill(pattern, args));
-            CQuorUIBase* control = QuorUI::FindDescendant(root.get(), c.control);
-            if (control == nullptr) control = FindInRow(list->GetItem(0)->controls, c.control);
+            CQuorUIBase* control = nullptr;
+            if (std::wstring_view(c.control).substr(0, 4) == L"col_") {
+                control = QuorUI::FindDescendant(head->GetColumn(head->FindColumn(c.control))->container, L"title");
+            } else {
+                control = QuorUI::FindDescendant(root.get(), c.control);
+                if (control == nullptr) control = FindInRow(list->GetItem(0)->controls, c.control);
+            }
             ASSERT_NE(control, nullptr) << QuorUI::WideToUtf8(c.control);
             const int room = control->GetRect().Width() - c.inset;
             EXPECT_LE(QuorUI::MeasureTextWidth(skin, L"songti.12", text), room)
