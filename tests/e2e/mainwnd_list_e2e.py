@@ -477,6 +477,12 @@ def main():
         rc = app.wait_exit()
         check(rc == 2, f"the close button ends the program with 2, got {rc}")
     finally:
+        # How the program saw the adapter go, for a failure's reader.
+        for path in app.log_files():
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    if "adapter" in line or "discovery failed" in line:
+                        print(line.rstrip())
         app.stop()
 
 
