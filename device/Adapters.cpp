@@ -23,16 +23,20 @@ std::string MacText(const std::vector<std::uint8_t>& address) {
     return text;
 }
 
-std::vector<AdapterInfo> BuildAdapterList(const std::vector<RawAdapter>& raw) {
+std::vector<AdapterInfo> BuildAdapterList(const std::vector<RawAdapter>& raw, bool log) {
     std::vector<AdapterInfo> list;
-    theLogger.Print(LogLevel::Info, "%s", kStars);
+    if (log) theLogger.Print(LogLevel::Info, "%s", kStars);
     for (const RawAdapter& adapter : raw) {
         AdapterInfo info{adapter.name, adapter.description, MacText(adapter.hardwareAddress), {}};
         for (const std::string& ip : adapter.ipv4) {
-            theLogger.Print(LogLevel::Info, "%s", ip.c_str());
+            if (log) theLogger.Print(LogLevel::Info, "%s", ip.c_str());
             info.ipv4 = ip;
         }
         if (info.ipv4 == "0.0.0.0") continue;
+        if (!log) {
+            list.push_back(std::move(info));
+            continue;
+        }
         theLogger.Print(LogLevel::Info, "网卡名称：%s", info.name.c_str());
         theLogger.Print(LogLevel::Info, "网卡描述：%s", info.description.c_str());
         theLogger.Print(LogLevel::Info, "网卡MAC地址：%s", info.mac.c_str());

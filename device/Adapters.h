@@ -28,8 +28,9 @@ struct RawAdapter {
 std::string MacText(const std::vector<std::uint8_t>& address);
 
 // The listed adapters: each keeps its last IPv4 address; adapters whose
-// address is "0.0.0.0" are left out. Writes the enumeration's log lines.
-std::vector<AdapterInfo> BuildAdapterList(const std::vector<RawAdapter>& raw);
+// address is "0.0.0.0" are left out. Writes the enumeration's log lines
+// unless `log` is false.
+std::vector<AdapterInfo> BuildAdapterList(const std::vector<RawAdapter>& raw, bool log = true);
 
 // Every IPv4 address of every adapter, "0.0.0.0" left out: the addresses
 // this PC answers at, which no appliance may be given.

@@ -3,7 +3,8 @@
 // batch dialog show them. Each group is a CEditChain of three-digit parts:
 // three typed digits move the focus to the next part, a backspace in an
 // empty part moves it back to the end of the one before; filling them from
-// a record moves nothing.
+// a record moves nothing. A whole address pasted into any part of a group
+// fills the four parts; Ctrl+C in a filled group copies the whole address.
 //
 //     CAddressEditors editors;
 //     if (!editors.Bind(&root, L"batchwin", batch::kGroupPanels, batch::kAddressEdits)) return false;
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,20 @@ class CQuorUIBase;
 }  // namespace QuorUI
 
 namespace fendrel {
+
+// What a paste into an address part is.
+struct PastedAddress {
+    enum Kind {
+        Whole,   // an address: its four parts fill the group
+        Part,    // digits only: pasted into the part as the edit pastes
+        Refused  // anything else: nothing is pasted
+    } kind = Refused;
+    std::array<std::wstring, 4> parts;
+};
+// The clipboard's text pasted into a part: a whole IPv4 address (four
+// numbers of at most three digits, each at most 255, between three dots;
+// blanks and line ends around it are dropped), digits alone, or neither.
+PastedAddress ReadPastedAddress(std::wstring_view text);
 
 class CAddressEditors {
 public:
@@ -49,6 +65,11 @@ public:
     QuorUI::CQuorEdit* Edit(std::size_t group, std::size_t part) const { return groups_[group].Part(part); }
 
 private:
+    // A paste into a part of `group`; true when it was taken.
+    bool Paste(std::size_t group, const std::wstring& text);
+    // The whole address of `group` for the clipboard; nothing while a part is empty.
+    std::optional<std::wstring> Copy(std::size_t group) const;
+
     std::array<CEditChain, kGroups> groups_;
     std::function<void()> changed_;
 };

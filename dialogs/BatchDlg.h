@@ -21,6 +21,7 @@
 #include "device/DeviceRecord.h"
 #include "device/ops/NetworkBatch.h"
 #include "dialogs/AddressEditors.h"
+#include "dialogs/MessageBox.h"
 #include "res/resource.h"
 #include "shell/DeviceDialog.h"
 
@@ -60,6 +61,8 @@ private:
     // The plan for what the editors say now, shown in the table and the plan line.
     void UpdatePlan();
     void Start();
+    // Asks the technician before anything is sent; true to go on.
+    bool ConfirmStart();
     void OnProbeDone(LPARAM lparam);
     void BeginRun();
     // Sends the run's next request; the end of the run when there is none.
@@ -85,6 +88,7 @@ private:
     };
     Controls ui_;
     CAddressEditors editors_;
+    CMessageBox box_;
     std::vector<DeviceRecord> targets_;
     std::vector<DeviceRecord> lan_;
     std::string adapter_;

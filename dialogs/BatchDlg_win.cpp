@@ -230,6 +230,18 @@ void CBatchDlg::UpdatePlan() {
     SetEnabledIf(ui_.start, phase_ == Phase::Editing && CanStart(plan_));
 }
 
+bool CBatchDlg::ConfirmStart() {
+    const std::wstring count = std::to_wstring(targets_.size());
+    box_.confirmed = 0;
+    // Its default is the safe answer: Enter does not start the run.
+    const int answer =
+        box_.Show(Window(), ConfirmMessage{Tr(Input().dhcp ? "batch_confirm_dhcp" : "batch_confirm", {{"n", count}}),
+                                           Tr("batch_start"), Tr("batch_confirm_cancel"), true});
+    theLogger.Print(LogLevel::Info, "batch: asked before the run of %d appliances: %s (%d)",
+                    static_cast<int>(targets_.size()), box_.confirmed != 0 ? "start" : "not started", answer);
+    return box_.confirmed != 0 && phase_ == Phase::Editing;
+}
+
 void CBatchDlg::Start() {
     UpdatePlan();
     if (!CanStart(plan_)) return;
@@ -237,6 +249,7 @@ void CBatchDlg::Start() {
     checks_ = ops::LocalChecks();
     UpdatePlan();
     if (!plan_.ok()) return;
+    if (!ConfirmStart()) return;
     const std::vector<std::string> addresses = ops::AddressesToProbe(plan_);
     if (addresses.empty()) {
         BeginRun();

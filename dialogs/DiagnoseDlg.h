@@ -9,10 +9,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "device/DeviceRecord.h"
+#include "dialogs/DiagnosisHandover.h"
 #include "res/resource.h"
 #include "runtime/BaseThread.h"
 #include "shell/DeviceDialog.h"
@@ -27,20 +27,15 @@ class CDiagnoseDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_DIAGNOSE };
 
-    // The result text between a diagnosis thread and the dialog. Shared, so
-    // that a thread still running when the dialog (or the program) goes
-    // writes into memory it keeps alive.
-    struct SharedResult {
-        std::mutex lock;
-        std::string text;
-    };
-
     // One RPC diagnosis: calls the service at `host` and, while its
     // generation is still the newest, hands the text over and posts
-    // WM_DIAGNOSIS_STATE (1 ready, 2 failed) to `window`. Deletes itself.
+    // WM_DIAGNOSIS_STATE (1 ready, 2 failed; lParam the generation) to
+    // `window`. The handover is shared, so that a thread still running when
+    // the dialog (or the program) goes writes into memory it keeps alive.
+    // Deletes itself.
     class CRpcThread : public CSelfDeletingJob {
     public:
-        CRpcThread(unsigned generation, void* window, std::string host, std::shared_ptr<SharedResult> result);
+        CRpcThread(unsigned generation, void* window, std::string host, std::shared_ptr<DiagnosisHandover> handover);
         bool Run() override;
         void OnExit() override { delete this; }
 
@@ -48,7 +43,7 @@ public:
         unsigned generation_;
         void* window_;
         std::string host_;
-        std::shared_ptr<SharedResult> result_;
+        std::shared_ptr<DiagnosisHandover> handover_;
     };
 
     CDiagnoseDlg();
@@ -57,8 +52,6 @@ public:
     // RPC for the dynamic-DNS types, the device worker for routers.
     void SetUseRpc(bool useRpc) { useRpc_ = useRpc; }
 
-    // The newest diagnosis (raised on the UI thread at every RPC start).
-    static unsigned CurrentGeneration();
     // How long a diagnosis call may take (the RPC client's 30 s; tests
     // shorten it).
     static void SetCallTimeoutMs(int milliseconds);
@@ -70,14 +63,17 @@ private:
     BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnExchange(ExchangeResult& result) override;
     void StartDiagnosis();
-    void ShowResult();
-    void ShowFailure();
+    // The outcome of the diagnosis of `generation`, shown only while it is
+    // the newest.
+    void ShowResult(unsigned generation);
+    void ShowFailure(unsigned generation);
     void CopyResult();
     void SetText(const std::wstring& text);
     void SetButtons(bool enabled);
 
     std::string host_;
-    std::shared_ptr<SharedResult> result_;
+    std::shared_ptr<DiagnosisHandover> handover_;
+    unsigned generation_ = 0;  // the diagnosis this dialog shows
     QuorUI::CQuorUIBase* view_ = nullptr;
     QuorUI::CQuorUIBase* retry_ = nullptr;
     QuorUI::CQuorUIBase* copy_ = nullptr;

@@ -32,58 +32,41 @@ enum : int {
 };
 enum : WPARAM { kStateStart = 0, kStateReady = 1, kStateFailed = 2 };
 
-std::atomic<unsigned> g_generation{0};
-
-void PostState(void* window, WPARAM state) {
-    PostMessageW(static_cast<HWND>(window), WM_DIAGNOSIS_STATE, state, 0);
+void PostState(void* window, WPARAM state, unsigned generation) {
+    PostMessageW(static_cast<HWND>(window), WM_DIAGNOSIS_STATE, state, static_cast<LPARAM>(generation));
 }
 
-}  // namespace
-
-unsigned CDiagnoseDlg::CurrentGeneration() {
-    return g_generation.load();
-}
-
-namespace {
 std::atomic<int> g_callTimeoutMs{diagnosis::kCallTimeoutMs};
-}
+}  // namespace
 
 void CDiagnoseDlg::SetCallTimeoutMs(int milliseconds) {
     g_callTimeoutMs = milliseconds;
 }
 
 CDiagnoseDlg::CRpcThread::CRpcThread(unsigned generation, void* window, std::string host,
-                                  std::shared_ptr<SharedResult> result)
-    : generation_(generation), window_(window), host_(std::move(host)), result_(std::move(result)) {}
+                                     std::shared_ptr<DiagnosisHandover> handover)
+    : generation_(generation), window_(window), host_(std::move(host)), handover_(std::move(handover)) {}
 
 bool CDiagnoseDlg::CRpcThread::Run() {
-    {
-        std::lock_guard<std::mutex> guard(result_->lock);
-        if (generation_ == g_generation.load()) result_->text.clear();
-    }
     std::string text;
     std::string error;
     const bool ok =
         diagnosis::CallDiagnosisService(host_, text, &error, diagnosis::kConnectTimeoutMs, g_callTimeoutMs.load());
-    // A newer diagnosis has started since: this one's outcome is dropped.
-    if (generation_ != g_generation.load()) return false;
     if (!ok) {
         theLogger.Print(LogLevel::Warning, "diagnosis failed: %s", error.c_str());
-        PostState(window_, kStateFailed);
+        // The dialog shows it only while this is still its newest diagnosis.
+        if (handover_->Current(generation_)) PostState(window_, kStateFailed, generation_);
         return false;
     }
-    {
-        std::lock_guard<std::mutex> guard(result_->lock);
-        result_->text = std::move(text);
-    }
-    PostState(window_, kStateReady);
+    // A newer diagnosis has begun since: this one's outcome is dropped.
+    if (handover_->Deliver(generation_, std::move(text))) PostState(window_, kStateReady, generation_);
     return false;
 }
 
-CDiagnoseDlg::CDiagnoseDlg() : result_(std::make_shared<SharedResult>()) {}
+CDiagnoseDlg::CDiagnoseDlg() : handover_(std::make_shared<DiagnosisHandover>()) {}
 CDiagnoseDlg::~CDiagnoseDlg() = default;
 
-BOOL CDiagnoseDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
+BOOL CDiagnoseDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT&) {
     switch (message) {
         case WM_COMMAND:
             if (HIWORD(wparam) != BN_CLICKED) return TRUE;
@@ -105,8 +88,8 @@ BOOL CDiagnoseDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
             return TRUE;
         case WM_DIAGNOSIS_STATE:
             if (wparam == kStateStart) StartDiagnosis();
-            if (wparam == kStateReady) ShowResult();
-            if (wparam == kStateFailed) ShowFailure();
+            if (wparam == kStateReady) ShowResult(static_cast<unsigned>(lparam));
+            if (wparam == kStateFailed) ShowFailure(static_cast<unsigned>(lparam));
             return TRUE;
         default:
             return FALSE;
@@ -126,6 +109,8 @@ bool CDiagnoseDlg::Open(QuorUI::CQuorWnd& root) {
     ok_ = bind.Get(L"ok_btn");
     if (!bind.Complete()) return false;
     exchange_ = 0;
+    // Whatever an earlier opening left running is no longer this dialog's.
+    generation_ = handover_->Begin();
 
     PlaceOverParent(kWidth, kHeight, kHeight);
     host_ = diagnosis::HostFromAddressText(std::string(record_.ip()));
@@ -149,48 +134,45 @@ void CDiagnoseDlg::SetButtons(bool enabled) {
 void CDiagnoseDlg::StartDiagnosis() {
     SetText(Tr(diagnosis::kRunningText));
     SetButtons(false);
+    // Either path takes a generation: a result of an earlier diagnosis, by
+    // RPC or through the device protocol, is no longer shown.
+    generation_ = handover_->Begin();
+    exchange_ = 0;
     if (useRpc_) {
-        const unsigned generation = ++g_generation;
-        auto* thread = new CRpcThread(generation, Window(), host_, result_);
+        auto* thread = new CRpcThread(generation_, Window(), host_, handover_);
         if (!thread->Create(/*runOnce=*/true)) {
             delete thread;
-            ShowFailure();
+            ShowFailure(generation_);
         }
         return;
     }
     exchange_ = Send(ops::Diagnose(record_));
-    if (exchange_ == 0) ShowFailure();
+    if (exchange_ == 0) ShowFailure(generation_);
 }
 
 void CDiagnoseDlg::OnExchange(ExchangeResult& result) {
-    if (result.id != exchange_) return;
+    if (result.id != exchange_ || exchange_ == 0) return;
     exchange_ = 0;
     const std::optional<std::string> text = ops::ReadDiagnose(result);
     if (!text) {
-        ShowFailure();
+        ShowFailure(generation_);
         return;
     }
-    {
-        std::lock_guard<std::mutex> guard(result_->lock);
-        result_->text = *text;
-    }
-    ShowResult();
+    if (handover_->Deliver(generation_, *text)) ShowResult(generation_);
 }
 
-void CDiagnoseDlg::ShowResult() {
+void CDiagnoseDlg::ShowResult(unsigned generation) {
+    const std::optional<std::string> text = handover_->Take(generation);
+    if (!text) return;  // an earlier diagnosis's, or none yet
     SetButtons(true);
-    std::string text;
-    {
-        std::lock_guard<std::mutex> guard(result_->lock);
-        text = result_->text;
-    }
-    const diagnosis::DiagnosisView view = diagnosis::RenderDiagnosisResult(text);
+    const diagnosis::DiagnosisView view = diagnosis::RenderDiagnosisResult(*text);
     // Findings are UTF-8; a text that is not a list is shown as it came, in
     // the system code page.
     SetText(view.kind == diagnosis::ViewKind::Verbatim ? FromAnsi(view.text) : QuorUI::Utf8ToWide(view.text));
 }
 
-void CDiagnoseDlg::ShowFailure() {
+void CDiagnoseDlg::ShowFailure(unsigned generation) {
+    if (!handover_->Current(generation)) return;
     SetButtons(true);
     SetText(Tr(diagnosis::kFailedText));
 }

@@ -7,6 +7,7 @@
 //   CMessageBox box;
 //   box.Show(Window(), PlainMessage{L"设备SN码错误！"});
 //   box.Show(Window(), ConfirmMessage{text});
+//   box.Show(Window(), ConfirmMessage{text, Tr("batch_confirm_start"), Tr("batch_confirm_cancel"), true});
 //   if (box.confirmed != 0) ...
 #pragma once
 
@@ -44,6 +45,8 @@ private:
     void OpenSelectedManagementSite();
 
     bool okShown_ = false;  // "确定" is on the box: only then is IDOK an OK
+    // The default answer is the declining button: Enter (IDOK) declines.
+    bool declineIsDefault_ = false;
 };
 
 }  // namespace fendrel

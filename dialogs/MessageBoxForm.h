@@ -16,8 +16,14 @@ struct PlainMessage {
     std::wstring text;
 };
 // A question: the text with "确定" beside "关闭"; only "确定" confirms.
+// Buttons that say what they do name it ("关闭设置" / "继续设置"), and a
+// question whose "yes" changes appliances makes the other button the
+// default, so that Enter answers it safely.
 struct ConfirmMessage {
     std::wstring text;
+    std::wstring confirmText;  // the confirming button's words; "确定" when empty
+    std::wstring declineText;  // the other button's; "关闭" when empty
+    bool declineIsDefault = false;
 };
 // An operation's outcome: the success or the failure panel, whose link
 // follows the text on its line.

@@ -2,6 +2,7 @@
 
 #include "dialogs/OpenUrl.h"
 #include "dialogs/WebLinks.h"
+#include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
 
 namespace fendrel {
@@ -45,12 +46,19 @@ int CMessageBox::Show(HWND owner, const MessageRequest& request) {
 
 void CMessageBox::OnOpen(LPARAM init) {
     okShown_ = false;
+    declineIsDefault_ = false;
     const auto* request = reinterpret_cast<const MessageRequest*>(init);
     if (request == nullptr) return;
     std::visit(Overloaded{
                    [&](const PlainMessage& m) { AddLine(m.text, false); },
                    [&](const ConfirmMessage& m) {
                        okShown_ = ShowOk();
+                       if (!m.confirmText.empty() && ui_.ok != nullptr) ui_.ok->SetText(m.confirmText);
+                       if (!m.declineText.empty() && ui_.close != nullptr) ui_.close->SetText(m.declineText);
+                       declineIsDefault_ = m.declineIsDefault;
+                       // The default button has the focus: a key that
+                       // presses the focused button answers safely too.
+                       if (declineIsDefault_ && ui_.close != nullptr) ui_.close->SetFocus();
                        AddLine(m.text, false);
                    },
                    [&](const ResultMessage& m) { ShowResultPanel(m.success, m.text); },
@@ -61,9 +69,13 @@ void CMessageBox::OnOpen(LPARAM init) {
 void CMessageBox::OnCommand(int id) {
     switch (id) {
         case IDOK:
+            // Enter sends IDOK whatever the box shows: it answers with the
+            // default button, "确定" only while that button is there and is
+            // the default; otherwise it just closes the box.
+            if (okShown_ && !declineIsDefault_) confirmed = 1;
+            Close(id, okShown_ && !declineIsDefault_);
+            break;
         case kOkCommand:
-            // Enter sends IDOK whatever the box shows: it answers "确定" only
-            // while that button is there; otherwise it just closes the box.
             if (okShown_) confirmed = 1;
             Close(id, okShown_);
             break;

@@ -30,6 +30,9 @@ public:
 
     // The list file of this program run (shared by every run of the dialog).
     static const std::string& ListPath();
+    // After a run that wrote a new identity: the box's record as it answers
+    // now (the written MAC and SN), for the main window's row.
+    const std::optional<DeviceRecord>& Written() const { return written_; }
 
 private:
     int DialogId() const override { return IDD; }
@@ -81,6 +84,7 @@ private:
     ProvisionEntry entry_;
     bool haveEntry_ = false;
     std::optional<ProvisionEntry> writtenEntry_;  // the list entry of the write under way
+    std::optional<DeviceRecord> written_;         // the box as this run's write left it
     ExchangeRequest write_;                       // the write, sent once the check passed
     RequestId awaited_ = 0;
     Step step_ = Step::None;

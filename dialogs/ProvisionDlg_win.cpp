@@ -114,6 +114,7 @@ bool CProvisionDlg::Open(QuorUI::CQuorWnd& root) {
     SetFocus(window);
 
     haveEntry_ = false;
+    written_.reset();
     writtenEntry_.reset();
     entry_ = ProvisionEntry{};
     awaited_ = 0;
@@ -162,7 +163,8 @@ void CProvisionDlg::ChooseListFile() {
     // list's folder may be a USB stick or a share.
     open.hwndOwner = Window();
     // A filter is pairs of NUL-ended texts, and one more NUL.
-    const std::wstring filter = Tr("folder_filter") + std::wstring(L"\0*.*\0", 5);
+    const std::wstring filter = Tr("list_file_filter") + std::wstring(L"\0*.csv;*.txt\0", 14) + Tr("all_files_filter") +
+                                std::wstring(L"\0*.*\0", 5);
     open.lpstrFilter = filter.c_str();
     open.lpstrFile = file;
     open.nMaxFile = static_cast<DWORD>(std::size(file));
@@ -194,6 +196,8 @@ void CProvisionDlg::LoadNextEntry() {
     if (read == ListRead::Unreadable) SetStatus(Tr(kListReadFailed));
     // A list that would give two boxes one identity hands out nothing.
     if (read == ListRead::Repeats) SetStatus(RepeatStatus(repeats));
+    // Every entry used: said now, not as a malformed MAC at the write.
+    if (read == ListRead::None) SetStatus(Tr(kListExhausted));
     entry_ = haveEntry_ ? entry : ProvisionEntry{};
     if (ui_.sn != nullptr) ui_.sn->SetText(FromAnsi(entry_.sn));
     if (ui_.mac != nullptr) ui_.mac->SetText(FromAnsi(entry_.mac));
@@ -228,6 +232,11 @@ void CProvisionDlg::WriteIdentity() {
     // list has it (and stamped), a typed pair as typed (and stamps nothing).
     const bool manual = ui_.manual != nullptr && ui_.manual->IsChecked();
     const bool fromList = !manual && haveEntry_;
+    if (!manual && !haveEntry_ && !ListPath().empty()) {
+        // A list is loaded and has nothing left to write.
+        SetStatus(Tr(kListExhausted));
+        return;
+    }
     const ops::Plan plan = fromList ? ops::WriteSnMac(record_, entry_.mac, entry_.sn)
                                     : ops::WriteSnMac(record_, AnsiText(ui_.mac), AnsiText(ui_.sn));
     if (!plan.sends()) {
@@ -340,7 +349,17 @@ void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
     }
     // The box answers at its new MAC from now on: a mode set afterwards must
     // be addressed there.
-    if (ok) std::memcpy(record_.data() + record_field::Mac, write_.datagram.data() + request_field::NewMac, kMacSize);
+    if (ok) {
+        const std::uint8_t* newMac = write_.datagram.data() + request_field::NewMac;
+        std::memcpy(record_.data() + record_field::Mac, newMac, kMacSize);
+        // The row shows the new identity too, until a discovery says more.
+        std::memcpy(record_.data() + record_field::ShownMac, newMac, kMacSize);
+        const std::string_view sn = DeviceRecord::fromBytes(write_.datagram.data(), kDatagramSize)
+                                        .textAt(request_field::NewSn, request_field::NewSnSize);
+        std::memset(record_.data() + record_field::Sn, 0, record_field::SnSize);
+        std::memcpy(record_.data() + record_field::Sn, sn.data(), std::min(sn.size(), record_field::SnSize - 1));
+        written_ = record_;
+    }
     SetShown(ui_.write, !ok);
     writtenEntry_.reset();
 }
@@ -389,8 +408,8 @@ void CProvisionDlg::OnExchange(ExchangeResult& result) {
             break;
         case Step::Mode: {
             const bool ok = ops::ReadSetMode(result) == ops::SetOutcome::Accepted;
+            // The mode is no identity: the write stays as the write left it.
             SetStatus(Tr(ok ? kProvisionDone : kProvisionFailed));
-            SetShown(ui_.write, !ok);
             break;
         }
         case Step::None:

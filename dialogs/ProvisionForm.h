@@ -32,6 +32,7 @@ inline constexpr char kProvisionFailed[] = "provision_failed";
 inline constexpr char kListLoadFailed[] = "list_load_failed";
 inline constexpr char kListReadFailed[] = "list_read_failed";
 inline constexpr char kListWriteFailed[] = "list_write_failed";
+inline constexpr char kListExhausted[] = "list_exhausted";
 inline constexpr char kProvisionMacInUse[] = "provision_mac_in_use";
 // A MAC or SN this program run has written into another box already.
 inline constexpr char kProvisionPairWritten[] = "provision_pair_written";

@@ -220,7 +220,9 @@ void CSettingDlg::OnPageCommand(int id) {
 void CSettingDlg::RequestClose(int id) {
     if (!wifiOk_ && wifi_.Shown() && box_ != nullptr) {
         box_->confirmed = 0;
-        box_->Show(Window(), ConfirmMessage{Tr("wifi_close_confirm")});
+        // The buttons name what they do; Enter keeps the dialog open.
+        box_->Show(Window(), ConfirmMessage{Tr("wifi_close_confirm"), Tr("close_settings_confirm"),
+                                            Tr("close_settings_keep"), true});
         if (box_->confirmed == 0) return;
         ending_ = true;
     }

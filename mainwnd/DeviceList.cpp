@@ -103,6 +103,30 @@ void CDeviceList::Apply(const std::vector<DeviceRecord>& found, std::int64_t now
     list_.SetBatch(false);
 }
 
+void CDeviceList::Refill(const std::vector<ListedAppliance*>& changed) {
+    if (changed.empty()) return;
+    list_.SetBatch(true);
+    for (int i = 0; i < list_.GetRowCount(); ++i) {
+        const CQuorListView::Row* row = list_.GetItem(i);
+        auto* a = static_cast<ListedAppliance*>(row->data);
+        if (std::find(changed.begin(), changed.end(), a) == changed.end()) continue;
+        Fill(*a, row->controls);
+        list_.SetItemHidden(i, !filter_.Matches(*a));
+    }
+    list_.SetBatch(false);
+}
+
+void CDeviceList::ApplyFailure() {
+    Refill(MissAll(listed_).changed);
+}
+
+bool CDeviceList::Replace(const MacAddress& shownMac, const DeviceRecord& record) {
+    ListedAppliance* a = ReplaceRecord(listed_, shownMac, record);
+    if (a == nullptr) return false;
+    Refill({a});
+    return true;
+}
+
 void CDeviceList::Clear() {
     list_.RemoveAllItems();
     listed_.clear();

@@ -38,6 +38,11 @@ public:
 
     // One discovery's appliances (each SN once, in arrival order).
     void Apply(const std::vector<DeviceRecord>& found, std::int64_t now, bool freshLan);
+    // A discovery that failed: every row shows as not answering (MissAll).
+    void ApplyFailure();
+    // The row of the appliance shown at `shownMac` shows `record` (a written
+    // identity); false when no row shows that MAC.
+    bool Replace(const MacAddress& shownMac, const DeviceRecord& record);
     // Every row goes (a discovery that must not be merged into the last one).
     void Clear();
 
@@ -68,6 +73,8 @@ private:
     void OnRowCreated(void* data, void* value, std::vector<QuorUI::CQuorUIBase*>& row);
     void OnColumnClicked(int column, QuorUI::CQuorHeadCtrl* header);
     void Fill(const ListedAppliance& appliance, const std::vector<QuorUI::CQuorUIBase*>& row) const;
+    // Fills the rows of `changed` again, in one layout and paint.
+    void Refill(const std::vector<ListedAppliance*>& changed);
     void Order();
     const ListedAppliance* RowAppliance(int row) const;
 

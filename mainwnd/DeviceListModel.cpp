@@ -147,6 +147,26 @@ MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<DeviceRec
     return report;
 }
 
+MergeReport MissAll(ListedAppliances& listed) {
+    MergeReport report;
+    for (const auto& a : listed) {
+        const bool changed = a->missed == 0 || a->isNew;
+        ++a->missed;
+        a->isNew = false;
+        if (changed) report.changed.push_back(a.get());
+    }
+    return report;
+}
+
+ListedAppliance* ReplaceRecord(ListedAppliances& listed, const MacAddress& shownMac, const DeviceRecord& record) {
+    for (const auto& a : listed) {
+        if (a->record.shownMac() != shownMac) continue;
+        a->record = record;
+        return a.get();
+    }
+    return nullptr;
+}
+
 bool ListedBefore(const ListedAppliance& a, const ListedAppliance& b, SortKey key, bool ascending) {
     const Ordered o = CompareBy(a, b, key);
     if (o.missingOrder != 0) return o.missingOrder < 0;

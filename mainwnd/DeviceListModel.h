@@ -55,6 +55,17 @@ struct MergeReport {
 MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<DeviceRecord>& found, std::int64_t now,
                            bool freshLan);
 
+// A discovery that failed (the adapter's address gone, the socket refused):
+// nothing answered, so every listed appliance counts a miss and shows as
+// not answering, as after a missed refresh; but none leaves the list for
+// it (the list could not ask; the window says why). The changed ones are
+// those whose standing changed.
+MergeReport MissAll(ListedAppliances& listed);
+
+// The listed appliance shown at `shownMac` takes `record` (its identity was
+// written: a new MAC and SN); null when none is listed there.
+ListedAppliance* ReplaceRecord(ListedAppliances& listed, const MacAddress& shownMac, const DeviceRecord& record);
+
 enum class SortKey { None, Type, Sn, State, Ip, Mac };
 
 // Whether `a` goes before `b` in the order of `key`, ascending or not; rows

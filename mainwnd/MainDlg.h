@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,12 @@ private:
     void BeginDiscovery(bool automatic);
     void OnDiscoveryDone(const ExchangeResult& result);
     void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
+    // The adapters looked up again at a discovery: whether the chosen one
+    // is still there.
+    void OnAdaptersChecked(const std::vector<AdapterInfo>& adapters);
+    // A discovery failed (`reason`), or the list refreshed again (empty):
+    // the failure line over the list says so, with when it began.
+    void ShowRefreshFailure(const std::wstring& reason);
 
     void OnRowRButtonUp(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
     void OnRowLButtonDblClk(int row, QuorUI::CQuorUIBase* control, unsigned keys, QuorUI::UIPoint point);
@@ -153,8 +160,11 @@ private:
     std::unique_ptr<CDeviceList> rows_;
     MainSettings settings_;
     RequestId discovery_ = 0;
-    std::string discoveryAddress_;  // the adapter the running discovery went out on
-    std::string listedAddress_;     // the adapter of the listed appliances; empty before the first list
+    std::string discoveryAddress_;   // the adapter the running discovery went out on
+    std::string listedAddress_;      // the adapter of the listed appliances; empty before the first list
+    bool startupAdapters_ = true;    // the first adapter list is the start-up's; later ones are checks
+    std::string goneAddress_;        // the chosen adapter's address when the last check missed it
+    std::int64_t failingSince_ = 0;  // when discoveries began to fail; 0 while they work
     int autoRefreshSeconds_ = kDefaultAutoRefreshSeconds;
     bool autoRefresh_ = false;
     bool automatic_ = false;  // the running discovery is the automatic refresh's
@@ -188,6 +198,9 @@ private:
     QuorUI::CQuorUIBase* gifPanel_ = nullptr;
     QuorUI::CQuorUIBase* nicFirst_ = nullptr;
     QuorUI::CQuorUIBase* nic_ = nullptr;
+    QuorUI::CQuorUIBase* failureLine_ = nullptr;
+    QuorUI::CQuorUIBase* failureText_ = nullptr;
+    QuorUI::CQuorUIBase* failureNic_ = nullptr;
     // The window's icons, freed with it.
     sys::win::Icon bigIcon_;
     sys::win::Icon smallIcon_;

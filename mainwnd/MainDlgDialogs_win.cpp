@@ -55,7 +55,14 @@ void CMainDlg::SettingsOrProvisioning() {
     if (!CopySelectedRecord(record)) return;
     const DeviceType type = deviceTypeOf(record);
     if (type == DeviceType::Kvm || type == DeviceType::KvmHdmi) {
-        Dialog(provision_).Run(Window(), record);
+        CProvisionDlg& dialog = Dialog(provision_);
+        dialog.Run(Window(), record);
+        // A written identity is the box's from now on: its row shows it at
+        // once (the next opening addresses the new MAC), and a discovery
+        // confirms it.
+        if (dialog.Written() && rows_ != nullptr && rows_->Replace(record.shownMac(), *dialog.Written())) {
+            StartDiscovery();
+        }
     } else {
         Settings();
     }

@@ -21,6 +21,7 @@ enum : int {
     kCmdAutoRefresh = 11500,  // "auto_refresh"
     kCmdExport = 11510,       // "export_btn"
     kCmdBatch = 11520,        // "batch_btn"
+    kCmdFailureNic = 11530,   // "refresh_failure_nic": the adapter popup
     kCmdNicFirst = 12000,
     kCmdNic = 13000,
     kCmdAbout = 50000,

@@ -13,6 +13,7 @@
 #include "mainwnd/MainPlacement.h"
 #include "mainwnd/NicThread.h"
 #include "runtime/Log.h"
+#include "runtime/SysFile.h"
 #include "runtime/UserState.h"
 #include "shell/App.h"
 #include "shell/AppTexts.h"
@@ -35,6 +36,9 @@ namespace {
 constexpr int kMainWidth = 800;
 constexpr int kMainHeight = 520;
 constexpr int kIconId = 203;
+// The list's top without and with the failure line over it.
+constexpr int kListTop = 52;
+constexpr int kListTopUnderFailure = 70;
 
 void SetUsable(CQuorUIBase* control, bool enabled) {
     if (control != nullptr) control->SetEnabled(enabled);
@@ -141,6 +145,9 @@ void CMainDlg::OnInitDialog() {
         gifPanel_ = FindNamed(root_, L"found_gif_panel");
         nicFirst_ = FindNamed(root_, L"nic_first");
         nic_ = FindNamed(root_, L"nic");
+        failureLine_ = FindNamed(root_, L"refresh_failure");
+        failureText_ = FindNamed(root_, L"refresh_failure_text");
+        failureNic_ = FindNamed(root_, L"refresh_failure_nic");
     }
     if (list_ != nullptr) {
         rows_ = std::make_unique<CDeviceList>(*list_);
@@ -234,6 +241,10 @@ void CMainDlg::OnCommand(int id) {
         case kCmdAbout:
             ShowAbout();
             break;
+        case kCmdFailureNic:
+            // The chosen adapter is gone: the popup to choose another.
+            ShowAdapterPopup(nic_ != nullptr && nic_->IsVisible() ? kCmdNic : kCmdNicFirst);
+            break;
         default:
             break;
     }
@@ -295,7 +306,10 @@ void CMainDlg::ShowCount() {
     if (count_ == nullptr || rows_ == nullptr) return;
     const int total = rows_->Total();
     const bool filtered = !rows_->GetFilter().empty();
-    count_->SetText(Tr(filtered ? "list_count_filtered" : "list_count",
+    // One appliance is one device, not "1 devices".
+    count_->SetText(Tr(filtered     ? "list_count_filtered"
+                       : total == 1 ? "list_count_one"
+                                    : "list_count",
                        {{"n", std::to_wstring(total)}, {"m", std::to_wstring(rows_->Shown())}}));
     SetShown(count_, true);
 }
@@ -313,6 +327,13 @@ void CMainDlg::BeginDiscovery(bool automatic) {
     SetSearching(true);
     discoveryAddress_ = localAddress();
     discovery_ = Send(ops::Discover());
+    // The adapters looked up again alongside: a cable out, a lease lost or
+    // an adapter pulled takes the chosen address away.
+    if (!startupAdapters_) {
+        auto* check = new CNicThread(static_cast<void*>(Window()));
+        check->SetQuiet(true);
+        check->Start();
+    }
     if (discovery_ == 0) {
         // Nothing will report: show the result rather than searching for good.
         ExchangeResult none;
@@ -331,19 +352,28 @@ void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
     const bool automatic = automatic_;
     const ops::Discovery found = ops::ReadDiscovery(result);
     SetSearching(false);
-    if (!found.ok) {
-        // The list stays as it was: a discovery that could not be sent says
-        // nothing about the appliances.
+    // Through an adapter that is gone nothing can answer, whatever the
+    // socket made of it.
+    const bool adapterGone = !goneAddress_.empty() && goneAddress_ == discoveryAddress_ && found.devices.empty();
+    if (!found.ok || adapterGone) {
+        // The rows stay, shown as not answering: the list could not ask, and
+        // the line over it says why and since when.
+        if (rows_ != nullptr) rows_->ApplyFailure();
+        ShowRefreshFailure(adapterGone       ? Tr("adapter_gone", {{"address", QuorUI::Utf8ToWide(goneAddress_)}})
+                           : found.portInUse ? Tr("refresh_port_in_use")
+                                             : QuorUI::Utf8ToWide(found.failure));
         ShowEmpty(rows_ == nullptr || rows_->Total() == 0);
         if (autoRefresh_) ArmAutoRefresh(autoRefreshSeconds_ * 1000);
         // The automatic refresh tries again in its own time, quietly (the
-        // failure is logged): a message box every interval would bury the window.
-        if (!automatic) {
+        // failure is logged): a message box every interval would bury the
+        // window. A gone adapter is the line's to say, with its popup.
+        if (!automatic && !adapterGone) {
             ShowMessage(found.portInUse ? Tr("port_in_use")
                                         : Tr("search_failed", {{"reason", QuorUI::Utf8ToWide(found.failure)}}));
         }
         return;
     }
+    ShowRefreshFailure(std::wstring());
     // Another adapter is another LAN: its first discovery lists only what
     // answered there.
     const bool freshLan = listedAddress_.empty() || listedAddress_ != discoveryAddress_;
@@ -357,9 +387,64 @@ void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
 }
 
 void CMainDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
+    const bool startup = startupAdapters_;
+    startupAdapters_ = false;
     if (wparam != 0 || lparam == 0) return;
-    setLocalAddress(StartupAddress(*reinterpret_cast<const std::vector<AdapterInfo>*>(lparam)));
+    const auto& adapters = *reinterpret_cast<const std::vector<AdapterInfo>*>(lparam);
+    if (!startup) {
+        OnAdaptersChecked(adapters);
+        return;
+    }
+    setLocalAddress(StartupAddress(adapters));
     StartDiscovery();
+}
+
+void CMainDlg::OnAdaptersChecked(const std::vector<AdapterInfo>& adapters) {
+    const std::string chosen = localAddress();
+    bool present = chosen.empty() || chosen == "0.0.0.0";
+    for (const AdapterInfo& a : adapters) present = present || a.ipv4 == chosen;
+    const std::string gone = present ? std::string() : chosen;
+    if (gone == goneAddress_) return;
+    goneAddress_ = gone;
+    theLogger.Print(present ? LogLevel::Info : LogLevel::Warning, "the chosen adapter %s is %s", chosen.c_str(),
+                    present ? "back" : "gone");
+    // Said at once, while the discovery is still out; the discovery's end
+    // clears it when the list refreshes again.
+    if (!present) {
+        ShowRefreshFailure(Tr("adapter_gone", {{"address", QuorUI::Utf8ToWide(chosen)}}));
+    } else if (failureNic_ != nullptr) {
+        SetShown(failureNic_, false);
+    }
+}
+
+void CMainDlg::ShowRefreshFailure(const std::wstring& reason) {
+    if (failureLine_ == nullptr || failureText_ == nullptr || list_ == nullptr) return;
+    const bool show = !reason.empty();
+    if (!show) {
+        failingSince_ = 0;
+    } else {
+        if (failingSince_ == 0) failingSince_ = static_cast<std::int64_t>(std::time(nullptr));
+        const sys::LocalTime t = sys::localTimeOf(failingSince_);
+        wchar_t since[16];
+        std::swprintf(since, std::size(since), L"%02d:%02d:%02d", t.hour, t.minute, t.second);
+        const std::wstring text = Tr("refresh_failed", {{"since", since}, {"reason", reason}});
+        if (failureText_->GetText() != text) {
+            failureText_->SetText(text);
+            failureText_->SetToolTip(text);
+        }
+        // The popup is offered while the chosen adapter is gone.
+        SetShown(failureNic_, !goneAddress_.empty());
+    }
+    if (failureLine_->IsVisible() == show) return;
+    SetShown(failureLine_, show);
+    // The list moves down under the line, and back.
+    QuorUI::UIRect r = list_->GetDesignRect();
+    r.top = show ? kListTopUnderFailure : kListTop;
+    list_->SetDesignRect(r);
+    if (root_ != nullptr) {
+        root_->LayoutChildren();
+        root_->Invalidate();
+    }
 }
 
 // --- the rows ---

@@ -24,7 +24,7 @@ bool CNicThread::Run() {
         Deliver(1, nullptr);
         return false;
     }
-    const std::vector<AdapterInfo> adapters = BuildAdapterList(*raw);
+    const std::vector<AdapterInfo> adapters = BuildAdapterList(*raw, !quiet_);
     Deliver(0, &adapters);
     return false;
 }

@@ -32,6 +32,8 @@ public:
     bool Start();
     // Waits this long before asking the system (tests: a list that arrives late).
     void SetDelayMs(unsigned long ms) { delayMs_ = ms; }
+    // Writes no log lines (the look-up at every discovery).
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
     bool Run() override;
     void OnExit() override;
@@ -42,6 +44,7 @@ private:
     void* window_ = nullptr;
     AdapterSink* sink_ = nullptr;
     unsigned long delayMs_ = 0;
+    bool quiet_ = false;
 };
 
 }  // namespace fendrel

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -68,6 +69,23 @@ inline bool PutClipboardAnsiText(HWND owner, std::wstring_view text, UINT codePa
             out[bytes] = '\0';
             return true;
         }));
+}
+
+// The clipboard's CF_UNICODETEXT; nothing when it holds no text or cannot
+// be opened.
+inline bool GetClipboardText(HWND owner, std::wstring& text) {
+    Clipboard clipboard(owner);
+    if (!clipboard.IsOpen()) return false;
+    HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
+    if (data == nullptr) return false;
+    const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data));
+    if (chars == nullptr) return false;
+    const SIZE_T most = ::GlobalSize(data) / sizeof(wchar_t);
+    SIZE_T length = 0;
+    while (length < most && chars[length] != L'\0') ++length;
+    text.assign(chars, length);
+    ::GlobalUnlock(data);
+    return true;
 }
 
 }  // namespace sys::win

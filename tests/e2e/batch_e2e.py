@@ -22,17 +22,22 @@ leaves the next one "未执行".
 Own addresses: over the six moved ones, a start at the PC's own address is
 refused on its row ("本机使用此IP") with 开始 unusable; a plan that keeps
 each at its present address and changes only the gateway passes and runs.
+Confirmation: every 开始 asks first ("将修改 N 台设备的网络设置，开始吗？" with
+"开始" and "取消"); Enter there answers 取消 and sends nothing.
+Paste: a whole address pasted into the start's first part fills its four
+parts; Ctrl+C in a part copies it out whole.
 """
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, log_mark, requests_since, run_flow, shown, text_of  # noqa: E402
+from fendrel_ui import (Fendrel, clipboard_holding, clipboard_text, log_mark, requests_since, run_flow, shown,  # noqa: E402
+                        text_of)
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
-MAIN, BATCH = 106, 218
+MAIN, BATCH, MESSAGE = 106, 218, 206
 CMD_SET_NETWORK = 3
 MACS = [f"02-7a-31-00-90-{n:02x}" for n in range(1, 11)]
 
@@ -123,6 +128,32 @@ def close_batch(app):
     app.wait_gone(BATCH)
 
 
+def start(app, count, d=None, answer="ok_btn"):
+    """Presses 开始 and answers its question (`answer`: a button, or "Return")."""
+    # The pointer comes to the button as a hand brings it (after a question
+    # it may be resting there already, unseen by the window).
+    app._xdotool("mousemove", 5, 5)
+    time.sleep(0.15)
+    app.click(app.control(BATCH, "batch_start", d))
+    try:
+        d = app.wait_for(lambda d: app.window(MESSAGE, d) is not None, timeout=10, what="the batch's question")
+    except AssertionError:
+        app.screenshot("batch-no-question")
+        raise
+    question = text_of(app, MESSAGE, "message_info", d)
+    check(question == f"将修改 {count} 台设备的网络设置，开始吗？", f"the batch asks first: {question!r}")
+    buttons = (text_of(app, MESSAGE, "ok_btn", d), text_of(app, MESSAGE, "close_btn", d))
+    check(buttons == ("开始", "取消"), f"the question's buttons: {buttons}")
+    if answer == "Return":
+        app.key("Return")
+    else:
+        app.click(shown(app, MESSAGE, answer, d)[0])
+    app.wait_gone(MESSAGE)
+    # The dialog takes input again once the question's run has returned.
+    time.sleep(0.5)
+    return app.dump()
+
+
 def test_plan_and_run(app):
     d = app.dump()
     check(not app.control(MAIN, "batch_btn", d)["enabled"], "the batch button waits for a selection")
@@ -161,8 +192,12 @@ def test_plan_and_run(app):
     check([r["planned"] for r in rows] == [f"10.0.0.{50 + i}" for i in range(6)], f"the planned addresses: {rows}")
     app.screenshot("batch-plan", app.window(BATCH, d)["rect"])
 
+    # Enter at the question answers its safe button: nothing starts.
+    d = start(app, 6, d, answer="Return")
+    check(app.control(BATCH, "batch_start", d)["enabled"] and not run_line(app, d),
+          f"Enter at the question starts nothing: {run_line(app, d)!r}")
     # 10.0.0.53 is the plain host's: refused on its row after the host check.
-    app.click(app.control(BATCH, "batch_start", d))
+    start(app, 6, d)
     d = app.wait_for(lambda d: "未修改任何设备" in (run_line(app, d) or ""), timeout=15, what="the host refused")
     rows = batch_rows(app, d)
     check(rows[3]["state"] == "已有主机使用此IP" and rows[3]["colour"] == "error",
@@ -171,10 +206,20 @@ def test_plan_and_run(app):
     sent = [r for r in requests_since(mark) if r.get("cmd") == CMD_SET_NETWORK]
     check(not sent, f"nothing is written while the plan is refused: {sent}")
 
-    set_group(app, "ip", "10.0.0.60")
+    # The new start pasted whole into its first part, and copied out whole.
+    first = app.control(BATCH, "batch_ip_1")
+    app.click(first)
+    with clipboard_holding(" 10.0.0.60\r\n"):
+        app.key("ctrl+v")
+        d = app.wait_for(lambda d: [text_of(app, BATCH, f"batch_ip_{i}", d) for i in range(1, 5)] ==
+                         ["10", "0", "0", "60"], timeout=5, what="the pasted address in its four parts")
+        app.click(app.control(BATCH, "batch_ip_2", d))
+        app.key("ctrl+c")
+        copied = clipboard_text(" 10.0.0.60\r\n")
+    check(copied == "10.0.0.60", f"Ctrl+C in a part copies the whole address: {copied!r}")
     d = app.wait_for(lambda d: (plan_line(app, d) or "").startswith("共 6 台"), timeout=5, what="the new plan")
     started = time.monotonic()
-    app.click(app.control(BATCH, "batch_start", d))
+    d = start(app, 6, d)
     # The run as it goes: a row in its restart and the bar part way.
     seen = set()
     deadline = time.monotonic() + 90
@@ -210,7 +255,7 @@ def test_failure_and_cancel(app):
     # The fifth (fine) and the seventh (refuses): one done, one failed.
     open_batch(app, [MACS[4], MACS[6]])
     d = enter_range(app, "10.0.0.70", 2)
-    app.click(app.control(BATCH, "batch_start", d))
+    start(app, 2, d)
     d = wait_end(app, "the run of two")
     rows = batch_rows(app, d)
     check([r["state"] for r in rows] == ["已生效", "失败：设备拒绝"], f"one done, one refused: {rows}")
@@ -223,7 +268,7 @@ def test_failure_and_cancel(app):
     # The ninth writes slowly: 取消 meanwhile finishes it and leaves the tenth.
     open_batch(app, [MACS[8], MACS[9]])
     d = enter_range(app, "10.0.0.80", 2)
-    app.click(app.control(BATCH, "batch_start", d))
+    start(app, 2, d)
     d = app.wait_for(lambda d: batch_rows(app, d)[0]["state"] == "正在写入", timeout=10, what="the slow write")
     cancel = shown(app, BATCH, "batch_close", d)[0]
     check(cancel["text"] == "取消", f"while the run goes on the button cancels: {cancel['text']}")

@@ -531,6 +531,32 @@ def clipboard_text(previous=None, timeout=10):
     return None
 
 
+class clipboard_holding:
+    """Puts `text` on the X clipboard for the block's length (Wine reads it
+    from there for a paste); the xclip serving it ends with the block."""
+
+    def __init__(self, text):
+        self.text = text
+        self.proc = None
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], stdin=subprocess.PIPE,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.proc.stdin.write(self.text.encode("utf-8"))
+        self.proc.stdin.close()
+        time.sleep(0.3)
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+        try:
+            self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+        return False
+
+
 def unplug(*names, fleet=1):
     """Takes the fleet's appliances of these names off the LAN (none: every
     one back); the fleet reads the list before each request."""

@@ -29,6 +29,10 @@ its row goes grey (not answering, its last time as a tooltip), stays while a
 dialog holds the refresh back, and goes at the third refresh; the selected
 row, the current row and the scroll position stay all the while. Back on the
 LAN it returns marked new, until the next refresh. Discoveries never overlap.
+Adapter gone: with the host's address deleted under the running list, the
+line over the list says the chosen adapter is gone and since when, offers the
+adapter popup, and every row goes grey within three refreshes, none removed;
+with the address back the line goes and the rows answer again.
 """
 import csv
 import io
@@ -408,6 +412,8 @@ def test_refresh(app):
         check(diff > 200, f"the router's cut name shows whole as a tooltip after refreshes ({diff} pixels changed)")
         pointer_away(app)
 
+    test_adapter_gone(app)
+
     app.click(app.control(MAIN, "auto_refresh", d))
     app.wait_for(lambda d: not app.control(MAIN, "auto_refresh", d)["checked"], timeout=5, what="the refresh off")
     # One at a time, each an interval after the one before had ended (a
@@ -415,6 +421,54 @@ def test_refresh(app):
     times = [r["t"] for r in requests(1)[before:]]
     gaps = [b - a for a, b in zip(times, times[1:])]
     check(all(g >= REFRESH_S * 1000 + 1900 for g in gaps), f"discoveries never overlap: {gaps}")
+
+
+def test_adapter_gone(app):
+    """The host's address deleted under the running list, then put back."""
+    addr, dev = os.environ["FENDREL_HOST_ADDR"], os.environ["FENDREL_HOST_IF"]
+
+    def line(d):
+        panel = app.control(MAIN, "refresh_failure", d)
+        text = app.control(MAIN, "refresh_failure_text", d)
+        return text["text"] if panel is not None and panel["visible"] and text is not None else None
+
+    def all_grey(d):
+        rows = app.rows(dump=d)
+        return len(rows) == TOTAL and all(r["lv_status"] == "未应答" for r in rows)
+
+    d = app.wait_for(lambda d: idle(app, d), timeout=3 * REFRESH_S, what="a refresh's end")
+    check(line(d) is None, f"no failure line while the list refreshes: {line(d)!r}")
+    subprocess.run(["ip", "addr", "del", f"{addr}/16", "dev", dev], check=True)
+    gone_at = time.monotonic()
+    try:
+        # Within three refreshes (each an interval and at most a 2 s wait).
+        d = app.wait_for(lambda d: line(d) is not None and all_grey(d), timeout=3 * (REFRESH_S + 2.5),
+                         what="the failure line and every row grey")
+        text = line(d) or ""
+        check(f"所选网卡 {addr} 已不可用" in text and "无法刷新列表（自 " in text,
+              f"the line says the adapter is gone and since when: {text!r}")
+        nic = app.control(MAIN, "refresh_failure_nic", d)
+        check(nic is not None and nic["visible"], "the line offers the adapter popup")
+        rows = app.rows(dump=d)
+        check(all(set(r["colour"].values()) == {"disabled"} for r in rows), "every row is grey")
+        app.screenshot("main-list-adapter-gone", app.window(MAIN, d)["rect"])
+        # Failed refreshes remove nothing: the list could not ask.
+        time.sleep(max(0.0, gone_at + 3 * (REFRESH_S + 1) - time.monotonic()))
+        d = app.wait_for(lambda d: idle(app, d), timeout=REFRESH_S, what="an idle list")
+        check(len(app.rows(dump=d)) == TOTAL, f"no row removed while the adapter is gone: {len(app.rows(dump=d))}")
+        # The line's link opens the adapter popup.
+        if nic is not None:
+            app.click(nic)
+            app.wait_for(lambda d: app.window(210, d) is not None, timeout=10, what="the adapter popup")
+            app.click(app.control(MAIN, "device_count"))
+            app.wait_for(lambda d: app.window(210, d) is None, timeout=10, what="the adapter popup hidden")
+            pointer_away(app)
+    finally:
+        subprocess.run(["ip", "addr", "add", f"{addr}/16", "dev", dev], check=True)
+        subprocess.run(["ip", "route", "replace", "default", "dev", dev], check=False)
+    d = app.wait_for(lambda d: line(d) is None and not any(r["lv_status"] == "未应答" for r in app.rows(dump=d))
+                     and idle(app, d), timeout=3 * (REFRESH_S + 2.5), what="the list refreshing again")
+    check(len(app.rows(dump=d)) == TOTAL, f"every row answers again: {len(app.rows(dump=d))}")
 
 
 def main():
@@ -442,6 +496,12 @@ def main():
         rc = app.wait_exit()
         check(rc == 2, f"the close button ends the program with 2, got {rc}")
     finally:
+        # How the program saw the adapter go, for a failure's reader.
+        for path in app.log_files():
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    if "adapter" in line or "discovery failed" in line:
+                        print(line.rstrip())
         app.stop()
 
 

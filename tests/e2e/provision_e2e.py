@@ -16,6 +16,10 @@ written without stamping, no mode ticked sends nothing, the SDK checks (host
 0xFF 0xFF. The fourth box answers its write with an empty datagram and its mode with seven
 bytes, and keeps its identity: no answer, the entry stays reserved (never stamped used), and the
 mode is not set.
+After the first write the row is the box's new identity: it shows the new MAC
+at once, and the dialog reopened on it sets the mode at that MAC (写入 stays
+as the mode leaves it). A list with no unused entry left says so, and its
+write sends nothing.
 """
 import os
 import re
@@ -90,6 +94,53 @@ def status_of_line(line):
     return line.split("@", 1)[1] if "@" in line else ""
 
 
+def reopen_sets_the_mode(app, ip, mac, next_entry):
+    """The row of a box just written addresses its new MAC."""
+    new_mac = mac.lower().replace(":", "-")
+
+    def row(d=None):
+        return next((r for r in app.rows(dump=d) if r["lv_ip"] == ip), {})
+    try:
+        # Before the discovery that follows the dialog has ended (2 s).
+        app.wait_for(lambda d: row(d).get("lv_mac_path") == new_mac, timeout=1.5, what="the new MAC")
+    except AssertionError:
+        pass
+    check(row().get("lv_mac_path") == new_mac and row().get("lv_sn_last_four") == "********0001",
+          f"{ip}: the row shows the written MAC and SN at once: {row()}")
+    if not open_provisioning(app, ip):
+        return
+    check(text_of(app, "pwd_old") == next_entry[1], "the reopened dialog offers the next unused pair")
+    modes = len(requests(CMD_MODE))
+    press(app, "check_mode_standard")
+    press(app, "modchg_btn")
+    got = wait_status(app, "设置成功!!")
+    check(got == "设置成功!!", f"{ip}: the mode after reopening: {got!r}")
+    sent = requests(CMD_MODE)[modes:]
+    check(len(sent) == 1 and sent[0].get("mac", "").lower().replace(":", "-") == new_mac
+          and sent[0].get("answered") == ["kvm-a"], f"{ip}: the mode goes to the new MAC: {sent}")
+    check(app.control(PWD, "pwdchg_btn")["visible"], "a mode change leaves 写入 shown")
+    app.key("Escape")
+    app.wait_gone(PWD)
+
+
+def exhausted_list(app, listfile):
+    """Every entry used: the dialog says so, and the write sends nothing."""
+    with open(listfile, "rb") as f:
+        data = f.read().decode("ascii")
+    with open(listfile, "wb") as f:
+        f.write(data.replace("@" + UNUSED, "@###2027-01-04/10:00:00#").encode("ascii"))
+    if not open_provisioning(app, "10.77.90.3"):
+        return
+    check(status(app) == "列表中没有未使用的条目", f"an exhausted list says so: {status(app)!r}")
+    sent = len(requests(CMD_WRITE))
+    press(app, "pwdchg_btn")
+    time.sleep(0.5)
+    check(status(app) == "列表中没有未使用的条目", f"its write says so too: {status(app)!r}")
+    check(len(requests(CMD_WRITE)) == sent, "an exhausted list sends nothing")
+    app.key("Escape")
+    app.wait_gone(PWD)
+
+
 def main():
     folder = os.path.join(os.environ["FENDREL_RUN_DIR"], "provision")
     os.makedirs(folder, exist_ok=True)
@@ -152,6 +203,8 @@ def main():
             check(not app.control(PWD, "pwdchg_btn")["visible"], "one pair per run")
             app.key("Escape")
             app.wait_gone(PWD)
+            if i == 0:
+                reopen_sets_the_mode(app, ip, mac, entries[1])
 
         # A line that repeats the next pair's MAC in lower case: the list hands out nothing,
         # and the status names both lines; with the repeat gone the pair is offered again.
@@ -244,6 +297,8 @@ def main():
             check(len(requests(CMD_MODE)) == modes + 1, "the mode went out once")
             app.key("Escape")
             app.wait_gone(PWD)
+
+        exhausted_list(app, listfile)
         check(app.proc.poll() is None, "the program still runs")
     finally:
         app.stop()

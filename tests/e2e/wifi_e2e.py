@@ -244,15 +244,18 @@ def typed_name_never_joins(app):
     check(app.window(SETTING) is not None, "a failed join keeps the settings open")
     rescanned(app, scans, "the scan after the failed join")
 
-    # The failed join on the WiFi page asks before closing; "关闭" keeps it open.
+    # The failed join on the WiFi page asks before closing, with buttons that
+    # say what they do; Enter answers "继续设置", which keeps it open.
     app.key("Escape")
     got = message_text(app)
     check(got == "您当前的设备无法通过WiFi联网，确认关闭设置？", f"the close question: {got!r}")
-    check(shown(app, BOX, "ok_btn"), "the question has 确定")
+    d = app.dump()
+    buttons = tuple(c["text"] for name in ("ok_btn", "close_btn") for c in shown(app, BOX, name, d))
+    check(buttons == ("关闭设置", "继续设置"), f"the close question's buttons: {buttons}")
     scans = len(requests(CMD_SCAN))
-    press(app, BOX, "close_btn")
+    app.key("Return")
     app.wait_gone(BOX)
-    check(app.window(SETTING) is not None, "关闭 keeps the settings open")
+    check(app.window(SETTING) is not None, "继续设置 (Enter) keeps the settings open")
     # On another page there is no question.
     rescanned(app, scans, "the scan after the question")
     press(app, SETTING, "net_setting")
@@ -279,7 +282,7 @@ def unjoined_refused_and_one_scan(app):
     time.sleep(1.8)
     check(len(requests(CMD_SCAN)) - scans == 1, f"two presses, one scan: {len(requests(CMD_SCAN)) - scans}")
 
-    # A refused join: "WiFi设置失败", then the close question; 确定 closes.
+    # A refused join: "WiFi设置失败", then the close question; 关闭设置 closes.
     type_into(app, "wifi_pwd_input", "12345678")
     press(app, SETTING, "ok_btn")
     d = app.wait_for(lambda d: "WiFi设置失败" in box_lines(app, d), timeout=15, what="the refused join")

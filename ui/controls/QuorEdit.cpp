@@ -20,6 +20,9 @@ constexpr unsigned kKeyBack = 0x08;
 constexpr unsigned kKeyReturn = 0x0D;
 constexpr unsigned kKeyEscape = 0x1B;
 constexpr unsigned kKeyDelete = 0x2E;
+constexpr unsigned kKeyInsert = 0x2D;
+constexpr unsigned kKeyC = 'C';
+constexpr unsigned kKeyV = 'V';
 constexpr unsigned kMsgNextDlgCtl = 0x0028;  // WM_NEXTDLGCTL
 
 // The border every edit of the skin draws around itself.
@@ -147,6 +150,7 @@ EditKeyVerdict CQuorEdit::OnEditKey(EditKeyMessage message, unsigned key, unsign
     switch (message) {
         case EditKeyMessage::KeyDown:
             lastKeyErased_ = false;
+            if (TakeClipboardKey(key, ctrlHeld, shiftHeld)) return EditKeyVerdict::Drop;
             sigKeyDown(this, key, flags);
             if (key == kKeyBack || key == kKeyDelete) lastKeyErased_ = true;
             if (key == kKeyTab) {
@@ -172,6 +176,22 @@ EditKeyVerdict CQuorEdit::OnEditKey(EditKeyMessage message, unsigned key, unsign
         }
     }
     return EditKeyVerdict::PassOn;
+}
+
+bool CQuorEdit::TakeClipboardKey(unsigned key, bool ctrlHeld, bool shiftHeld) {
+    const bool paste = (ctrlHeld && key == kKeyV) || (shiftHeld && !ctrlHeld && key == kKeyInsert);
+    const bool copy = ctrlHeld && !shiftHeld && (key == kKeyC || key == kKeyInsert);
+    if (paste && paste_ && !(style_ & EditReadOnly)) {
+        std::wstring text;
+        return ReadClipboard(text) && paste_(text);
+    }
+    if (copy && copy_ && !HidesText()) {
+        const std::optional<std::wstring> text = copy_();
+        if (!text) return false;
+        WriteClipboard(*text);
+        return true;
+    }
+    return false;
 }
 
 void CQuorEdit::SetSel(int start, int end) {

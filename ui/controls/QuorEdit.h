@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/core/QuorScrollbar.h"
@@ -125,6 +127,17 @@ public:
     // The last key-down was Backspace or Delete.
     bool LastKeyErased() const { return lastKeyErased_; }
 
+    // The edit's own paste and copy can be taken over: on Ctrl+V or
+    // Shift+Insert `paste` gets the clipboard's text and returns true when it
+    // took it (the edit then pastes nothing); on Ctrl+C or Ctrl+Insert `copy`
+    // gives the text to put there instead of the selection, or nothing.
+    using PasteHandler = std::function<bool(const std::wstring& text)>;
+    using CopyHandler = std::function<std::optional<std::wstring>()>;
+    void SetClipboardHandlers(PasteHandler paste, CopyHandler copy) {
+        paste_ = std::move(paste);
+        copy_ = std::move(copy);
+    }
+
     EditSignal sigTextChanged;
     EditKeySignal sigKeyDown;
     EditKeySignal sigKeyUp;
@@ -160,6 +173,11 @@ private:
     void ServiceScroll(int code, int value);
     // Whether the text is taller than the text rectangle.
     bool ServiceTextTaller() const;
+    // The system clipboard's text (false without one) and text onto it.
+    bool ReadClipboard(std::wstring& text) const;
+    void WriteClipboard(const std::wstring& text) const;
+    // A paste or copy key taken by the handlers; true when it was.
+    bool TakeClipboardKey(unsigned key, bool ctrlHeld, bool shiftHeld);
 
     unsigned style_ = 0;
     int maxLength_ = 1024;
@@ -173,6 +191,8 @@ private:
     bool lastKeyErased_ = false;
     UIRect inset_;
     CQuorScrollbar* vscroll_ = nullptr;  // a child, owned through the tree
+    PasteHandler paste_;
+    CopyHandler copy_;
     std::unique_ptr<TextService, TextServiceDeleter> service_;
 };
 

@@ -19,6 +19,10 @@ void CQuorEdit::ServiceFocus(bool) {}
 void CQuorEdit::ServiceLayoutChanged() {}
 void CQuorEdit::ServiceSetSel(int, int) {}
 void CQuorEdit::ServiceScroll(int, int) {}
+bool CQuorEdit::ReadClipboard(std::wstring&) const {
+    return false;
+}
+void CQuorEdit::WriteClipboard(const std::wstring&) const {}
 bool CQuorEdit::ServiceTextTaller() const {
     return false;
 }

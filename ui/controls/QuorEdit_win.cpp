@@ -9,6 +9,8 @@
 // in QuorEditInput_win.cpp.
 #include "ui/controls/QuorEditTextHost.h"
 
+#include "runtime/win/ClipboardText.h"
+
 namespace QuorUI {
 
 void CQuorEdit::TextServiceDeleter::operator()(TextService* service) const {
@@ -150,6 +152,16 @@ bool CQuorEdit::ServiceTextTaller() const {
     BOOL enabled = FALSE;
     if (FAILED(service_->services->TxGetVScroll(&minimum, &maximum, &position, &page, &enabled))) return false;
     return maximum - minimum > page && page > 0;
+}
+
+bool CQuorEdit::ReadClipboard(std::wstring& text) const {
+    return sys::win::GetClipboardText(static_cast<HWND>(GetHost()), text);
+}
+
+void CQuorEdit::WriteClipboard(const std::wstring& text) const {
+    if (!sys::win::PutClipboardText(static_cast<HWND>(GetHost()), text)) {
+        theLogger.Print(LogLevel::Error, "edit: the clipboard did not take the text (%lu)", GetLastError());
+    }
 }
 
 std::intptr_t CQuorEdit::SendServiceMessage(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {

@@ -212,6 +212,41 @@ TEST_F(MessageBoxTest, EnterOnABoxWithoutOkIsNoConfirmation) {
     EXPECT_EQ(g_closed, std::vector<WPARAM>{0});
 }
 
+// A question whose buttons say what they do, its declining one the default:
+// the buttons carry the words, Enter declines, and its confirming button
+// still confirms.
+TEST_F(MessageBoxTest, ANamedQuestionShowsItsWordsAndEnterDeclines) {
+    TestBox box;
+    const MessageRequest request = ConfirmMessage{L"将修改 6 台设备的网络设置，开始吗？", L"开始", L"取消", true};
+    std::wstring words;
+    box.onShown = [&](TestBox& b) {
+        Pump(200);
+        words = b.Find(L"ok_btn")->GetText() + L"|" + b.Find(L"close_btn")->GetText();
+        Xdotool(L"key Return");
+    };
+    EXPECT_EQ(box.Show(owner, request), IDOK);
+    EXPECT_EQ(words, L"开始|取消");
+    EXPECT_EQ(box.confirmed, 0);
+    box.onShown = [&](TestBox& b) {
+        Pump(200);
+        b.Click(L"ok_btn");
+    };
+    EXPECT_EQ(box.Show(owner, request), 30600);
+    EXPECT_EQ(box.confirmed, 1);
+    // The next plain question has its own words again.
+    box.confirmed = 0;
+    box.onShown = [&](TestBox& b) {
+        Pump(200);
+        words = b.Find(L"ok_btn")->GetText() + L"|" + b.Find(L"close_btn")->GetText();
+        Xdotool(L"key Return");
+    };
+    EXPECT_EQ(box.Show(owner, ConfirmMessage{L"?"}), IDOK);
+    EXPECT_EQ(words, L"确定|关闭");
+    EXPECT_EQ(box.confirmed, 1) << "a plain question's Enter is its 确定";
+    Pump(100);
+    EXPECT_EQ(g_closed, (std::vector<WPARAM>{0, 1, 1}));
+}
+
 // A run whose skin cannot be applied does not open, and keeps nothing of the
 // run before; a device dialog tells the user it could not open.
 std::vector<std::wstring> g_notices;

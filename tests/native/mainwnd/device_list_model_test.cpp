@@ -46,9 +46,11 @@ std::vector<std::string> Listed(const ListedAppliances& listed) {
     return out;
 }
 
+constexpr int kFailed = -1;
+
 struct MergeCase {
     const char* name;
-    std::vector<std::vector<int>> discoveries;  // the MACs each one found
+    std::vector<std::vector<int>> discoveries;  // the MACs each one found; {kFailed}: it failed
     std::vector<bool> fresh;                    // per discovery: a LAN seen afresh
     std::vector<std::string> listed;
 };
@@ -59,6 +61,10 @@ TEST_P(Merge, DiscoveriesMergeByMacAndMissesCount) {
     const MergeCase& c = GetParam();
     ListedAppliances listed;
     for (std::size_t i = 0; i < c.discoveries.size(); ++i) {
+        if (c.discoveries[i] == std::vector<int>{kFailed}) {
+            MissAll(listed);
+            continue;
+        }
         std::vector<DeviceRecord> found;
         for (int m : c.discoveries[i]) found.push_back(Reply(static_cast<std::uint8_t>(m)));
         MergeDiscovery(listed, found, 1000 + static_cast<std::int64_t>(i), c.fresh[i]);
@@ -77,7 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"AnsweringAgainClearsTheMisses", {{1, 2}, {2}, {2}, {1, 2}}, {true, false, false, false},
                   {"1:0", "2:0"}},
         MergeCase{"AnotherLanDropsWhatDidNotAnswerThere", {{1, 2}, {2, 3}}, {true, true}, {"2:0", "3:0"}},
-        MergeCase{"BoxesSharingAMacKeepOneRowEach", {{7, 7}, {7, 7}, {7}}, {true, false, false}, {"7:0", "7:1"}}),
+        MergeCase{"BoxesSharingAMacKeepOneRowEach", {{7, 7}, {7, 7}, {7}}, {true, false, false}, {"7:0", "7:1"}},
+        // A discovery that failed (the adapter gone) is a miss for every row,
+        // but the list could not ask: no row goes for it.
+        MergeCase{"FailedDiscoveriesGreyEveryRowAndRemoveNone",
+                  {{1, 2}, {kFailed}, {kFailed}, {kFailed}, {kFailed}},
+                  {true, false, false, false, false},
+                  {"1:4", "2:4"}},
+        MergeCase{"AfterFailuresTheAnsweringAreBackAndTheMissingGo",
+                  {{1, 2}, {kFailed}, {kFailed}, {1}},
+                  {true, false, false, false},
+                  {"1:0"}},
+        MergeCase{"AFailureEndsNew", {{1}, {1, 2}, {kFailed}}, {true, false, false}, {"1:1", "2:1"}}),
     [](const ::testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
 
 TEST(MergeReport, NamesWhatChangedWhatCameAndWhatWent) {
@@ -104,6 +121,29 @@ TEST(MergeReport, NamesWhatChangedWhatCameAndWhatWent) {
     // Nothing new: the new one stands as any other now.
     report = MergeDiscovery(listed, found, 500, false);
     EXPECT_TRUE(report.changed.empty() && report.added.empty() && report.removed.empty());
+}
+
+TEST(MergeReport, AFailureNamesTheRowsWhoseStandingChangedAndAWrittenIdentityReplacesItsRow) {
+    ListedAppliances listed;
+    MergeDiscovery(listed, Found({1, 2}), 100, true);
+    MergeDiscovery(listed, Found({1}), 200, false);  // 2 misses once
+    MergeReport report = MissAll(listed);
+    ASSERT_EQ(report.changed.size(), 1u);  // 2 was grey already
+    EXPECT_EQ(report.changed[0]->record.shownMac()[5], 1);
+    EXPECT_TRUE(report.removed.empty() && report.added.empty());
+    EXPECT_TRUE(MissAll(listed).changed.empty()) << "a second failure changes no row";
+    EXPECT_EQ(listed[0]->lastSeen, 200) << "the last answer stays what it was";
+
+    // Provisioned: box 1 answers at a new MAC now; its row follows at once.
+    const DeviceRecord written = Reply(9, "100000000001");
+    ListedAppliance* row = ReplaceRecord(listed, Reply(1).shownMac(), written);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row, listed[0].get());
+    EXPECT_EQ(row->record.sn(), "100000000001");
+    EXPECT_EQ(ReplaceRecord(listed, Reply(1).shownMac(), written), nullptr) << "no row shows the old MAC now";
+    // The next discovery finds it at the new MAC: the same row, answering.
+    MergeDiscovery(listed, {written, Reply(2)}, 300, false);
+    EXPECT_EQ(Listed(listed), (std::vector<std::string>{"9:0", "2:0"}));
 }
 
 // --- sort orders ---

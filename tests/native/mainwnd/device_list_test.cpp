@@ -13,6 +13,7 @@
 
 #include "device/DevicePresentation.h"
 #include "mainwnd/MainDlgRows.h"
+#include "runtime/Texts.h"
 #include "tests/native/ui_skin/ShippedControls.h"
 #include "ui/controls/Controls.h"
 #include "ui/controls/QuorButton.h"
@@ -23,6 +24,7 @@
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorScrollbar.h"
 #include "ui/core/QuorWnd.h"
+#include "ui/core/TextMeasure.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
 
@@ -291,3 +293,77 @@ TEST_F(MainList, AnApplianceGoneThreeRefreshesLeavesAndAnotherLanStartsAfresh) {
 }
 
 }  // namespace
+
+// Every text the main window shows fits its control, in both languages and
+// with the longest counts (250 appliances), measured in the skin's font by
+// the toolkit's text measurement (the win build; the native build has none).
+TEST_F(MainList, EveryTextFitsItsControlInBothLanguages) {
+    if (QuorUI::MeasureTextWidth(skin, L"songti.12", L"0") == 0) GTEST_SKIP() << "no text measurement here";
+    rows->Apply(Lan({1}), 100, true);
+    using Args = std::vector<texts::Arg>;
+    struct Case {
+        const wchar_t* control;  // in the window, or a cell of the first row
+        const char* key;
+        Args args;
+        int inset = 0;  // where the text starts inside the control
+    } cases[] = {
+        {L"lan_found", "lan_found", {}},
+        {L"batch_btn", "batch_button", {}},
+        {L"device_count", "list_count", {{"n", "250"}}},
+        {L"device_count", "list_count_one", {}},
+        {L"device_count", "list_count_filtered", {{"m", "250"}, {"n", "250"}}},
+        {L"found_gif_panel", "search_info", {}, 30},
+        {L"mask", "search_hint", {}},
+        {L"auto_refresh", "auto_refresh", {}, 20},
+        {L"export_btn", "export_list", {}},
+        {L"ufound_message", "ufound_message", {}},
+        {L"refresh_failure_text",
+         "refresh_failed",
+         {{"since", "23:59:59"}, {"reason", "所选网卡 255.255.255.255 已不可用"}}},
+        {L"refresh_failure_nic", "adapter_choose", {}},
+        {L"lv_status", "list_missing", {}},
+        {L"lv_status", "state_online", {}},
+        {L"lv_status", "state_offline", {}},
+        {L"lv_status", "state_password_set", {}},
+        {L"lv_status", "state_no_password", {}},
+        {L"lv_new", "list_new", {}},
+        // The column titles.
+        {L"col_device", "lv_device", {}},
+        {L"col_sn", "sn_last_four", {}},
+        {L"col_status", "list_stauts", {}},
+        {L"col_ip", "list_ip", {}},
+        {L"col_mac", "list_mac_path", {}},
+        {L"col_version", "list_version", {}},
+        {L"col_operate", "list_operate", {}},
+    };
+    QuorUI::CQuorHeadCtrl* head = list->GetHeader();
+    for (const auto& [name, language] : skin.GetLanguages()) {
+        for (const Case& c : cases) {
+            const auto item = language.items.find(QuorUI::Utf8ToWide(c.key));
+            ASSERT_NE(item, language.items.end()) << c.key;
+            std::string pattern = QuorUI::WideToUtf8(item->second);
+            // The reason of the failure line in the table's own language.
+            Args args = c.args;
+            std::string reason;
+            if (std::string_view(c.key) == "refresh_failed") {
+                const auto gone = language.items.find(L"adapter_gone");
+                ASSERT_NE(gone, language.items.end());
+                reason = texts::fill(QuorUI::WideToUtf8(gone->second), {{"address", "255.255.255.255"}});
+                args[1].second = reason;
+            }
+            const std::wstring text = QuorUI::Utf8ToWide(texts::fill(pattern, args));
+            CQuorUIBase* control = nullptr;
+            if (std::wstring_view(c.control).substr(0, 4) == L"col_") {
+                control = QuorUI::FindDescendant(head->GetColumn(head->FindColumn(c.control))->container, L"title");
+            } else {
+                control = QuorUI::FindDescendant(root.get(), c.control);
+                if (control == nullptr) control = FindInRow(list->GetItem(0)->controls, c.control);
+            }
+            ASSERT_NE(control, nullptr) << QuorUI::WideToUtf8(c.control);
+            const int room = control->GetRect().Width() - c.inset;
+            EXPECT_LE(QuorUI::MeasureTextWidth(skin, L"songti.12", text), room)
+                << QuorUI::WideToUtf8(name) << ": " << c.key << " \"" << QuorUI::WideToUtf8(text) << "\" in "
+                << QuorUI::WideToUtf8(c.control);
+        }
+    }
+}
