@@ -36,7 +36,6 @@ inline constexpr char kListExhausted[] = "list_exhausted";
 inline constexpr char kProvisionMacInUse[] = "provision_mac_in_use";
 // A MAC or SN this program run has written into another box already.
 inline constexpr char kProvisionPairWritten[] = "provision_pair_written";
-inline constexpr char kListExhausted[] = "list_exhausted";
 // A write nobody answered and whose box was not found at the new MAC: the
 // list keeps the entry reserved until the technician has checked the box.
 inline constexpr char kProvisionUnknown[] = "provision_unknown";

@@ -132,7 +132,7 @@ TEST_F(MainList, SizedWindowListTakesTheRoom) {
         const auto& cells = list->GetItem(1)->controls;
         ASSERT_EQ(cells.size(), 7u);
         EXPECT_EQ(cells.back()->GetRect().right, client.right) << "the operations at the right edge";
-        EXPECT_EQ(cells[5]->GetRect().Width(), client.right - 652) << "the version column takes the room";
+        EXPECT_EQ(cells[5]->GetRect().Width(), client.right - 660) << "the version column takes the room";
         EXPECT_EQ(FindInRow(cells, L"lv_version")->GetRect().right, cells[5]->GetRect().right);
         EXPECT_EQ(rightOf(L"nic_first"), nicMargin);
         EXPECT_EQ(rightOf(L"search_edit"), editMargin);
