@@ -306,7 +306,7 @@ def test_own_addresses(app, chosen):
     rows = batch_rows(app, d)
     check([(r["ip"], r["planned"]) for r in rows] == [(f"10.0.0.{60 + i}", f"10.0.0.{60 + i}") for i in range(6)],
           f"each keeps its address: {rows}")
-    app.click(app.control(BATCH, "batch_start", d))
+    start(app, 6, d)
     d = wait_end(app, "the gateway-only run")
     check(run_line(app, d) == "完成：6 台设备均已生效。", f"the gateway-only summary: {run_line(app, d)}")
     writes = [(r["mac"].replace(":", "-"), r["fields"]["ip"], r["fields"]["gateway"])

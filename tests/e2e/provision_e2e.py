@@ -279,13 +279,13 @@ def main():
 
         # Replies cut before their status byte are no answer: nothing is taken for done.
         if open_provisioning(app, "10.77.90.4"):
-            check(text_of(app, "pwd_old") == entries[2][1], "the fourth box gets the pair the manual one left unused")
+            check(text_of(app, "pwd_old") == entries[3][1], "the fourth box gets the pair the manual one left unused")
             sent = len(requests(CMD_WRITE))
             press(app, "pwdchg_btn")
             got = wait_status(app, "未收到应答，该条目已保留", 15)
             check(got == "未收到应答，该条目已保留", f"an empty datagram to the write: {got!r}")
             check(len(requests(CMD_WRITE)) == sent + 1, "the write went out once")
-            line = list_lines(listfile)[4]
+            line = list_lines(listfile)[5]
             check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", status_of_line(line)) is not None,
                   f"the entry is reserved, not stamped used: {line!r}")
             app.screenshot("dialog-provision-no-answer", app.window(PWD)["rect"])
