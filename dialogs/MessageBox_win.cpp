@@ -62,8 +62,8 @@ void CMessageBox::OnCommand(int id) {
     switch (id) {
         case IDOK:
         case kOkCommand:
-            // Enter sends IDOK whatever the box shows: it answers "确定" only
-            // while that button is there; otherwise it just closes the box.
+            // IDOK answers "确定" only while that button is there; otherwise
+            // it just closes the box (Enter presses "关闭" then).
             if (okShown_) confirmed = 1;
             Close(id, okShown_);
             break;
