@@ -247,7 +247,9 @@ bool CWindowInput::AccessKeyDown(wchar_t key) {
     for (CQuorUIBase* c : marked) {
         if (!CanPress(c)) continue;
         if (c->DialogCode() & DlgButton) {
-            SetFocusControl(c, true);
+            // A push button is pressed where the focus is (as the dialog
+            // manager clicks it); a check box or radio button takes the focus.
+            if (!(c->DialogCode() & DlgPushButton)) SetFocusControl(c, true);
             c->PressByKey();
             return true;
         }

@@ -236,7 +236,12 @@ bool CUIWnd::DialogKey(unsigned message, std::uintptr_t wp, std::intptr_t lp) {
     k.alt = message == WM_SYSKEYDOWN && (lp & (1 << 29)) != 0;
     if (message == WM_SYSKEYDOWN && !k.alt) return false;
     if (k.key == VK_MENU || k.key == VK_SHIFT || k.key == VK_CONTROL) return false;
-    return input_->DialogKey(k);
+    const bool taken = input_->DialogKey(k);
+    // The system opens the window menu when Alt goes up after no other key:
+    // it must see the key that Alt came with, or the next keys go to a menu
+    // that is not shown. Without translation no WM_SYSCHAR (and no beep).
+    if (taken && k.alt) ::DefWindowProcW(Hwnd(Handle()), message, wp, lp);
+    return taken;
 }
 
 // --- the window procedure ---

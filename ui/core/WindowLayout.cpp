@@ -206,8 +206,16 @@ namespace {
 
 // A ring drawn over the control with its other attributes ("all" states),
 // so it scales with them.
-void AddRing(CQuorUIBase& control, const wchar_t* name, int lineType, int width, int round, const wchar_t* colour) {
+void AddRing(CQuorUIBase& control, const wchar_t* name, int lineType, int width, int round, const wchar_t* colour,
+             int inset = 0) {
     RoundrectAttribute ring;
+    const UIRect r = control.GetRect();
+    if (inset > 0 && r.Width() > 4 * inset && r.Height() > 4 * inset) {
+        ring.left = inset;
+        ring.top = inset;
+        ring.width = r.Width() - 2 * inset;
+        ring.height = r.Height() - 2 * inset;
+    }
     ring.name = name;
     ring.stateMask = 0x1FF;  // "all"
     ring.lineType = lineType;
@@ -228,7 +236,9 @@ void RemoveRing(CQuorUIBase& control, const wchar_t* name) {
 
 void AddFocusIndicator(CQuorUIBase& control) {
     if (control.GetKind() == KindEdit || HasFocusIndicator(control)) return;
-    AddRing(control, kFocusIndicatorName, 2 /* dotted */, 1, 0, L"RGB(181,181,181)");
+    // Inside a push button's edge, where its default ring does not cover it.
+    const int inset = (control.DialogCode() & DlgPushButton) ? 3 : 0;
+    AddRing(control, kFocusIndicatorName, 2 /* dotted */, 1, 0, L"RGB(181,181,181)", inset);
 }
 
 void RemoveFocusIndicator(CQuorUIBase& control) {

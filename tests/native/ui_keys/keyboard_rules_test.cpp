@@ -115,6 +115,7 @@ TEST_F(KeysTest, AccessKeysPressButtonsAndMoveToLabelledEdits) {
     input->SetFocusControl(Find(L"reset_input1"), false);
     EXPECT_TRUE(Key('C', false, true));
     EXPECT_EQ(bridge.Commands(true), std::vector<int>{kResetCancel}) << "Alt+C is 取消(&C)";
+    EXPECT_EQ(FocusName(), "reset_input1") << "a push button is pressed where the focus is";
     EXPECT_FALSE(Key('Z', false, true)) << "no control has Z";
 
     Build(L"207");
