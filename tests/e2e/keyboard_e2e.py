@@ -130,15 +130,20 @@ def open_reset_dialog(app):
                  what="the reset dialog with its first edit focused")
 
 
-def reset(app):
-    go_to_row(app, "10.77.90.2")
+def second_page(app, ip, page):
+    """The settings of the row `ip` by Enter, then the page after the wired
+    one: the page buttons are one radio group, Down chooses the next."""
+    go_to_row(app, ip)
     app.keys("Return")
-    app.wait_for(lambda d: app.window(SETTING, d) is not None, what="the settings of the reset stick")
-    # The page buttons are one radio group: the arrows choose the page.
+    app.wait_for(lambda d: app.window(SETTING, d) is not None, what=f"the settings of {ip}")
     app.tab_to(SETTING, "net_setting")
     app.keys("Down")
-    d = app.wait_for(lambda d: shown(app, SETTING, "ddns_reset_btn", d), what="Down chooses the reset page")
-    check(app.focused(SETTING, d) == "zelnet_reset", f"the focus moved with the page: {app.focused(SETTING, d)}")
+    return app.wait_for(lambda d: app.focused(SETTING, d) == page, what=f"Down chooses the page {page}")
+
+
+def reset(app):
+    second_page(app, "10.77.90.2", "zelnet_reset")
+    app.wait_for(lambda d: shown(app, SETTING, "ddns_reset_btn", d), what="the reset page")
     app.keys("Tab")
     check(app.focused(SETTING) == "ddns_reset_btn", f"Tab goes to the page's button: {app.focused(SETTING)}")
     open_reset_dialog(app)
@@ -190,12 +195,7 @@ def batch(app):
 
 
 def combo(app):
-    go_to_row(app, "10.77.90.3")
-    app.keys("Return")
-    app.wait_for(lambda d: app.window(SETTING, d) is not None, what="the settings of the box")
-    app.tab_to(SETTING, "net_setting")
-    app.keys("Down")
-    app.wait_for(lambda d: app.focused(SETTING, d) == "wifi_setting", what="Down chooses the WiFi page")
+    second_page(app, "10.77.90.3", "wifi_setting")
 
     def scanned(d):
         c = app.control(SETTING, "wifi_select", d)
