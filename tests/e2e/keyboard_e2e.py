@@ -24,8 +24,9 @@ from fendrel_ui import Fendrel, requests, run_flow, shown, text_of  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
-MAIN, BOX, SETTING, RESET, NIC, BATCH, DROPDOWN = 106, 206, 207, 208, 210, 218, 2
-CMD_DISCOVER, CMD_SET_NETWORK, CMD_RESET = 1, 3, 4
+MAIN, BOX, SETTING, RESET, NIC, PWD, BATCH, DROPDOWN = 106, 206, 207, 208, 210, 212, 218, 2
+CMD_DISCOVER, CMD_SET_NETWORK, CMD_RESET, CMD_MODE = 1, 3, 4, 15
+ROWS = 4
 
 
 def check(condition, what):
@@ -36,7 +37,7 @@ def check(condition, what):
 def idle(app):
     def done(d):
         lan = app.control(MAIN, "lan_found", d)
-        return lan is not None and lan["enabled"] and len(shown(app, MAIN, "lv_device", d)) == 3
+        return lan is not None and lan["enabled"] and len(shown(app, MAIN, "lv_device", d)) == ROWS
     return done
 
 
@@ -227,6 +228,33 @@ def combo(app):
     app.wait_gone(SETTING)
 
 
+def provisioning(app):
+    """Space on 写入, 浏览 and 设置模式 does what a click does; the mode boxes
+    tick by Space."""
+    go_to_row(app, "10.77.90.4")
+    app.keys("Return")
+    app.wait_for(lambda d: app.window(PWD, d) is not None, what="Enter on a KVM row opens the provisioning")
+    app.tab_to(PWD, "pwdchg_btn")
+    app.keys("space")
+    app.wait_for(lambda d: text_of(app, PWD, "pwdchg_result", d), what="Space on 写入 answers (no pair typed)")
+    app.tab_to(PWD, "browse_btn1", back=True)
+    before = text_of(app, PWD, "pwdchg_result")
+    app.keys("space")
+    time.sleep(2.0)  # the system's file dialog
+    app.keys("Escape")
+    app.wait_for(lambda d: text_of(app, PWD, "pwdchg_result", d) not in (None, "", before),
+                 what="Space on 浏览 opened the file dialog, Esc cancelled it")
+    app.tab_to(PWD, "check_mode_lan")
+    app.keys("space")
+    check(app.control(PWD, "check_mode_lan")["checked"], "Space ticks the LAN mode")
+    modes = len(requests(CMD_MODE))
+    app.tab_to(PWD, "modchg_btn")
+    app.keys("space")
+    app.wait_for(lambda d: len(requests(CMD_MODE)) == modes + 1, timeout=15, what="Space on 设置模式 sends the mode")
+    app.keys("Escape")
+    app.wait_gone(PWD)
+
+
 def adapter_popup(app):
     app.tab_to(MAIN, "nic_first")
     before = len(requests(CMD_DISCOVER))
@@ -253,12 +281,13 @@ def main():
     app = Fendrel(exe, artifacts, "keyboard").start(env={"FENDREL_RESET_SETTLE_MS": "500",
                                                           "FENDREL_RESTART_POLL_DELAY_MS": "100"})
     try:
-        app.wait_for(idle(app), timeout=30, what="three rows")
+        app.wait_for(idle(app), timeout=30, what="the rows")
         main_window_stays(app)
         settings_save(app)
         reset(app)
         batch(app)
         combo(app)
+        provisioning(app)
         adapter_popup(app)
         check(app.proc.poll() is None, "the program still runs")
         app.keys("alt+F4")

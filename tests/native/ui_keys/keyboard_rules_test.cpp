@@ -66,6 +66,15 @@ TEST_F(KeysTest, EscapePressesTheCancelButtonOrClosesByTheFrame) {
     EXPECT_EQ(sink.frameCloses, 1);
 }
 
+// The about box's web address is a link: Tab reaches it, Enter opens it.
+TEST_F(KeysTest, ALinkIsAStopThatEnterPresses) {
+    Build(L"205");
+    EXPECT_TRUE(Key(kKeyTab));
+    EXPECT_EQ(FocusName(), "web_link") << "the hidden close button is passed over";
+    EXPECT_TRUE(Key(kKeyReturn));
+    EXPECT_EQ(bridge.Commands(true), std::vector<int>{20500});
+}
+
 // The message box with only 关闭 shown: Enter closes it.
 TEST_F(KeysTest, EnterTakesTheCancelWhenTheDefaultIsNotShown) {
     Build(L"206");

@@ -31,9 +31,11 @@ std::string Name(const CQuorUIBase& c) {
     return WideToUtf8(c.GetName());
 }
 
-// Controls a user acts on: buttons, edits, combo boxes, lists.
+// Controls a user acts on: buttons, edits, combo boxes, lists, and the
+// statics that are links (a hand over them, an id to post).
 bool Acts(const CQuorUIBase& c) {
     const int kind = c.GetKind();
+    if (kind == KindStatic) return c.GetId() != 0 && c.GetCursorName() == L"hand";
     return kind == KindButton || kind == KindEdit || kind == KindComboBox || kind == KindListView;
 }
 
