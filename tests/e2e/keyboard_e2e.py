@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, requests, run_flow, shown, text_of  # noqa: E402
+from fendrel_ui import Fendrel, changed_pixels, requests, run_flow, shown, text_of  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
@@ -175,6 +175,24 @@ def reset(app):
     discovered(app, discoveries, "the discovery after the reset")
 
 
+def context_menu(app):
+    """The Apps key and Shift+F10 open the selection's menu beside the
+    current row; Esc closes it and nothing else."""
+    go_to_row(app, "10.77.90.2")
+    row = [r for r in app.rows() if r["row_current"]][0]
+    x, y = row["rect"][0] + 40, (row["rect"][1] + row["rect"][3]) // 2
+    for key in ("Menu", "shift+F10"):
+        before = app.screenshot("keyboard-menu-before")
+        app.keys(key, settle=1.0)
+        after = app.screenshot("keyboard-menu-" + key.replace("+", "-"))
+        diff = changed_pixels(before, after, [x + 4, y + 4, x + 110, y + 60])
+        check(diff > 300, f"{key} opens the row's menu ({diff} pixels changed)")
+        app.keys("Escape", settle=0.8)
+        gone = changed_pixels(before, app.screenshot("keyboard-menu-closed"), [x + 4, y + 4, x + 110, y + 60])
+        check(gone < 50, f"Esc closes the menu opened by {key} ({gone} pixels still changed)")
+    check(app.proc.poll() is None and app.window(MAIN) is not None, "Esc in the menu leaves the window open")
+
+
 def batch(app):
     """Two rows selected, the batch dialog by its access key, then Tab to 关闭
     and Enter: nothing is sent."""
@@ -285,6 +303,7 @@ def main():
         main_window_stays(app)
         settings_save(app)
         reset(app)
+        context_menu(app)
         batch(app)
         combo(app)
         provisioning(app)
