@@ -257,25 +257,10 @@ bool CWindowInput::AccessKeyDown(wchar_t key) {
             SetFocusControl(c, true);
             return true;
         }
-        // A label: the stop that follows it in the tree.
-        const std::vector<CQuorUIBase*> chain = FocusChain(root_);
-        bool after = false;
-        for (CQuorUIBase* n = root_->FirstChild(); n;) {
-            if (n == c) after = true;
-            if (after && n != c && std::find(chain.begin(), chain.end(), n) != chain.end()) {
-                SetFocusControl(n, true);
-                return true;
-            }
-            // Depth-first, as the chain is found.
-            if (!n->Children().empty() && n->GetKind() == KindPanel && n->IsVisible()) {
-                n = n->FirstChild();
-                continue;
-            }
-            CQuorUIBase* up = n;
-            n = nullptr;
-            for (; up && up != root_; up = up->GetParent()) {
-                if ((n = up->NextSibling())) break;
-            }
+        // A label: the stop that follows it.
+        if (CQuorUIBase* stop = StopAfter(root_, c)) {
+            SetFocusControl(stop, true);
+            return true;
         }
     }
     return false;

@@ -138,6 +138,15 @@ std::vector<CQuorUIBase*> FocusChain(CQuorUIBase* root) {
     return chain;
 }
 
+CQuorUIBase* StopAfter(CQuorUIBase* root, CQuorUIBase* control) {
+    if (!root || !control) return nullptr;
+    const std::vector<CQuorUIBase*> chain = FocusChain(root);
+    for (CQuorUIBase* c = StepForward(root, control, false); c; c = StepForward(root, c, true)) {
+        if (std::find(chain.begin(), chain.end(), c) != chain.end()) return c;
+    }
+    return nullptr;
+}
+
 std::vector<CQuorUIBase*> RadioGroupOf(CQuorUIBase* control) {
     std::vector<CQuorUIBase*> group;
     if (!control || !IsRadio(*control) || !control->GetParent()) return group;

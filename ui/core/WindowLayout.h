@@ -19,7 +19,10 @@ enum class WindowState : int { Normal = 0, Maximised = 1, Minimised = 2 };
 class CWindowPlacement {
 public:
     WindowState State() const { return state_; }
-    bool IsMaximised() const { return state_ == WindowState::Maximised || (state_ == WindowState::Minimised && remembered_ == WindowState::Maximised); }
+    bool IsMaximised() const {
+        return state_ == WindowState::Maximised ||
+               (state_ == WindowState::Minimised && remembered_ == WindowState::Maximised);
+    }
 
     // Remembers `current` and answers where the window goes: the work area.
     UIRect Maximise(const UIRect& current, const UIRect& workArea);
@@ -58,6 +61,9 @@ int SystemWheelScrollLines();
 std::vector<CQuorUIBase*> FocusChain(CQuorUIBase* root);
 CQuorUIBase* NextFocusControl(CQuorUIBase* root, CQuorUIBase* from);
 CQuorUIBase* PreviousFocusControl(CQuorUIBase* root, CQuorUIBase* from);
+// The first stop of the chain after `control` in tree order (the edit a
+// label names); null when none follows.
+CQuorUIBase* StopAfter(CQuorUIBase* root, CQuorUIBase* control);
 // The visible, enabled buttons of a control's radio group among its
 // siblings, in tree order (with the control itself); empty for no group.
 std::vector<CQuorUIBase*> RadioGroupOf(CQuorUIBase* control);

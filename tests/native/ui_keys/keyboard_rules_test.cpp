@@ -7,7 +7,9 @@
 
 #include "tests/native/ui_keys/KeysFixture.h"
 #include "ui/controls/QuorButton.h"
+#include "ui/core/AccessKeys.h"
 #include "ui/core/WindowLayout.h"
+#include "ui/skin/Utf.h"
 
 namespace {
 
@@ -18,6 +20,24 @@ using QuorUI::kKeyEscape;
 using QuorUI::kKeyReturn;
 using QuorUI::kKeyRight;
 using QuorUI::kKeyTab;
+
+// The marks of the language tables: the key, and the text as a reader names it.
+TEST(AccessKeyTexts, TheMarkedLetterAndTheTextWithoutMarks) {
+    struct Case {
+        const wchar_t* text;
+        wchar_t key;
+        const wchar_t* plain;
+    } cases[] = {
+        {L"&Save", L'S', L"Save"},         {L"Co&py", L'P', L"Copy"},
+        {L"保存(&s)", L'S', L"保存"},      {L"IP地址(&I)：", L'I', L"IP地址："},
+        {L"A && B", 0, L"A & B"},          {L"no key", 0, L"no key"},
+        {L"trailing &", 0, L"trailing &"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuorUI::AccessKeyOf(c.text), c.key) << QuorUI::WideToUtf8(c.text);
+        EXPECT_EQ(QuorUI::WithoutAccessKey(c.text), c.plain) << QuorUI::WideToUtf8(c.text);
+    }
+}
 
 constexpr int kResetOk = 60400;
 constexpr int kResetCancel = 60500;
