@@ -43,6 +43,8 @@ protected:
 
 private:
     void OpenSelectedManagementSite();
+    // Makes `which` (one of the box's two buttons) the window's default.
+    void SetDefaultButton(QuorUI::CQuorUIBase* which);
 
     bool okShown_ = false;  // "确定" is on the box: only then is IDOK an OK
     // The default answer is the declining button: Enter (IDOK) declines.

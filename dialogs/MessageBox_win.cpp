@@ -1,7 +1,10 @@
 #include "dialogs/MessageBox.h"
 
+#include "ui/controls/QuorButton.h"
+
 #include "dialogs/OpenUrl.h"
 #include "dialogs/WebLinks.h"
+#include "ui/controls/QuorButton.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
 
@@ -47,6 +50,7 @@ int CMessageBox::Show(HWND owner, const MessageRequest& request) {
 void CMessageBox::OnOpen(LPARAM init) {
     okShown_ = false;
     declineIsDefault_ = false;
+    SetDefaultButton(ui_.ok);
     const auto* request = reinterpret_cast<const MessageRequest*>(init);
     if (request == nullptr) return;
     std::visit(Overloaded{
@@ -56,8 +60,9 @@ void CMessageBox::OnOpen(LPARAM init) {
                        if (!m.confirmText.empty() && ui_.ok != nullptr) ui_.ok->SetText(m.confirmText);
                        if (!m.declineText.empty() && ui_.close != nullptr) ui_.close->SetText(m.declineText);
                        declineIsDefault_ = m.declineIsDefault;
-                       // The default button has the focus: a key that
-                       // presses the focused button answers safely too.
+                       // The safe answer is the default, drawn so, and has the
+                       // focus: Enter, wherever it is pressed, answers safely.
+                       SetDefaultButton(declineIsDefault_ ? ui_.close : ui_.ok);
                        if (declineIsDefault_ && ui_.close != nullptr) ui_.close->SetFocus();
                        AddLine(m.text, false);
                    },
@@ -69,9 +74,9 @@ void CMessageBox::OnOpen(LPARAM init) {
 void CMessageBox::OnCommand(int id) {
     switch (id) {
         case IDOK:
-            // Enter sends IDOK whatever the box shows: it answers with the
-            // default button, "确定" only while that button is there and is
-            // the default; otherwise it just closes the box.
+            // IDOK (from a caller; Enter presses the focused or the default
+            // button itself) answers with the default: "确定" only while that
+            // button is there and is the default; otherwise it just closes.
             if (okShown_ && !declineIsDefault_) confirmed = 1;
             Close(id, okShown_ && !declineIsDefault_);
             break;
@@ -92,6 +97,11 @@ void CMessageBox::OnCommand(int id) {
         default:
             break;
     }
+}
+
+void CMessageBox::SetDefaultButton(QuorUI::CQuorUIBase* which) {
+    for (QuorUI::CQuorUIBase* control : {ui_.ok, ui_.close})
+        if (auto* button = dynamic_cast<QuorUI::CQuorButton*>(control)) button->SetDefault(control == which);
 }
 
 void CMessageBox::OpenSelectedManagementSite() {

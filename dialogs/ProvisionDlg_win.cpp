@@ -18,6 +18,7 @@
 #include "runtime/UserState.h"
 #include "shell/App.h"
 #include "ui/controls/QuorButton.h"
+#include "ui/controls/QuorButtonCommon.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/StallMeter.h"
@@ -66,9 +67,17 @@ const std::string& CProvisionDlg::ListPath() {
     return ListPathStore();
 }
 
-BOOL CProvisionDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
+BOOL CProvisionDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT&) {
     if (message != WM_COMMAND) return FALSE;
     if (LOWORD(wparam) == IDCANCEL) CloseDialog(-1);
+    // The mouse acts on the press (OnPress); Space, Enter and access keys
+    // come as the command, which a click also posts on its release.
+    if (lparam == QuorUI::kCommandFromKey) {
+        for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse, static_cast<CQuorUIBase*>(ui_.standard),
+                               static_cast<CQuorUIBase*>(ui_.sdk), static_cast<CQuorUIBase*>(ui_.lan)}) {
+            if (c != nullptr && (c->GetId() & 0xFFFF) == LOWORD(wparam)) OnPress(c, 0, {});
+        }
+    }
     // The manual box ticks when the button comes up over it (a press dragged
     // off changes nothing): the edits follow its tick then.
     if (LOWORD(wparam) == kCmdManual) {

@@ -96,8 +96,14 @@ private:
     // The batch button is usable with two or more rows selected.
     void UpdateBatchCommand();
     void OnSearchChanged(QuorUI::CQuorUIBase* edit);
-    // A key for the list or the window; true when it was taken.
-    bool OnKey(UINT key);
+    // A key (WM_KEYDOWN or WM_SYSKEYDOWN) for the list or the window; true
+    // when it was taken: Esc clears the filter (and never closes), F5
+    // discovers, Ctrl+F goes to the filter, the Apps key and Shift+F10 open
+    // the selection's menu, Enter on the list opens the current row's gear.
+    bool OnKey(UINT message, UINT key);
+    // The focus is in the list (or nowhere yet).
+    bool ListHasFocus() const;
+    void ContextMenuAtCurrentRow();
 
     // The actions on the selected appliance, one each.
     void Diagnose();

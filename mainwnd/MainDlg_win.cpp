@@ -190,8 +190,8 @@ void CMainDlg::OnInitDialog() {
 
 void CMainDlg::OnCommand(int id) {
     switch (id) {
-        case IDOK:
         case IDCANCEL:
+            // Alt+F4, the frame's close button: never a key of the window's own.
             CloseDialog(id);
             break;
         case kCmdDiscover:
@@ -251,17 +251,57 @@ void CMainDlg::OnCommand(int id) {
 }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && msg->hwnd == Window() && OnKey(static_cast<UINT>(msg->wParam))) return TRUE;
+    const bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+    if (key && msg->hwnd == Window() && OnKey(msg->message, static_cast<UINT>(msg->wParam))) return TRUE;
     return CDialogBase::PreTranslateMessage(msg);
 }
 
-bool CMainDlg::OnKey(UINT key) {
+bool CMainDlg::ListHasFocus() const {
+    if (list_ == nullptr) return false;
+    // Nothing focused counts as the list: it has the focus from the start.
+    const CQuorUIBase* focus = QuorUI::GetFocusControl(Window());
+    if (focus == nullptr || focus == root_) return true;
+    for (const CQuorUIBase* c = focus; c != nullptr; c = c->GetParent()) {
+        if (c == list_) return true;
+    }
+    return false;
+}
+
+void CMainDlg::ContextMenuAtCurrentRow() {
+    if (list_ == nullptr) return;
+    // Beside the current row, as the Apps key opens a list's menu.
+    const QuorUI::CQuorListView::Row* row = list_->GetItem(list_->GetCurrent());
+    const QuorUI::UIRect at = row != nullptr && !row->hidden ? row->rect : list_->GetRect();
+    POINT screen{at.left + 40, at.top + (row != nullptr ? at.Height() / 2 : 40)};
+    ClientToScreen(Window(), &screen);
+    ShowContextMenu(screen);
+}
+
+bool CMainDlg::OnKey(UINT message, UINT key) {
     const bool ctrl = KeyHeld(VK_CONTROL);
+    const bool shift = KeyHeld(VK_SHIFT);
+    // F10 is a system key; Shift+F10 opens the menu as the Apps key does.
+    if (message == WM_SYSKEYDOWN) {
+        if (key != VK_F10 || !shift) return false;
+        ContextMenuAtCurrentRow();
+        return true;
+    }
     const bool inSearch = search_ != nullptr && search_->HasFocus();
-    if (key == VK_ESCAPE && search_ != nullptr && !search_->GetText().empty()) {
-        // Esc clears the filter first; on an empty one it closes as before.
-        search_->SetText(L"");
-        OnSearchChanged(search_);
+    if (key == VK_ESCAPE) {
+        // Esc clears the filter; it never closes the window (Alt+F4, the
+        // frame's close button and the menu do).
+        if (search_ != nullptr && !search_->GetText().empty()) {
+            search_->SetText(L"");
+            OnSearchChanged(search_);
+        }
+        return true;
+    }
+    if (key == VK_F5) {
+        if (lanFound_ == nullptr || lanFound_->IsEnabled()) StartDiscovery();
+        return true;
+    }
+    if (key == VK_APPS) {
+        ContextMenuAtCurrentRow();
         return true;
     }
     if (ctrl && key == 'S') {
@@ -274,7 +314,9 @@ bool CMainDlg::OnKey(UINT key) {
     }
     // The filter applies as it is typed: Enter there closes nothing.
     if (inSearch) return key == VK_RETURN;
-    if (list_ == nullptr || rows_ == nullptr) return false;
+    // The other keys are the list's only while it has the focus; elsewhere
+    // the window's rules move the focus and press buttons.
+    if (rows_ == nullptr || !ListHasFocus()) return false;
     if (ctrl && key == 'A') {
         list_->SelectAll();
         UpdateBatchCommand();
@@ -284,7 +326,12 @@ bool CMainDlg::OnKey(UINT key) {
         CopySelected(ID_MENU_COPY_ROWS);
         return true;
     }
-    const bool taken = list_->OnNavigationKey(key, KeyHeld(VK_SHIFT));
+    if (key == VK_RETURN) {
+        // What the current row's gear opens.
+        if (list_->GetCurrent() >= 0) SettingsOrProvisioning();
+        return true;
+    }
+    const bool taken = list_->OnNavigationKey(key, shift);
     UpdateBatchCommand();
     return taken;
 }

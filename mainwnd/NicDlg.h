@@ -37,6 +37,7 @@ private:
     void OnInitDialog();
     void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
     void OnRowCreated(void* data, void* value, std::vector<QuorUI::CQuorUIBase*>& row);
+    void OnRowActivated(int row);
     void Choose();
     // Places the popup; with `show`, also shows it topmost and focuses the
     // list (an adapter list that arrives after the user dismissed the popup

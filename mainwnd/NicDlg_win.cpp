@@ -75,7 +75,11 @@ void CNicDlg::OnInitDialog() {
         tTop_ = FindNamed(root_, L"t.top");
         tBottom_ = FindNamed(root_, L"t.bottom");
     }
-    if (list_ != nullptr) list_->RowCreated.Connect(this, &CNicDlg::OnRowCreated);
+    if (list_ != nullptr) {
+        list_->RowCreated.Connect(this, &CNicDlg::OnRowCreated);
+        // Enter on the list chooses its current row, as a click on it does.
+        list_->RowActivated.Connect(this, &CNicDlg::OnRowActivated);
+    }
     adapters_.clear();
     checkedRow = -1;
     rowIndex_ = 0;
@@ -107,6 +111,10 @@ void CNicDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
         for (AdapterInfo& adapter : adapters_) list_->InsertItem(&adapter, std::wstring(), 0);
     }
     PositionPopup(IsWindowVisible(Window()) != FALSE);
+}
+
+void CNicDlg::OnRowActivated(int) {
+    Choose();
 }
 
 void CNicDlg::OnRowCreated(void* data, void*, std::vector<CQuorUIBase*>& row) {

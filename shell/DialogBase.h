@@ -64,8 +64,9 @@ public:
     // The window this dialog was opened over; null for the desktop.
     HWND Parent() const { return parent_; }
 
-    // Keyboard messages (but WM_CHAR) and mouse messages go to the dialog
-    // navigation of this window.
+    // Key presses go to the keyboard rules of the skinned window they are
+    // for (Tab, Enter, Escape, arrows in radio groups, access keys); the
+    // rest is dispatched as usual.
     BOOL PreTranslateMessage(MSG* msg) override;
 
     HWND Window() const { return window_; }

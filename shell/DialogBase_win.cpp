@@ -139,7 +139,8 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
     }
     resultCode = 0;
     closed_ = false;
-    HWND window = keep_ && window_ != nullptr && IsWindow(window_) ? Reopen(parent, init) : CreateModeless(parent, init);
+    HWND window =
+        keep_ && window_ != nullptr && IsWindow(window_) ? Reopen(parent, init) : CreateModeless(parent, init);
     // A dialog that closed while it opened (it refused to) is never shown.
     if (window != nullptr && !closed_) {
         ShowWindow(window, SW_SHOW);
@@ -250,7 +251,19 @@ BOOL CDialogBase::PreTranslateMessage(MSG* msg) {
     const bool key = m >= WM_KEYDOWN && m <= WM_UNICHAR && m != WM_CHAR;
     const bool mouse = m >= WM_MOUSEMOVE && m <= WM_XBUTTONDBLCLK;
     if (!key && !mouse) return FALSE;
-    return IsDialogMessageW(window_, msg);
+    // A window of real controls (no skin) keeps the system's dialog manager.
+    const HWND top = msg->hwnd != nullptr ? GetAncestor(msg->hwnd, GA_ROOT) : nullptr;
+    if (QuorUI::GetSkinWindow(msg->hwnd) == nullptr && QuorUI::GetSkinWindow(top) == nullptr) {
+        return IsDialogMessageW(window_, msg);
+    }
+    // A skinned window keeps the dialog manager's keyboard rules itself: its
+    // controls are windowless, so IsDialogMessage would see no buttons and
+    // make every Enter the dialog's OK, whatever had the focus. A key for a
+    // window of this loop (this dialog, or a popup of it) goes to the rules
+    // of its own skinned window; what they leave is translated and
+    // dispatched as usual.
+    if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return FALSE;
+    return QuorUI::TranslateDialogKey(msg->hwnd, m, msg->wParam, msg->lParam) ? TRUE : FALSE;
 }
 
 }  // namespace fendrel

@@ -322,6 +322,37 @@ class Fendrel:
     def key(self, *keys):
         self._xdotool("key", *keys)
 
+    # --- the keyboard ---
+    def focused(self, template_id, dump=None):
+        """The name of the window's focused control ("" for none); None
+        without the window."""
+        w = self.window(template_id, dump)
+        return None if w is None else w.get("focus", "")
+
+    def wait_focus(self, template_id, name, timeout=10):
+        """Waits until the window's focus is on `name`; returns that dump."""
+        return self.wait_for(lambda d: self.focused(template_id, d) == name, timeout=timeout,
+                             what=f"the focus on {name} in window {template_id}")
+
+    def keys(self, *keys, settle=0.25):
+        """Presses each key in turn (xdotool names: "Tab", "shift+Tab",
+        "alt+o"), letting the program paint after each."""
+        for k in keys:
+            self._xdotool("key", k)
+            time.sleep(settle)
+
+    def tab_to(self, template_id, name, limit=30, back=False):
+        """Presses Tab (Shift+Tab with `back`) until `name` has the focus;
+        returns the names the focus passed, in order, ending with `name`."""
+        passed = []
+        for _ in range(limit):
+            self.keys("shift+Tab" if back else "Tab")
+            now = self.focused(template_id)
+            passed.append(now)
+            if now == name:
+                return passed
+        raise AssertionError(f"Tab never reached {name} in window {template_id}: {passed}")
+
     def wait_gone(self, template_id, timeout=10):
         """Waits until no window of the template is in the dump."""
         return self.wait_for(lambda d: self.window(template_id, d) is None, timeout, f"window {template_id} to close")

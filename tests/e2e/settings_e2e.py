@@ -236,10 +236,11 @@ def reset_dialog(app, sn_second, success):
     if success:
         press(app, SETTING, "ddns_reset_btn")
     else:
-        # OK (Enter) on the reset page does that page's work: the reset
-        # dialog, never a wired save.
+        # OK on the reset page (by its access key: Enter would press the
+        # focused page button) does that page's work: the reset dialog,
+        # never a wired save.
         saves = len(requests(CMD_SET_NETWORK))
-        app.key("Return")
+        app.key("alt+o")
     d = app.wait_for(lambda d: app.window(RESET, d) is not None and shown(app, RESET, "reset_input3", d),
                      what="the reset dialog")
     time.sleep(0.3)

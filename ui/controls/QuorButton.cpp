@@ -32,6 +32,8 @@ const AttributeTable<CQuorButton>& CQuorButton::Attributes() {
         A::Field<&B::type_, ButtonTypeValue>(L"type", L"push"),
         A::Set<&B::checked_, BoolValue, &B::SetChecked>(L"check", L"false"),
         A::Field<&B::group_, IntValue>(L"group", L"0"),
+        A::Field<&B::default_, BoolValue>(L"default", L"false"),
+        A::Field<&B::cancel_, BoolValue>(L"cancel", L"false"),
     };
     return table;
 }
@@ -122,6 +124,22 @@ void CQuorButton::ToggleByKey() {
     SetChecked(!IsChecked());
 }
 
+unsigned CQuorButton::DialogCode() const {
+    unsigned code = DlgButton;
+    if (type_ == ButtonType::Push) code |= DlgPushButton;
+    if (type_ == ButtonType::Radio) code |= DlgRadio;
+    if (default_) code |= DlgDefault;
+    if (cancel_) code |= DlgCancel;
+    return code;
+}
+
+bool CQuorButton::PressByKey() {
+    if (!IsVisible() || !IsEnabled() || !GetHost()) return false;
+    ToggleByKey();
+    PostCommand(*this, 0, kCommandFromKey);
+    return true;
+}
+
 void CQuorButton::OnKeyDown(unsigned key, unsigned /*flags*/) {
     if (!IsVisible() || !IsEnabled() || !HasFocus() || !GetHost()) return;
     const bool shift = IsKeyHeld(KeyShift);
@@ -138,7 +156,7 @@ void CQuorButton::OnKeyDown(unsigned key, unsigned /*flags*/) {
         case KeyReturn:
         case KeySpace:
             ToggleByKey();
-            PostCommand(*this);
+            PostCommand(*this, 0, kCommandFromKey);
             break;
         default:
             break;

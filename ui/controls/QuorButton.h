@@ -33,6 +33,16 @@ public:
     // Focus movement keys and Enter / Space, only while visible, enabled and
     // focused.
     void OnKeyDown(unsigned key, unsigned flags) override;
+    // A button; "default" and "cancel" make it the window's default
+    // (Enter) and cancel (Escape) button.
+    unsigned DialogCode() const override;
+    int DialogGroup() const override { return type_ == ButtonType::Radio ? group_ : 0; }
+    // As Space: a check button toggles, a radio button takes its group, and
+    // WM_COMMAND is posted.
+    bool PressByKey() override;
+    // Makes it the window's default button, or not (a question whose safe
+    // answer is its declining button).
+    void SetDefault(bool on) { default_ = on; }
 
     // Sets the flag and the checked / unchecked state. Checking a radio
     // button with a group unchecks the other buttons of that group among its
@@ -56,6 +66,8 @@ private:
     ButtonType type_ = ButtonType::Push;
     std::uint8_t checked_ = 0;
     int group_ = 0;
+    bool default_ = false;
+    bool cancel_ = false;
 };
 
 }  // namespace QuorUI

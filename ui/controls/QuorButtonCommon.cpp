@@ -28,11 +28,11 @@ bool IsKeyHeld(unsigned key) {
     return query ? query(key) : PlatformKeyHeld(key);
 }
 
-void PostCommand(const CQuorUIBase& control, unsigned code) {
+void PostCommand(const CQuorUIBase& control, unsigned code, std::intptr_t lparam) {
     if (!control.GetHost()) return;
     const auto id = static_cast<std::uint32_t>(control.GetId()) & 0xFFFFu;
     const auto wparam = static_cast<std::uintptr_t>(id | ((code & 0xFFFFu) << 16));
-    HostBridge().PostHostMessage(control.GetHost(), kMsgCommand, wparam, 0);
+    HostBridge().PostHostMessage(control.GetHost(), kMsgCommand, wparam, lparam);
 }
 
 bool ShowHot(CQuorUIBase& control) {

@@ -106,9 +106,43 @@ void CQuorComboBox::OnLButtonUp(unsigned keys, UIPoint point) {
     CQuorPanel::OnLButtonUp(keys, point);
 }
 
+unsigned CQuorComboBox::DialogCode() const {
+    return DlgWantArrows | (dropped_ ? unsigned{DlgWantEnter | DlgWantEscape} : 0u);
+}
+
 void CQuorComboBox::OnKeyDown(unsigned key, unsigned /*flags*/) {
     if (key == KeyTab && GetHost()) {
         HostBridge().PostHostMessage(GetHost(), kMsgNextDlgCtl, IsKeyHeld(KeyShift) ? 1 : 0, 0);
+        return;
+    }
+    if (!IsEnabled() || !IsVisible() || !HasFocus()) return;
+    CQuorDropWindow* drop = DropWindow();
+    if (!drop) return;
+    const bool open = drop->IsShowingFor(this);
+    switch (key) {
+        case KeyF4:
+            if (open) {
+                drop->Close();
+            } else {
+                drop->ShowFor(this);
+            }
+            break;
+        case KeyUp:
+        case KeyDown:
+            if (open) {
+                drop->MoveChoice(key == KeyUp ? -1 : 1);
+            } else {
+                drop->ShowFor(this);
+            }
+            break;
+        case KeyReturn:
+            if (open) drop->TakeChoice();
+            break;
+        case KeyEscape:
+            if (open) drop->Close();
+            break;
+        default:
+            break;
     }
 }
 

@@ -50,7 +50,12 @@ public:
 
     void OnLButtonDown(unsigned keys, UIPoint point) override;
     void OnLButtonUp(unsigned keys, UIPoint point) override;
+    // F4 (and Alt+Down, which the window hands on as F4) opens and closes
+    // the list; in the open list the arrows choose, Enter takes and Escape
+    // closes; Up and Down on a closed combo open it.
     void OnKeyDown(unsigned key, unsigned flags) override;
+    // The arrows; Enter and Escape too while the list is open.
+    unsigned DialogCode() const override;
     void OnKillFocus() override;
 
     // (combo, index): the current index was set.

@@ -184,6 +184,27 @@ void CQuorDropWindow::OnRowLButtonUp(int index, CQuorUIBase* control, unsigned k
     Close();
 }
 
+void CQuorDropWindow::MoveChoice(int step) {
+    if (!visible_ || !combo_ || !list_ || list_->GetRowCount() == 0) return;
+    if (list_->GetCurrent() < 0 && combo_->GetCurSel() >= 0 && combo_->GetCurSel() < list_->GetRowCount()) {
+        list_->SelectItem(combo_->GetCurSel(), true);
+        list_->EnsureRowVisible(combo_->GetCurSel());
+        return;
+    }
+    for (int i = 0; i < (step < 0 ? -step : step); ++i) {
+        list_->OnNavigationKey(step < 0 ? CQuorListView::KeyUp : CQuorListView::KeyDown, false);
+    }
+}
+
+void CQuorDropWindow::TakeChoice() {
+    const int index = list_ && visible_ ? list_->GetCurrent() : -1;
+    if (index < 0) {
+        Close();
+        return;
+    }
+    OnRowLButtonUp(index, nullptr, 0, {});
+}
+
 void CQuorDropWindow::OnRowMouseMove(int /*index*/, CQuorUIBase* /*control*/, unsigned /*keys*/, UIPoint /*point*/) {
     // The list keeps its own hover style; nothing more to do here.
 }

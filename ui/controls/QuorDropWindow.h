@@ -52,6 +52,12 @@ public:
     void ShowFor(CQuorComboBox* combo);
     // Hides the popup; the combo is no longer dropped.
     void Close();
+    // The keyboard in the open list: `step` rows down (up when negative)
+    // from the row chosen so far (the combo's current string at first).
+    void MoveChoice(int step);
+    // Enter: the row chosen so far is taken as a click on it would take it;
+    // the list closes either way.
+    void TakeChoice();
     // A combo being destroyed: closed without touching it.
     void Forget(const CQuorComboBox* combo);
 

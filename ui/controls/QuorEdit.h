@@ -78,6 +78,8 @@ public:
     // empty and the edit is not focused, and hands the text to the service.
     void SetText(std::wstring raw) override;
     bool IsFocusable() const override { return true; }
+    // The caret keys are the edit's; Enter and Escape stay with the window.
+    unsigned DialogCode() const override { return DlgWantArrows; }
     void OnSetFocus() override;
     void OnKillFocus() override;
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;

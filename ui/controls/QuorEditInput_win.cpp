@@ -12,8 +12,9 @@ bool CQuorEdit::FilterMessage(unsigned message, std::uintptr_t wparam, std::intp
     const auto l = static_cast<LPARAM>(lparam);
 
     if (msg == WM_GETDLGCODE) {
-        // Only the focused edit speaks for the window. Enter and Escape stay
-        // with the dialog (they are commands 1 and 2) except in a writable
+        // Only the focused edit speaks for the window, to whoever asks the
+        // system's way (the window's own keyboard rules ask DialogCode).
+        // Enter and Escape stay with the window except in a writable
         // multi-line edit, where Ctrl+Enter breaks a line; Tab moves through
         // the toolkit's own focus order.
         if (!HasFocus()) return false;

@@ -84,6 +84,12 @@ public:
     std::unique_ptr<CQuorUIBase> Clone() const override;
     void SaveAttributes(CXMLAttribute& writer) const override;
     bool IsFocusable() const override { return false; }
+    // The arrows (and the page keys) move the caret; Enter activates the
+    // current row when a receiver listens to RowActivated.
+    unsigned DialogCode() const override;
+    // The navigation keys while the focus is in the list (the list or a
+    // row), and Enter (RowActivated with the current row).
+    void OnKeyDown(unsigned key, unsigned flags) override;
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     bool OnMouseWheel(unsigned keys, short delta, UIPoint point) override;
     void OnLButtonUp(unsigned keys, UIPoint point) override;
@@ -173,6 +179,8 @@ public:
     RowSignal RowLButtonDblClk;
     RowSignal RowRButtonDown;
     RowSignal RowRButtonUp;
+    // Enter on the list: (the current row); not emitted without one.
+    sigslot::signal1<int> RowActivated;
     RowCreatedSignal RowCreated;
     CurrentChangedSignal CurrentChanged;
 

@@ -2,6 +2,7 @@
 // of the mouse notifications its rows relay (QuorListView.cpp holds the rest).
 #include <algorithm>
 
+#include "ui/controls/QuorButtonCommon.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/QuorScrollbar.h"
 
@@ -80,6 +81,20 @@ int CQuorListView::ShownRowFrom(int from, int direction, int steps) const {
         if (++moved >= steps) break;
     }
     return found;
+}
+
+unsigned CQuorListView::DialogCode() const {
+    return DlgWantArrows | (RowActivated.ConnectionCount() > 0 ? unsigned{DlgWantEnter} : 0u);
+}
+
+void CQuorListView::OnKeyDown(unsigned key, unsigned /*flags*/) {
+    if (!IsVisible() || !IsEnabled()) return;
+    if (key == KeyReturn) {
+        if (current_ >= 0 && current_ < GetRowCount() && !rows_[static_cast<std::size_t>(current_)].hidden)
+            RowActivated(current_);
+        return;
+    }
+    OnNavigationKey(key, (multiple_ && IsKeyHeld(KeyShift)));
 }
 
 bool CQuorListView::OnNavigationKey(unsigned key, bool extend) {

@@ -391,6 +391,13 @@ void CQuorStatic::OnRButtonUp(unsigned keys, UIPoint point) {
 
 void CQuorStatic::OnKeyDown(unsigned key, unsigned /*flags*/) {
     if (selectable_ && (key == KeyC || key == L'c') && IsKeyHeld(KeyControl)) CopySelection();
+    if (key == KeySpace && HasFocus()) PressByKey();
+}
+
+bool CQuorStatic::PressByKey() {
+    if (GetTab() < 0 || !IsVisible() || !IsEnabled() || !GetHost()) return false;
+    PostCommand(*this, 0, kCommandFromKey);
+    return true;
 }
 
 void CQuorStatic::OnKillFocus() {

@@ -79,7 +79,12 @@ public:
     // The copy menu of a selectable static.
     void OnRButtonUp(unsigned keys, UIPoint point) override;
     // Ctrl+C copies the selection of a selectable static.
+    // Ctrl+C copies a selectable static's selection; Space presses a link.
     void OnKeyDown(unsigned key, unsigned flags) override;
+    // A static in the tab order is a link: Enter and Space press it, as a
+    // click does (WM_COMMAND with its id).
+    unsigned DialogCode() const override { return GetTab() >= 0 ? unsigned{DlgButton} : 0u; }
+    bool PressByKey() override;
     void OnKillFocus() override;
     // Draws the selection over the static's own drawing, then the children.
     void PaintChildren(UISurface& surface, const UIRect& update) override;

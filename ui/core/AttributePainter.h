@@ -24,6 +24,9 @@ struct PaintContext {
     UIPoint cursor;        // control coordinates; for the cursor-following image
     // The control's text attribute of a name (mark-up "font" pieces); may be empty.
     std::function<const TextAttribute*(const std::wstring&)> findTextAttribute;
+    // "&" marks an access key (underlined) in the control's text: a button's
+    // text, or one from the language tables.
+    bool accessKeys = false;
 };
 
 // An image attribute in its placement. Fills an empty "rectpos" with the

@@ -100,7 +100,8 @@ UIPoint DrawRun(const PaintContext& ctx, const TextAttribute& attribute, std::ws
         UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
         r.left += startX;
         const UIColor color = ctx.resources.ParseColor(attribute.textColor);
-        const TextFormat format = FormatOf(attribute);
+        TextFormat format = FormatOf(attribute);
+        format.prefix = ctx.accessKeys;
         const auto glow = attribute.light ? ctx.target.GlowText(r, text, format, font, color, attribute.glowSize)
                                           : UISurface::GlowResult::Unavailable;
         if (glow == UISurface::GlowResult::Failed) return {0, 0};
@@ -180,7 +181,9 @@ void DrawLine(const PaintContext& ctx, const LineAttribute& attribute) {
 void DrawControlText(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view controlText) {
     if (attribute.ownerText) {
         const std::wstring own = ctx.resources.ResolveText(attribute.text);
-        DrawAttributeText(ctx, attribute, own.empty() ? controlText : std::wstring_view(own), RunMode::Draw);
+        PaintContext keyed = ctx;
+        keyed.accessKeys = ctx.accessKeys || (!attribute.text.empty() && attribute.text[0] == L'@');
+        DrawAttributeText(keyed, attribute, own.empty() ? controlText : std::wstring_view(own), RunMode::Draw);
     } else {
         DrawAttributeText(ctx, attribute, controlText, RunMode::Draw);
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "runtime/Log.h"
+#include "ui/core/AccessKeys.h"
 #include "ui/core/AttributeTable.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinValues.h"
@@ -100,6 +101,18 @@ void CQuorUIBase::ParseAttributes(const CXMLAttribute& reader) {
 
 void CQuorUIBase::SaveAttributes(CXMLAttribute& writer) const {
     Attributes().Write(*this, writer);
+}
+
+wchar_t CQuorUIBase::AccessKey() const {
+    if (const wchar_t key = AccessKeyOf(GetText())) return key;
+    // A button whose text attributes carry their own text.
+    for (const auto& a : drawAttributes_) {
+        if (a->kind != DrawKind::Text) continue;
+        const auto& text = static_cast<const TextAttribute&>(*a);
+        if (!text.ownerText || text.text.empty()) continue;
+        if (const wchar_t key = AccessKeyOf(manager_ ? manager_->ResolveText(text.text) : text.text)) return key;
+    }
+    return 0;
 }
 
 std::wstring CQuorUIBase::GetText() const {

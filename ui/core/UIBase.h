@@ -70,6 +70,21 @@ enum ControlKind : int {
     KindShadowRoot = 21,
 };
 
+// What a control asks of the keys the window's keyboard rules would take
+// otherwise, and what it is to those rules (the dialog manager's
+// WM_GETDLGCODE for windowless controls).
+enum DialogCodeFlag : unsigned {
+    DlgWantArrows = 0x001,  // the arrow keys move inside the control
+    DlgWantTab = 0x002,
+    DlgWantEnter = 0x004,
+    DlgWantEscape = 0x008,
+    DlgButton = 0x010,      // Enter presses it, as Space does
+    DlgPushButton = 0x020,  // takes the default look while it has the focus
+    DlgDefault = 0x040,     // the window's default button
+    DlgCancel = 0x080,      // the window's cancel: Escape presses it
+    DlgRadio = 0x100,       // one of a radio group (DialogGroup)
+};
+
 // Messages a control sends or posts to its host; the first parameter is the
 // control id, the second packs x (low 16 bits) and y (high 16 bits).
 enum HostMessage : unsigned {
@@ -265,6 +280,14 @@ public:
     virtual void SaveAttributes(CXMLAttribute& writer) const;
     virtual void SetHost(WindowHandle host);
     virtual bool PassesKeys() const { return keydown_; }
+    // The keys the control wants and what it is to the keyboard rules
+    // (DialogCodeFlag); nothing in the base.
+    virtual unsigned DialogCode() const { return 0; }
+    // The radio group the control belongs to; 0 for none.
+    virtual int DialogGroup() const { return 0; }
+    // What Space does on the control, for Enter and access keys; false when
+    // a key cannot press it.
+    virtual bool PressByKey() { return false; }
 
     // --- painting: the win build composites; the native build draws nothing ---
     // Draws the control into its own surface and copies the part under
@@ -321,6 +344,11 @@ public:
 
     int GetKind() const { return kind_; }
     int GetTab() const { return tab_; }
+    // In the window's tab order: a declared "tab" position, or focusable.
+    bool IsTabStop() const { return tab_ >= 0 || IsFocusable(); }
+    // The access key of the control's text ("&Save", "保存(&S)"): the
+    // letter, upper case; 0 without one.
+    wchar_t AccessKey() const;
     void SetTab(int tab) { tab_ = tab; }
     const std::wstring& GetBkColorText() const { return bkColor_; }
     const std::wstring& GetRawText() const { return text_; }

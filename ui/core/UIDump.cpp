@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ui/core/AccessKeys.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/Utf.h"
 
@@ -12,7 +13,7 @@ namespace {
 // A secret is dumped as the screen shows it: one dot per character.
 std::wstring DumpedText(const CQuorUIBase& control) {
     const std::wstring text = control.GetText();
-    return control.HidesText() ? std::wstring(text.size(), L'\x25CF') : text;
+    return control.HidesText() ? std::wstring(text.size(), L'\x25CF') : WithoutAccessKey(text);
 }
 
 std::string RectJson(const UIRect& r) {
@@ -40,7 +41,15 @@ std::string DrawJson(const CQuorUIBase& control) {
     return out;
 }
 
-void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible, int depth, std::string& out) {
+std::string KeyJson(const CQuorUIBase& control, const CQuorUIBase* focus) {
+    std::string out;
+    if (&control == focus) out += ", \"focused\": true";
+    if (const wchar_t key = control.AccessKey()) out += ", \"accesskey\": " + JsonQuote(std::wstring(1, key));
+    return out;
+}
+
+void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible, int depth, const CQuorUIBase* focus,
+                  std::string& out) {
     for (const auto& child : control.Children()) {
         const bool visible = parentVisible && child->IsVisible();
         if (out.back() != '[') out += ",";
@@ -51,8 +60,8 @@ void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible
                ", \"enabled\": " + (child->IsEnabled() ? "true" : "false") +
                ", \"checked\": " + ((child->GetState() & StateChecked) ? "true" : "false") +
                ", \"text\": " + JsonQuote(DumpedText(*child)) + ", \"depth\": " + std::to_string(depth) +
-               DrawJson(*child) + "}";
-        DumpControls(*child, origin, visible, depth + 1, out);
+               DrawJson(*child) + KeyJson(*child, focus) + "}";
+        DumpControls(*child, origin, visible, depth + 1, focus, out);
     }
 }
 
@@ -93,10 +102,15 @@ std::string JsonQuote(const std::wstring& text) {
 
 std::string DumpWindowJson(const CQuorUIBase& root, const std::string& handle, const std::wstring& title,
                            const std::wstring& templateId, const UIRect& windowRect, UIPoint origin, bool shown) {
+    // Where the keyboard is: the window's focus control, unless that is the
+    // root itself (nothing focused).
+    const CQuorUIBase* focus = root.GetHost() ? HostBridge().FocusControl(root.GetHost()) : nullptr;
+    if (focus == &root) focus = nullptr;
     std::string out = "{\"window\": \"" + handle + "\", \"title\": " + JsonQuote(title) +
                       ", \"id\": " + JsonQuote(templateId) + ", \"rect\": " + RectJson(windowRect) +
-                      ", \"visible\": " + (shown && root.IsVisible() ? "true" : "false") + ", \"controls\": [";
-    DumpControls(root, origin, root.IsVisible(), 1, out);
+                      ", \"visible\": " + (shown && root.IsVisible() ? "true" : "false") +
+                      ", \"focus\": " + JsonQuote(focus ? focus->GetName() : std::wstring()) + ", \"controls\": [";
+    DumpControls(root, origin, root.IsVisible(), 1, focus, out);
     return out + "]}";
 }
 

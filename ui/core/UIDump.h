@@ -14,7 +14,10 @@
 // it and all its ancestors are. A control with named image attributes (the
 // pictures the program sets, such as a WiFi network's icon) also has
 // "images": {"name": "picture", ...}, and one with text attributes has
-// "textcolor", the colour of its first.
+// "textcolor", the colour of its first. The window names its focused control
+// in "focus" (empty when nothing has the focus) and that control has
+// "focused": true; a control with an access key has "accesskey": "S", and its
+// text is given without the key's marks ("保存(&S)" reads "保存").
 #pragma once
 
 #include <string>

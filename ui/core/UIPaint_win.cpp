@@ -32,7 +32,8 @@ public:
                {control.GetRect().Width(), control.GetRect().Height()},
                control.GetAlpha(),
                wantCursor ? CursorOver(control) : UIPoint{-1, -1},
-               [&control](const std::wstring& name) -> const TextAttribute* { return control.FindTextAttribute(name); }} {}
+               [&control](const std::wstring& name) -> const TextAttribute* { return control.FindTextAttribute(name); },
+               control.GetKind() == KindButton || (!control.GetRawText().empty() && control.GetRawText()[0] == L'@')} {}
     const PaintContext& Context() const { return ctx_; }
 
 private:

@@ -115,6 +115,13 @@ protected:
     void TrackMouseLeave() override;
     void CloseDropDown() override;
     void EnsureVisible(CQuorUIBase* control) override;
+    void CloseByFrame() override;
+
+public:
+    // The window's keyboard rules for a key message (CWindowInput::DialogKey).
+    bool DialogKey(unsigned message, std::uintptr_t wp, std::intptr_t lp);
+
+private:
 
 private:
     struct Impl;      // the state beside the tree (UIWndImpl.h)
@@ -156,6 +163,14 @@ bool RenderSkinnedWindow(WindowHandle hwnd, UISurface& image);
 // is routed; the combo boxes' drop-down closes from here. Null for none.
 using DropDownPressHook = void (*)(CSkinManager& manager, WindowHandle pressed);
 void SetDropDownPressHook(DropDownPressHook hook);
+
+// The keyboard rules of the skinned window that a key message (WM_KEYDOWN,
+// WM_SYSKEYDOWN) is for, run before the message is translated and
+// dispatched: true when they took it. A program's message loop calls this
+// in place of the dialog manager's IsDialogMessage.
+bool TranslateDialogKey(WindowHandle hwnd, unsigned message, std::uintptr_t wp, std::intptr_t lp);
+// The focus control of a skinned window, or null.
+CQuorUIBase* GetFocusControl(WindowHandle hwnd);
 
 // Window messages of the layer.
 inline constexpr unsigned kMsgBeforePaint = 7893;  // wParam: the back buffer's drawing context

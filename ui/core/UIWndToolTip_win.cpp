@@ -2,11 +2,14 @@
 // window, made on first need, with a tool over each shown control that has
 // a tooltip text.
 #include "ui/core/UIWndImpl.h"
+
 // after windows.h, which it needs
 #include <commctrl.h>
 
 #include <utility>
 #include <vector>
+
+#include "ui/core/AccessKeys.h"
 
 namespace QuorUI {
 
@@ -49,7 +52,8 @@ void CUIWnd::UpdateToolTip(CQuorUIBase* control) {
         if (r.IsEmpty() || c->GetRawToolTip().empty()) {
             DropToolTip(c);
         } else if (EnsureToolTipWindow()) {
-            std::wstring text = c->GetToolTipCached();
+            // A button's text as its tooltip reads without its access key.
+            std::wstring text = WithoutAccessKey(c->GetToolTipCached());
             const auto [tool, fresh] = impl_->tools.try_emplace(c);
             if (fresh || tool->second.rect != r || tool->second.text != text) {
                 tool->second = {r, text};

@@ -107,6 +107,7 @@ bool CUIWnd::Attach(WindowHandle hwnd, int templateId) {
     }
     root_ = std::unique_ptr<CQuorWnd, void (*)(CQuorWnd*)>(tree.release(), tree.get_deleter());
     input_ = std::make_unique<CWindowInput>(root_.get(), *this);
+    input_->UpdateDefaultLook();
 
     const LONG_PTR style = ::GetWindowLongPtrW(Hwnd(hwnd), GWL_STYLE);
     impl_->hasCaption = (style & WS_CAPTION) == WS_CAPTION;
@@ -169,6 +170,7 @@ bool CUIWnd::Rebuild() {
     root_ = std::unique_ptr<CQuorWnd, void (*)(CQuorWnd*)>(tree.release(), tree.get_deleter());
     root_->SetShadow(std::move(shadow));
     input_ = std::make_unique<CWindowInput>(root_.get(), *this);
+    input_->UpdateDefaultLook();
     RECT client{};
     ::GetClientRect(hwnd, &client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);
@@ -217,6 +219,29 @@ void CUIWnd::CloseDropDown() {
 
 void CUIWnd::EnsureVisible(CQuorUIBase* control) {
     if (root_) root_->ScrollIntoView(control);
+}
+
+void CUIWnd::CloseByFrame() {
+    ::PostMessageW(Hwnd(Handle()), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool CUIWnd::DialogKey(unsigned message, std::uintptr_t wp, std::intptr_t lp) {
+    if (!input_ || !root_ || root_->GetKind() == KindShadowRoot) return false;
+    if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) return false;
+    KeyStroke k;
+    k.key = static_cast<unsigned>(wp);
+    k.shift = ::GetKeyState(VK_SHIFT) < 0;
+    k.ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    // Bit 29 of a system key: Alt is held (F10 alone is a system key too).
+    k.alt = message == WM_SYSKEYDOWN && (lp & (1 << 29)) != 0;
+    if (message == WM_SYSKEYDOWN && !k.alt) return false;
+    if (k.key == VK_MENU || k.key == VK_SHIFT || k.key == VK_CONTROL) return false;
+    const bool taken = input_->DialogKey(k);
+    // The system opens the window menu when Alt goes up after no other key:
+    // it must see the key that Alt came with, or the next keys go to a menu
+    // that is not shown. Without translation no WM_SYSCHAR (and no beep).
+    if (taken && k.alt) ::DefWindowProcW(Hwnd(Handle()), message, wp, lp);
+    return taken;
 }
 
 // --- the window procedure ---
@@ -306,6 +331,27 @@ bool RenderSkinnedWindow(WindowHandle hwnd, UISurface& image) {
 bool RebuildSkin(WindowHandle hwnd) {
     CUIWnd* w = CUIWnd::FromHandle(hwnd);
     return w && w->Rebuild();
+}
+
+namespace {
+
+CUIWnd* SkinnedWindowOf(WindowHandle hwnd) {
+    if (CUIWnd* w = CUIWnd::FromHandle(hwnd)) return w;
+    // A key for a native child (a control holding a real window) is its
+    // skinned top window's.
+    return hwnd ? CUIWnd::FromHandle(::GetAncestor(Hwnd(hwnd), GA_ROOT)) : nullptr;
+}
+
+}  // namespace
+
+bool TranslateDialogKey(WindowHandle hwnd, unsigned message, std::uintptr_t wp, std::intptr_t lp) {
+    CUIWnd* w = SkinnedWindowOf(hwnd);
+    return w && w->DialogKey(message, wp, lp);
+}
+
+CQuorUIBase* GetFocusControl(WindowHandle hwnd) {
+    CUIWnd* w = CUIWnd::FromHandle(hwnd);
+    return w && w->InputOrNull() ? w->Input().Focus() : nullptr;
 }
 
 CQuorWnd* GetSkinWindow(WindowHandle hwnd) {

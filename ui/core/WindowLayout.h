@@ -5,6 +5,8 @@
 // the answers to the real window.
 #pragma once
 
+#include <vector>
+
 #include "ui/core/UITypes.h"
 
 namespace QuorUI {
@@ -17,7 +19,10 @@ enum class WindowState : int { Normal = 0, Maximised = 1, Minimised = 2 };
 class CWindowPlacement {
 public:
     WindowState State() const { return state_; }
-    bool IsMaximised() const { return state_ == WindowState::Maximised || (state_ == WindowState::Minimised && remembered_ == WindowState::Maximised); }
+    bool IsMaximised() const {
+        return state_ == WindowState::Maximised ||
+               (state_ == WindowState::Minimised && remembered_ == WindowState::Maximised);
+    }
 
     // Remembers `current` and answers where the window goes: the work area.
     UIRect Maximise(const UIRect& current, const UIRect& workArea);
@@ -46,12 +51,22 @@ int WheelScrollPixels(int delta, int lines);
 // The system's wheel-scroll-lines setting (3 where there is no system).
 int SystemWheelScrollLines();
 
-// Keyboard focus order. Next and previous walk the tree depth-first from
-// `from`: siblings in order, entering panels and returning to the parent's
-// siblings, skipping controls that are not focusable, visible and enabled.
-// Null `from`, or a walk that finds nothing, gives the first tab control.
+// Keyboard focus order. The chain holds the tab stops (a "tab" position, or
+// focusable) that are visible and enabled, found depth-first (entering
+// panels, never lists, edits or combo boxes): those with a position first, in
+// its order, then the rest in tree order. A radio group is one stop, its
+// checked button (or its first). Next and previous go round the chain from
+// `from` (or from the ancestor of it that is in the chain); null `from`
+// gives the first.
+std::vector<CQuorUIBase*> FocusChain(CQuorUIBase* root);
 CQuorUIBase* NextFocusControl(CQuorUIBase* root, CQuorUIBase* from);
 CQuorUIBase* PreviousFocusControl(CQuorUIBase* root, CQuorUIBase* from);
+// The first stop of the chain after `control` in tree order (the edit a
+// label names); null when none follows.
+CQuorUIBase* StopAfter(CQuorUIBase* root, CQuorUIBase* control);
+// The visible, enabled buttons of a control's radio group among its
+// siblings, in tree order (with the control itself); empty for no group.
+std::vector<CQuorUIBase*> RadioGroupOf(CQuorUIBase* control);
 
 // The dotted round rectangle that marks the keyboard focus.
 inline constexpr wchar_t kFocusIndicatorName[] = L"__@123focus_item";
@@ -59,6 +74,13 @@ inline constexpr wchar_t kFocusIndicatorName[] = L"__@123focus_item";
 void AddFocusIndicator(CQuorUIBase& control);
 void RemoveFocusIndicator(CQuorUIBase& control);
 bool HasFocusIndicator(const CQuorUIBase& control);
+
+// The ring of the window's default push button (the focused push button
+// takes it while it has the focus).
+inline constexpr wchar_t kDefaultLookName[] = L"__@124default_item";
+void AddDefaultLook(CQuorUIBase& control);
+void RemoveDefaultLook(CQuorUIBase& control);
+bool HasDefaultLook(const CQuorUIBase& control);
 
 // The shadow window's rectangle: the host's rectangle grown by the edges.
 struct ShadowEdges {

@@ -184,7 +184,7 @@ TEST_F(MessageBoxTest, PlainWithOkThenCloseTellTheOwnerAndSetConfirmed) {
     Pump(100);
     EXPECT_EQ(g_closed, (std::vector<WPARAM>{1, 0}));
 
-    // Without OK only "关闭" shows; Escape closes with command 2.
+    // Without OK only "关闭" shows; Escape is that button (the box's cancel).
     request = PlainMessage{text};
     TestBox fresh;
     bool okHidden = false;
@@ -193,12 +193,13 @@ TEST_F(MessageBoxTest, PlainWithOkThenCloseTellTheOwnerAndSetConfirmed) {
         okHidden = !b.Shown(L"ok_btn") && b.Shown(L"close_btn");
         Xdotool(L"key Escape");
     };
-    EXPECT_EQ(fresh.Show(owner, request), IDCANCEL);
+    EXPECT_EQ(fresh.Show(owner, request), 30500);
     EXPECT_TRUE(okHidden);
     EXPECT_EQ(fresh.confirmed, 0);
 }
 
-// Enter sends IDOK whatever the box shows: without "确定" it only closes.
+// Enter presses the default "确定"; where the box shows none, its "关闭",
+// which confirms nothing.
 TEST_F(MessageBoxTest, EnterOnABoxWithoutOkIsNoConfirmation) {
     TestBox box;
     const MessageRequest request = PlainMessage{L"连接失败，请重试"};
@@ -206,7 +207,7 @@ TEST_F(MessageBoxTest, EnterOnABoxWithoutOkIsNoConfirmation) {
         Pump(200);
         Xdotool(L"key Return");
     };
-    EXPECT_EQ(box.Show(owner, request), IDOK);
+    EXPECT_EQ(box.Show(owner, request), 30500);
     EXPECT_EQ(box.confirmed, 0);
     Pump(100);
     EXPECT_EQ(g_closed, std::vector<WPARAM>{0});
@@ -250,13 +251,15 @@ TEST_F(MessageBoxTest, ANamedQuestionShowsItsWordsAndEnterDeclines) {
 // A run whose skin cannot be applied does not open, and keeps nothing of the
 // run before; a device dialog tells the user it could not open.
 std::vector<std::wstring> g_notices;
-void RecordNotice(HWND, const wchar_t* text) { g_notices.push_back(text); }
+void RecordNotice(HWND, const wchar_t* text) {
+    g_notices.push_back(text);
+}
 
 TEST_F(MessageBoxTest, WithoutItsSkinADialogDoesNotOpen) {
     TestBox box;
     const MessageRequest request = PlainMessage{L"一"};
     box.onShown = [&](TestBox&) { Xdotool(L"key Escape"); };
-    EXPECT_EQ(box.Show(owner, request), IDCANCEL);
+    EXPECT_EQ(box.Show(owner, request), 30500) << "Escape: the box's 关闭";
     {
         ScopedAppSkin none(nullptr);
         box.onShown = [&](TestBox& b) { b.ShowResultPanel(true, L"stale"); };

@@ -48,3 +48,37 @@ TEST(UIDump, ControlsInScreenCoordinatesWithInheritedVisibility) {
     EXPECT_FALSE(c["enabled"].asBool());
     EXPECT_EQ(c["depth"].asInt(), 2);
 }
+
+// Where the keyboard is, and the access keys: the window names its focused
+// control, the control is marked, and a keyed text reads without its marks.
+TEST(UIDump, NamesTheFocusedControlAndAccessKeys) {
+    fendrel_test::RecordingBridge bridge;
+    CQuorUIBase root;
+    root.SetHost(fendrel_test::FakeHost());
+    root.SetRect({0, 0, 200, 100});
+    for (const wchar_t* name : {L"ok_btn", L"cancel_btn"}) {
+        auto button = std::make_unique<CQuorUIBase>();
+        button->SetName(name);
+        root.AddChild(std::move(button));
+    }
+    root.Children()[0]->SetText(L"确定(&O)");
+    root.Children()[1]->SetText(L"&Cancel");
+    bridge.focus = root.Children()[1].get();
+
+    Json::Value doc;
+    const std::string json = DumpWindowJson(root, "0x10", L"t", L"208", {0, 0, 200, 100}, {0, 0});
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    ASSERT_TRUE(reader->parse(json.data(), json.data() + json.size(), &doc, &errors)) << errors << json;
+    EXPECT_EQ(doc["focus"].asString(), "cancel_btn");
+    EXPECT_FALSE(doc["controls"][0].isMember("focused"));
+    EXPECT_TRUE(doc["controls"][1]["focused"].asBool());
+    EXPECT_EQ(doc["controls"][0]["text"].asString(), "确定");
+    EXPECT_EQ(doc["controls"][0]["accesskey"].asString(), "O");
+    EXPECT_EQ(doc["controls"][1]["text"].asString(), "Cancel");
+
+    bridge.focus = &root;
+    const std::string none = DumpWindowJson(root, "0x10", L"t", L"208", {0, 0, 200, 100}, {0, 0});
+    EXPECT_NE(none.find("\"focus\": \"\""), std::string::npos) << "the root itself is no focused control";
+}
