@@ -225,7 +225,7 @@ TEST_F(MessageBoxTest, ANamedQuestionShowsItsWordsAndEnterDeclines) {
         words = b.Find(L"ok_btn")->GetText() + L"|" + b.Find(L"close_btn")->GetText();
         Xdotool(L"key Return");
     };
-    EXPECT_EQ(box.Show(owner, request), IDOK);
+    EXPECT_EQ(box.Show(owner, request), 30500) << "Enter presses the default 取消";
     EXPECT_EQ(words, L"开始|取消");
     EXPECT_EQ(box.confirmed, 0);
     box.onShown = [&](TestBox& b) {
@@ -241,8 +241,8 @@ TEST_F(MessageBoxTest, ANamedQuestionShowsItsWordsAndEnterDeclines) {
         words = b.Find(L"ok_btn")->GetText() + L"|" + b.Find(L"close_btn")->GetText();
         Xdotool(L"key Return");
     };
-    EXPECT_EQ(box.Show(owner, ConfirmMessage{L"?"}), IDOK);
-    EXPECT_EQ(words, L"确定|关闭");
+    EXPECT_EQ(box.Show(owner, ConfirmMessage{L"?"}), 30600) << "Enter presses the default 确定";
+    EXPECT_EQ(words, L"确定(&O)|关闭(&C)");
     EXPECT_EQ(box.confirmed, 1) << "a plain question's Enter is its 确定";
     Pump(100);
     EXPECT_EQ(g_closed, (std::vector<WPARAM>{0, 1, 1}));

@@ -351,7 +351,16 @@ TEST_F(MainList, EveryTextFitsItsControlInBothLanguages) {
                 reason = texts::fill(QuorUI::WideToUtf8(gone->second), {{"address", "255.255.255.255"}});
                 args[1].second = reason;
             }
-            const std::wstring text = QuorUI::Utf8ToWide(texts::fill(pattern, args));
+            // Drawn as the window draws it: an access key's "&" is not a letter.
+            const std::wstring raw = QuorUI::Utf8ToWide(texts::fill(pattern, args));
+            std::wstring text;
+            for (std::size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] == L'&' && i + 1 < raw.size() && raw[i + 1] == L'&')
+                    ++i;  // "&&": one "&"
+                else if (raw[i] == L'&')
+                    continue;  // the mark
+                text += raw[i];
+            }
             CQuorUIBase* control = nullptr;
             if (std::wstring_view(c.control).substr(0, 4) == L"col_") {
                 control = QuorUI::FindDescendant(head->GetColumn(head->FindColumn(c.control))->container, L"title");
