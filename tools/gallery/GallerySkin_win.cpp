@@ -6,6 +6,7 @@
 
 #include "ui/controls/Controls.h"
 #include "ui/controls/QuorListView.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/Image.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
@@ -68,7 +69,8 @@ LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND GallerySkin::OpenWindow(std::wstring_view idOrName, int x, int y, DWORD extraStyle) {
     const std::wstring id = FindTemplate(idOrName);
     const SkinWindowEntry* entry = id.empty() ? nullptr : manager_.FindWindowTemplate(id);
-    WindowPtr probe = id.empty() ? WindowPtr(nullptr, [](CQuorWnd*) {}) : manager_.CreateWindowFromTemplate(id, nullptr);
+    WindowPtr probe =
+        id.empty() ? WindowPtr(nullptr, [](CQuorWnd*) {}) : manager_.CreateWindowFromTemplate(id, nullptr);
     if (entry == nullptr || !probe) return nullptr;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
@@ -86,7 +88,11 @@ HWND GallerySkin::OpenWindow(std::wstring_view idOrName, int x, int y, DWORD ext
         style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         if (frame->FindChild(L"btnSysmax") != nullptr) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
     }
-    const UIRect design = probe->GetDesignRect();
+    // The template's size at the DPI its window will have (ui/core/Dpi.h).
+    const int dpi = WindowDpi(nullptr);
+    borders = {ScaleToDpi(borders.left, dpi), ScaleToDpi(borders.top, dpi), ScaleToDpi(borders.right, dpi),
+               ScaleToDpi(borders.bottom, dpi)};
+    const UIRect design = RescaleRect(probe->GetDesignRect(), kBaseDpi, dpi);
     const std::wstring text = probe->GetRawText().empty() ? entry->name : probe->GetRawText();
     probe.reset();
     HWND hwnd = CreateWindowExW(0, L"FendrelGalleryWindow", text.c_str(), style, x, y,
@@ -100,9 +106,13 @@ HWND GallerySkin::OpenWindow(std::wstring_view idOrName, int x, int y, DWORD ext
     return hwnd;
 }
 
-CQuorUIBase& Root(CQuorWnd& window) { return window; }
+CQuorUIBase& Root(CQuorWnd& window) {
+    return window;
+}
 
-UISize WindowSize(const CQuorWnd& window) { return {window.GetRect().Width(), window.GetRect().Height()}; }
+UISize WindowSize(const CQuorWnd& window) {
+    return {window.GetRect().Width(), window.GetRect().Height()};
+}
 
 bool PaintWindow(CQuorWnd& window, UISurface& target) {
     const UISize size = WindowSize(window);

@@ -146,7 +146,7 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
         charFormat.crTextColor = formatEnabled ? edit.textColor_ : kDisabledTextColor;
         HFONT font = nullptr;
         if (!edit.fontId_.empty() && edit.GetManager())
-            font = static_cast<HFONT>(edit.GetManager()->FindFont(edit.fontId_));
+            font = static_cast<HFONT>(edit.GetManager()->FindFont(edit.fontId_, edit.GetDpi()));
         LOGFONTW lf{};
         if (font && GetObjectW(font, sizeof(lf), &lf) == sizeof(lf)) {
             charFormat.dwMask |= CFM_SIZE | CFM_OFFSET | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;

@@ -8,11 +8,21 @@
 // to it; the host is in QuorEditTextHost.h, the message filter and drawing
 // in QuorEditInput_win.cpp.
 #include "ui/controls/QuorEditTextHost.h"
+#include "ui/core/Dpi.h"
 
 namespace QuorUI {
 
 void CQuorEdit::TextServiceDeleter::operator()(TextService* service) const {
     delete service;
+}
+
+void CQuorEdit::OnDpiChanged(int from, int to) {
+    margins_ = {RescaleDpi(margins_.left, from, to), RescaleDpi(margins_.top, from, to),
+                RescaleDpi(margins_.right, from, to), RescaleDpi(margins_.bottom, from, to)};
+    if (!service_ || !service_->services) return;
+    // The font made for the new DPI becomes the service's default format.
+    service_->BuildFormats();
+    service_->services->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
 }
 
 void CQuorEdit::CreateTextService() {

@@ -42,7 +42,7 @@ void CQuorGroupBox::Paint(UISurface& target, const UIRect& update) {
     own.SetClipRect(source);
 
     CSkinResourcesAdapter resources(*GetManager());
-    const FontHandle font = resources.FindFont(font_);
+    const FontHandle font = resources.FindFont(font_, GetDpi());
     const std::wstring text = GetText();
     const UISize extent = text.empty() ? UISize{0, own.Metrics(font).height} : own.TextExtent(text, font);
     const UIRect band{kTitleIndent, 0, kTitleIndent + extent.cx, extent.cy};

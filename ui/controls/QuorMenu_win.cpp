@@ -417,7 +417,7 @@ void CQuorMenu::MeasureItem(void* data) {
     int textWidth = 0;
     if (const TextAttribute* caption = skin_->item.caption.FindText(L"normal")) {
         UISurface probe;
-        if (probe.Create(1, 1)) textWidth = probe.TextExtent(text, res.FindFont(caption->font)).cx;
+        if (probe.Create(1, 1)) textWidth = probe.TextExtent(text, res.FindFont(caption->font, caption->dpi)).cx;
     }
     mis->itemHeight = static_cast<UINT>(skin_->item.height);
     mis->itemWidth = static_cast<UINT>(skin_->ItemWidth(textWidth));
@@ -470,7 +470,7 @@ void CQuorMenu::DrawItem(const void* data) {
     if (const TextAttribute* desc = part.description.FindText(state);
         desc != nullptr && extras != extras_.end() && !extras->second.description.empty()) {
         const std::wstring& d = extras->second.description;
-        const int width = s.TextExtent(d, res.FindFont(desc->font)).cx;
+        const int width = s.TextExtent(d, res.FindFont(desc->font, desc->dpi)).cx;
         const int end = item.right - kMenuTextPadding;
         DrawSkinText(s, res, *desc, {end - width - desc->left, textRect.top, end, textRect.bottom}, d);
     }

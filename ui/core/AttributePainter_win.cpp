@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/core/Dpi.h"
 #include "ui/core/DrawLayout.h"
 #include "ui/core/Image.h"
 #include "ui/core/TextMarkup.h"
@@ -62,9 +63,31 @@ bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRe
     if (image == nullptr) return false;
     FillWholeSource(attribute, *image);
     const std::uint8_t alpha = ImageAlphaByte(alphaPercent);
-    for (const auto& piece : NinePartCut(attribute.rectpos, dst, attribute.margins, attribute.onlyBorder)) {
-        DrawInMode(*image, target, piece.dst, piece.src, piece.corner ? PaintMode::Normal : attribute.paintMode,
-                   transparent, alpha);
+    const int dpi = attribute.dpi;
+    if (dpi == kBaseDpi) {
+        for (const auto& piece : NinePartCut(attribute.rectpos, dst, attribute.margins, attribute.onlyBorder)) {
+            DrawInMode(*image, target, piece.dst, piece.src, piece.corner ? PaintMode::Normal : attribute.paintMode,
+                       transparent, alpha);
+        }
+        return true;
+    }
+    // At another scale the image's pixels are drawn that much larger: the
+    // cut's corners and a 1:1 picture are stretched to their scaled size.
+    const Margins& m = attribute.margins;
+    const Margins dm{ScaleToDpi(m.left, dpi), ScaleToDpi(m.top, dpi), ScaleToDpi(m.right, dpi),
+                     ScaleToDpi(m.bottom, dpi)};
+    for (const auto& piece : NinePartCut(attribute.rectpos, dst, m, attribute.onlyBorder, dm)) {
+        const PaintMode mode = piece.corner ? PaintMode::Stretch : attribute.paintMode;
+        if (mode != PaintMode::Normal) {
+            DrawInMode(*image, target, piece.dst, piece.src, mode, transparent, alpha);
+            continue;
+        }
+        const int w = std::min(ScaleToDpi(piece.src.Width(), dpi), piece.dst.Width());
+        const int h = std::min(ScaleToDpi(piece.src.Height(), dpi), piece.dst.Height());
+        if (w <= 0 || h <= 0) continue;
+        const UIRect src =
+            UIRect::FromSize(piece.src.left, piece.src.top, UnscaleFromDpi(w, dpi), UnscaleFromDpi(h, dpi));
+        image->DrawStretch(target, UIRect::FromSize(piece.dst.left, piece.dst.top, w, h), src, transparent, alpha);
     }
     return true;
 }
@@ -95,7 +118,7 @@ enum class RunMode { Draw, DrawAndMeasure, Measure };
 // reads it).
 UIPoint DrawRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX,
                 RunMode mode) {
-    FontHandle font = ctx.resources.FindFont(attribute.font);
+    FontHandle font = ctx.resources.FindFont(attribute.font, attribute.dpi);
     if (mode != RunMode::Measure) {
         UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
         r.left += startX;
@@ -211,7 +234,8 @@ void DrawSkinText(UISurface& target, ISkinResources& resources, const TextAttrib
     format.vert = attribute.vertAlign;
     format.singleLine = attribute.singleLine;
     format.prefix = true;
-    target.Text(moved, text, format, resources.FindFont(attribute.font), resources.ParseColor(attribute.textColor));
+    target.Text(moved, text, format, resources.FindFont(attribute.font, attribute.dpi),
+                resources.ParseColor(attribute.textColor));
 }
 
 }  // namespace QuorUI

@@ -1,4 +1,5 @@
 #include "ui/core/QuorWnd.h"
+#include "ui/core/Dpi.h"
 
 #include <algorithm>
 #include <climits>
@@ -240,6 +241,12 @@ void RegisterWindowClasses(CControlFactory& factory) {
         return frame;
     });
     factory.RegisterTag(L"frame", [] { return std::make_unique<CQuorFrame>(); });
+}
+
+void CQuorWnd::OnDpiChanged(int from, int to) {
+    RescaleLengths(from, to, minWidth_, minHeight_, scrollPos_, appliedScroll_);
+    background_.reset();
+    if (frame_) frame_->SetDpi(to);
 }
 
 }  // namespace QuorUI
