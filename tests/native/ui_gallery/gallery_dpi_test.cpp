@@ -15,6 +15,8 @@
 #include <string>
 
 #include "tools/gallery/GallerySkin.h"
+#include "ui/core/Dpi.h"
+#include "ui/core/QuorFrame.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIWnd.h"
 #include "ui/skin/Utf.h"
@@ -84,6 +86,72 @@ TEST(GalleryAt96Dpi, EveryTemplateRendersAsRecorded) {
         EXPECT_EQ(it->second, render) << "template " << id;
     }
     EXPECT_EQ(now.size(), recorded.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The font a text attribute draws with, as its control would ask for it.
+int FontHeight(gallery::GallerySkin& skin, const TextAttribute& a) {
+    LOGFONTW lf{};
+    auto* font = static_cast<HFONT>(skin.Manager().FindFont(a.font, a.dpi));
+    return font != nullptr && GetObjectW(font, sizeof lf, &lf) == sizeof lf ? lf.lfHeight : 0;
+}
+
+const TextAttribute* FirstText(const CQuorUIBase& c) {
+    for (std::size_t i = 0; i < c.DrawAttributeCount(); ++i) {
+        if (c.DrawAttributeAt(i)->kind == DrawKind::Text)
+            return static_cast<const TextAttribute*>(c.DrawAttributeAt(i));
+    }
+    return nullptr;
+}
+
+// A shown settings dialog moved to monitors of 144, then 120 DPI: the window
+// takes the rectangle the system suggests, its controls the places their
+// design gives at that DPI, their texts the fonts made for it; back at 96
+// everything is where it started.
+TEST(WindowAtAnotherDpi, FollowsDpiChangedWithItsControlsAndFonts) {
+    gallery::GallerySkin skin;
+    ASSERT_TRUE(skin.Load());
+    HWND hwnd = skin.OpenWindow(L"207", 40, 30);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    CQuorWnd* root = GetSkinWindow(hwnd);
+    ASSERT_NE(root, nullptr);
+    CQuorUIBase* nav = root->FindChild(L"net_setting");
+    ASSERT_NE(nav, nullptr);
+    const TextAttribute* text = FirstText(*nav);
+    ASSERT_NE(text, nullptr);
+    const UIRect navAt96 = nav->GetRect();
+    const int fontAt96 = FontHeight(skin, *text);
+    RECT start{};
+    GetWindowRect(hwnd, &start);
+    EXPECT_EQ(start.right - start.left, 502);
+
+    struct Step {
+        int dpi;
+        RECT suggested;
+    } steps[] = {
+        {144, {60, 50, 60 + 753, 50 + 453}}, {120, {70, 40, 70 + 628, 40 + 378}}, {96, {40, 30, 40 + 502, 30 + 302}}};
+    for (const Step& s : steps) {
+        SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(s.dpi, s.dpi), reinterpret_cast<LPARAM>(&s.suggested));
+        RECT now{};
+        GetWindowRect(hwnd, &now);
+        EXPECT_EQ(now.left, s.suggested.left) << s.dpi;
+        EXPECT_EQ(now.top, s.suggested.top) << s.dpi;
+        EXPECT_EQ(now.right - now.left, s.suggested.right - s.suggested.left) << s.dpi;
+        EXPECT_EQ(now.bottom - now.top, s.suggested.bottom - s.suggested.top) << s.dpi;
+        EXPECT_EQ(root->GetDpi(), s.dpi);
+        ASSERT_NE(root->GetFrame(), nullptr);
+        EXPECT_EQ(root->GetFrame()->Borders().top, ScaleToDpi(32, s.dpi)) << s.dpi;
+        // Anchored at the top left: exactly its design edges at the DPI.
+        EXPECT_EQ(nav->GetRect(), RescaleRect(navAt96, 96, s.dpi)) << s.dpi;
+        EXPECT_EQ(text->dpi, s.dpi);
+        EXPECT_EQ(FontHeight(skin, *text), -ScaleToDpi(-fontAt96, s.dpi)) << s.dpi;
+        EXPECT_EQ(text->left, ScaleToDpi(28, s.dpi)) << s.dpi;
+    }
+    DestroyWindow(hwnd);
 }
 
 }  // namespace
