@@ -16,12 +16,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, clear_and_type, requests, run_flow, shown  # noqa: E402
+from fendrel_ui import Fendrel, changed_pixels, clear_and_type, requests, run_flow, shown  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 dpi = int(sys.argv[3]) if len(sys.argv) > 3 else 144
 failures = []
-MAIN, SETTING, PWD = 106, 207, 212
+MAIN, SETTING, PWD, NIC = 106, 207, 212, 210
 CMD_SET_NETWORK = 3
 
 
@@ -58,6 +58,31 @@ def main():
     check(heights == {px(40)}, f"rows are {heights} high, not {px(40)}")
     time.sleep(0.5)
     app.screenshot(f"dpi-{dpi}-main", app.window(MAIN)["rect"])
+
+    # The adapter popup: its size at the DPI, its tab over the button.
+    nic = app.control(MAIN, "nic_first", d)
+    app.click(nic)
+    d = app.wait_for(lambda d: shown(app, NIC, "nic_ip", d), what="the adapter popup")
+    window = app.window(NIC, d, hidden=True)["rect"]
+    tab = app.control(NIC, "panel.top", d)["rect"]
+    check(size(window)[0] == px(330), f"the adapter popup is {size(window)[0]} wide")
+    check(tab[0] == nic["rect"][0] - px(1) and tab[1] == nic["rect"][1], f"the tab {tab} covers the button {nic}")
+    app.screenshot(f"dpi-{dpi}-adapters", [window[0], window[1], window[2], window[3]])
+    app.key("Escape")
+    time.sleep(0.5)
+
+    # The row menu, drawn by the skin at the DPI.
+    cell = next(c for c in shown(app, MAIN, "lv_device", app.dump()) if c["text"] == "QuorKVM")
+    l, t, r, b = cell["rect"]
+    before = app.screenshot("dpi-menu-before")
+    app.click(cell, button=3)
+    time.sleep(1.0)
+    x = (l + r) // 2
+    after = app.screenshot(f"dpi-{dpi}-menu", [x, b - px(20), x + px(200), b + px(140)])
+    full = app.screenshot("dpi-menu-after")
+    check(changed_pixels(before, full, [x + px(20), b + 2, x + px(120), b + px(60)]) > 500, "the row menu opens")
+    app.key("Escape")
+    time.sleep(0.5)
 
     # The settings dialog at the DPI: a new static address by real input.
     app.click(button)

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "ui/core/Dpi.h"
+#include "ui/core/QuorWnd.h"
+
 namespace QuorUI {
 
 void CUIWnd::DropToolTip(CQuorUIBase* control) {
@@ -29,7 +32,9 @@ bool CUIWnd::EnsureToolTipWindow() {
                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
                                        ::GetModuleHandleW(nullptr), nullptr);
     // Without a width limit a tooltip is one line: "\n" would not break it.
-    if (impl_->tooltip) ::SendMessageW(impl_->tooltip, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
+    if (impl_->tooltip) {
+        ::SendMessageW(impl_->tooltip, TTM_SETMAXTIPWIDTH, 0, ScaleToDpi(kToolTipMaxWidth, root_->GetDpi()));
+    }
     return impl_->tooltip != nullptr;
 }
 
