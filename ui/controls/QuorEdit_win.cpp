@@ -9,6 +9,7 @@
 // in QuorEditInput_win.cpp.
 #include "ui/controls/QuorEditTextHost.h"
 #include "ui/core/Dpi.h"
+#include "ui/core/FontFallback.h"
 
 namespace QuorUI {
 
@@ -80,6 +81,25 @@ std::wstring CQuorEdit::ServiceText() const {
 
 void CQuorEdit::ServiceSetText(const std::wstring& text) {
     service_->services->TxSetText(text.c_str());
+    // Text the skin's font cannot draw (Chinese in an English system's face)
+    // takes a face that can, as font linking would.
+    HFONT font = nullptr;
+    if (!fontId_.empty() && GetManager()) font = static_cast<HFONT>(GetManager()->FindFont(fontId_, GetDpi()));
+    std::wstring face;
+    if (!MissingGlyphRuns(font, text).empty()) face = FallbackFace(font, text);
+    const bool changed = face != service_->fallbackFace;
+    if (changed) {
+        service_->fallbackFace = face;
+        service_->fallbackCharset = static_cast<BYTE>(FallbackCharset(face.empty() ? std::wstring_view() : text));
+        service_->BuildFormats();
+        service_->services->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+    }
+    if (!face.empty() || changed) {
+        // The text already there takes it too.
+        CHARFORMATW f = service_->charFormat;
+        f.dwMask = CFM_FACE | CFM_CHARSET;
+        service_->Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&f));
+    }
     Invalidate();
 }
 

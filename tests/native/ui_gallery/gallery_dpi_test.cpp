@@ -16,6 +16,7 @@
 
 #include "tools/gallery/GallerySkin.h"
 #include "ui/core/Dpi.h"
+#include "ui/core/FontFallback.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIWnd.h"
@@ -152,6 +153,35 @@ TEST(WindowAtAnotherDpi, FollowsDpiChangedWithItsControlsAndFonts) {
         EXPECT_EQ(text->left, ScaleToDpi(28, s.dpi)) << s.dpi;
     }
     DestroyWindow(hwnd);
+}
+
+}  // namespace
+
+namespace {
+
+// Chinese text in a face without Chinese glyphs (as an English system's
+// message font is): the runs are found, and a face that has them is chosen.
+TEST(TextInAnyScript, ChineseRunsInALatinFaceGetAFaceWithGlyphs) {
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfCharSet = ANSI_CHARSET;  // as an English system realizes its face
+    lstrcpynW(lf.lfFaceName, L"Tahoma", LF_FACESIZE);
+    HFONT latin = CreateFontIndirectW(&lf);
+    ASSERT_NE(latin, nullptr);
+    const std::wstring text = L"DNS 解析失败: 10.0.0.1";
+    const auto runs = MissingGlyphRuns(latin, text);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], (std::pair<int, int>{4, 8}));
+    EXPECT_TRUE(MissingGlyphRuns(latin, L"DNS 10.0.0.1").empty());
+    const std::wstring face = FallbackFace(latin, L"解析失败");
+    ASSERT_FALSE(face.empty());
+    lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    lf.lfCharSet = static_cast<BYTE>(FallbackCharset(L"解析"));
+    HFONT chinese = CreateFontIndirectW(&lf);
+    // The face takes the run only: the rest stays in the skin's face.
+    EXPECT_TRUE(MissingGlyphRuns(chinese, L"解析失败").empty()) << WideToUtf8(face);
+    DeleteObject(chinese);
+    DeleteObject(latin);
 }
 
 }  // namespace
