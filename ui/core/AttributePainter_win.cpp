@@ -63,31 +63,18 @@ bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRe
     if (image == nullptr) return false;
     FillWholeSource(attribute, *image);
     const std::uint8_t alpha = ImageAlphaByte(alphaPercent);
+    // At another DPI the image made for it, its source rectangle and cut
+    // with it: corners stay 1:1 in that image's pixels.
     const int dpi = attribute.dpi;
-    if (dpi == kBaseDpi) {
-        for (const auto& piece : NinePartCut(attribute.rectpos, dst, attribute.margins, attribute.onlyBorder)) {
-            DrawInMode(*image, target, piece.dst, piece.src, piece.corner ? PaintMode::Normal : attribute.paintMode,
-                       transparent, alpha);
-        }
-        return true;
-    }
-    // At another scale the image's pixels are drawn that much larger: the
-    // cut's corners and a 1:1 picture are stretched to their scaled size.
+    const CImage_UI* drawn = dpi == kBaseDpi ? image : image->AtDpi(dpi);
+    if (drawn == nullptr) return false;
+    const UIRect src = RescaleRect(attribute.rectpos, kBaseDpi, dpi);
     const Margins& m = attribute.margins;
-    const Margins dm{ScaleToDpi(m.left, dpi), ScaleToDpi(m.top, dpi), ScaleToDpi(m.right, dpi),
-                     ScaleToDpi(m.bottom, dpi)};
-    for (const auto& piece : NinePartCut(attribute.rectpos, dst, m, attribute.onlyBorder, dm)) {
-        const PaintMode mode = piece.corner ? PaintMode::Stretch : attribute.paintMode;
-        if (mode != PaintMode::Normal) {
-            DrawInMode(*image, target, piece.dst, piece.src, mode, transparent, alpha);
-            continue;
-        }
-        const int w = std::min(ScaleToDpi(piece.src.Width(), dpi), piece.dst.Width());
-        const int h = std::min(ScaleToDpi(piece.src.Height(), dpi), piece.dst.Height());
-        if (w <= 0 || h <= 0) continue;
-        const UIRect src =
-            UIRect::FromSize(piece.src.left, piece.src.top, UnscaleFromDpi(w, dpi), UnscaleFromDpi(h, dpi));
-        image->DrawStretch(target, UIRect::FromSize(piece.dst.left, piece.dst.top, w, h), src, transparent, alpha);
+    const Margins cut{ScaleToDpi(m.left, dpi), ScaleToDpi(m.top, dpi), ScaleToDpi(m.right, dpi),
+                      ScaleToDpi(m.bottom, dpi)};
+    for (const auto& piece : NinePartCut(src, dst, cut, attribute.onlyBorder)) {
+        DrawInMode(*drawn, target, piece.dst, piece.src, piece.corner ? PaintMode::Normal : attribute.paintMode,
+                   transparent, alpha);
     }
     return true;
 }

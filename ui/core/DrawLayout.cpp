@@ -66,16 +66,11 @@ int RoundrectBlendFactor(int percent) {
 }
 
 std::vector<ImagePiece> NinePartCut(const UIRect& s, const UIRect& d, const Margins& m, bool onlyBorder) {
-    return NinePartCut(s, d, m, onlyBorder, m);
-}
-
-std::vector<ImagePiece> NinePartCut(const UIRect& s, const UIRect& d, const Margins& m, bool onlyBorder,
-                                    const Margins& dm) {
     // Column and row edges of source and destination.
     const int sx[4] = {s.left, s.left + m.left, s.right - m.right, s.right};
     const int sy[4] = {s.top, s.top + m.top, s.bottom - m.bottom, s.bottom};
-    const int dx[4] = {d.left, d.left + dm.left, d.right - dm.right, d.right};
-    const int dy[4] = {d.top, d.top + dm.top, d.bottom - dm.bottom, d.bottom};
+    const int dx[4] = {d.left, d.left + m.left, d.right - m.right, d.right};
+    const int dy[4] = {d.top, d.top + m.top, d.bottom - m.bottom, d.bottom};
     std::vector<ImagePiece> pieces;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

@@ -66,10 +66,6 @@ struct ImagePiece {
 // The pieces of source s cut by the margins and laid into destination d, in
 // drawing order; pieces whose source has no area are left out.
 std::vector<ImagePiece> NinePartCut(const UIRect& s, const UIRect& d, const Margins& m, bool onlyBorder);
-// The same with the destination cut by margins of their own (the source's
-// at another scale); corners are 1:1 only where both margins agree.
-std::vector<ImagePiece> NinePartCut(const UIRect& s, const UIRect& d, const Margins& m, bool onlyBorder,
-                                    const Margins& dm);
 
 struct BlitPiece {
     UIRect src;

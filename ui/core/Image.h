@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/core/Surface.h"
@@ -81,6 +82,10 @@ public:
     }
     int Pitch() const { return Decoded().Width() * 4; }
     const UISurface& Surface() const { return Decoded(); }
+    // The image for a window at `dpi`: itself at 96, else its pixels
+    // stretched once (area averaging) to its size at that DPI (each edge by
+    // the rule of ui/core/Dpi.h) and kept; null when that cannot be made.
+    const CImage_UI* AtDpi(int dpi) const;
 
 private:
     PixelBlend BlendFor(bool transparent, std::uint8_t alpha) const;
@@ -105,8 +110,9 @@ private:
     UIColor transparentColor_ = 0;
     bool hasAlpha_ = false;
     UISurface surface_;
-    std::vector<std::uint8_t> pending_;                              // bytes not yet decoded
-    mutable std::vector<std::unique_ptr<StretchedCopy>> stretched_;  // most recently made last
+    std::vector<std::uint8_t> pending_;                                      // bytes not yet decoded
+    mutable std::vector<std::unique_ptr<StretchedCopy>> stretched_;          // most recently made last
+    mutable std::vector<std::pair<int, std::unique_ptr<CImage_UI>>> atDpi_;  // by DPI
 };
 
 // Writes a surface's pixels (opaque) to a PNG file.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "ui/core/Dpi.h"
 #include "ui/core/DrawLayout.h"
 #include "ui/core/PixelOps.h"
 
@@ -266,6 +267,24 @@ int CImage_UI::DrawStretch(UISurface& target, const UIRect& dst, const UIRect& s
         target.DrawPixels(dst, surface_, src, BlendFor(transparent, alpha));
     }
     return 1;
+}
+
+const CImage_UI* CImage_UI::AtDpi(int dpi) const {
+    if (dpi == kBaseDpi || dpi <= 0) return this;
+    for (const auto& [at, image] : atDpi_) {
+        if (at == dpi) return image.get();
+    }
+    const UISurface& own = Decoded();
+    if (!own.IsValid()) return nullptr;
+    auto image = std::make_unique<CImage_UI>(id_, fileName_, canAdjust_, transparentColor_);
+    image->hasAlpha_ = hasAlpha_;
+    const int width = ScaleToDpi(own.Width(), dpi);
+    const int height = ScaleToDpi(own.Height(), dpi);
+    if (!image->surface_.Create(width, height)) return nullptr;
+    const PixelView view{own.Pixels(), own.Width(), own.Height(), own.Width()};
+    StretchAreaAverage(view, {0, 0, own.Width(), own.Height()}, image->surface_.Pixels(), width, height);
+    atDpi_.emplace_back(dpi, std::move(image));
+    return atDpi_.back().second.get();
 }
 
 const UISurface* CImage_UI::Stretched(const UIRect& src, int width, int height) const {
