@@ -29,9 +29,59 @@ THUMB="rgb(193,198,206)"
 THUMB_HOT="rgb(160,167,178)"
 TRACK="rgb(245,246,248)"
 
+# Every image is drawn at 100 % as <name>.png and again, from the same
+# primitives scaled, at each display scale as <name>@<percent>.png (its size
+# rounded as the toolkit rounds lengths: half up); skinpack packs them beside
+# the image and the toolkit draws the nearest at or above a window's scale.
+SCALES="125 150 175 200"
+scaled() { echo $(( ($1 * $2 + 50) / 100 )); }
+# A drawing for the scaled canvas: ImageMagick fills a rectangle given by
+# whole pixels (x0,y0 x1,y1) over x0..x1 inclusive, so under "scale F" its
+# far edges move out to cover the pixels' area (x1 + 1 - 1/F), and to the
+# canvas's edge where they touch it, so that a stretched strip has no
+# half-covered last column (a gap at every seam). Arguments: F W H W' H'
+# DRAWING.
+fill_edges() {
+    awk -v f="$1" -v w="$2" -v h="$3" -v sw="$4" -v sh="$5" '{
+        out = ""; kind = ""; n = 0
+        for (i = 1; i <= NF; i++) {
+            t = $i
+            if (t ~ /^[a-z-]+$/) { kind = t; n = 0 }
+            else if ((kind == "rectangle" || kind == "roundrectangle") && t ~ /^-?[0-9]+,-?[0-9]+$/) {
+                split(t, v, ",")
+                if (n == 1) {
+                    x = (v[1] == w - 1) ? sw / f - 0.5 : v[1] + 1 - 1 / f
+                    y = (v[2] == h - 1) ? sh / f - 0.5 : v[2] + 1 - 1 / f
+                    t = sprintf("%g,%g", x, y)
+                }
+                n++
+            }
+            out = out (i > 1 ? " " : "") t
+        }
+        print out
+    }' <<<"$6"
+}
 draw() {
     local name="$1" size="$2"; shift 2
     convert -size "$size" xc:none "$@" -strip -define png:exclude-chunks=date,time "PNG32:$name.png"
+    local w="${size%x*}" h="${size#*x}" pct
+    for pct in $SCALES; do
+        local factor args=() previous="" a
+        factor="$(awk "BEGIN { print $pct / 100 }")"
+        local sw sh
+        sw="$(scaled "$w" "$pct")" sh="$(scaled "$h" "$pct")"
+        for a in "$@"; do
+            # Each drawing's coordinates, radii and pen widths scaled.
+            if [ "$previous" = "-draw" ]; then
+                args+=("scale $factor,$factor $(fill_edges "$factor" "$w" "$h" "$sw" "$sh" "$a")")
+            else
+                args+=("$a")
+            fi
+            previous="$a"
+        done
+        convert -size "${sw}x${sh}" xc:none "${args[@]}" -strip \
+            -define png:exclude-chunks=date,time "PNG32:$name@$pct.png"
+    done
 }
 
 # Buttons: 4-px rounded corners, 28 high; stretched with a 5,5,5,5 nine-part cut.

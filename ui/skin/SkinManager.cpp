@@ -137,6 +137,12 @@ void CSkinManager::ParseImages(const CXMLAttribute& section) {
         entry.info.transparentColor = e.GetColor(L"transparentcolor");
         std::vector<std::uint8_t> data;
         entry.inPackage = package_.OpenEntry(entry.info.id, data);
+        for (int percent : kImageScales) {
+            std::vector<std::uint8_t> scaled;
+            if (package_.OpenEntry(entry.info.id + L"@" + std::to_wstring(percent), scaled)) {
+                entry.info.scales.emplace_back(percent, std::move(scaled));
+            }
+        }
         // Missing or undecodable images stay in the table as empty images.
         if (factory_) entry.image = factory_->CreateImage(*this, entry.info, data);
         CAutoLock hold(lock_);

@@ -6,17 +6,20 @@
 // FENDREL_GALLERY_RECORD set to write the file afresh instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "tools/gallery/GallerySkin.h"
 #include "ui/core/Dpi.h"
 #include "ui/core/FontFallback.h"
+#include "ui/core/Image.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIWnd.h"
@@ -182,6 +185,55 @@ TEST(TextInAnyScript, ChineseRunsInALatinFaceGetAFaceWithGlyphs) {
     EXPECT_TRUE(MissingGlyphRuns(chinese, L"解析失败").empty()) << WideToUtf8(face);
     DeleteObject(chinese);
     DeleteObject(latin);
+}
+
+}  // namespace
+
+namespace {
+
+// The skin's images drawn at every display scale: a window takes the one at
+// its scale as drawn, the nearest above stretched down between them, never
+// the 100 % one stretched up.
+TEST(ImagesAtDpi, TheNearestDrawnScaleAtOrAboveIsDrawn) {
+    gallery::GallerySkin skin;
+    ASSERT_TRUE(skin.Load());
+    CImage_UI* image = skin.Manager().FindImage(L"btn_normal");
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetWidth(), 20);
+    EXPECT_EQ(image->AtDpi(96), image);
+    auto drawnAt = [&](int percent) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(skin.Manager().OpenEntry(L"btn_normal@" + std::to_wstring(percent), bytes)) << percent;
+        auto drawn = std::make_unique<CImage_UI>();
+        drawn->LoadFromMemory(bytes.data(), bytes.size());
+        return drawn;
+    };
+    auto samePixels = [](const CImage_UI& a, const CImage_UI& b) {
+        if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+        const std::uint32_t* p = a.Surface().Pixels();
+        const std::uint32_t* q = b.Surface().Pixels();
+        return std::equal(p, p + a.GetWidth() * a.GetHeight(), q);
+    };
+    struct Case {
+        int dpi, percent, width, height;
+    } cases[] = {{120, 125, 25, 35}, {144, 150, 30, 42}, {168, 175, 35, 49}, {192, 200, 40, 56}};
+    for (const Case& c : cases) {
+        const CImage_UI* at = image->AtDpi(c.dpi);
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->GetWidth(), c.width) << c.dpi;
+        EXPECT_EQ(at->GetHeight(), c.height) << c.dpi;
+        EXPECT_TRUE(samePixels(*at, *drawnAt(c.percent))) << "drawn at " << c.percent << " %, used as drawn";
+        EXPECT_EQ(image->AtDpi(c.dpi), at) << "kept";
+    }
+    // 137.5 %: the 150 % drawing brought down to 28 x 39.
+    const CImage_UI* between = image->AtDpi(132);
+    ASSERT_NE(between, nullptr);
+    EXPECT_EQ(between->GetWidth(), 28);
+    EXPECT_EQ(between->GetHeight(), 39);
+    EXPECT_FALSE(samePixels(*between, *drawnAt(150)));
+    // The shadow is drawn at every scale too (its own script).
+    std::vector<std::uint8_t> shadow;
+    EXPECT_TRUE(skin.Manager().OpenEntry(L"wnd_shadow@175", shadow));
 }
 
 }  // namespace
