@@ -149,8 +149,9 @@ draw main_empty 120x100 -fill "$ROW_HOVER" -draw "circle 60,50 60,8" \
 # and a WiFi pulse (wifi_loading_gif). Transparent background; the GIF's
 # background colour is the transparent one too, since decoders clear a frame
 # disposed "to background" with it (Wine's GDI+ drew accent-blue squares).
+# Each animation is drawn at the display scales too, as <name>@<percent>.gif.
 spinner() {
-    local name="$1" size="$2" r="$3" frames=()
+    local name="$1" size="$2" r="$3" frames=() pct
     local c=$((size / 2))
     for i in 0 1 2 3 4 5 6 7; do
         local a=$((i * 45))
@@ -159,20 +160,38 @@ spinner() {
                     -stroke "$ACCENT" -draw "arc $((c - r)),$((c - r)) $((c + r)),$((c + r)) $a,$((a + 90))" \) )
     done
     convert -background none -dispose background -delay 10 -loop 0 "${frames[@]}" -strip "$name.gif"
+    for pct in $SCALES; do
+        local s c2 r2 w2 frames=()
+        s="$(scaled "$size" "$pct")" c2="$(awk "BEGIN { print $(scaled "$size" "$pct") / 2 }")"
+        r2="$(awk "BEGIN { print $r * $pct / 100 }")" w2="$(awk "BEGIN { print 3 * $pct / 100 }")"
+        local box="$(awk "BEGIN { print $c2 - $r2 \",\" $c2 - $r2 \" \" $c2 + $r2 \",\" $c2 + $r2 }")"
+        for i in 0 1 2 3 4 5 6 7; do
+            local a=$((i * 45))
+            frames+=( \( -size "${s}x${s}" xc:none -fill none -stroke "$LINE" -strokewidth "$w2" -draw "arc $box 0,360" \
+                        -stroke "$ACCENT" -draw "arc $box $a,$((a + 90))" \) )
+        done
+        convert -background none -dispose background -delay 10 -loop 0 "${frames[@]}" -strip "$name@$pct.gif"
+    done
 }
 spinner found_gif 24 9
 spinner wait_gif 32 12
-wifi=()
-for level in 1 2 3 4; do
-    f=( -size 24x24 xc:none -fill none -stroke "$LINE" -strokewidth 2
-        -draw "arc 2,6 22,26 225,315" -draw "arc 6,10 18,22 225,315" -fill "$LINE" -stroke none -draw "circle 12,19 12,17" )
-    s=( -stroke "$ACCENT" -strokewidth 2 -fill none )
-    [ "$level" -ge 2 ] && s+=( -fill "$ACCENT" -stroke none -draw "circle 12,19 12,17" -fill none -stroke "$ACCENT" )
-    [ "$level" -ge 3 ] && s+=( -draw "arc 6,10 18,22 225,315" )
-    [ "$level" -ge 4 ] && s+=( -draw "arc 2,6 22,26 225,315" )
-    wifi+=( \( "${f[@]}" "${s[@]}" \) )
+for pct in 100 $SCALES; do
+    wifi=()
+    m="$(awk "BEGIN { print $pct / 100 }")" px="$(scaled 24 "$pct")"
+    for level in 1 2 3 4; do
+        f=( -size "${px}x${px}" xc:none -fill none -stroke "$LINE" -strokewidth 2
+            -draw "scale $m,$m arc 2,6 22,26 225,315" -draw "scale $m,$m arc 6,10 18,22 225,315"
+            -fill "$LINE" -stroke none -draw "scale $m,$m circle 12,19 12,17" )
+        s=( -stroke "$ACCENT" -strokewidth 2 -fill none )
+        [ "$level" -ge 2 ] && s+=( -fill "$ACCENT" -stroke none -draw "scale $m,$m circle 12,19 12,17" -fill none -stroke "$ACCENT" )
+        [ "$level" -ge 3 ] && s+=( -draw "scale $m,$m arc 6,10 18,22 225,315" )
+        [ "$level" -ge 4 ] && s+=( -draw "scale $m,$m arc 2,6 22,26 225,315" )
+        wifi+=( \( "${f[@]}" "${s[@]}" \) )
+    done
+    out=wifi_loading_gif.gif
+    [ "$pct" = 100 ] || out="wifi_loading_gif@$pct.gif"
+    convert -background none -dispose background -delay 25 -loop 0 "${wifi[@]}" -strip "$out"
 done
-convert -background none -dispose background -delay 25 -loop 0 "${wifi[@]}" -strip wifi_loading_gif.gif
 
 # Each window or control family may keep its images in a script of its own
 # under images.d/; they share the palette and draw() above.

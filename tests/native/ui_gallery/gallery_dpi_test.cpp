@@ -17,6 +17,8 @@
 #include <string>
 
 #include "tools/gallery/GallerySkin.h"
+#include "ui/controls/QuorGif.h"
+#include "ui/core/ControlLookup.h"
 #include "ui/core/Dpi.h"
 #include "ui/core/FontFallback.h"
 #include "ui/core/Image.h"
@@ -234,6 +236,19 @@ TEST(ImagesAtDpi, TheNearestDrawnScaleAtOrAboveIsDrawn) {
     // The shadow is drawn at every scale too (its own script).
     std::vector<std::uint8_t> shadow;
     EXPECT_TRUE(skin.Manager().OpenEntry(L"wnd_shadow@175", shadow));
+
+    // The animations: a window at 144 DPI shows the frames drawn at 150 %.
+    SetWindowDpiOverride(144);
+    HWND hwnd = skin.OpenWindow(L"961", 0, 0);
+    SetWindowDpiOverride(0);
+    ASSERT_NE(hwnd, nullptr);
+    UISurface picture;
+    ASSERT_TRUE(RenderSkinnedWindow(hwnd, picture));
+    auto* found = dynamic_cast<CQuorGif*>(FindDescendant(GetSkinWindow(hwnd), L"found"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->ImageSize(), (UISize{36, 36}));
+    EXPECT_EQ(found->GetRect().Width(), 36);
+    DestroyWindow(hwnd);
 }
 
 }  // namespace
