@@ -567,10 +567,10 @@ void CQuorListView::OnScroll(int code, int value, CQuorScrollbar* /*scrollbar*/)
     const ScrollInfo info = vscroll_->GetScrollInfo();
     switch (code) {
         case ScrollLineUp:
-            ScrollTo(info.position - kLineStep);
+            ScrollTo(info.position - ScaleToDpi(kLineStep, GetDpi()));
             break;
         case ScrollLineDown:
-            ScrollTo(info.position + kLineStep);
+            ScrollTo(info.position + ScaleToDpi(kLineStep, GetDpi()));
             break;
         case ScrollPageUp:
             ScrollTo(info.position - info.page);
