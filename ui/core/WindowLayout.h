@@ -17,7 +17,10 @@ enum class WindowState : int { Normal = 0, Maximised = 1, Minimised = 2 };
 class CWindowPlacement {
 public:
     WindowState State() const { return state_; }
-    bool IsMaximised() const { return state_ == WindowState::Maximised || (state_ == WindowState::Minimised && remembered_ == WindowState::Maximised); }
+    bool IsMaximised() const {
+        return state_ == WindowState::Maximised ||
+               (state_ == WindowState::Minimised && remembered_ == WindowState::Maximised);
+    }
 
     // Remembers `current` and answers where the window goes: the work area.
     UIRect Maximise(const UIRect& current, const UIRect& workArea);
@@ -36,8 +39,8 @@ private:
 };
 
 // The new scroll position for a scroll command (codes of ScrollCode), clamped
-// to 0 .. maximum.
-int ApplyScrollCode(int code, int value, int position, int page, int maximum);
+// to 0 .. maximum; a line is `line` pixels.
+int ApplyScrollCode(int code, int value, int position, int page, int maximum, int line = 10);
 
 // Pixels one wheel movement scrolls (negative: towards the top) for a wheel
 // delta and the system's wheel-scroll-lines setting; a line is 10 pixels.
