@@ -17,10 +17,7 @@ enum class WindowState : int { Normal = 0, Maximised = 1, Minimised = 2 };
 class CWindowPlacement {
 public:
     WindowState State() const { return state_; }
-    bool IsMaximised() const {
-        return state_ == WindowState::Maximised ||
-               (state_ == WindowState::Minimised && remembered_ == WindowState::Maximised);
-    }
+    bool IsMaximised() const { return state_ == WindowState::Maximised || (state_ == WindowState::Minimised && remembered_ == WindowState::Maximised); }
 
     // Remembers `current` and answers where the window goes: the work area.
     UIRect Maximise(const UIRect& current, const UIRect& workArea);
