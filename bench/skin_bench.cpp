@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         first = Now() - start;
-        std::printf("skin: %zu images, %zu fonts, %zu colours, %zu window templates\n", skin.Manager().Images().size(),
-                    skin.Manager().Fonts().size(), skin.Manager().Colors().size(),
+        std::printf("skin: %zu images, %zu fonts, %zu colours, %zu window templates\n",
+                    skin.Manager().Images().size(), skin.Manager().Fonts().size(), skin.Manager().Colors().size(),
                     skin.Manager().WindowTemplates().size());
     }
     std::printf("%-52s %7.2f ms\n", "first load of the process (GDI+ start-up included)", first);

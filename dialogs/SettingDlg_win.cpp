@@ -130,8 +130,9 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
 
 void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
     record_ = record;
-    SetWindowTextW(Window(),
-                   TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
+    SetWindowTextW(
+        Window(),
+        TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
     wired_.Fill(record_);
 }
 

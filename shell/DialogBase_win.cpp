@@ -140,8 +140,7 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
     }
     resultCode = 0;
     closed_ = false;
-    HWND window =
-        keep_ && window_ != nullptr && IsWindow(window_) ? Reopen(parent, init) : CreateModeless(parent, init);
+    HWND window = keep_ && window_ != nullptr && IsWindow(window_) ? Reopen(parent, init) : CreateModeless(parent, init);
     // A dialog that closed while it opened (it refused to) is never shown.
     if (window != nullptr && !closed_) {
         ShowWindow(window, SW_SHOW);

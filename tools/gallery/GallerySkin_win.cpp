@@ -69,8 +69,7 @@ LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND GallerySkin::OpenWindow(std::wstring_view idOrName, int x, int y, DWORD extraStyle) {
     const std::wstring id = FindTemplate(idOrName);
     const SkinWindowEntry* entry = id.empty() ? nullptr : manager_.FindWindowTemplate(id);
-    WindowPtr probe =
-        id.empty() ? WindowPtr(nullptr, [](CQuorWnd*) {}) : manager_.CreateWindowFromTemplate(id, nullptr);
+    WindowPtr probe = id.empty() ? WindowPtr(nullptr, [](CQuorWnd*) {}) : manager_.CreateWindowFromTemplate(id, nullptr);
     if (entry == nullptr || !probe) return nullptr;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
@@ -106,13 +105,9 @@ HWND GallerySkin::OpenWindow(std::wstring_view idOrName, int x, int y, DWORD ext
     return hwnd;
 }
 
-CQuorUIBase& Root(CQuorWnd& window) {
-    return window;
-}
+CQuorUIBase& Root(CQuorWnd& window) { return window; }
 
-UISize WindowSize(const CQuorWnd& window) {
-    return {window.GetRect().Width(), window.GetRect().Height()};
-}
+UISize WindowSize(const CQuorWnd& window) { return {window.GetRect().Width(), window.GetRect().Height()}; }
 
 bool PaintWindow(CQuorWnd& window, UISurface& target) {
     const UISize size = WindowSize(window);

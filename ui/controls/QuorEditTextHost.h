@@ -354,7 +354,7 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
     // service keeps one format for plain text); empty for the skin's.
     std::wstring fallbackFace;
     BYTE fallbackCharset = DEFAULT_CHARSET;
-    UISurface drawSurface;  // the region under the control, with the text drawn in
+    UISurface drawSurface;      // the region under the control, with the text drawn in
 };
 
 }  // namespace QuorUI

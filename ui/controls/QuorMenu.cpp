@@ -16,9 +16,7 @@ namespace QuorUI {
 
 namespace {
 
-int IntOf(const tinyxml2::XMLElement& e, const char* name) {
-    return e.IntAttribute(name, 0);
-}
+int IntOf(const tinyxml2::XMLElement& e, const char* name) { return e.IntAttribute(name, 0); }
 
 SidebarAlign AlignOf(const char* text) {
     if (text == nullptr) return SidebarAlign::Left;
