@@ -37,8 +37,8 @@ CWindowShadow::~CWindowShadow() {
 bool CWindowShadow::Create() {
     if (window_) return true;
     if (!RegisterShadowClass()) return false;
-    HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE, kShadowClass,
-                                  L"QuorShadow", WS_POPUP | WS_DISABLED, 0, 0, 0, 0,
+    HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
+                                  kShadowClass, L"QuorShadow", WS_POPUP | WS_DISABLED, 0, 0, 0, 0,
                                   // Not owned by the host: an owned window always stays above its owner.
                                   nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) return false;
