@@ -142,6 +142,21 @@ int main(int argc, char** argv) {
     UISurface back;
     gallery::PaintWindow(*wnd, back);
     Print("sample window: full repaint", Measure(runs, [&] { gallery::PaintWindow(*wnd, back); }));
+    {
+        // At 144 DPI: the tree made for it, its fonts made for it, the
+        // images stretched (2.25 times the pixels).
+        WindowPtr big = skin.MakeWindow(L"900");
+        Print("sample window at 144 DPI: tree made for it", Measure(runs, [&] {
+                  big->SetDpi(144);
+                  big->SetDpi(96);
+              }));
+        big->SetDpi(144);
+        const UIRect d = big->GetDesignRect();
+        big->SetRect({0, 0, d.Width(), d.Height()});
+        UISurface large;
+        gallery::PaintWindow(*big, large);
+        Print("sample window at 144 DPI: full repaint", Measure(runs, [&] { gallery::PaintWindow(*big, large); }));
+    }
 
     // Where a repaint goes: the window alone (every control hidden), then
     // each control on its own above that.

@@ -8,6 +8,7 @@
 #include "shell/App.h"
 #include "shell/AppTexts.h"
 #include "ui/core/ControlLookup.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
 #include "ui/core/UIWnd.h"
@@ -82,7 +83,9 @@ void CAboutDlg::OnInitDialog() {
     if (companyName_ != nullptr) companyName_->SetText(info.GetCompanyName());
     if (copyright_ != nullptr) copyright_->SetText(info.GetLegalCopyright());
 
-    SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    const int dpi = QuorUI::WindowDpi(window);
+    SetWindowPos(window, nullptr, 0, 0, QuorUI::ScaleToDpi(kWidth, dpi), QuorUI::ScaleToDpi(kHeight, dpi),
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     CenterWindow();
     SetFocus(window);
 }

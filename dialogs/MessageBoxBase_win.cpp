@@ -4,6 +4,7 @@
 #include "dialogs/DialogControls.h"
 #include "shell/App.h"
 #include "ui/core/ControlLookup.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/TextMeasure.h"
 #include "ui/core/UIBase.h"
@@ -62,13 +63,16 @@ void CMessageBoxBase::Open(LPARAM init) {
     ui_.ok = bind.Get(msgbox::kOk);
 
     // Centred on the owner's window rectangle, or in the work area.
+    const int dpi = QuorUI::WindowDpi(window);
+    const int width = QuorUI::ScaleToDpi(kWidth, dpi);
+    const int height = QuorUI::ScaleToDpi(kHeight, dpi);
     if (HWND owner = Parent(); owner != nullptr && IsWindow(owner)) {
         RECT o{};
         GetWindowRect(owner, &o);
-        SetWindowPos(window, nullptr, o.left + (o.right - o.left - kWidth) / 2,
-                     o.top + (o.bottom - o.top - kHeight) / 2, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, o.left + (o.right - o.left - width) / 2, o.top + (o.bottom - o.top - height) / 2,
+                     width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
         CenterWindow();
     }
     OnOpen(init);
@@ -98,9 +102,9 @@ void CMessageBoxBase::ShowResultPanel(bool success, const std::wstring& text) {
     QuorUI::CSkinManager* skin = AppSkin();
     if (link == nullptr || skin == nullptr) return;
     // The link follows the message on its line.
-    const int textWidth = QuorUI::MeasureTextWidth(*skin, L"songti.12", text);
+    const int textWidth = QuorUI::MeasureTextWidth(*skin, L"songti.12", text, message->GetDpi());
     QuorUI::UIRect r = link->GetDesignRect();
-    const int measured = QuorUI::MeasureTextWidth(*skin, L"songti.12", link->GetText());
+    const int measured = QuorUI::MeasureTextWidth(*skin, L"songti.12", link->GetText(), link->GetDpi());
     const int linkWidth = measured > 0 ? measured : r.Width();
     const int left = message->GetDesignRect().left + textWidth;
     r = QuorUI::UIRect{left, r.top, left + linkWidth, r.bottom};

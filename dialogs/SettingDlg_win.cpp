@@ -10,6 +10,7 @@
 #include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/core/ControlLookup.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIBase.h"
@@ -106,7 +107,8 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     SetShown(ui_.navWifi, pages.wifi);
     if (ui_.navReset != nullptr && ui_.navWifi != nullptr && pages.resetInWifiPlace) {
         const QuorUI::UIRect r = ui_.navReset->GetDesignRect();
-        ui_.navReset->SetDesignRect({r.left, 98, r.right, 138});
+        const int dpi = ui_.navReset->GetDpi();
+        ui_.navReset->SetDesignRect({r.left, QuorUI::ScaleToDpi(98, dpi), r.right, QuorUI::ScaleToDpi(138, dpi)});
         if (CQuorUIBase* parent = ui_.navReset->GetParent()) parent->LayoutChildren();
     }
 

@@ -21,6 +21,7 @@
 #include "ui/controls/QuorEdit.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/controls/QuorMenu.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIWnd.h"
 #include "ui/skin/SkinManager.h"
@@ -119,7 +120,9 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
 void CMainDlg::OnInitDialog() {
     HWND window = Window();
     // Its size first: the skin then lays the controls out once, at that size.
-    SetWindowPos(window, nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    const int dpi = QuorUI::WindowDpi(window);
+    SetWindowPos(window, nullptr, 0, 0, QuorUI::ScaleToDpi(kMainWidth, dpi), QuorUI::ScaleToDpi(kMainHeight, dpi),
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     // Without its skin the window shows nothing; the code below copes with
     // the missing controls.
     root_ = ApplyAppSkin();

@@ -12,6 +12,7 @@
 #include "shell/App.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/controls/QuorListView.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIWnd.h"
 #include "ui/skin/Utf.h"
@@ -83,7 +84,9 @@ void CNicDlg::OnInitDialog() {
     adapters_.clear();
     checkedRow = -1;
     rowIndex_ = 0;
-    SetWindowPos(window, nullptr, 0, 0, kInitialWidth, kInitialHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    const int dpi = QuorUI::WindowDpi(window);
+    SetWindowPos(window, nullptr, 0, 0, QuorUI::ScaleToDpi(kInitialWidth, dpi), QuorUI::ScaleToDpi(kInitialHeight, dpi),
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     SetFocus(window);
 }
 
@@ -157,7 +160,7 @@ void CNicDlg::PositionPopup(bool show) {
     const UIRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
     const int tabHeight = tab_ != nullptr ? tab_->GetDesignRect().Height() : 0;
     const int rows = list_ != nullptr && list_->GetRowCount() > 0 ? list_->GetTotalRowHeight() : 0;
-    const PopupPlacement p = ComputePopupPlacement(anchorRect, rows, work, tabHeight);
+    const PopupPlacement p = ComputePopupPlacement(anchorRect, rows, work, tabHeight, QuorUI::WindowDpi(window));
 
     // Placed through their design rectangles, so that every later layout of
     // the window keeps them: the tab over the button, the card opening away
@@ -169,8 +172,9 @@ void CNicDlg::PositionPopup(bool show) {
     }
     if (CQuorUIBase* card = root_ != nullptr ? FindNamed(root_, L"card") : nullptr) {
         const UIRect frame = root_->GetDesignRect();
-        card->SetDesignRect(p.tabAtBottom ? UIRect{0, 0, frame.Width(), frame.Height() - tabHeight + 1}
-                                          : UIRect{0, tabHeight - 1, frame.Width(), frame.Height()});
+        const int edge = QuorUI::ScaleToDpi(1, root_->GetDpi());
+        card->SetDesignRect(p.tabAtBottom ? UIRect{0, 0, frame.Width(), frame.Height() - tabHeight + edge}
+                                          : UIRect{0, tabHeight - edge, frame.Width(), frame.Height()});
     }
     if (tTop_ != nullptr) tTop_->SetVisible(!p.tabAtBottom);
     if (tBottom_ != nullptr) tBottom_->SetVisible(p.tabAtBottom);

@@ -2,14 +2,21 @@
 
 #include <algorithm>
 
+#include "ui/core/Dpi.h"
+
 namespace fendrel {
 
 using QuorUI::UIRect;
 
-PopupPlacement ComputePopupPlacement(const UIRect& anchor, int rowsHeight, const UIRect& workArea, int tabHeight) {
-    const int height = rowsHeight > 0 ? std::min(rowsHeight + kPopupChrome, kPopupMaxHeight) : kPopupEmptyHeight;
+PopupPlacement ComputePopupPlacement(const UIRect& anchor, int rowsHeight, const UIRect& workArea, int tabHeight,
+                                     int dpi) {
+    using QuorUI::ScaleToDpi;
+    const int height = rowsHeight > 0
+                           ? std::min(rowsHeight + ScaleToDpi(kPopupChrome, dpi), ScaleToDpi(kPopupMaxHeight, dpi))
+                           : ScaleToDpi(kPopupEmptyHeight, dpi);
+    const int edge = ScaleToDpi(1, dpi);
     PopupPlacement p;
-    p.window = UIRect::FromSize(anchor.left - 1, anchor.top - anchor.Height(), kPopupWidth, height);
+    p.window = UIRect::FromSize(anchor.left - edge, anchor.top - anchor.Height(), ScaleToDpi(kPopupWidth, dpi), height);
 
     const UIRect overlap = QuorUI::Intersect(p.window, workArea);
     const bool inside = overlap == p.window;
@@ -24,7 +31,7 @@ PopupPlacement ComputePopupPlacement(const UIRect& anchor, int rowsHeight, const
         }
     }
     if (p.window.top < 0) p.window = p.window.Offset(0, -p.window.top);
-    p.tabLeft = (anchor.left - 1) - p.window.left;
+    p.tabLeft = (anchor.left - edge) - p.window.left;
     return p;
 }
 

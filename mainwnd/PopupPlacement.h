@@ -22,8 +22,9 @@ constexpr int kPopupMaxHeight = 500;
 // `anchor`: the adapter button moved down by its own height, in screen
 // coordinates. `rowsHeight`: the sum of the list's row heights (0 without
 // rows). `workArea`: the work area of the monitor nearest the anchor's
-// top-left corner. `tabHeight`: the design height of the tab.
+// top-left corner. `tabHeight`: the design height of the tab. `dpi`: the
+// popup's; the sizes above are at 96 DPI and scale with it.
 PopupPlacement ComputePopupPlacement(const QuorUI::UIRect& anchor, int rowsHeight, const QuorUI::UIRect& workArea,
-                                     int tabHeight);
+                                     int tabHeight, int dpi = 96);
 
 }  // namespace fendrel

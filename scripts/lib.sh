@@ -37,6 +37,18 @@ fendrel_wine_prefix() {
     ) 9>"$dest.lock"
 }
 
+# With FENDREL_WINE_DPI set (96, 120, 144, 192...), makes it the system DPI of
+# the prefix $WINEPREFIX (HKCU\Control Panel\Desktop\LogPixels) and ends the
+# prefix's Wine server: the next one reads it at start. The rest of the
+# arguments prefix the commands (`ip netns exec NS`).
+fendrel_wine_dpi() {
+    [ -n "${FENDREL_WINE_DPI:-}" ] || return 0
+    "$@" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$FENDREL_WINE_DPI" /f \
+        >/dev/null 2>&1 </dev/null
+    "$@" wineserver -k 2>/dev/null || true
+    "$@" wineserver -w 2>/dev/null || true
+}
+
 # Starts an Xvfb screen on a display number that no other server holds
 # (-displayfd: the server picks it, so runs side by side never collide) and a
 # compositor on it, so that layered windows blend as on Windows. Writes the

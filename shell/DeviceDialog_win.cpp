@@ -2,6 +2,7 @@
 
 #include "runtime/Log.h"
 #include "shell/AppTexts.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorWnd.h"
 
 namespace fendrel {
@@ -32,7 +33,9 @@ BOOL CDeviceDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPAR
     result = 0;
     if (message != WM_INITDIALOG) return OnMessage(message, wparam, lparam, result);
     if (const SIZE size = OpeningSize(); size.cx > 0 && size.cy > 0) {
-        SetWindowPos(Window(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const int dpi = QuorUI::WindowDpi(Window());
+        SetWindowPos(Window(), nullptr, 0, 0, QuorUI::ScaleToDpi(size.cx, dpi), QuorUI::ScaleToDpi(size.cy, dpi),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     QuorUI::CQuorWnd* root = ApplyAppSkin();
     if (root == nullptr || !Open(*root)) {

@@ -6,6 +6,7 @@
 #include "device/LocalAddress.h"
 #include "runtime/Log.h"
 #include "shell/App.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/StallMeter.h"
 #include "ui/core/UIWnd.h"
@@ -222,12 +223,19 @@ void CDialogBase::CenterWindow(HWND owner) {
 
 void CDialogBase::PlaceOverParent(int width, int firstHeight, int height) {
     if (window_ == nullptr) return;
+    // The sizes and the offset from the parent are at 96 DPI.
+    const int dpi = QuorUI::WindowDpi(window_);
+    const auto scaled = [dpi](int v) { return QuorUI::ScaleToDpi(v, dpi); };
+    width = scaled(width);
+    firstHeight = scaled(firstHeight);
+    height = scaled(height);
     SetWindowPos(window_, nullptr, 0, 0, width, firstHeight, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     CenterWindow();
     if (parent_ != nullptr && IsWindow(parent_)) {
         RECT p{};
         GetWindowRect(parent_, &p);
-        SetWindowPos(window_, nullptr, p.left + 16, p.top + 22, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window_, nullptr, p.left + scaled(16), p.top + scaled(22), width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
         SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         CenterWindow();

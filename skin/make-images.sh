@@ -29,9 +29,59 @@ THUMB="rgb(193,198,206)"
 THUMB_HOT="rgb(160,167,178)"
 TRACK="rgb(245,246,248)"
 
+# Every image is drawn at 100 % as <name>.png and again, from the same
+# primitives scaled, at each display scale as <name>@<percent>.png (its size
+# rounded as the toolkit rounds lengths: half up); skinpack packs them beside
+# the image and the toolkit draws the nearest at or above a window's scale.
+SCALES="125 150 175 200"
+scaled() { echo $(( ($1 * $2 + 50) / 100 )); }
+# A drawing for the scaled canvas: ImageMagick fills a rectangle given by
+# whole pixels (x0,y0 x1,y1) over x0..x1 inclusive, so under "scale F" its
+# far edges move out to cover the pixels' area (x1 + 1 - 1/F), and to the
+# canvas's edge where they touch it, so that a stretched strip has no
+# half-covered last column (a gap at every seam). Arguments: F W H W' H'
+# DRAWING.
+fill_edges() {
+    awk -v f="$1" -v w="$2" -v h="$3" -v sw="$4" -v sh="$5" '{
+        out = ""; kind = ""; n = 0
+        for (i = 1; i <= NF; i++) {
+            t = $i
+            if (t ~ /^[a-z-]+$/) { kind = t; n = 0 }
+            else if ((kind == "rectangle" || kind == "roundrectangle") && t ~ /^-?[0-9]+,-?[0-9]+$/) {
+                split(t, v, ",")
+                if (n == 1) {
+                    x = (v[1] == w - 1) ? sw / f - 0.5 : v[1] + 1 - 1 / f
+                    y = (v[2] == h - 1) ? sh / f - 0.5 : v[2] + 1 - 1 / f
+                    t = sprintf("%g,%g", x, y)
+                }
+                n++
+            }
+            out = out (i > 1 ? " " : "") t
+        }
+        print out
+    }' <<<"$6"
+}
 draw() {
     local name="$1" size="$2"; shift 2
     convert -size "$size" xc:none "$@" -strip -define png:exclude-chunks=date,time "PNG32:$name.png"
+    local w="${size%x*}" h="${size#*x}" pct
+    for pct in $SCALES; do
+        local factor args=() previous="" a
+        factor="$(awk "BEGIN { print $pct / 100 }")"
+        local sw sh
+        sw="$(scaled "$w" "$pct")" sh="$(scaled "$h" "$pct")"
+        for a in "$@"; do
+            # Each drawing's coordinates, radii and pen widths scaled.
+            if [ "$previous" = "-draw" ]; then
+                args+=("scale $factor,$factor $(fill_edges "$factor" "$w" "$h" "$sw" "$sh" "$a")")
+            else
+                args+=("$a")
+            fi
+            previous="$a"
+        done
+        convert -size "${sw}x${sh}" xc:none "${args[@]}" -strip \
+            -define png:exclude-chunks=date,time "PNG32:$name@$pct.png"
+    done
 }
 
 # Buttons: 4-px rounded corners, 28 high; stretched with a 5,5,5,5 nine-part cut.
@@ -99,8 +149,9 @@ draw main_empty 120x100 -fill "$ROW_HOVER" -draw "circle 60,50 60,8" \
 # and a WiFi pulse (wifi_loading_gif). Transparent background; the GIF's
 # background colour is the transparent one too, since decoders clear a frame
 # disposed "to background" with it (Wine's GDI+ drew accent-blue squares).
+# Each animation is drawn at the display scales too, as <name>@<percent>.gif.
 spinner() {
-    local name="$1" size="$2" r="$3" frames=()
+    local name="$1" size="$2" r="$3" frames=() pct
     local c=$((size / 2))
     for i in 0 1 2 3 4 5 6 7; do
         local a=$((i * 45))
@@ -109,20 +160,38 @@ spinner() {
                     -stroke "$ACCENT" -draw "arc $((c - r)),$((c - r)) $((c + r)),$((c + r)) $a,$((a + 90))" \) )
     done
     convert -background none -dispose background -delay 10 -loop 0 "${frames[@]}" -strip "$name.gif"
+    for pct in $SCALES; do
+        local s c2 r2 w2 frames=()
+        s="$(scaled "$size" "$pct")" c2="$(awk "BEGIN { print $(scaled "$size" "$pct") / 2 }")"
+        r2="$(awk "BEGIN { print $r * $pct / 100 }")" w2="$(awk "BEGIN { print 3 * $pct / 100 }")"
+        local box="$(awk "BEGIN { print $c2 - $r2 \",\" $c2 - $r2 \" \" $c2 + $r2 \",\" $c2 + $r2 }")"
+        for i in 0 1 2 3 4 5 6 7; do
+            local a=$((i * 45))
+            frames+=( \( -size "${s}x${s}" xc:none -fill none -stroke "$LINE" -strokewidth "$w2" -draw "arc $box 0,360" \
+                        -stroke "$ACCENT" -draw "arc $box $a,$((a + 90))" \) )
+        done
+        convert -background none -dispose background -delay 10 -loop 0 "${frames[@]}" -strip "$name@$pct.gif"
+    done
 }
 spinner found_gif 24 9
 spinner wait_gif 32 12
-wifi=()
-for level in 1 2 3 4; do
-    f=( -size 24x24 xc:none -fill none -stroke "$LINE" -strokewidth 2
-        -draw "arc 2,6 22,26 225,315" -draw "arc 6,10 18,22 225,315" -fill "$LINE" -stroke none -draw "circle 12,19 12,17" )
-    s=( -stroke "$ACCENT" -strokewidth 2 -fill none )
-    [ "$level" -ge 2 ] && s+=( -fill "$ACCENT" -stroke none -draw "circle 12,19 12,17" -fill none -stroke "$ACCENT" )
-    [ "$level" -ge 3 ] && s+=( -draw "arc 6,10 18,22 225,315" )
-    [ "$level" -ge 4 ] && s+=( -draw "arc 2,6 22,26 225,315" )
-    wifi+=( \( "${f[@]}" "${s[@]}" \) )
+for pct in 100 $SCALES; do
+    wifi=()
+    m="$(awk "BEGIN { print $pct / 100 }")" px="$(scaled 24 "$pct")"
+    for level in 1 2 3 4; do
+        f=( -size "${px}x${px}" xc:none -fill none -stroke "$LINE" -strokewidth 2
+            -draw "scale $m,$m arc 2,6 22,26 225,315" -draw "scale $m,$m arc 6,10 18,22 225,315"
+            -fill "$LINE" -stroke none -draw "scale $m,$m circle 12,19 12,17" )
+        s=( -stroke "$ACCENT" -strokewidth 2 -fill none )
+        [ "$level" -ge 2 ] && s+=( -fill "$ACCENT" -stroke none -draw "scale $m,$m circle 12,19 12,17" -fill none -stroke "$ACCENT" )
+        [ "$level" -ge 3 ] && s+=( -draw "scale $m,$m arc 6,10 18,22 225,315" )
+        [ "$level" -ge 4 ] && s+=( -draw "scale $m,$m arc 2,6 22,26 225,315" )
+        wifi+=( \( "${f[@]}" "${s[@]}" \) )
+    done
+    out=wifi_loading_gif.gif
+    [ "$pct" = 100 ] || out="wifi_loading_gif@$pct.gif"
+    convert -background none -dispose background -delay 25 -loop 0 "${wifi[@]}" -strip "$out"
 done
-convert -background none -dispose background -delay 25 -loop 0 "${wifi[@]}" -strip wifi_loading_gif.gif
 
 # Each window or control family may keep its images in a script of its own
 # under images.d/; they share the palette and draw() above.

@@ -22,3 +22,9 @@ draw dlg_main_frame_inactive 40x64 -fill "$WHITE" -stroke "$LINE" -draw "rectang
 # about 8 pixels; nine-part cut 12,12,12,12.
 convert -size 40x40 xc:none -fill "rgba(0,0,0,0.40)" -draw "rectangle 8,6 31,29" -blur 0x3 \
         -strip -define png:exclude-chunks=date,time "PNG32:wnd_shadow.png"
+for pct in $SCALES; do  # the blur scales with the band
+    f="$(awk "BEGIN { print $pct / 100 }")"
+    convert -size "$(scaled 40 "$pct")x$(scaled 40 "$pct")" xc:none -fill "rgba(0,0,0,0.40)" \
+            -draw "scale $f,$f rectangle 8,6 31,29" -blur "0x$(awk "BEGIN { print 3 * $f }")" \
+            -strip -define png:exclude-chunks=date,time "PNG32:wnd_shadow@$pct.png"
+done

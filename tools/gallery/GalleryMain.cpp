@@ -4,6 +4,8 @@
 //   fendrel-gallery --window ID [--save FILE]  a window template of the
 //                                              shipped skin, by id or name
 //   fendrel-gallery --list                     the skin's window templates
+//   --dpi N                                    a window template laid out,
+//                                              lettered and drawn at N DPI
 //
 // The sheet is shown in a plain window. A window template is applied to a
 // real OS window through the window layer, so its frame and controls work
@@ -19,6 +21,7 @@
 
 #include "GallerySheet.h"
 #include "tools/gallery/GallerySkin.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/Image.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/Surface.h"
@@ -148,11 +151,12 @@ int main() {
             window = argv[++i];
         } else if (arg == L"--sheet") {
             window.clear();
+        } else if (arg == L"--dpi" && i + 1 < argc) {
+            SetWindowDpiOverride(_wtoi(argv[++i]));
         } else if (arg == L"--list") {
             list = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: fendrel-gallery [--sheet | --window ID | --list] [--save FILE]\n");
+            std::fprintf(stderr, "usage: fendrel-gallery [--sheet | --window ID [--dpi N] | --list] [--save FILE]\n");
             LocalFree(argv);
             return 2;
         }

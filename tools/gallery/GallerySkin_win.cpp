@@ -6,6 +6,7 @@
 
 #include "ui/controls/Controls.h"
 #include "ui/controls/QuorListView.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/Image.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
@@ -86,7 +87,11 @@ HWND GallerySkin::OpenWindow(std::wstring_view idOrName, int x, int y, DWORD ext
         style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         if (frame->FindChild(L"btnSysmax") != nullptr) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
     }
-    const UIRect design = probe->GetDesignRect();
+    // The template's size at the DPI its window will have (ui/core/Dpi.h).
+    const int dpi = WindowDpi(nullptr);
+    borders = {ScaleToDpi(borders.left, dpi), ScaleToDpi(borders.top, dpi), ScaleToDpi(borders.right, dpi),
+               ScaleToDpi(borders.bottom, dpi)};
+    const UIRect design = RescaleRect(probe->GetDesignRect(), kBaseDpi, dpi);
     const std::wstring text = probe->GetRawText().empty() ? entry->name : probe->GetRawText();
     probe.reset();
     HWND hwnd = CreateWindowExW(0, L"FendrelGalleryWindow", text.c_str(), style, x, y,

@@ -24,8 +24,11 @@
 // "value" attribute names (looked up in the image folders in order), then
 // every GIF animation of the image folders, named by its file name without
 // ".gif", in name order. Ids must be ASCII: entry names are matched in the
-// ANSI code page at run time.
+// ANSI code page at run time. An image drawn at display scales too has an
+// entry "<id>@<percent>" for each (kImageScales), read from "<file
+// stem>@<percent>.png" beside its file.
 #include "ui/skin/SkinPackage.h"
+#include "ui/skin/SkinTypes.h"
 #include "ui/skin/Utf.h"
 #include "ui/skin/XMLAttribute.h"
 
@@ -262,6 +265,7 @@ int main(int argc, char** argv) {
     tinyxml2::XMLElement* images = res ? res->FirstChildElement("quorimage") : nullptr;
     std::set<std::string> ids;
     std::size_t pngs = 0;
+    std::size_t scales = 0;
     for (tinyxml2::XMLElement* e = images ? images->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
         CXMLAttribute reader(e);
         std::string id = WideToUtf8(reader.GetString(L"id"));
@@ -280,6 +284,22 @@ int main(int argc, char** argv) {
         if (!StartsWith(data, "\x89PNG\r\n\x1a\n", 8)) return Fail("image \"" + id + "\": " + file + " is not a PNG");
         if (!writer.Add(id, data)) return Fail("image id \"" + id + "\" is too long");
         ++pngs;
+        // The same image drawn at display scales: "<file stem>@<percent>.png"
+        // beside it, packed as "<id>@<percent>".
+        const fs::path stem = fs::path(file).replace_extension();
+        for (int percent : kImageScales) {
+            const std::string suffix = "@" + std::to_string(percent);
+            for (const fs::path& dir : imageDirs) {
+                std::vector<std::uint8_t> scaled;
+                if (!ReadAll(dir / (stem.string() + suffix + ".png"), scaled)) continue;
+                if (!StartsWith(scaled, "\x89PNG\r\n\x1a\n", 8)) return Fail(file + suffix + " is not a PNG");
+                if (!ids.insert(id + suffix).second || !writer.Add(id + suffix, scaled)) {
+                    return Fail("image id \"" + id + suffix + "\" clashes or is too long");
+                }
+                ++scales;
+                break;
+            }
+        }
     }
 
     std::vector<fs::path> gifs;
@@ -309,7 +329,7 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t>& bytes = writer.Bytes();
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) return Fail("cannot write " + outPath.string());
-    std::printf("skinpack: %zu entries (%zu images, %zu animations), %zu bytes\n", writer.EntryCount(), pngs,
-                gifs.size(), bytes.size());
+    std::printf("skinpack: %zu entries (%zu images, %zu at other scales, %zu animations), %zu bytes\n",
+                writer.EntryCount(), pngs, scales, gifs.size(), bytes.size());
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "ui/controls/QuorComboBox.h"
+#include "ui/core/Dpi.h"
 
 #include "ui/controls/QuorButtonCommon.h"
 #include "ui/controls/QuorDropWindow.h"
@@ -149,6 +150,10 @@ void CQuorComboBox::OnKeyDown(unsigned key, unsigned /*flags*/) {
 void CQuorComboBox::OnKillFocus() {
     if (!dropped_) return;
     if (CQuorDropWindow* drop = DropWindow()) drop->Close();
+}
+
+void CQuorComboBox::OnDpiChanged(int from, int to) {
+    maxDropWidth_ = RescaleDpi(maxDropWidth_, from, to);
 }
 
 }  // namespace QuorUI

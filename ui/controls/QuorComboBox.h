@@ -67,6 +67,9 @@ public:
     // was clicked; a receiver that sets handled keeps the selection as it is.
     ComboRowClickSignal sigRowClicked;
 
+protected:
+    void OnDpiChanged(int from, int to) override;
+
 private:
     // max_size, style, maxdropwindowwidth.
     static const AttributeTable<CQuorComboBox>& Attributes();

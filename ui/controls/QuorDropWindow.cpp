@@ -6,6 +6,7 @@
 #include "ui/controls/QuorComboBox.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/ControlFactory.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/SkinManager.h"
 
@@ -87,6 +88,9 @@ void CQuorDropWindow::ShowFor(CQuorComboBox* combo) {
         return;
     }
     combo_ = combo;
+    // At the DPI of the combo's window, wherever the shared window was made.
+    const int dpi = combo->GetDpi();
+    if (root_ != nullptr) root_->SetDpi(dpi);
 
     const UIRect comboRect = combo->GetRect();
     const UIPoint anchor = ScreenAnchor(*combo);
@@ -110,13 +114,13 @@ void CQuorDropWindow::ShowFor(CQuorComboBox* combo) {
     if (const CQuorListView::Row* first = list_->GetItem(0)) {
         height = std::min(height, combo->GetMaxSize() * first->height);
     }
-    const UIRect wanted{x, anchor.y, x + width_, anchor.y + height + 2};
+    const UIRect wanted{x, anchor.y, x + width_, anchor.y + height + ScaleToDpi(2, dpi)};
     const DropPlacement placement = PlaceDropDown(wanted, WorkAreaAt(anchor), comboRect.Height());
     above_ = placement.above;
     if (CQuorUIBase* top = FindDescendant(root_, L"frame.top")) top->SetVisible(above_);
     if (CQuorUIBase* bottom = FindDescendant(root_, L"frame.bottom")) bottom->SetVisible(!above_);
 
-    shown_ = placement.rect.Offset(0, above_ ? 1 : -1);
+    shown_ = placement.rect.Offset(0, above_ ? ScaleToDpi(1, dpi) : -ScaleToDpi(1, dpi));
     LayoutWindow(shown_);
     ShowAt(shown_);
     visible_ = true;

@@ -6,6 +6,7 @@
 
 #include "runtime/Log.h"
 #include "ui/core/AttributeTable.h"
+#include "ui/core/Dpi.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinValues.h"
 #include "ui/skin/Utf.h"
@@ -237,7 +238,8 @@ void CQuorEdit::LayoutChildren(unsigned type, unsigned cx, unsigned cy) {
 void CQuorEdit::PlaceScrollbar() {
     if (!vscroll_) return;
     // Inside the edit's one-pixel border, so the border stays whole.
-    const UIRect r = EditInsetRect(GetRect(), {0, kBorderWidth, kBorderWidth, kBorderWidth});
+    const int border = ScaleToDpi(kBorderWidth, GetDpi());
+    const UIRect r = EditInsetRect(GetRect(), {0, border, border, border});
     const int width = vscroll_->GetDesignRect().Width();
     vscroll_->SetRect({r.right - width, r.top, r.right, r.bottom});
 }

@@ -145,6 +145,10 @@ public:
     EditKeySignal sigKeyUp;
     EditFocusSignal sigFocus;
 
+protected:
+    // The margins and, with a text service, its font for the new DPI.
+    void OnDpiChanged(int from, int to) override;
+
 private:
     // font, fontcolor, the style flags, maxlength, margin, rich, vscrollbarid.
     static const AttributeTable<CQuorEdit>& Attributes();

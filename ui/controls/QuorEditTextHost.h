@@ -146,7 +146,7 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
         charFormat.crTextColor = formatEnabled ? edit.textColor_ : kDisabledTextColor;
         HFONT font = nullptr;
         if (!edit.fontId_.empty() && edit.GetManager())
-            font = static_cast<HFONT>(edit.GetManager()->FindFont(edit.fontId_));
+            font = static_cast<HFONT>(edit.GetManager()->FindFont(edit.fontId_, edit.GetDpi()));
         LOGFONTW lf{};
         if (font && GetObjectW(font, sizeof(lf), &lf) == sizeof(lf)) {
             charFormat.dwMask |= CFM_SIZE | CFM_OFFSET | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
@@ -157,6 +157,11 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
             charFormat.bCharSet = lf.lfCharSet;
             charFormat.bPitchAndFamily = lf.lfPitchAndFamily;
             wcsncpy(charFormat.szFaceName, lf.lfFaceName, LF_FACESIZE - 1);
+            if (!fallbackFace.empty()) {
+                // The text has characters the skin's face cannot draw.
+                wcsncpy(charFormat.szFaceName, fallbackFace.c_str(), LF_FACESIZE - 1);
+                charFormat.bCharSet = fallbackCharset;
+            }
         } else if (!edit.fontId_.empty()) {
             theLogger.Print(LogLevel::Warning, "edit: font \"%s\" not found; the text service keeps its own",
                             WideToUtf8(edit.fontId_).c_str());
@@ -345,6 +350,10 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
     bool imeDetached = false;
     std::set<UINT> timers;
     bool formatEnabled = true;  // the character format was built for an enabled edit
+    // A face for the whole text when the skin's cannot draw all of it (the
+    // service keeps one format for plain text); empty for the skin's.
+    std::wstring fallbackFace;
+    BYTE fallbackCharset = DEFAULT_CHARSET;
     UISurface drawSurface;      // the region under the control, with the text drawn in
 };
 

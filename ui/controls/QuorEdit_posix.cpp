@@ -1,6 +1,7 @@
 // Without the platform's text service (the native build) an edit keeps its
 // raw text and draws only its skin.
 #include "ui/controls/QuorEdit.h"
+#include "ui/core/Dpi.h"
 
 namespace QuorUI {
 
@@ -11,6 +12,10 @@ void CQuorEdit::TextServiceDeleter::operator()(TextService* service) const {
 }
 
 void CQuorEdit::CreateTextService() {}
+void CQuorEdit::OnDpiChanged(int from, int to) {
+    margins_ = {RescaleDpi(margins_.left, from, to), RescaleDpi(margins_.top, from, to),
+                RescaleDpi(margins_.right, from, to), RescaleDpi(margins_.bottom, from, to)};
+}
 std::wstring CQuorEdit::ServiceText() const {
     return CQuorUIBase::GetText();
 }

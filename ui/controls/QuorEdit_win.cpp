@@ -8,6 +8,8 @@
 // to it; the host is in QuorEditTextHost.h, the message filter and drawing
 // in QuorEditInput_win.cpp.
 #include "ui/controls/QuorEditTextHost.h"
+#include "ui/core/Dpi.h"
+#include "ui/core/FontFallback.h"
 
 #include "runtime/win/ClipboardText.h"
 
@@ -15,6 +17,15 @@ namespace QuorUI {
 
 void CQuorEdit::TextServiceDeleter::operator()(TextService* service) const {
     delete service;
+}
+
+void CQuorEdit::OnDpiChanged(int from, int to) {
+    margins_ = {RescaleDpi(margins_.left, from, to), RescaleDpi(margins_.top, from, to),
+                RescaleDpi(margins_.right, from, to), RescaleDpi(margins_.bottom, from, to)};
+    if (!service_ || !service_->services) return;
+    // The font made for the new DPI becomes the service's default format.
+    service_->BuildFormats();
+    service_->services->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
 }
 
 void CQuorEdit::CreateTextService() {
@@ -72,6 +83,25 @@ std::wstring CQuorEdit::ServiceText() const {
 
 void CQuorEdit::ServiceSetText(const std::wstring& text) {
     service_->services->TxSetText(text.c_str());
+    // Text the skin's font cannot draw (Chinese in an English system's face)
+    // takes a face that can, as font linking would.
+    HFONT font = nullptr;
+    if (!fontId_.empty() && GetManager()) font = static_cast<HFONT>(GetManager()->FindFont(fontId_, GetDpi()));
+    std::wstring face;
+    if (!MissingGlyphRuns(font, text).empty()) face = FallbackFace(font, text);
+    const bool changed = face != service_->fallbackFace;
+    if (changed) {
+        service_->fallbackFace = face;
+        service_->fallbackCharset = static_cast<BYTE>(FallbackCharset(face.empty() ? std::wstring_view() : text));
+        service_->BuildFormats();
+        service_->services->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+    }
+    if (!face.empty() || changed) {
+        // The text already there takes it too.
+        CHARFORMATW f = service_->charFormat;
+        f.dwMask = CFM_FACE | CFM_CHARSET;
+        service_->Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&f));
+    }
     Invalidate();
 }
 

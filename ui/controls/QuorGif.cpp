@@ -1,6 +1,7 @@
 #include "ui/controls/QuorGif.h"
 
 #include "ui/core/AttributeTable.h"
+#include "ui/core/Dpi.h"
 #include "ui/skin/SkinManager.h"
 
 namespace QuorUI {
@@ -84,13 +85,34 @@ void CQuorGif::LoadIfShown() {
 }
 
 void CQuorGif::PrepareFrames() {
+    // Copies at another DPI than the template's decode their own frames.
+    if (shared_->loaded && shared_->dpi != GetDpi()) shared_ = std::make_shared<Shared>();
     Shared& shared = *shared_;
     if (shared.loaded) return;
     shared.loaded = true;
+    shared.dpi = GetDpi();
     std::vector<std::uint8_t> bytes;
-    if (!GetManager() || picfile_.empty() || !GetManager()->OpenEntry(picfile_, bytes)) return;
+    if (!GetManager() || picfile_.empty()) return;
+    // The nearest drawn scale at or above the DPI's, else the largest, else 100 %.
+    if (GetDpi() != kBaseDpi) {
+        for (int percent : kImageScales) {
+            std::vector<std::uint8_t> scaled;
+            if (!GetManager()->OpenEntry(picfile_ + L"@" + std::to_wstring(percent), scaled)) continue;
+            bytes = std::move(scaled);
+            shared.percent = percent;
+            if (percent * kBaseDpi >= GetDpi() * 100) break;
+        }
+    }
+    if (bytes.empty() && !GetManager()->OpenEntry(picfile_, bytes)) return;
     if (!Decode(bytes, shared.delays)) return;
     shared.decoded = std::move(decoded_);
+}
+
+void CQuorGif::OnDpiChanged(int, int) {
+    if (!loaded_) return;
+    StopTimer(timerId_);
+    decoded_.reset();
+    loaded_ = false;
 }
 
 void CQuorGif::Load() {

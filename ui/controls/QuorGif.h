@@ -58,6 +58,10 @@ public:
     // Whether the control and all its ancestors are visible.
     bool IsShowing() const;
 
+protected:
+    // The frames drawn for the new DPI replace the old at the next paint.
+    void OnDpiChanged(int from, int to) override;
+
 private:
     // picfile.
     static const AttributeTable<CQuorGif>& Attributes();
@@ -70,6 +74,8 @@ private:
         bool loaded = false;
         std::shared_ptr<const Decoded> decoded;
         std::vector<unsigned> delays;
+        int dpi = 96;       // the DPI the frames were chosen for
+        int percent = 100;  // the scale they were drawn at ("<picfile>@<percent>")
     };
     void Load();
     // The first paint with a host loads the entry and starts the animation.

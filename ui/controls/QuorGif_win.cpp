@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/core/Dpi.h"
 #include "ui/core/Image.h"
 #include "ui/core/PixelOps.h"
 #include "ui/core/Surface.h"
@@ -153,7 +154,11 @@ void CQuorGif::Paint(UISurface& target, const UIRect& update) {
     UIPoint shift{0, 0};
     if (parent && parent->GetParent()) shift = {-parent->GetRect().left, -parent->GetRect().top};
     at = at.Offset(shift.x, shift.y);
-    const UIRect dest = UIRect::FromSize(at.left, at.top, frame.Width(), frame.Height());
+    // Frames drawn at another scale than the DPI's are brought to its size.
+    const int percent = shared_->percent;
+    const int width = ScaleToDpi((frame.Width() * 100 + percent / 2) / percent, GetDpi());
+    const int height = ScaleToDpi((frame.Height() * 100 + percent / 2) / percent, GetDpi());
+    const UIRect dest = UIRect::FromSize(at.left, at.top, width, height);
     UIRect clip = Intersect(update.Offset(shift.x, shift.y), at);
     if (clip.IsEmpty()) return;
     target.SetClipRect(clip);

@@ -2,6 +2,7 @@
 
 #include "ui/controls/QuorGroupBox.h"
 #include "ui/core/AttributePainter.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/SkinResourcesAdapter.h"
 #include "ui/core/Surface.h"
 #include "ui/skin/SkinManager.h"
@@ -42,10 +43,11 @@ void CQuorGroupBox::Paint(UISurface& target, const UIRect& update) {
     own.SetClipRect(source);
 
     CSkinResourcesAdapter resources(*GetManager());
-    const FontHandle font = resources.FindFont(font_);
+    const FontHandle font = resources.FindFont(font_, GetDpi());
     const std::wstring text = GetText();
     const UISize extent = text.empty() ? UISize{0, own.Metrics(font).height} : own.TextExtent(text, font);
-    const UIRect band{kTitleIndent, 0, kTitleIndent + extent.cx, extent.cy};
+    const int indent = ScaleToDpi(kTitleIndent, GetDpi());
+    const UIRect band{indent, 0, indent + extent.cx, extent.cy};
     UIColor color = kDefaultTitleColor;
     for (std::size_t i = 0; i < DrawAttributeCount(); ++i) {
         const DrawAttribute* a = DrawAttributeAt(i);

@@ -1,4 +1,5 @@
 #include "ui/controls/QuorHeadCtrl.h"
+#include "ui/core/Dpi.h"
 
 #include <algorithm>
 #include <utility>
@@ -314,6 +315,16 @@ void CQuorHeadCtrl::OnSplitterMove(CQuorUIBase* splitter, unsigned /*keys*/, UIP
     LayoutChildren();
     Invalidate();
     ColumnResized.Emit(index, this);
+}
+
+void CQuorHeadCtrl::OnDpiChanged(int from, int to) {
+    for (Column& c : columns_) {
+        c.width = RescaleDpi(c.width, from, to);
+        c.height = RescaleDpi(c.height, from, to);
+        if (c.min > 0) c.min = RescaleDpi(c.min, from, to);
+        if (c.max > 0) c.max = RescaleDpi(c.max, from, to);
+    }
+    if (splitTemplate_) splitTemplate_->SetDpi(to);
 }
 
 }  // namespace QuorUI

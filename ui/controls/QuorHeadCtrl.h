@@ -80,6 +80,9 @@ public:
     ColumnResizedSignal ColumnResized;
     ColumnClickedSignal ColumnClicked;
 
+protected:
+    void OnDpiChanged(int from, int to) override;
+
 private:
     // sortascimage, sortdescimage; the columns are child elements.
     static const AttributeTable<CQuorHeadCtrl>& Attributes();

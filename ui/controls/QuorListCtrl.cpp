@@ -1,4 +1,5 @@
 #include "ui/controls/QuorListCtrl.h"
+#include "ui/core/Dpi.h"
 
 #include <algorithm>
 #include <vector>
@@ -275,6 +276,11 @@ void CQuorListCtrl::OnLButtonUp(unsigned keys, UIPoint point) {
     SelectionChanged.Emit(nullptr, previous);
     previous->SetStateFlag(StateUnchecked);
     previous->Invalidate();
+}
+
+void CQuorListCtrl::OnDpiChanged(int from, int to) {
+    RescaleLengths(from, to, cellWidth_, cellHeight_, borderLeft_, borderTop_, borderRight_, borderBottom_, vspace_,
+                   hspace_, offset_);
 }
 
 }  // namespace QuorUI

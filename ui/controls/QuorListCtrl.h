@@ -58,6 +58,9 @@ public:
     ListItemSignal ItemReserved;  // never emitted
     ItemSelectionSignal SelectionChanged;
 
+protected:
+    void OnDpiChanged(int from, int to) override;
+
 private:
     friend ItemRelay;
     // An item's mouse, relayed by the item signals.

@@ -1,4 +1,5 @@
 #include "ui/controls/QuorListView.h"
+#include "ui/core/Dpi.h"
 
 #include <algorithm>
 #include <iterator>
@@ -566,10 +567,10 @@ void CQuorListView::OnScroll(int code, int value, CQuorScrollbar* /*scrollbar*/)
     const ScrollInfo info = vscroll_->GetScrollInfo();
     switch (code) {
         case ScrollLineUp:
-            ScrollTo(info.position - kLineStep);
+            ScrollTo(info.position - ScaleToDpi(kLineStep, GetDpi()));
             break;
         case ScrollLineDown:
-            ScrollTo(info.position + kLineStep);
+            ScrollTo(info.position + ScaleToDpi(kLineStep, GetDpi()));
             break;
         case ScrollPageUp:
             ScrollTo(info.position - info.page);
@@ -589,6 +590,16 @@ void CQuorListView::OnScroll(int code, int value, CQuorScrollbar* /*scrollbar*/)
         default:
             break;
     }
+}
+
+void CQuorListView::OnDpiChanged(int from, int to) {
+    rowHeight_ = RescaleDpi(rowHeight_, from, to);
+    for (Row& row : rows_) row.height = RescaleDpi(row.height, from, to);
+    offset_ = RescaleDpi(offset_, from, to);
+    for (auto& t : itemTemplates_) t->SetDpi(to);
+    if (selectedStyle_) selectedStyle_->SetDpi(to);
+    for (auto& r : retired_) r->SetDpi(to);
+    layoutWanted_ = true;
 }
 
 }  // namespace QuorUI

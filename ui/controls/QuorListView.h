@@ -184,6 +184,9 @@ public:
     RowCreatedSignal RowCreated;
     CurrentChangedSignal CurrentChanged;
 
+protected:
+    void OnDpiChanged(int from, int to) override;
+
 private:
     // rowheight, multiple, rowselect, vscrollbarid.
     static const AttributeTable<CQuorListView>& Attributes();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui/core/ControlFactory.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/SkinResources.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
@@ -79,19 +80,37 @@ void CQuorMenuSkin::ParseAttributes(const tinyxml2::XMLElement& element) {
     }
 }
 
+void CQuorMenuSkin::SetDpi(int to) {
+    const int from = dpi;
+    if (from == to) return;
+    RescaleLengths(from, to, frame.leftWidth, frame.topHeight, frame.rightWidth, frame.bottomHeight, item.height,
+                   item.maxWidth, item.iconWidth, item.iconHeight, item.caption.height);
+    for (CMenuSidebar& s : sidebars) {
+        RescaleLengths(from, to, s.width, s.height);
+        s.RescaleAttributes(from, to);
+    }
+    for (CBaseSkin* part :
+         {static_cast<CBaseSkin*>(this), static_cast<CBaseSkin*>(&frame), static_cast<CBaseSkin*>(&item),
+          static_cast<CBaseSkin*>(&item.caption), static_cast<CBaseSkin*>(&item.description)}) {
+        part->RescaleAttributes(from, to);
+    }
+    dpi = to;
+}
+
 int CQuorMenuSkin::SeparatorHeight(ISkinResources* resources) const {
     const DrawAttribute* a = Find(L"separator");
-    if (a == nullptr || a->kind != DrawKind::Image) return kDefaultSeparatorHeight;
+    if (a == nullptr || a->kind != DrawKind::Image) return ScaleToDpi(kDefaultSeparatorHeight, dpi);
     const auto& image = static_cast<const ImageAttribute&>(*a);
-    if (!image.rectpos.IsEmpty()) return image.rectpos.Height();
+    // Image pixels, drawn that much larger at another DPI.
+    if (!image.rectpos.IsEmpty()) return ScaleToDpi(image.rectpos.Height(), dpi);
     if (resources != nullptr) {
-        if (const int h = SkinImageHeight(*resources, image.picfile); h > 0) return h;
+        if (const int h = SkinImageHeight(*resources, image.picfile); h > 0) return ScaleToDpi(h, dpi);
     }
-    return kDefaultSeparatorHeight;
+    return ScaleToDpi(kDefaultSeparatorHeight, dpi);
 }
 
 int CQuorMenuSkin::ItemWidth(int textWidth) const {
-    const int width = item.iconWidth + textWidth + kMenuTextPadding;
+    const int width = item.iconWidth + textWidth + ScaleToDpi(kMenuTextPadding, dpi);
     return item.maxWidth > 0 ? std::min(width, item.maxWidth) : width;
 }
 

@@ -92,6 +92,11 @@ public:
     // "iconwidth" + text + 20, cut to "maxwidth" when that is set.
     int ItemWidth(int textWidth) const;
 
+    // Makes a skin read at 96 DPI lengths for `dpi`: its parts' metrics and
+    // every attribute; the separator, padding and arrow column follow.
+    void SetDpi(int dpi);
+
+    int dpi = 96;
     int id = 0;
     std::wstring skinName;
     int alpha = 0;
@@ -173,6 +178,8 @@ private:
     bool tracking_ = false;
     CSkinManager* manager_ = nullptr;
     CQuorMenuSkin* skin_ = nullptr;
+    // The skin made for the owner's DPI when that is not 96.
+    std::shared_ptr<CQuorMenuSkin> scaledSkin_;
     int skinId_ = 0;
     NativeHandle menu_ = nullptr;
     std::map<unsigned, MenuItemExtras> extras_;

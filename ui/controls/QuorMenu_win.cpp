@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ui/core/AttributePainter.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/Image.h"
 #include "ui/core/SkinResourcesAdapter.h"
 #include "ui/core/StallMeter.h"
@@ -89,7 +90,8 @@ void DrawImageIn(UISurface& s, ISkinResources& res, const UIRect& dst, const Ima
 
 // An image centred by its source size in `box`.
 void DrawCentred(UISurface& s, ISkinResources& res, const UIRect& box, const ImageAttribute& a) {
-    const UISize size = ImageSourceSize(res, a);
+    UISize size = ImageSourceSize(res, a);
+    size = {ScaleToDpi(size.cx, a.dpi), ScaleToDpi(size.cy, a.dpi)};
     const int x = box.left + (box.Width() - size.cx) / 2;
     const int y = box.top + (box.Height() - size.cy) / 2;
     DrawImageIn(s, res, UIRect::FromSize(x, y, size.cx, size.cy), a);
@@ -359,6 +361,14 @@ int CQuorMenu::Track(unsigned flags, int x, int y, WindowHandle owner, const UIR
     PrepareMenu(Hmenu(menu_), this);
     skin_ = manager_->FindMenuSkin(skinId_);
     if (skin_ == nullptr) return 0;
+    // At the owner's DPI: a copy of the skin made for it, kept for the next time.
+    if (const int dpi = WindowDpi(owner); dpi != skin_->dpi) {
+        if (!scaledSkin_ || scaledSkin_->id != skin_->id || scaledSkin_->dpi != dpi) {
+            scaledSkin_ = std::make_shared<CQuorMenuSkin>(*skin_);
+            scaledSkin_->SetDpi(dpi);
+        }
+        skin_ = scaledSkin_.get();
+    }
 
     BOOL fade = FALSE, animation = FALSE;
     ::SystemParametersInfoW(SPI_GETMENUFADE, 0, &fade, 0);
@@ -417,7 +427,7 @@ void CQuorMenu::MeasureItem(void* data) {
     int textWidth = 0;
     if (const TextAttribute* caption = skin_->item.caption.FindText(L"normal")) {
         UISurface probe;
-        if (probe.Create(1, 1)) textWidth = probe.TextExtent(text, res.FindFont(caption->font)).cx;
+        if (probe.Create(1, 1)) textWidth = probe.TextExtent(text, res.FindFont(caption->font, caption->dpi)).cx;
     }
     mis->itemHeight = static_cast<UINT>(skin_->item.height);
     mis->itemWidth = static_cast<UINT>(skin_->ItemWidth(textWidth));
@@ -461,7 +471,7 @@ void CQuorMenu::DrawItem(const void* data) {
 
     UIRect textRect{item.left + part.iconWidth, item.top, item.right, item.bottom};
     if (info.hSubMenu != nullptr) {
-        const UIRect arrow{item.right - kMenuArrowColumn, item.top, item.right, item.bottom};
+        const UIRect arrow{item.right - ScaleToDpi(kMenuArrowColumn, skin_->dpi), item.top, item.right, item.bottom};
         if (const ImageAttribute* a = ImageNamed(*skin_, L"popup")) DrawCentred(s, res, arrow, *a);
         textRect.right = arrow.left;
     }
@@ -470,15 +480,16 @@ void CQuorMenu::DrawItem(const void* data) {
     if (const TextAttribute* desc = part.description.FindText(state);
         desc != nullptr && extras != extras_.end() && !extras->second.description.empty()) {
         const std::wstring& d = extras->second.description;
-        const int width = s.TextExtent(d, res.FindFont(desc->font)).cx;
-        const int end = item.right - kMenuTextPadding;
+        const int width = s.TextExtent(d, res.FindFont(desc->font, desc->dpi)).cx;
+        const int end = item.right - ScaleToDpi(kMenuTextPadding, skin_->dpi);
         DrawSkinText(s, res, *desc, {end - width - desc->left, textRect.top, end, textRect.bottom}, d);
     }
     ::RestoreDC(dis->hDC, saved);
     // The arrow column stays excluded so that the system's arrow does not
     // cover the skin's.
     if (info.hSubMenu != nullptr) {
-        ::ExcludeClipRect(dis->hDC, item.right - kMenuArrowColumn, item.top, item.right, item.bottom);
+        ::ExcludeClipRect(dis->hDC, item.right - ScaleToDpi(kMenuArrowColumn, skin_->dpi), item.top, item.right,
+                          item.bottom);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ui/controls/QuorButtonCommon.h"
 #include "ui/core/AttributeTable.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/TextMarkup.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinValues.h"
@@ -204,7 +205,7 @@ void CQuorStatic::SetRichText(std::wstring_view markup) {
 
 UIRect CQuorStatic::FittedRect(int width) const {
     const UIRect previous = GetRect();
-    const int limit = GetParent()->GetRect().right - kParentEdgeGap;
+    const int limit = GetParent()->GetRect().right - ScaleToDpi(kParentEdgeGap, GetDpi());
     const int right = std::min(previous.left + width, limit);
     const int fitted = std::max(0, right - previous.left);
     int left = previous.left;

@@ -88,7 +88,7 @@ TextLine LayOutLine(const CQuorStatic& control, MeasureScope& scope) {
     if (line.attribute == nullptr || !scope.IsValid()) return line;
     const TextAttribute& a = *line.attribute;
     UISurface& scratch = scope.Scratch();
-    line.font = scope.Resources().FindFont(a.font);
+    line.font = scope.Resources().FindFont(a.font, a.dpi);
     line.text = control.GetText();
     const UISize extent = scratch.TextExtent(line.text, line.font);
     const UIRect r = control.GetRect();

@@ -1,4 +1,5 @@
 #include "ui/controls/QuorTreeCtrl.h"
+#include "ui/core/Dpi.h"
 
 #include <algorithm>
 
@@ -263,6 +264,10 @@ void CQuorTreeCtrl::OnMouseMove(unsigned keys, UIPoint point) {
 
 void CQuorTreeCtrl::OnMouseLeave(unsigned keys, UIPoint point) {
     OnMouseMove(keys, point);
+}
+
+void CQuorTreeCtrl::OnDpiChanged(int from, int to) {
+    RescaleLengths(from, to, borderLeft_, borderTop_, borderRight_, borderBottom_, vspace_, offset_);
 }
 
 }  // namespace QuorUI

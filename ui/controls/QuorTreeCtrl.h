@@ -62,6 +62,9 @@ public:
     // The item signals come from ItemRelay.
     ItemSelectionSignal SelectionChanged;
 
+protected:
+    void OnDpiChanged(int from, int to) override;
+
 private:
     friend ItemRelay;
     // An item's mouse, relayed by the item signals.

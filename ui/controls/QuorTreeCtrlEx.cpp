@@ -1,4 +1,5 @@
 #include "ui/controls/QuorTreeCtrlEx.h"
+#include "ui/core/Dpi.h"
 
 #include <algorithm>
 #include <functional>
@@ -488,6 +489,11 @@ void CQuorTreeCtrlEx::OnMouseLeave(unsigned keys, UIPoint point) {
     CTreeItem* hot = hot_;
     hot_ = nullptr;
     if (hot != nullptr) ItemMouseLeave.Emit(hot, nullptr, keys, point);
+}
+
+void CQuorTreeCtrlEx::OnDpiChanged(int from, int to) {
+    RescaleLengths(from, to, vspace_, indent_);
+    for (auto& p : prototypes_) p->SetDpi(to);
 }
 
 }  // namespace QuorUI

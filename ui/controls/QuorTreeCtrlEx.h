@@ -93,6 +93,9 @@ public:
     TreeExSelectionSignal SelectionChanged;
     TreeExKeySignal KeySelectionChanged;
 
+protected:
+    void OnDpiChanged(int from, int to) override;
+
 private:
     friend ItemRelay;
     // An item's mouse, relayed by the item signals.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/core/Dpi.h"
 #include "ui/core/DrawLayout.h"
 #include "ui/core/Image.h"
 #include "ui/core/TextMarkup.h"
@@ -62,8 +63,17 @@ bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRe
     if (image == nullptr) return false;
     FillWholeSource(attribute, *image);
     const std::uint8_t alpha = ImageAlphaByte(alphaPercent);
-    for (const auto& piece : NinePartCut(attribute.rectpos, dst, attribute.margins, attribute.onlyBorder)) {
-        DrawInMode(*image, target, piece.dst, piece.src, piece.corner ? PaintMode::Normal : attribute.paintMode,
+    // At another DPI the image made for it, its source rectangle and cut
+    // with it: corners stay 1:1 in that image's pixels.
+    const int dpi = attribute.dpi;
+    const CImage_UI* drawn = dpi == kBaseDpi ? image : image->AtDpi(dpi);
+    if (drawn == nullptr) return false;
+    const UIRect src = RescaleRect(attribute.rectpos, kBaseDpi, dpi);
+    const Margins& m = attribute.margins;
+    const Margins cut{ScaleToDpi(m.left, dpi), ScaleToDpi(m.top, dpi), ScaleToDpi(m.right, dpi),
+                      ScaleToDpi(m.bottom, dpi)};
+    for (const auto& piece : NinePartCut(src, dst, cut, attribute.onlyBorder)) {
+        DrawInMode(*drawn, target, piece.dst, piece.src, piece.corner ? PaintMode::Normal : attribute.paintMode,
                    transparent, alpha);
     }
     return true;
@@ -95,7 +105,7 @@ enum class RunMode { Draw, DrawAndMeasure, Measure };
 // reads it).
 UIPoint DrawRun(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view text, int startX,
                 RunMode mode) {
-    FontHandle font = ctx.resources.FindFont(attribute.font);
+    FontHandle font = ctx.resources.FindFont(attribute.font, attribute.dpi);
     if (mode != RunMode::Measure) {
         UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
         r.left += startX;
@@ -214,7 +224,8 @@ void DrawSkinText(UISurface& target, ISkinResources& resources, const TextAttrib
     format.vert = attribute.vertAlign;
     format.singleLine = attribute.singleLine;
     format.prefix = true;
-    target.Text(moved, text, format, resources.FindFont(attribute.font), resources.ParseColor(attribute.textColor));
+    target.Text(moved, text, format, resources.FindFont(attribute.font, attribute.dpi),
+                resources.ParseColor(attribute.textColor));
 }
 
 }  // namespace QuorUI

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include "ui/core/Dpi.h"
 #include "ui/skin/Utf.h"
 
 namespace QuorUI {
@@ -38,6 +39,10 @@ const TextAttribute* CBaseSkin::FindText(std::wstring_view name) const {
         if (a->kind == DrawKind::Text && a->name == name) return static_cast<const TextAttribute*>(a.get());
     }
     return nullptr;
+}
+
+void CBaseSkin::RescaleAttributes(int from, int to) {
+    for (auto& a : attributes_) RescaleDrawAttribute(*a, from, to);
 }
 
 }  // namespace QuorUI

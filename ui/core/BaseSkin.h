@@ -33,6 +33,8 @@ public:
     const TextAttribute* FindText(std::wstring_view name) const;
     const std::vector<std::unique_ptr<DrawAttribute>>& Attributes() const { return attributes_; }
     void Add(std::unique_ptr<DrawAttribute> attribute) { attributes_.push_back(std::move(attribute)); }
+    // Every attribute's lengths from `from` DPI to `to` (ui/core/Dpi.h).
+    void RescaleAttributes(int from, int to);
 
 private:
     std::wstring name_;

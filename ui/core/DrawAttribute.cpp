@@ -2,7 +2,10 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "ui/core/Dpi.h"
 
 #include "ui/skin/Utf.h"
 
@@ -147,6 +150,34 @@ std::unique_ptr<DrawAttribute> CloneDrawAttribute(const DrawAttribute& attribute
             return std::make_unique<LineAttribute>(static_cast<const LineAttribute&>(attribute));
     }
     return nullptr;
+}
+
+void RescaleDrawAttribute(DrawAttribute& a, int from, int to) {
+    if (from == to) return;
+    RescaleExtent(a.left, a.width, from, to);
+    RescaleExtent(a.top, a.height, from, to);
+    a.dpi = to;
+    switch (a.kind) {
+        case DrawKind::Image:
+            break;
+        case DrawKind::Text: {
+            auto& t = static_cast<TextAttribute&>(a);
+            RescaleLengths(from, to, t.glowSize, t.rowSpace);
+            break;
+        }
+        case DrawKind::Roundrect: {
+            auto& r = static_cast<RoundrectAttribute&>(a);
+            r.lineWidth = std::max(1, RescaleDpi(r.lineWidth, from, to));
+            RescaleLengths(from, to, r.roundWidth, r.roundHeight);
+            break;
+        }
+        case DrawKind::Line: {
+            auto& l = static_cast<LineAttribute&>(a);
+            l.lineWidth = std::max(1, RescaleDpi(l.lineWidth, from, to));
+            RescaleLengths(from, to, l.x1, l.y1, l.x2, l.y2);
+            break;
+        }
+    }
 }
 
 bool AttributeMatchesState(const DrawAttribute& attribute, std::uint32_t state) {

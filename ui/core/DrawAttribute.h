@@ -30,6 +30,9 @@ struct DrawAttribute {
     int width = 0;
     int height = 0;
     bool visible = true;
+    // The DPI its lengths are in (its control's); images are drawn and fonts
+    // chosen for it.
+    int dpi = 96;
 
 protected:
     DrawAttribute(const DrawAttribute&) = default;
@@ -107,6 +110,10 @@ std::unique_ptr<DrawAttribute> ParseDrawAttribute(const tinyxml2::XMLElement& el
 
 // A field-by-field copy of the right kind.
 std::unique_ptr<DrawAttribute> CloneDrawAttribute(const DrawAttribute& attribute);
+
+// The attribute's lengths from `from` DPI to `to` (ui/core/Dpi.h); the
+// source rectangle and nine-part cut of an image stay in image pixels.
+void RescaleDrawAttribute(DrawAttribute& attribute, int from, int to);
 
 // Whether an attribute applies to a control state: a non-zero mask, visible,
 // and every bit of the mask set in the state (or the mask is "all").

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/core/Surface.h"
@@ -81,6 +82,16 @@ public:
     }
     int Pitch() const { return Decoded().Width() * 4; }
     const UISurface& Surface() const { return Decoded(); }
+    // The image for a window at `dpi`: itself at 96, else the nearest drawn
+    // scale at or above (itself without one), stretched once (area
+    // averaging) to the image's size at that DPI (each edge by the rule of
+    // ui/core/Dpi.h) unless it has that size, and kept; null when that
+    // cannot be made.
+    // The image drawn at a display scale (percent), decoded on first use:
+    // AtDpi takes the nearest at or above a DPI's scale and stretches it
+    // down to the size there, never up from 100 %.
+    void AddDrawnScale(int percent, const void* data, size_t size);
+    const CImage_UI* AtDpi(int dpi) const;
 
 private:
     PixelBlend BlendFor(bool transparent, std::uint8_t alpha) const;
@@ -105,8 +116,11 @@ private:
     UIColor transparentColor_ = 0;
     bool hasAlpha_ = false;
     UISurface surface_;
-    std::vector<std::uint8_t> pending_;                              // bytes not yet decoded
-    mutable std::vector<std::unique_ptr<StretchedCopy>> stretched_;  // most recently made last
+    std::vector<std::uint8_t> pending_;                                      // bytes not yet decoded
+    mutable std::vector<std::unique_ptr<StretchedCopy>> stretched_;          // most recently made last
+    std::vector<std::pair<int, std::unique_ptr<CImage_UI>>> drawn_;          // by percent, ascending
+    mutable std::vector<std::pair<int, std::unique_ptr<CImage_UI>>> atDpi_;  // made for a DPI
+    mutable std::vector<std::pair<int, const CImage_UI*>> chosen_;           // by DPI: drawn, made or this
 };
 
 // Writes a surface's pixels (opaque) to a PNG file.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "ui/core/Dpi.h"
 #include "ui/core/DrawLayout.h"
 #include "ui/core/PixelOps.h"
 
@@ -266,6 +267,47 @@ int CImage_UI::DrawStretch(UISurface& target, const UIRect& dst, const UIRect& s
         target.DrawPixels(dst, surface_, src, BlendFor(transparent, alpha));
     }
     return 1;
+}
+
+void CImage_UI::AddDrawnScale(int percent, const void* data, size_t size) {
+    auto image = std::make_unique<CImage_UI>(id_, fileName_, canAdjust_, transparentColor_);
+    image->LoadDeferred(data, size);
+    auto at = std::find_if(drawn_.begin(), drawn_.end(), [percent](const auto& d) { return d.first > percent; });
+    drawn_.emplace(at, percent, std::move(image));
+    chosen_.clear();
+    atDpi_.clear();
+}
+
+const CImage_UI* CImage_UI::AtDpi(int dpi) const {
+    if (dpi == kBaseDpi || dpi <= 0) return this;
+    for (const auto& [at, image] : chosen_) {
+        if (at == dpi) return image;
+    }
+    const UISurface& own = Decoded();
+    if (!own.IsValid()) return nullptr;
+    // The nearest drawn scale at or above the DPI's (percent x 96 >= dpi x
+    // 100), else the largest there is, else the 100 % pixels.
+    const CImage_UI* source = this;
+    for (const auto& [percent, image] : drawn_) {
+        if (image->IsEmpty()) continue;
+        source = image.get();
+        if (percent * kBaseDpi >= dpi * 100) break;
+    }
+    const int width = ScaleToDpi(own.Width(), dpi);
+    const int height = ScaleToDpi(own.Height(), dpi);
+    const UISurface& pixels = source->Decoded();
+    const CImage_UI* result = source;
+    if (pixels.Width() != width || pixels.Height() != height) {
+        auto image = std::make_unique<CImage_UI>(id_, fileName_, canAdjust_, transparentColor_);
+        image->hasAlpha_ = source->hasAlpha_;
+        if (!image->surface_.Create(width, height)) return nullptr;
+        const PixelView view{pixels.Pixels(), pixels.Width(), pixels.Height(), pixels.Width()};
+        StretchAreaAverage(view, {0, 0, pixels.Width(), pixels.Height()}, image->surface_.Pixels(), width, height);
+        result = image.get();
+        atDpi_.emplace_back(dpi, std::move(image));
+    }
+    chosen_.emplace_back(dpi, result);
+    return result;
 }
 
 const UISurface* CImage_UI::Stretched(const UIRect& src, int width, int height) const {

@@ -1,4 +1,5 @@
 #include "ui/core/QuorFrame.h"
+#include "ui/core/Dpi.h"
 
 #include <iterator>
 
@@ -120,6 +121,11 @@ std::optional<std::wstring> CQuorFrame::TakeWindowText(const std::wstring& windo
     captionMode_ = 0;
     title->SetText(windowText);
     return std::nullopt;
+}
+
+void CQuorFrame::OnDpiChanged(int from, int to) {
+    RescaleLengths(from, to, borders_.left, borders_.top, borders_.right, borders_.bottom);
+    background_.reset();
 }
 
 }  // namespace QuorUI

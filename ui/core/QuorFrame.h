@@ -52,6 +52,9 @@ public:
     // the window's size (shaped windows cut their region from it).
     void Render(UISurface& target, bool active);
 
+protected:
+    void OnDpiChanged(int from, int to) override;
+
 private:
     // the four border widths and the sizing band.
     static const AttributeTable<CQuorFrame>& Attributes();

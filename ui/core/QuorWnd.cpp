@@ -1,4 +1,5 @@
 #include "ui/core/QuorWnd.h"
+#include "ui/core/Dpi.h"
 
 #include <algorithm>
 #include <climits>
@@ -184,7 +185,7 @@ void CQuorWnd::LayoutChildren(unsigned /*type*/, unsigned cx, unsigned cy) {
 void CQuorWnd::OnScroll(int code, int value, CQuorScrollbar* scrollbar) {
     if (scrollbar && scrollbar != vscroll_) return;
     const ScrollInfo info = vscroll_ ? vscroll_->GetScrollInfo() : ScrollInfo{};
-    scrollPos_ = ApplyScrollCode(code, value, scrollPos_, GetRect().Height(), info.maximum);
+    scrollPos_ = ApplyScrollCode(code, value, scrollPos_, GetRect().Height(), info.maximum, ScaleToDpi(10, GetDpi()));
     LayoutChildren();
     Invalidate();
 }
@@ -193,11 +194,12 @@ bool CQuorWnd::OnMouseWheel(unsigned keys, short delta, UIPoint point) {
     CQuorUIBase::OnMouseWheel(keys, delta, point);
     if (!vscroll_ || !vscroll_->IsVisible()) return false;
     const int pixels = WheelScrollPixels(delta, SystemWheelScrollLines());
-    // Line steps of 10 pixels, as the scrollbar's own line commands.
+    // Line steps of 10 pixels (at 96 DPI), as the scrollbar's own line commands.
     const int code = pixels < 0 ? ScrollLineUp : ScrollLineDown;
+    const int line = ScaleToDpi(10, GetDpi());
     for (int steps = std::abs(pixels) / 10; steps > 0; --steps) {
         const int before = scrollPos_;
-        scrollPos_ = ApplyScrollCode(code, 0, scrollPos_, GetRect().Height(), vscroll_->GetScrollInfo().maximum);
+        scrollPos_ = ApplyScrollCode(code, 0, scrollPos_, GetRect().Height(), vscroll_->GetScrollInfo().maximum, line);
         if (scrollPos_ == before) break;
     }
     LayoutChildren();
@@ -240,6 +242,12 @@ void RegisterWindowClasses(CControlFactory& factory) {
         return frame;
     });
     factory.RegisterTag(L"frame", [] { return std::make_unique<CQuorFrame>(); });
+}
+
+void CQuorWnd::OnDpiChanged(int from, int to) {
+    RescaleLengths(from, to, minWidth_, minHeight_, scrollPos_, appliedScroll_);
+    background_.reset();
+    if (frame_) frame_->SetDpi(to);
 }
 
 }  // namespace QuorUI

@@ -67,6 +67,9 @@ public:
     // become the window's frame, scrollbars go on top.
     void FinishBuild();
 
+protected:
+    void OnDpiChanged(int from, int to) override;
+
 private:
     // minwidth, minheight, the scrollbar ids, shadow, shaped, frame.
     static const AttributeTable<CQuorWnd>& Attributes();

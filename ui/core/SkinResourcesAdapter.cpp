@@ -13,6 +13,10 @@ FontHandle CSkinResourcesAdapter::FindFont(std::wstring_view id) {
     return manager_.FindFont(id);
 }
 
+FontHandle CSkinResourcesAdapter::FindFont(std::wstring_view id, int dpi) {
+    return manager_.FindFont(id, dpi);
+}
+
 UIColor CSkinResourcesAdapter::ParseColor(std::wstring_view text) {
     return manager_.ParseColor(text);
 }

@@ -15,6 +15,7 @@ public:
 
     CImage_UI* FindImage(std::wstring_view id) override;
     FontHandle FindFont(std::wstring_view id) override;
+    FontHandle FindFont(std::wstring_view id, int dpi) override;
     UIColor ParseColor(std::wstring_view text) override;
     std::wstring ResolveText(std::wstring_view text) override;
 

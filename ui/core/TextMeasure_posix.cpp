@@ -2,7 +2,7 @@
 
 namespace QuorUI {
 
-int MeasureTextWidth(CSkinManager&, std::wstring_view, std::wstring_view) {
+int MeasureTextWidth(CSkinManager&, std::wstring_view, std::wstring_view, int) {
     return 0;
 }
 

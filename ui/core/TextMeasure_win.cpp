@@ -7,8 +7,8 @@
 
 namespace QuorUI {
 
-int MeasureTextWidth(CSkinManager& manager, std::wstring_view fontId, std::wstring_view text) {
-    auto* font = static_cast<HFONT>(manager.FindFont(fontId));
+int MeasureTextWidth(CSkinManager& manager, std::wstring_view fontId, std::wstring_view text, int dpi) {
+    auto* font = static_cast<HFONT>(manager.FindFont(fontId, dpi));
     if (font == nullptr || text.empty()) return 0;
     sys::win::WindowDC screen(nullptr);
     if (screen.Get() == nullptr) return 0;

@@ -11,6 +11,7 @@
 #include "runtime/Log.h"
 #include "ui/core/AccessKeys.h"
 #include "ui/core/AttributeTable.h"
+#include "ui/core/Dpi.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinValues.h"
 #include "ui/skin/Utf.h"
@@ -426,6 +427,19 @@ void CQuorUIBase::SetHost(WindowHandle host) {
     for (auto& child : children_) child->SetHost(host);
 }
 
+void CQuorUIBase::SetDpi(int dpi) {
+    if (dpi <= 0) dpi = kBaseDpi;
+    const int from = dpi_;
+    if (from != dpi) {
+        design_ = RescaleRect(design_, from, dpi);
+        rect_ = RescaleRect(rect_, from, dpi);
+        for (auto& attribute : drawAttributes_) RescaleDrawAttribute(*attribute, from, dpi);
+        dpi_ = dpi;
+        OnDpiChanged(from, dpi);
+    }
+    for (auto& child : children_) child->SetDpi(dpi);
+}
+
 void CQuorUIBase::CopyBaseTo(CQuorUIBase& copy) const {
     copy.element_ = element_;
     copy.manager_ = manager_;
@@ -440,6 +454,7 @@ void CQuorUIBase::CopyBaseTo(CQuorUIBase& copy) const {
     copy.state_ = state_;
     copy.kind_ = kind_;
     copy.resized_ = resized_;
+    copy.dpi_ = dpi_;
     for (const auto& child : children_) copy.AddChild(child->Clone());
     for (const auto& attribute : drawAttributes_) copy.drawAttributes_.push_back(CloneDrawAttribute(*attribute));
 }

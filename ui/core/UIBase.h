@@ -289,6 +289,14 @@ public:
     // a key cannot press it.
     virtual bool PressByKey() { return false; }
 
+    // --- display scale (ui/core/Dpi.h) ---
+    // The DPI the control's lengths are in: 96 as read from the skin.
+    int GetDpi() const { return dpi_; }
+    // Makes the control and everything inside it lengths for `dpi`: the
+    // design and actual rectangles, the draw attributes and each class's own
+    // lengths (OnDpiChanged), each from its 96-DPI units. Lays nothing out.
+    void SetDpi(int dpi);
+
     // --- painting: the win build composites; the native build draws nothing ---
     // Draws the control into its own surface and copies the part under
     // `update` into `target`, its parent's surface (or the window's back
@@ -405,6 +413,10 @@ public:
 
 protected:
     void SetKind(int kind) { kind_ = kind; }
+    // A class's own lengths (row heights, borders, templates kept outside
+    // the children) from `from` DPI to `to`, by RescaleDpi; the base has done
+    // its own and does the children after.
+    virtual void OnDpiChanged(int /*from*/, int /*to*/) {}
     // Copies the base fields, the children and the draw attributes into a
     // freshly constructed object; each class's Clone calls this first.
     void CopyBaseTo(CQuorUIBase& copy) const;
@@ -453,6 +465,7 @@ private:
     std::vector<std::unique_ptr<DrawAttribute>> drawAttributes_;
     CSkinManager* manager_ = nullptr;
     bool keydown_ = false;
+    int dpi_ = 96;
     std::set<unsigned> timers_;  // ids this control registered with the manager
     std::shared_ptr<MouseRelayLink> relay_;
     // Created at the first paint (so only the win build ever makes one).

@@ -73,6 +73,8 @@ std::wstring CQuorUIBase::TextColour() const {
 
 void CQuorUIBase::AddDrawAttribute(const DrawAttribute& attribute) {
     drawAttributes_.push_back(CloneDrawAttribute(attribute));
+    // Made in the attribute's units (96 DPI unless it says otherwise).
+    RescaleDrawAttribute(*drawAttributes_.back(), attribute.dpi, dpi_);
 }
 
 bool CQuorUIBase::RemoveDrawAttribute(const DrawAttribute* attribute) {

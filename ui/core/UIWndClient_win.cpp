@@ -118,6 +118,28 @@ std::intptr_t CUIWnd::Handlers::Size(CUIWnd& w, unsigned message, WPARAM wp, LPA
     return w.CallPrevious(message, wp, lp);
 }
 
+std::intptr_t CUIWnd::Handlers::DpiChanged(CUIWnd& w, unsigned, WPARAM wp, LPARAM lp) {
+    HWND hwnd = Hwnd(w.Handle());
+    CQuorWnd& root = *w.root_;
+    root.SetDpi(LOWORD(wp));
+    if (CWindowShadow* shadow = root.GetShadow()) shadow->SetDpi(root.GetDpi());
+    w.impl_->backNeedsBitmap = true;
+    const auto* suggested = reinterpret_cast<const RECT*>(lp);
+    // The frame's borders changed with the DPI: the client area follows.
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+    if (suggested != nullptr) {
+        ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, flags);
+    } else {
+        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE);
+    }
+    // Laid out whether or not the size changed.
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    w.OnSize(SIZE_RESTORED, client.right, client.bottom);
+    return 0;
+}
+
 std::intptr_t CUIWnd::Handlers::MoveShadow(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp) {
     if (CWindowShadow* shadow = w.root_->GetShadow()) shadow->MoveShadow();
     return w.CallPrevious(message, wp, lp);

@@ -124,6 +124,9 @@ struct CUIWnd::Handlers {
     static std::intptr_t Timer(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
     static std::intptr_t ShowWindow(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
     static std::intptr_t NcDestroy(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
+    // The window went to a monitor of another DPI: lengths, fonts and images
+    // for it, then the system's suggested rectangle and a new layout.
+    static std::intptr_t DpiChanged(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
 
     // UIWndFrame_win.cpp: always
     static std::intptr_t DrawCaption(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ui/core/AccessKeys.h"
+#include "ui/core/Dpi.h"
+#include "ui/core/QuorWnd.h"
 
 namespace QuorUI {
 
@@ -32,7 +34,9 @@ bool CUIWnd::EnsureToolTipWindow() {
                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
                                        ::GetModuleHandleW(nullptr), nullptr);
     // Without a width limit a tooltip is one line: "\n" would not break it.
-    if (impl_->tooltip) ::SendMessageW(impl_->tooltip, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
+    if (impl_->tooltip) {
+        ::SendMessageW(impl_->tooltip, TTM_SETMAXTIPWIDTH, 0, ScaleToDpi(kToolTipMaxWidth, root_->GetDpi()));
+    }
     return impl_->tooltip != nullptr;
 }
 

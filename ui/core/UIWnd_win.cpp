@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/Log.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorFrame.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/StallMeter.h"
@@ -105,6 +106,7 @@ bool CUIWnd::Attach(WindowHandle hwnd, int templateId) {
         Detach();
         return false;
     }
+    tree->SetDpi(WindowDpi(hwnd));
     root_ = std::unique_ptr<CQuorWnd, void (*)(CQuorWnd*)>(tree.release(), tree.get_deleter());
     input_ = std::make_unique<CWindowInput>(root_.get(), *this);
     input_->UpdateDefaultLook();
@@ -157,6 +159,7 @@ bool CUIWnd::Rebuild() {
     if (!hwnd || !root_) return false;
     WindowPtr tree = manager_.CreateWindowFromTemplate(std::to_wstring(templateId_), Handle());
     if (!tree) return false;
+    tree->SetDpi(root_->GetDpi());
     // Nothing may point into the old tree once it is gone: the tooltip
     // tools, the hot frame button, the input's hot, pressed and focused
     // controls.
@@ -292,6 +295,7 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
         {WM_SHOWWINDOW, &H::ShowWindow},
         {WM_SETTEXT, &H::SetText},
         {WM_NCDESTROY, &H::NcDestroy},
+        {WM_DPICHANGED, &H::DpiChanged},
     };
     // Only while the skinned frame shows; otherwise the OS draws its own.
     static constexpr HandlerRow kFramed[] = {

@@ -31,14 +31,14 @@ WindowState CWindowPlacement::RestoreFromMinimised() {
     return state_;
 }
 
-int ApplyScrollCode(int code, int value, int position, int page, int maximum) {
+int ApplyScrollCode(int code, int value, int position, int page, int maximum, int line) {
     int next = position;
     switch (code) {
         case ScrollLineUp:
-            next = position - 10;
+            next = position - line;
             break;
         case ScrollLineDown:
-            next = position + 10;
+            next = position + line;
             break;
         case ScrollPageUp:
             next = position - page;

@@ -41,8 +41,8 @@ private:
 };
 
 // The new scroll position for a scroll command (codes of ScrollCode), clamped
-// to 0 .. maximum.
-int ApplyScrollCode(int code, int value, int position, int page, int maximum);
+// to 0 .. maximum; a line is `line` pixels.
+int ApplyScrollCode(int code, int value, int position, int page, int maximum, int line = 10);
 
 // Pixels one wheel movement scrolls (negative: towards the top) for a wheel
 // delta and the system's wheel-scroll-lines setting; a line is 10 pixels.

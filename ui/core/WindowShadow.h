@@ -27,6 +27,8 @@ public:
     void MoveShadow();
     void SizeShadow();
     void HideShadow();
+    // The shadow's template at its host's new DPI (its edges with it).
+    void SetDpi(int dpi);
 
     WindowHandle Window() const { return window_; }
     const ShadowEdges& Edges() const { return edges_; }
@@ -34,6 +36,7 @@ public:
 private:
     void Place(bool move, bool size, bool show);
     void Render();
+    void ReadEdges();
 
     CSkinManager& manager_;
     WindowHandle host_;

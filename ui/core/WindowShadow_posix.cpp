@@ -15,5 +15,7 @@ void CWindowShadow::SizeShadow() {}
 void CWindowShadow::HideShadow() {}
 void CWindowShadow::Place(bool, bool, bool) {}
 void CWindowShadow::Render() {}
+void CWindowShadow::SetDpi(int) {}
+void CWindowShadow::ReadEdges() {}
 
 }  // namespace QuorUI

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIWnd.h"
 #include "ui/core/WindowShadow.h"
@@ -49,6 +50,21 @@ bool CWindowShadow::Create() {
     }
     root_ = GetSkinWindow(hwnd);
     root_->MarkShadowRoot();
+    // At the host's scale, wherever the shadow's own window is.
+    root_->SetDpi(WindowDpi(host_));
+    ReadEdges();
+    return true;
+}
+
+void CWindowShadow::SetDpi(int dpi) {
+    if (root_ == nullptr || root_->GetDpi() == dpi) return;
+    root_->SetDpi(dpi);
+    ReadEdges();
+    renderedWidth_ = renderedHeight_ = 0;
+    SizeShadow();
+}
+
+void CWindowShadow::ReadEdges() {
     auto width = [&](const wchar_t* name) {
         const CQuorUIBase* c = root_->FindChild(name);
         return c ? c->GetDesignRect().Width() : 0;
@@ -58,7 +74,6 @@ bool CWindowShadow::Create() {
         return c ? c->GetDesignRect().Height() : 0;
     };
     edges_ = {width(L"left"), height(L"top"), width(L"right"), height(L"bottom")};
-    return true;
 }
 
 void CWindowShadow::Place(bool move, bool size, bool show) {

@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace QuorUI {
 
@@ -136,6 +137,12 @@ void CSkinManager::ParseImages(const CXMLAttribute& section) {
         entry.info.transparentColor = e.GetColor(L"transparentcolor");
         std::vector<std::uint8_t> data;
         entry.inPackage = package_.OpenEntry(entry.info.id, data);
+        for (int percent : kImageScales) {
+            std::vector<std::uint8_t> scaled;
+            if (package_.OpenEntry(entry.info.id + L"@" + std::to_wstring(percent), scaled)) {
+                entry.info.scales.emplace_back(percent, std::move(scaled));
+            }
+        }
         // Missing or undecodable images stay in the table as empty images.
         if (factory_) entry.image = factory_->CreateImage(*this, entry.info, data);
         CAutoLock hold(lock_);
@@ -249,6 +256,7 @@ void CSkinManager::ParseTemplate(const CXMLAttribute& element) {
 void CSkinManager::Unload() {
     {
         CAutoLock hold(lock_);
+        scaledFonts_.clear();
         fonts_.clear();
         cursors_.clear();
         colors_.clear();
@@ -280,6 +288,21 @@ NativeHandle CSkinManager::FindFont(std::wstring_view id) {
     return entry ? entry->font.get() : nullptr;
 }
 
+NativeHandle CSkinManager::FindFont(std::wstring_view id, int dpi) {
+    if (dpi == 96 || dpi <= 0) return FindFont(id);
+    const SkinFontEntry* entry = FindFontEntry(id);
+    if (entry == nullptr) return nullptr;
+    CAutoLock hold(lock_);
+    UniqueFont& font = scaledFonts_[{entry->desc.id, dpi}];
+    if (!font) {
+        // The pixel height for the DPI, rounded as every other length.
+        SkinFontDesc scaled = entry->desc;
+        scaled.size = (entry->desc.size * dpi + 48) / 96;
+        font.reset(skinplat::CreateSkinFont(scaled));
+    }
+    return font.get();
+}
+
 const SkinFontEntry* CSkinManager::FindFontEntry(std::wstring_view id) {
     CAutoLock hold(lock_);
     return FindFirst(fonts_, id, [](const SkinFontEntry& e) -> std::wstring_view { return e.desc.id; });
@@ -300,6 +323,9 @@ const SkinFontDesc* CSkinManager::SetFont(const SkinFontDesc& desc) {
     if (it == fonts_.end()) return AppendFont(desc);
     it->desc = desc;
     it->font.reset(skinplat::CreateSkinFont(desc));
+    for (auto f = scaledFonts_.begin(); f != scaledFonts_.end();) {
+        f = f->first.first == desc.id ? scaledFonts_.erase(f) : std::next(f);
+    }
     return &it->desc;
 }
 

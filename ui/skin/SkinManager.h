@@ -134,6 +134,9 @@ public:
     CImage_UI* FindImage(std::wstring_view id);
     const SkinImageEntry* FindImageEntry(std::wstring_view id);
     NativeHandle FindFont(std::wstring_view id);
+    // The font of that id made for `dpi` (its size scaled from 96 DPI),
+    // made on first use and kept with the manager; the font itself at 96.
+    NativeHandle FindFont(std::wstring_view id, int dpi);
     const SkinFontEntry* FindFontEntry(std::wstring_view id);
     // Null when a font with that id exists already (the first one is kept).
     const SkinFontDesc* AddFont(const SkinFontDesc& desc);
@@ -218,6 +221,7 @@ private:
 
     std::deque<SkinImageEntry> images_;
     std::deque<SkinFontEntry> fonts_;
+    std::map<std::pair<std::wstring, int>, UniqueFont> scaledFonts_;  // (id, dpi) other than 96
     std::deque<SkinColorEntry> colors_;
     std::deque<SkinCursorEntry> cursors_;
     std::deque<SkinFileEntry> files_;

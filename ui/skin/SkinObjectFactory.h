@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QuorUI {
@@ -26,6 +27,8 @@ struct SkinImageInfo {
     std::wstring file;  // the "value" attribute
     bool canAdjust = false;
     ColorRef transparentColor = 0;
+    // The image drawn at display scales: (percent, PNG bytes), ascending.
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> scales;
 };
 
 // A window made from a template; the factory that cloned it also destroys it.

@@ -42,4 +42,8 @@ class CQuorMenuSkin;
 class CQuorScrollbar;
 class CQuorDropWindow;
 
+// The display scales (percent) skin images are drawn at besides 100: the
+// package holds each as "<id>@<percent>".
+inline constexpr int kImageScales[] = {125, 150, 175, 200};
+
 }  // namespace QuorUI

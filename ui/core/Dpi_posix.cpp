@@ -1,0 +1,11 @@
+#include "ui/core/Dpi.h"
+
+namespace QuorUI {
+
+void SetWindowDpiOverride(int) {}
+
+int WindowDpi(WindowHandle) {
+    return kBaseDpi;
+}
+
+}  // namespace QuorUI
