@@ -33,6 +33,11 @@ public:
     // Focus movement keys and Enter / Space, only while visible, enabled and
     // focused.
     void OnKeyDown(unsigned key, unsigned flags) override;
+    int AccessibleRole() const override;
+    void DescribeAccessible(AccessibleFacts& facts) const override;
+    // What Enter or Space does: toggles a check button, checks a radio
+    // button and posts the command.
+    bool DoDefaultAction() override;
 
     // Sets the flag and the checked / unchecked state. Checking a radio
     // button with a group unchecks the other buttons of that group among its

@@ -52,6 +52,10 @@ public:
     void OnLButtonUp(unsigned keys, UIPoint point) override;
     void OnKeyDown(unsigned key, unsigned flags) override;
     void OnKillFocus() override;
+    int AccessibleRole() const override { return RoleComboBox; }
+    // The shown string as the value; the default action opens the list.
+    void DescribeAccessible(AccessibleFacts& facts) const override;
+    bool DoDefaultAction() override;
 
     // (combo, index): the current index was set.
     ComboSelectionSignal sigSelectionChanged;

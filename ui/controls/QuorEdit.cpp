@@ -182,8 +182,16 @@ void CQuorEdit::OnScrollBar(int code, int value, CQuorScrollbar*) {
     if (service_) ServiceScroll(code, value);
 }
 
+void CQuorEdit::DescribeAccessible(AccessibleFacts& facts) const {
+    if (style_ & EditReadOnly) facts.states |= AccReadOnly;
+    if (HidesText()) return;
+    facts.hasValue = true;
+    facts.value = GetText();
+}
+
 void CQuorEdit::OnServiceTextChanged() {
     sigTextChanged(this);
+    RaiseAccEvent(*this, AccEvent::ValueChange);
     // Read-only edits show results as they grow: keep the last line in view.
     if (FollowTextHeight() && (style_ & EditReadOnly)) ServiceScroll(ScrollToEnd, 0);
 }

@@ -109,6 +109,9 @@ public:
 
     unsigned GetStyle() const { return style_; }
     bool HidesText() const override { return (style_ & EditPassword) != 0; }
+    int AccessibleRole() const override { return RoleText; }
+    // The text as the value (never a password's), read-only when it is.
+    void DescribeAccessible(AccessibleFacts& facts) const override;
     int GetMaxLength() const { return maxLength_; }
     const EditMargins& GetMargins() const { return margins_; }
     const std::wstring& GetFontId() const { return fontId_; }

@@ -65,6 +65,7 @@ const AttributeTable<CQuorUIBase>& CQuorUIBase::Attributes() {
         A::Field<&B::tab_, IntValue>(L"tab", L"-1"),
         A::Field<&B::focusable_, BoolValue>(L"focusable", L"false"),
         A::Field<&B::keydown_, BoolValue>(L"keydown", L"false"),
+        A::Field<&B::label_, TextValue>(L"label", L""),
         A::Set<&B::alpha_, IntValue, &B::SetAlpha>(L"alpha", L"0"),
         A::Set<&B::bkColor_, TextValue, &B::SetBkColor>(L"bkcolor", L""),
         A::Set<&B::transparentBk_, BoolValue, &B::SetTransparentBk>(L"transparentbk", L"false"),
@@ -107,8 +108,12 @@ std::wstring CQuorUIBase::GetText() const {
 }
 
 void CQuorUIBase::SetText(std::wstring raw) {
+    const bool changed = raw != text_;
     text_ = std::move(raw);
     Invalidate();
+    if (changed && AccEventsOn()) {
+        RaiseAccEvent(*this, RoleHasValue(AccessibleRole()) ? AccEvent::ValueChange : AccEvent::NameChange);
+    }
 }
 
 std::wstring CQuorUIBase::GetToolTip() const {
@@ -202,9 +207,11 @@ void CQuorUIBase::BringToFront() {
 }
 
 void CQuorUIBase::SetVisible(bool visible) {
+    const bool changed = visible != visible_;
     visible_ = visible;
     if (host_) HostBridge().RegisterToolTip(host_, this);
     Invalidate();
+    if (changed) RaiseAccEvent(*this, visible ? AccEvent::Show : AccEvent::Hide);
 }
 
 void CQuorUIBase::SetEnabledTree(bool enabled) {
@@ -214,8 +221,10 @@ void CQuorUIBase::SetEnabledTree(bool enabled) {
 }
 
 void CQuorUIBase::SetEnabled(bool enabled) {
+    const bool changed = enabled != enabled_;
     SetEnabledTree(enabled);
     Invalidate();
+    if (changed) RaiseAccEvent(*this, AccEvent::StateChange);
 }
 
 void CQuorUIBase::SetRect(const UIRect& rect) {

@@ -146,6 +146,7 @@ void CWindowInput::SetFocusControl(CQuorUIBase* control, bool byKeyboard) {
         focus_ = control;
         if (old) old->OnKillFocus();
         if (control) control->OnSetFocus();
+        if (control) RaiseAccEvent(*control, AccEvent::Focus);
     }
     if (byKeyboard && control && control != root_) {
         AddFocusIndicator(*control);

@@ -141,6 +141,7 @@ void CUIWnd::Detach() {
     Unsubclass();
     WindowMap().erase(hwnd);
     uidump::WindowDestroyed(hwnd);
+    AccessibleWindowGone(hwnd);
     if (impl_->tooltip) {
         ::DestroyWindow(impl_->tooltip);
         impl_->tooltip = nullptr;
@@ -267,6 +268,8 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
         {WM_SHOWWINDOW, &H::ShowWindow},
         {WM_SETTEXT, &H::SetText},
         {WM_NCDESTROY, &H::NcDestroy},
+        {WM_GETOBJECT, &H::AccessibleObject},
+        {kMsgAccDefaultAction, &H::AccDefaultAction},
     };
     // Only while the skinned frame shows; otherwise the OS draws its own.
     static constexpr HandlerRow kFramed[] = {
