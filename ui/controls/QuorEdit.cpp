@@ -119,7 +119,11 @@ void CQuorEdit::SetText(std::wstring raw) {
     const bool empty = raw.empty();
     CQuorUIBase::SetText(std::move(raw));
     ShowPlaceholder(empty && !HasFocus());
-    if (service_) ServiceSetText(CQuorUIBase::GetText());
+    if (service_) {
+        settingText_ = true;
+        ServiceSetText(CQuorUIBase::GetText());
+        settingText_ = false;
+    }
 }
 
 void CQuorEdit::ShowPlaceholder(bool show) {
@@ -191,7 +195,7 @@ void CQuorEdit::DescribeAccessible(AccessibleFacts& facts) const {
 
 void CQuorEdit::OnServiceTextChanged() {
     sigTextChanged(this);
-    RaiseAccEvent(*this, AccEvent::ValueChange);
+    if (!settingText_) RaiseAccEvent(*this, AccEvent::ValueChange);
     // Read-only edits show results as they grow: keep the last line in view.
     if (FollowTextHeight() && (style_ & EditReadOnly)) ServiceScroll(ScrollToEnd, 0);
 }

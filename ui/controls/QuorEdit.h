@@ -174,6 +174,9 @@ private:
     int vscrollbarId_ = 0;
     bool parsed_ = false;
     bool lastKeyErased_ = false;
+    // While SetText hands its text to the service: the base has raised the
+    // value change already.
+    bool settingText_ = false;
     UIRect inset_;
     CQuorScrollbar* vscroll_ = nullptr;  // a child, owned through the tree
     std::unique_ptr<TextService, TextServiceDeleter> service_;
