@@ -155,12 +155,20 @@ struct RowFiller : sigslot::has_slots<> {
     }
 };
 
+// The main window's list with `rows` rows filled by `filler`.
+CQuorListView* FilledList(CQuorUIBase& main, RowFiller& filler, int rows) {
+    auto* list = static_cast<CQuorListView*>(Find(main, L"data_view"));
+    list->RowCreated.Connect(&filler, &RowFiller::OnRowCreated);
+    for (int i = 0; i < rows; ++i) {
+        list->InsertItem(reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)), L"", static_cast<unsigned>(i));
+    }
+    return list;
+}
+
 TEST_F(Accessible, TheListsPartsAreItsColumnsThenItsShownRowsNamedByTheirCells) {
     WindowPtr main = Open(L"106");
-    auto* list = static_cast<CQuorListView*>(Find(*main, L"data_view"));
     RowFiller filler;
-    list->RowCreated.Connect(&filler, &RowFiller::OnRowCreated);
-    for (std::uintptr_t i = 0; i < 3; ++i) list->InsertItem(reinterpret_cast<void*>(i), L"", static_cast<unsigned>(i));
+    CQuorListView* list = FilledList(*main, filler, 3);
     const int columns = 7;
     ASSERT_EQ(list->AccessiblePartCount(), columns + 3);
 
@@ -263,10 +271,8 @@ TEST_F(AccessibleEvents, ChangesRaiseTheirEventsOnce) {
 
 TEST_F(AccessibleEvents, AListRaisesForItsRowsAndItsCellsRaiseNothing) {
     WindowPtr main = Open(L"106");
-    auto* list = static_cast<CQuorListView*>(Find(*main, L"data_view"));
     RowFiller filler;
-    list->RowCreated.Connect(&filler, &RowFiller::OnRowCreated);
-    for (std::uintptr_t i = 0; i < 2; ++i) list->InsertItem(reinterpret_cast<void*>(i), L"", static_cast<unsigned>(i));
+    CQuorListView* list = FilledList(*main, filler, 2);
     g_heard.clear();
     list->GetItem(0)->controls[3]->Children().front()->SetText(L"10.0.0.9");
     EXPECT_TRUE(g_heard.empty());
