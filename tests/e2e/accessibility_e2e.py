@@ -15,15 +15,21 @@ Settings dialog (207) of the box: the address edits are named by their
 labels and carry the octets as values; on the WiFi page the password edit
 is protected and has no value, and what was typed into it shows nowhere in
 the tree.
+High contrast (a second start, with FENDREL_HIGH_CONTRAST=1, since Wine keeps
+no high-contrast setting, and a black high-contrast scheme as the system
+colours): the main window and the settings dialog draw in the system
+colours (window, window text, button face, grey text for the disabled
+address edits); screenshots of both.
 """
 import os
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fendrel_ui import (ROLE_COLUMN_HEADER, ROLE_LIST, ROLE_LIST_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT,  # noqa: E402
-                        STATE_PROTECTED, Fendrel, accessible_find, accessible_tree, clear_and_type, press,
-                        requests, run_flow, shown)
+                        STATE_PROTECTED, Fendrel, accessible_find, accessible_tree, changed_pixels, clear_and_type,
+                        press, requests, run_flow, shown, wine_reg)
 
 exe, accdump, artifacts = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -131,6 +137,63 @@ def settings_dialog(app):
     app.wait_gone(SETTING)
 
 
+# A black high-contrast scheme: the system colours the skin then draws with.
+HIGH_CONTRAST = {"Window": (0, 0, 0), "WindowText": (255, 255, 255), "ButtonFace": (0, 0, 0),
+                 "ButtonText": (255, 255, 255), "Highlight": (26, 235, 255), "HighlightText": (0, 0, 0),
+                 "GrayText": (63, 242, 63), "HotTrackingColor": (255, 255, 0)}
+
+
+def colours_in(path, rect):
+    """How many pixels of each colour a screenshot's area (x, y, w, h) has, by (r, g, b)."""
+    x, y, w, h = rect
+    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "-format", "%c",
+                          "histogram:info:-"], capture_output=True, text=True).stdout
+    found = {}
+    for line in out.splitlines():
+        if ":" in line and "(" in line:
+            count = int(line.split(":")[0])
+            rgb = tuple(int(float(v)) for v in line.split("(")[1].split(")")[0].split(",")[:3])
+            found[rgb] = found.get(rgb, 0) + count
+    return found
+
+
+def high_contrast():
+    for name, rgb in HIGH_CONTRAST.items():
+        wine_reg("add", r"HKCU\Control Panel\Colors", "/v", name, "/d", " ".join(map(str, rgb)), "/f")
+    app = Fendrel(exe, artifacts, "high-contrast").start(env={"FENDREL_HIGH_CONTRAST": "1"})
+    try:
+        d = app.wait_for(listed(app), timeout=30, what="the fleet listed in high contrast")
+        time.sleep(0.5)
+        window = app.window(MAIN, d)["rect"]
+        shot = app.screenshot("high-contrast-main", window)
+        l, t = window[0], window[1]
+        lan = app.control(MAIN, "lan_found", d)["rect"]
+        button = colours_in(shot, (lan[0] - l, lan[1] - t, lan[2] - lan[0], lan[3] - lan[1]))
+        check((255, 255, 255) in button and (0, 0, 0) in button,
+              f"局域网发现 in window text on the button face: {sorted(button)[:6]}")
+        check(not any(c == (38, 133, 227) for c in button), "no skin blue on the button")
+        view = app.control(MAIN, "data_view", d)["rect"]
+        empty = colours_in(shot, (view[0] - l + 20, view[3] - t - 30, 200, 20))
+        check(set(empty) == {(0, 0, 0)}, f"the list's empty part in the window colour: {sorted(empty)[:6]}")
+        button = app.row_control(BOX, "lv_operate_setting")
+        app.click(button)
+        d = app.wait_for(lambda d: shown(app, SETTING, "net_ip_input1", d), what="the settings in high contrast")
+        time.sleep(0.5)
+        rect = app.window(SETTING, d)["rect"]
+        shot = app.screenshot("high-contrast-settings", rect)
+        edit = app.control(SETTING, "net_ip_input1", d)["rect"]
+        inside = colours_in(shot, (edit[0] - rect[0], edit[1] - rect[1], edit[2] - edit[0], edit[3] - edit[1]))
+        # With DHCP the address edits are disabled: grey text on the window
+        # colour, no light field of the skin's.
+        light = sum(n for c, n in inside.items() if min(c) > 200)
+        check(any(c[1] > 200 and c[0] < 100 for c in inside) and light * 50 < sum(inside.values()),
+              f"the address in grey text on the window colour ({light} light pixels)")
+        app.key("Escape")
+        app.wait_gone(SETTING)
+    finally:
+        app.stop()
+
+
 def flow():
     app = Fendrel(exe, artifacts, "accessibility").start()
     try:
@@ -138,6 +201,7 @@ def flow():
         settings_dialog(app)
     finally:
         app.stop()
+    high_contrast()
 
 
 run_flow("accessibility", flow, failures, artifacts)

@@ -238,9 +238,22 @@ void CQuorUIBase::SetBkColor(std::wstring text) {
 }
 
 UIColor CQuorUIBase::GetBkColor() const {
-    if (manager_) return manager_->ParseColor(bkColor_);
     // Without a manager only the literal form can be read.
-    return bkColor_.empty() ? 0 : ParseRgbText(bkColor_);
+    const UIColor own = manager_ ? manager_->ParseColor(bkColor_) : bkColor_.empty() ? 0 : ParseRgbText(bkColor_);
+    return ContrastColour(bkColor_, ColourUse::Fill, ColourPlaceOf(*this), own);
+}
+
+ColourPlace ColourPlaceOf(const CQuorUIBase& control) {
+    ColourPlace place;
+    const CQuorUIBase* top = &control;
+    while (top->GetParent()) top = top->GetParent();
+    // A shadow is a picture with per-pixel alpha, not content.
+    place.keep = top->GetKind() == KindShadowRoot;
+    place.onButton = control.GetKind() == KindButton;
+    place.field = control.GetKind() == KindEdit || control.GetKind() == KindComboBox;
+    place.disabled = !control.IsEnabled();
+    place.hot = (control.GetState() & (StateHot | StateDown)) != 0;
+    return place;
 }
 
 void CQuorUIBase::Redraw(bool now) {

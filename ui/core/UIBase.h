@@ -25,6 +25,7 @@
 #include "ui/core/Accessible.h"
 #include "ui/core/DrawAttribute.h"
 #include "ui/core/DrawLayout.h"
+#include "ui/core/HighContrast.h"
 #include "ui/core/Signals.h"
 #include "ui/core/UITypes.h"
 #include "ui/skin/SkinTypes.h"
@@ -128,6 +129,9 @@ public:
     // follow the cursor; (-1, -1) when unknown.
     virtual UIPoint CursorInClient(WindowHandle /*host*/) { return {-1, -1}; }
 };
+
+// Where a control's colours land, for high contrast (HighContrast.h).
+ColourPlace ColourPlaceOf(const CQuorUIBase& control);
 
 // The part of the control's rectangle that its ancestors let show (empty for
 // a row scrolled out of its list's view, or under the list's header).

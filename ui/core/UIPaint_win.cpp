@@ -32,7 +32,8 @@ public:
                {control.GetRect().Width(), control.GetRect().Height()},
                control.GetAlpha(),
                wantCursor ? CursorOver(control) : UIPoint{-1, -1},
-               [&control](const std::wstring& name) -> const TextAttribute* { return control.FindTextAttribute(name); }} {}
+               [&control](const std::wstring& name) -> const TextAttribute* { return control.FindTextAttribute(name); },
+               ColourPlaceOf(control)} {}
     const PaintContext& Context() const { return ctx_; }
 
 private:

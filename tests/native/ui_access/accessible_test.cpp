@@ -14,7 +14,9 @@
 #include "ui/controls/QuorEdit.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/Accessible.h"
+#include "ui/core/HighContrast.h"
 #include "ui/core/UIWndInput.h"
+#include "ui/skin/SkinPlatform.h"
 #include "ui/skin/Utf.h"
 
 namespace {
@@ -281,5 +283,52 @@ TEST_F(AccessibleEvents, AListRaisesForItsRowsAndItsCellsRaiseNothing) {
     const std::vector<Heard> want = {{list, AccEvent::SelectionAdd, 8}, {list, AccEvent::Focus, 8}};
     EXPECT_EQ(g_heard, want);
 }
+
+}  // namespace
+
+namespace {
+
+using namespace QuorUI;
+
+struct ContrastCase {
+    const char* what;
+    const wchar_t* colour;
+    ColourUse use;
+    ColourPlace place;
+    int system;  // the system colour index it becomes; -1: its own
+};
+
+class HighContrastColours : public ::testing::TestWithParam<ContrastCase> {
+protected:
+    void TearDown() override { RefreshHighContrast(); }
+};
+
+TEST_P(HighContrastColours, TheSkinsColoursBecomeSystemColoursByWhatTheyPaint) {
+    const ContrastCase& c = GetParam();
+    constexpr UIColor kOwn = 0x123456;
+    ForceHighContrast(false);
+    EXPECT_EQ(ContrastColour(c.colour, c.use, c.place, kOwn), kOwn) << "off";
+    ForceHighContrast(true);
+    const UIColor want = c.system < 0 ? kOwn : static_cast<UIColor>(skinplat::SystemColor(c.system));
+    EXPECT_EQ(ContrastColour(c.colour, c.use, c.place, kOwn), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HighContrastColours,
+    ::testing::Values(
+        ContrastCase{"Text", L"text", ColourUse::Text, {}, SysWindowText},
+        ContrastCase{"WhiteTextOnAButton", L"white", ColourUse::Text, ColourPlace{.onButton = true}, SysButtonText},
+        ContrastCase{"DisabledText", L"text", ColourUse::Text, ColourPlace{.disabled = true}, SysGrayText},
+        ContrastCase{"TheDisabledColour", L"disabled", ColourUse::Text, {}, SysGrayText},
+        ContrastCase{"Link", L"link", ColourUse::Text, {}, SysHotLight},
+        ContrastCase{"LiteralText", L"RGB(51,51,51)", ColourUse::Text, {}, SysWindowText},
+        ContrastCase{"Fill", L"white", ColourUse::Fill, {}, SysWindow},
+        ContrastCase{"ButtonFace", L"", ColourUse::Fill, ColourPlace{.onButton = true}, SysButtonFace},
+        ContrastCase{"Selection", L"row_selected", ColourUse::Fill, {}, SysHighlight},
+        ContrastCase{"Line", L"line", ColourUse::Line, {}, SysWindowText},
+        ContrastCase{"HotOutline", L"", ColourUse::Line, ColourPlace{.hot = true}, SysHighlight},
+        ContrastCase{"KeyColourShapesWindows", L"key", ColourUse::Fill, {}, -1},
+        ContrastCase{"ShadowStays", L"white", ColourUse::Fill, ColourPlace{.keep = true}, -1}),
+    [](const ::testing::TestParamInfo<ContrastCase>& p) { return std::string(p.param.what); });
 
 }  // namespace
