@@ -55,6 +55,24 @@ std::map<HWND, EventIds>& WindowEventIds() {
     return ids;
 }
 
+// Which keys (objects and event ids) each control takes part in, as their
+// control or their anchor, so that a control going finds its own at once. An
+// entry may outlive its key (the other control of the key went first); it is
+// then skipped.
+struct Mention {
+    Key key;
+    HWND hwnd;
+};
+std::multimap<const CQuorUIBase*, Mention>& Mentions() {
+    static std::multimap<const CQuorUIBase*, Mention> mentions;
+    return mentions;
+}
+
+void Remember(HWND hwnd, const Key& key) {
+    Mentions().insert({key.control, {key, hwnd}});
+    if (key.anchor) Mentions().insert({key.anchor, {key, hwnd}});
+}
+
 long EventIdOf(HWND hwnd, const Key& key) {
     EventIds& w = WindowEventIds()[hwnd];
     auto it = w.ids.find(key);
@@ -62,6 +80,7 @@ long EventIdOf(HWND hwnd, const Key& key) {
     const long id = w.next--;
     w.ids[key] = id;
     w.keys[id] = key;
+    Remember(hwnd, key);
     return id;
 }
 
@@ -85,6 +104,7 @@ public:
         }
         auto* object = new AccObject(hwnd, control, anchor);
         Objects()[{control, anchor}] = object;
+        Remember(hwnd, {control, anchor});
         return object;
     }
     static IDispatch* GetDispatch(HWND hwnd, CQuorUIBase* control, const CQuorUIBase* anchor) {
@@ -94,24 +114,21 @@ public:
     // The control (or an anchor of its parts) is going: every object that
     // names it is disconnected.
     static void Gone(const CQuorUIBase* control) {
-        auto& objects = Objects();
-        for (auto it = objects.begin(); it != objects.end();) {
-            if (it->first.control == control || it->first.anchor == control) {
+        auto [from, to] = Mentions().equal_range(control);
+        std::vector<Mention> gone;
+        for (auto it = from; it != to; ++it) gone.push_back(it->second);
+        Mentions().erase(from, to);
+        for (const Mention& m : gone) {
+            if (auto it = Objects().find(m.key); it != Objects().end()) {
                 it->second->control_ = nullptr;
                 it->second->registered_ = false;
-                it = objects.erase(it);
-            } else {
-                ++it;
+                Objects().erase(it);
             }
-        }
-        for (auto& [hwnd, w] : WindowEventIds()) {
-            for (auto it = w.ids.begin(); it != w.ids.end();) {
-                if (it->first.control == control || it->first.anchor == control) {
-                    w.keys.erase(it->second);
-                    it = w.ids.erase(it);
-                } else {
-                    ++it;
-                }
+            auto w = WindowEventIds().find(m.hwnd);
+            if (w == WindowEventIds().end()) continue;
+            if (auto it = w->second.ids.find(m.key); it != w->second.ids.end()) {
+                w->second.keys.erase(it->second);
+                w->second.ids.erase(it);
             }
         }
     }
@@ -606,7 +623,7 @@ void RaiseWinEvent(const CQuorUIBase& control, AccEvent event, int part) {
 }  // namespace
 
 void AccessibleControlGone(const CQuorUIBase* control) {
-    if (!Objects().empty() || !WindowEventIds().empty()) AccObject::Gone(control);
+    if (Mentions().count(control) != 0) AccObject::Gone(control);
 }
 
 void AccessibleWindowGone(WindowHandle hwnd) {
