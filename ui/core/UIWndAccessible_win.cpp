@@ -9,6 +9,8 @@
 // disconnected. A part's object names its part by the part's anchor control,
 // so that it keeps naming the same row while rows come and go. Clients in
 // other processes call in through COM on the UI thread, between messages.
+// A change of the high-contrast theme or of the system colours repaints the
+// window with them (HighContrast.h).
 #include <oleacc.h>
 
 #include <map>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "ui/core/Accessible.h"
+#include "ui/core/HighContrast.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/UIWndImpl.h"
 #include "ui/core/UIWndInput.h"
@@ -648,6 +651,18 @@ std::intptr_t CUIWnd::Handlers::AccessibleObject(CUIWnd& w, unsigned message, WP
     const LRESULT result = ::LresultFromObject(kIidAccessible, wp, static_cast<IAccessible*>(object));
     object->Release();
     return result;
+}
+
+std::intptr_t CUIWnd::Handlers::ColoursChanged(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp) {
+    if (message == WM_SYSCOLORCHANGE || wp == SPI_SETHIGHCONTRAST) {
+        RefreshHighContrast();
+        // The window's and the frame's backgrounds are prepared at sizing.
+        RECT client{};
+        ::GetClientRect(Hwnd(w.Handle()), &client);
+        w.OnSize(SIZE_RESTORED, client.right, client.bottom);
+        ::RedrawWindow(Hwnd(w.Handle()), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE);
+    }
+    return w.CallPrevious(message, wp, lp);
 }
 
 std::intptr_t CUIWnd::Handlers::AccDefaultAction(CUIWnd& w, unsigned, WPARAM wp, LPARAM) {

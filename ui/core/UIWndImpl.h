@@ -135,6 +135,8 @@ struct CUIWnd::Handlers {
     // UIWndAccessible_win.cpp
     static std::intptr_t AccessibleObject(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
     static std::intptr_t AccDefaultAction(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
+    // The high-contrast theme or the system colours changed: read again, repaint.
+    static std::intptr_t ColoursChanged(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
 
     // UIWndFrame_win.cpp: always
     static std::intptr_t DrawCaption(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);

@@ -270,6 +270,8 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
         {WM_NCDESTROY, &H::NcDestroy},
         {WM_GETOBJECT, &H::AccessibleObject},
         {kMsgAccDefaultAction, &H::AccDefaultAction},
+        {WM_SETTINGCHANGE, &H::ColoursChanged},
+        {WM_SYSCOLORCHANGE, &H::ColoursChanged},
     };
     // Only while the skinned frame shows; otherwise the OS draws its own.
     static constexpr HandlerRow kFramed[] = {

@@ -15,6 +15,7 @@
 #include "tools/gallery/GallerySkin.h"
 #include "ui/core/Accessible.h"
 #include "ui/core/QuorWnd.h"
+#include "ui/core/Surface.h"
 #include "ui/core/UIWnd.h"
 
 using namespace QuorUI;
@@ -203,6 +204,40 @@ TEST_F(AccessibleWindow, TheWindowsObjectAnswersForItsChildren) {
     EXPECT_EQ(keptAcc->get_accName(self, &name), RPC_E_DISCONNECTED);
     keptAcc->Release();
     acc->Release();
+}
+
+// The skin's primary blue on the diagnosis dialog's OK button.
+int SkinBluePixels(HWND hwnd, const UIRect& area) {
+    UISurface image;
+    if (!RenderSkinnedWindow(hwnd, image)) return -1;
+    int blue = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) blue += image.ColorAt(x, y) == MakeColor(38, 133, 227) ? 1 : 0;
+    }
+    return blue;
+}
+
+TEST_F(AccessibleWindow, TurningHighContrastOnRepaintsWithTheSystemColours) {
+    ASSERT_NE(Open(L"204"), nullptr);
+    CQuorUIBase* ok = Find(L"ok_btn");
+    ASSERT_NE(ok, nullptr);
+    // The button in window coordinates (the rendering covers the frame too).
+    RECT window{};
+    ::GetWindowRect(hwnd, &window);
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const UIRect area = ok->GetRect().Offset(origin.x - window.left, origin.y - window.top);
+    ASSERT_GT(SkinBluePixels(hwnd, area), 100);
+    ::SetEnvironmentVariableW(L"FENDREL_HIGH_CONTRAST", L"1");
+    ::_wputenv(L"FENDREL_HIGH_CONTRAST=1");
+    ::SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    PumpFor(50);
+    EXPECT_EQ(SkinBluePixels(hwnd, area), 0);
+    ::_wputenv(L"FENDREL_HIGH_CONTRAST=");
+    ::SetEnvironmentVariableW(L"FENDREL_HIGH_CONTRAST", nullptr);
+    ::SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    PumpFor(50);
+    EXPECT_GT(SkinBluePixels(hwnd, area), 100);
 }
 
 }  // namespace
