@@ -254,34 +254,40 @@ TEST_F(MenuTest, OpenMenuIsSkinnedAndTheAnimationSettingsComeBack) {
 // Owner-drawn items carry no text the system's menu proxy can read: while
 // the menu is open, each item's data holds its resolved text in the form
 // assistive technology looks for.
-TEST_F(MenuTest, AnOpenMenusItemsCarryTheirNamesForAssistiveTechnology) {
+TEST_F(MenuTest, AShownMenusItemsCarryTheirNamesForAssistiveTechnology) {
     Owner owner(manager);
     HMENU popup = MakeContextMenu();
-    CQuorMenu menu;
-    menu.Attach(popup);
-    ASSERT_TRUE(menu.SetMenu(manager, 20000));
-    std::vector<std::wstring> names;
-    owner.onTimer = [&] {
+    auto names = [popup] {
+        std::vector<std::wstring> out;
         for (int i = 0; i < GetMenuItemCount(popup); ++i) {
             MENUITEMINFOW item{};
             item.cbSize = sizeof(item);
             item.fMask = MIIM_DATA;
             GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &item);
             const auto* info = reinterpret_cast<const MSAAMENUINFO*>(item.dwItemData);
-            names.push_back(info != nullptr && info->dwMSAASignature == static_cast<DWORD>(MSAA_MENU_SIG)
-                                ? std::wstring(info->pszWText, info->cchWText)
-                                : L"<none>");
+            out.push_back(info != nullptr && info->dwMSAASignature == static_cast<DWORD>(MSAA_MENU_SIG)
+                              ? std::wstring(info->pszWText, info->cchWText)
+                              : L"<none>");
         }
-        EndMenu();
+        return out;
     };
-    SetTimer(owner.hwnd, kTimer, 200, nullptr);
-    menu.Track(owner.hwnd, {60, 60}, TPM_LEFTBUTTON | TPM_RETURNCMD);
-    KillTimer(owner.hwnd, kTimer);
-    const std::vector<std::wstring> want = {manager.ResolveText(L"@menu_diagnosis"),
-                                            manager.ResolveText(L"@menu_setting"), L"",
-                                            manager.ResolveText(L"@menu_qxmanager")};
-    EXPECT_EQ(names, want);
-    EXPECT_NE(want[0], L"@menu_diagnosis");
+    {
+        CQuorMenu menu;
+        menu.Attach(popup);
+        ASSERT_TRUE(menu.SetMenu(manager, 20000));
+        owner.onTimer = [] { EndMenu(); };
+        SetTimer(owner.hwnd, kTimer, 200, nullptr);
+        menu.Track(owner.hwnd, {60, 60}, TPM_LEFTBUTTON | TPM_RETURNCMD);
+        KillTimer(owner.hwnd, kTimer);
+        // Named before the menu showed, and kept while the menu object lives.
+        const std::vector<std::wstring> want = {manager.ResolveText(L"@menu_diagnosis"),
+                                                manager.ResolveText(L"@menu_setting"), L"",
+                                                manager.ResolveText(L"@menu_qxmanager")};
+        EXPECT_EQ(names(), want);
+        EXPECT_NE(want[0], L"@menu_diagnosis");
+    }
+    // The menu object gone, the items point at nothing of it.
+    EXPECT_EQ(names(), std::vector<std::wstring>(4, L"<none>"));
     DestroyMenu(popup);
 }
 
