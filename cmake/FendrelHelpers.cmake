@@ -27,6 +27,22 @@ function(fendrel_gtest name)
   set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300)
 endfunction()
 
+# A unit test over the skin this build packs, loaded as the program loads it:
+# from the file the build wrote (native) or from the test program's own
+# resource "SKIN" 219 (win build), through tests/native/ui_skin/ShippedSkin.h.
+function(fendrel_shipped_skin_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(FENDREL_WIN)
+    set(_load ${CMAKE_SOURCE_DIR}/tests/native/ui_skin/ShippedSkin_win.cpp)
+  else()
+    set(_load ${CMAKE_SOURCE_DIR}/tests/native/ui_skin/ShippedSkin_posix.cpp)
+  endif()
+  fendrel_gtest(${name} SOURCES ${ARG_SOURCES} ${_load} LIBS ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE FENDREL_SKIN_PACKAGE_FILE="${FENDREL_SKIN_PACKAGE}")
+  add_dependencies(${name} fendrel_skin)
+  fendrel_embed_skin(${name})
+endfunction()
+
 # A test that needs the simulated LAN: runs COMMAND inside fresh network
 # namespaces with the stand-in fleet started from FLEET. ADAPTERS gives the
 # host 2 or 3 adapters (TWO_ADAPTERS is ADAPTERS 2); FLEET may name one fleet

@@ -615,3 +615,45 @@ def log_mark():
 def requests_since(mark):
     """The requests logged after log_mark() gave `mark`."""
     return requests()[mark:]
+
+
+# --- the accessible tree (tests/e2e/accdump) ---
+ROLE_LIST, ROLE_LIST_ITEM, ROLE_COLUMN_HEADER = 0x21, 0x22, 0x19
+ROLE_TEXT, ROLE_PUSH_BUTTON, ROLE_STATIC_TEXT = 0x2A, 0x2B, 0x29
+STATE_FOCUSED, STATE_PROTECTED = 0x4, 0x20000000
+
+
+def accessible_tree(accdump, window, do=None, role=None):
+    """A window's accessible tree as the accessibility client reads it from
+    another process (through AccessibleObjectFromWindow): nested dicts with
+    "name", "role", "state", "location" [x, y, w, h], "value" (when the
+    element has one), "action" and "children". `window` is a dump's window.
+    With `do`, the client also runs the default action of the first element
+    so named (of `role`, when given); the tree is None when that failed."""
+    out = os.path.join(os.environ["FENDREL_RUN_DIR"], "accessible.json")
+    if os.path.exists(out):
+        os.remove(out)
+    args = ["wine", accdump, "--hwnd", window["window"], "--out", windows_path(out)]
+    if do is not None:
+        args += ["--do", do] + (["--role", str(role)] if role is not None else [])
+    p = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+    if p.returncode != 0 or not os.path.exists(out):
+        sys.stderr.write(p.stderr.decode("utf-8", "replace"))
+        return None
+    with open(out, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def accessible_elements(tree):
+    """Every element of an accessible tree, depth-first."""
+    if tree is None:
+        return
+    yield tree
+    for child in tree.get("children", []):
+        yield from accessible_elements(child)
+
+
+def accessible_find(tree, name=None, role=None):
+    """The elements of that name and role (either may be None)."""
+    return [e for e in accessible_elements(tree)
+            if (name is None or e.get("name") == name) and (role is None or e.get("role") == role)]

@@ -60,7 +60,9 @@ std::unique_ptr<CQuorUIBase> CQuorButton::Clone() const {
 }
 
 void CQuorButton::SetChecked(bool checked) {
+    const bool changed = (checked_ != 0) != checked;
     checked_ = checked ? 1 : 0;
+    if (changed) RaiseAccEvent(*this, AccEvent::StateChange);
     SetStateFlag(checked ? StateChecked : StateUnchecked);
     if (checked && type_ == ButtonType::Radio && group_ != 0 && GetParent()) {
         for (const auto& sibling : GetParent()->Children()) {
@@ -137,6 +139,33 @@ bool CQuorButton::PressByKey() {
     if (!IsVisible() || !IsEnabled() || !GetHost()) return false;
     ToggleByKey();
     PostCommand(*this, 0, kCommandFromKey);
+    return true;
+}
+
+int CQuorButton::AccessibleRole() const {
+    switch (type_) {
+        case ButtonType::Check:
+            return RoleCheckButton;
+        case ButtonType::Radio:
+            return RoleRadioButton;
+        default:
+            return RolePushButton;
+    }
+}
+
+void CQuorButton::DescribeAccessible(AccessibleFacts& facts) const {
+    if (type_ == ButtonType::Push) {
+        facts.action = kAccActionPress;
+        return;
+    }
+    if (IsChecked()) facts.states |= AccChecked;
+    facts.action = type_ == ButtonType::Check && IsChecked() ? kAccActionUncheck : kAccActionCheck;
+}
+
+bool CQuorButton::DoDefaultAction() {
+    if (!IsVisible() || !IsEnabled()) return false;
+    ToggleByKey();
+    PostCommand(*this);
     return true;
 }
 

@@ -43,6 +43,11 @@ public:
     // Makes it the window's default button, or not (a question whose safe
     // answer is its declining button).
     void SetDefault(bool on) { default_ = on; }
+    int AccessibleRole() const override;
+    void DescribeAccessible(AccessibleFacts& facts) const override;
+    // What Enter or Space does: toggles a check button, checks a radio
+    // button and posts the command.
+    bool DoDefaultAction() override;
 
     // Sets the flag and the checked / unchecked state. Checking a radio
     // button with a group unchecks the other buttons of that group among its

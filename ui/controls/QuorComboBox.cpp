@@ -147,6 +147,26 @@ void CQuorComboBox::OnKeyDown(unsigned key, unsigned /*flags*/) {
     }
 }
 
+void CQuorComboBox::DescribeAccessible(AccessibleFacts& facts) const {
+    facts.hasValue = true;
+    facts.value = GetText();
+    facts.action = kAccActionOpen;
+    facts.states |= AccHasPopup;
+}
+
+bool CQuorComboBox::DoDefaultAction() {
+    if (!IsVisible() || !IsEnabled()) return false;
+    CQuorDropWindow* drop = DropWindow();
+    if (!drop) return false;
+    SetFocus();
+    if (drop->IsShowingFor(this)) {
+        drop->Close();
+    } else {
+        drop->ShowFor(this);
+    }
+    return true;
+}
+
 void CQuorComboBox::OnKillFocus() {
     if (!dropped_) return;
     if (CQuorDropWindow* drop = DropWindow()) drop->Close();

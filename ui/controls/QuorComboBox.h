@@ -57,6 +57,10 @@ public:
     // The arrows; Enter and Escape too while the list is open.
     unsigned DialogCode() const override;
     void OnKillFocus() override;
+    int AccessibleRole() const override { return RoleComboBox; }
+    // The shown string as the value; the default action opens the list.
+    void DescribeAccessible(AccessibleFacts& facts) const override;
+    bool DoDefaultAction() override;
 
     // (combo, index): the current index was set.
     ComboSelectionSignal sigSelectionChanged;

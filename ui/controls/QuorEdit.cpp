@@ -123,7 +123,11 @@ void CQuorEdit::SetText(std::wstring raw) {
     const bool empty = raw.empty();
     CQuorUIBase::SetText(std::move(raw));
     ShowPlaceholder(empty && !HasFocus());
-    if (service_) ServiceSetText(CQuorUIBase::GetText());
+    if (service_) {
+        settingText_ = true;
+        ServiceSetText(CQuorUIBase::GetText());
+        settingText_ = false;
+    }
 }
 
 void CQuorEdit::ShowPlaceholder(bool show) {
@@ -203,8 +207,16 @@ void CQuorEdit::OnScrollBar(int code, int value, CQuorScrollbar*) {
     if (service_) ServiceScroll(code, value);
 }
 
+void CQuorEdit::DescribeAccessible(AccessibleFacts& facts) const {
+    if (style_ & EditReadOnly) facts.states |= AccReadOnly;
+    if (HidesText()) return;
+    facts.hasValue = true;
+    facts.value = GetText();
+}
+
 void CQuorEdit::OnServiceTextChanged() {
     sigTextChanged(this);
+    if (!settingText_) RaiseAccEvent(*this, AccEvent::ValueChange);
     // Read-only edits show results as they grow: keep the last line in view.
     if (FollowTextHeight() && (style_ & EditReadOnly)) ServiceScroll(ScrollToEnd, 0);
 }

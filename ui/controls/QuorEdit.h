@@ -113,6 +113,9 @@ public:
 
     unsigned GetStyle() const { return style_; }
     bool HidesText() const override { return (style_ & EditPassword) != 0; }
+    int AccessibleRole() const override { return RoleText; }
+    // The text as the value (never a password's), read-only when it is.
+    void DescribeAccessible(AccessibleFacts& facts) const override;
     int GetMaxLength() const { return maxLength_; }
     const EditMargins& GetMargins() const { return margins_; }
     const std::wstring& GetFontId() const { return fontId_; }
@@ -195,6 +198,9 @@ private:
     int vscrollbarId_ = 0;
     bool parsed_ = false;
     bool lastKeyErased_ = false;
+    // While SetText hands its text to the service: the base has raised the
+    // value change already.
+    bool settingText_ = false;
     UIRect inset_;
     CQuorScrollbar* vscroll_ = nullptr;  // a child, owned through the tree
     PasteHandler paste_;

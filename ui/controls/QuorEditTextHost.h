@@ -143,7 +143,8 @@ struct CQuorEdit::TextService final : public ITextHost, public IUIMessageFilter 
         charFormat.cbSize = sizeof(charFormat);
         charFormat.dwMask = CFM_COLOR;
         formatEnabled = edit.IsEnabled();
-        charFormat.crTextColor = formatEnabled ? edit.textColor_ : kDisabledTextColor;
+        charFormat.crTextColor = ContrastColour(L"", ColourUse::Text, ColourPlaceOf(edit),
+                                                formatEnabled ? edit.textColor_ : kDisabledTextColor);
         HFONT font = nullptr;
         if (!edit.fontId_.empty() && edit.GetManager())
             font = static_cast<HFONT>(edit.GetManager()->FindFont(edit.fontId_, edit.GetDpi()));

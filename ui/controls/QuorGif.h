@@ -48,6 +48,7 @@ public:
     // has yet; nothing is shown or started.
     void PrepareFrames();
     void OnTimer(unsigned id) override;
+    int AccessibleRole() const override { return RoleAnimation; }
     void Paint(UISurface& target, const UIRect& update) override;
 
     const std::wstring& GetPicFile() const { return picfile_; }

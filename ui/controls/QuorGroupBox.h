@@ -22,6 +22,8 @@ public:
     std::unique_ptr<CQuorUIBase> Clone() const override;
     void SaveAttributes(CXMLAttribute& writer) const override;
     void Paint(UISurface& target, const UIRect& update) override;
+    // A grouping: its controls stay children of the window's tree.
+    int AccessibleRole() const override { return RoleGrouping; }
 
     const std::wstring& GetFontId() const { return font_; }
 

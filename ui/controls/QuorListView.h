@@ -94,6 +94,20 @@ public:
     bool OnMouseWheel(unsigned keys, short delta, UIPoint point) override;
     void OnLButtonUp(unsigned keys, UIPoint point) override;
     void OnRButtonUp(unsigned keys, UIPoint point) override;
+    // A list: its parts are the header's columns (column headers), then the
+    // shown rows (list items named by their cells' texts). QuorListViewAccess.cpp.
+    int AccessibleRole() const override { return RoleList; }
+    void DescribeAccessible(AccessibleFacts& facts) const override;
+    int AccessiblePartCount() const override;
+    void DescribeAccessiblePart(int part, AccessibleFacts& facts, bool focusInside) const override;
+    UIRect AccessiblePartRect(int part) const override;
+    // A row's default action selects it alone and makes it current.
+    bool DoPartDefaultAction(int part) override;
+    const CQuorUIBase* AccessiblePartAnchor(int part) const override;
+    int AccessiblePartOf(const CQuorUIBase* anchor) const override;
+    bool SelectAccessiblePart(int part, unsigned flags) override;
+    // The part of a row, -1 when it is hidden or out of range.
+    int AccessiblePartOfRow(int index) const;
     // Rows and their overlays show inside RowsViewport only.
     UIRect ChildClip(const CQuorUIBase& child) const override;
 

@@ -16,7 +16,10 @@ int ListWheelScrollLines();
 void CQuorListView::SetRowSelected(int index, bool select) {
     Row& row = rows_[static_cast<std::size_t>(index)];
     if (select && row.hidden) return;
+    const bool changed = row.selected != select;
     row.selected = select;
+    if (changed && AccEventsOn())
+        RaiseAccEvent(*this, select ? AccEvent::SelectionAdd : AccEvent::SelectionRemove, AccessiblePartOfRow(index));
     if (select && !row.overlay && selectedStyle_) {
         std::unique_ptr<CQuorUIBase> overlay = selectedStyle_->Clone();
         overlay->SetHost(GetHost());
@@ -47,6 +50,12 @@ void CQuorListView::SetCurrent(int index) {
     ShowCurrentStyle();
     InvalidateRow(previous);
     InvalidateRow(current_);
+    if (current_ >= 0 && AccEventsOn()) {
+        // The keyboard's place is the focus while the focus is in the list.
+        const CQuorUIBase* focus = GetHost() ? HostBridge().FocusControl(GetHost()) : nullptr;
+        while (focus && focus != this) focus = focus->GetParent();
+        if (focus) RaiseAccEvent(*this, AccEvent::Focus, AccessiblePartOfRow(current_));
+    }
     CurrentChanged.Emit(current_, previous);
 }
 

@@ -4,9 +4,13 @@
 #include "ui/controls/QuorMenu.h"
 
 #include <windows.h>
+// after windows.h: MSAAMENUINFO
+#include <oleacc.h>
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/core/AttributePainter.h"
 #include "ui/core/Dpi.h"
@@ -70,6 +74,46 @@ std::wstring ItemText(HMENU menu, UINT item, bool byPosition) {
     info.cch = kMaxItemText;
     if (!::GetMenuItemInfoW(menu, item, byPosition ? TRUE : FALSE, &info)) return {};
     return buffer;
+}
+
+// The names assistive technology reads of owner-drawn items (the system's
+// menu proxy knows no text of them otherwise): per menu, one record per
+// item, which the item's data points at while the menu is prepared.
+struct AccessibleItemName {
+    MSAAMENUINFO info{};
+    std::wstring text;
+};
+std::map<HMENU, std::vector<std::unique_ptr<AccessibleItemName>>>& AccessibleItemNames() {
+    static std::map<HMENU, std::vector<std::unique_ptr<AccessibleItemName>>> names;
+    return names;
+}
+
+// Points every item's data at its resolved text (null `manager`: at nothing).
+void NameItems(HMENU menu, const CSkinManager* manager) {
+    auto& names = AccessibleItemNames();
+    const int count = ::GetMenuItemCount(menu);
+    std::vector<std::unique_ptr<AccessibleItemName>> made;
+    for (int i = 0; manager != nullptr && i < count; ++i) {
+        auto name = std::make_unique<AccessibleItemName>();
+        name->text = manager->ResolveText(ItemText(menu, static_cast<UINT>(i), true));
+        name->info.dwMSAASignature = static_cast<DWORD>(MSAA_MENU_SIG);
+        name->info.cchWText = static_cast<DWORD>(name->text.size());
+        name->info.pszWText = name->text.data();
+        made.push_back(std::move(name));
+    }
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof(item);
+        item.fMask = MIIM_DATA;
+        item.dwItemData =
+            manager != nullptr ? reinterpret_cast<ULONG_PTR>(&made[static_cast<std::size_t>(i)]->info) : 0;
+        ::SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item);
+    }
+    if (manager != nullptr) {
+        names[menu] = std::move(made);
+    } else {
+        names.erase(menu);
+    }
 }
 
 UISize ImageSourceSize(ISkinResources& resources, const ImageAttribute& a) {
@@ -347,8 +391,10 @@ CQuorMenu::~CQuorMenu() {
     // Outside Track the manager may be gone already, and it does not point
     // at this menu then: Track puts its previous menu back.
     if (tracking_ && manager_ != nullptr && manager_->GetCurrentMenu() == this) manager_->SetCurrentMenu(nullptr);
-    if (menu_ != nullptr && ::IsMenu(Hmenu(menu_)) && MenuOwnerOf(Hmenu(menu_)) == this)
+    if (menu_ != nullptr && ::IsMenu(Hmenu(menu_)) && MenuOwnerOf(Hmenu(menu_)) == this) {
         PrepareMenu(Hmenu(menu_), nullptr);
+        NameItems(Hmenu(menu_), nullptr);
+    }
 }
 
 void CQuorMenu::SetMenu(NativeHandle menu) {
@@ -359,6 +405,7 @@ void CQuorMenu::SetMenu(NativeHandle menu) {
 int CQuorMenu::Track(unsigned flags, int x, int y, WindowHandle owner, const UIRect* rect) {
     if (menu_ == nullptr || manager_ == nullptr) return 0;
     PrepareMenu(Hmenu(menu_), this);
+    NameItems(Hmenu(menu_), manager_);
     skin_ = manager_->FindMenuSkin(skinId_);
     if (skin_ == nullptr) return 0;
     // At the owner's DPI: a copy of the skin made for it, kept for the next time.

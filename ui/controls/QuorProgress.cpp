@@ -63,4 +63,10 @@ void CQuorProgress::SetPercent(int percent) {
     Invalidate();
 }
 
+void CQuorProgress::DescribeAccessible(AccessibleFacts& facts) const {
+    facts.hasValue = true;
+    facts.value = std::to_wstring(percent_) + L"%";
+    facts.states |= AccReadOnly;
+}
+
 }  // namespace QuorUI

@@ -23,6 +23,9 @@ public:
     // the image is hidden while it would be empty.
     void SetPercent(int percent);
     int GetPercent() const { return percent_; }
+    int AccessibleRole() const override { return RoleProgressBar; }
+    // The percent as the value ("40%").
+    void DescribeAccessible(AccessibleFacts& facts) const override;
 
 private:
     // percent.

@@ -49,6 +49,12 @@ public:
     // Places the thumb and the page areas after the base layout.
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
     void OnTimer(unsigned id) override;
+    int AccessibleRole() const override { return RoleSlider; }
+    // The position as the value.
+    void DescribeAccessible(AccessibleFacts& facts) const override {
+        facts.hasValue = true;
+        facts.value = std::to_wstring(GetPos());
+    }
 
     // Sets the position (kept within min..max) and lays out; no signal.
     void SetPos(int pos);

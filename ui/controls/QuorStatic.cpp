@@ -120,6 +120,31 @@ void CQuorStatic::SetText(std::wstring raw) {
     UpdateClipped();
 }
 
+int CQuorStatic::AccessibleRole() const {
+    if (GetCursorName() == L"hand") return RoleLink;
+    if (!rich_ && ShownText(*this).empty()) {
+        for (std::size_t i = 0; i < DrawAttributeCount(); ++i) {
+            if (DrawAttributeAt(i)->kind == DrawKind::Image) return RoleGraphic;
+        }
+    }
+    return RoleStaticText;
+}
+
+void CQuorStatic::DescribeAccessible(AccessibleFacts& facts) const {
+    if (facts.role == RoleLink) {
+        facts.action = kAccActionClick;
+        facts.states |= AccLinked;
+    }
+    if (!rich_) return;
+    for (const auto& piece : Children()) facts.name += piece->GetText();
+}
+
+bool CQuorStatic::DoDefaultAction() {
+    if (GetCursorName() != L"hand" || !IsVisible() || !IsEnabled()) return false;
+    PostCommand(*this);
+    return true;
+}
+
 void CQuorStatic::SetToolTip(std::wstring raw) {
     ownTip_ = false;
     CQuorUIBase::SetToolTip(std::move(raw));

@@ -67,6 +67,14 @@ public:
     void SetRichText(std::wstring_view markup);
     bool IsRich() const { return rich_; }
 
+    // Static text; a static that shows only pictures is a graphic, one with
+    // the hand cursor a link (a click posts its command).
+    int AccessibleRole() const override;
+    // A rich static is named by its pieces' texts.
+    void DescribeAccessible(AccessibleFacts& facts) const override;
+    // A link's click.
+    bool DoDefaultAction() override;
+
     // Plain statics lay out their children, then fit their width to their
     // text when "autolength" is set; rich statics place their pieces.
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;

@@ -36,6 +36,7 @@ public:
     std::unique_ptr<CQuorUIBase> Clone() const override;
     void SaveAttributes(CXMLAttribute& writer) const override;
     void LayoutChildren(unsigned type = 0, unsigned cx = 0, unsigned cy = 0) override;
+    int AccessibleRole() const override { return RoleOutline; }
     void OnScroll(int code, int value, CQuorScrollbar* scrollbar) override;
     void OnMouseMove(unsigned keys, UIPoint point) override;
     void OnMouseLeave(unsigned keys, UIPoint point) override;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ui/core/DrawAttribute.h"
+#include "ui/core/HighContrast.h"
 #include "ui/core/SkinResources.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UITypes.h"
@@ -27,6 +28,8 @@ struct PaintContext {
     // "&" marks an access key (underlined) in the control's text: a button's
     // text, or one from the language tables.
     bool accessKeys = false;
+    // Where the colours land, for high contrast (HighContrast.h).
+    ColourPlace place{};
 };
 
 // An image attribute in its placement. Fills an empty "rectpos" with the
@@ -35,8 +38,11 @@ bool DrawImage(const PaintContext& ctx, ImageAttribute& attribute);
 
 // The nine-part cut of an attribute's image into dst (the skin manager's
 // DrawImageAttribute). False when the image id does not resolve.
+// Under high contrast a stretched background picture (one with margins)
+// draws as an outline in the place's line colour, filled with the button
+// face on buttons.
 bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRect& dst, ImageAttribute& attribute,
-                        bool transparent, int alphaPercent);
+                        bool transparent, int alphaPercent, const ColourPlace& place = {});
 
 // One run of text with the attribute, its left edge moved right by startX.
 // Returns the end point: startX + left + text width, top + text height.

@@ -58,7 +58,14 @@ void DrawSpacedRows(UISurface& target, const UIRect& r, std::wstring_view text, 
 }  // namespace
 
 bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRect& dst, ImageAttribute& attribute,
-                        bool transparent, int alphaPercent) {
+                        bool transparent, int alphaPercent, const ColourPlace& place) {
+    const Margins& m = attribute.margins;
+    if (!place.keep && HighContrastOn() && (place.background || (m.left | m.top | m.right | m.bottom) != 0)) {
+        const UIColor line = ContrastColour(L"", ColourUse::Line, place, 0);
+        const UIColor face = ContrastColour(L"", ColourUse::Fill, place, 0);
+        target.RoundRect(dst, 0, 0, PenDesc{0, place.hot ? 2 : 1, line}, place.onButton ? &face : nullptr);
+        return true;
+    }
     CImage_UI* image = ResolveImage(resources, attribute);
     if (image == nullptr) return false;
     FillWholeSource(attribute, *image);
@@ -83,8 +90,10 @@ bool DrawImage(const PaintContext& ctx, ImageAttribute& attribute) {
     const UIRect placement =
         PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
     if (attribute.stateMask != StateMoving) {
+        ColourPlace place = ctx.place;
+        place.background = place.field && placement == UIRect{0, 0, ctx.controlSize.cx, ctx.controlSize.cy};
         return DrawImageAttribute(ctx.target, ctx.resources, placement, attribute, attribute.transparent,
-                                  ctx.controlAlpha);
+                                  ctx.controlAlpha, place);
     }
     CImage_UI* image = ResolveImage(ctx.resources, attribute);
     if (image == nullptr) return false;
@@ -109,7 +118,8 @@ UIPoint DrawRun(const PaintContext& ctx, const TextAttribute& attribute, std::ws
     if (mode != RunMode::Measure) {
         UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
         r.left += startX;
-        const UIColor color = ctx.resources.ParseColor(attribute.textColor);
+        const UIColor color = ContrastColour(attribute.textColor, ColourUse::Text, ctx.place,
+                                             ctx.resources.ParseColor(attribute.textColor));
         TextFormat format = FormatOf(attribute);
         format.prefix = ctx.accessKeys;
         const auto glow = attribute.light ? ctx.target.GlowText(r, text, format, font, color, attribute.glowSize)
@@ -164,8 +174,11 @@ UIPoint MeasureTextAttribute(const PaintContext& ctx, const TextAttribute& attri
 
 void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute) {
     const UIRect r = PlacementRect(ctx.controlSize, attribute.left, attribute.top, attribute.width, attribute.height);
-    const PenDesc pen{attribute.lineType, attribute.lineWidth, ctx.resources.ParseColor(attribute.borderColor)};
-    const UIColor fill = ctx.resources.ParseColor(attribute.bkColor);
+    const PenDesc pen{attribute.lineType, attribute.lineWidth,
+                      ContrastColour(attribute.borderColor, ColourUse::Line, ctx.place,
+                                     ctx.resources.ParseColor(attribute.borderColor))};
+    const UIColor fill =
+        ContrastColour(attribute.bkColor, ColourUse::Fill, ctx.place, ctx.resources.ParseColor(attribute.bkColor));
     const UIColor* fillPtr = attribute.transparent ? nullptr : &fill;
     if (attribute.alpha < 1) {
         ctx.target.RoundRect(r, attribute.roundWidth, attribute.roundHeight, pen, fillPtr);
@@ -185,7 +198,9 @@ void DrawRoundrect(const PaintContext& ctx, const RoundrectAttribute& attribute)
 
 void DrawLine(const PaintContext& ctx, const LineAttribute& attribute) {
     ctx.target.Line(attribute.x1, attribute.y1, attribute.x2, attribute.y2,
-                    PenDesc{attribute.lineType, attribute.lineWidth, ctx.resources.ParseColor(attribute.color)});
+                    PenDesc{attribute.lineType, attribute.lineWidth,
+                            ContrastColour(attribute.color, ColourUse::Line, ctx.place,
+                                           ctx.resources.ParseColor(attribute.color))});
 }
 
 void DrawControlText(const PaintContext& ctx, const TextAttribute& attribute, std::wstring_view controlText) {
@@ -225,7 +240,7 @@ void DrawSkinText(UISurface& target, ISkinResources& resources, const TextAttrib
     format.singleLine = attribute.singleLine;
     format.prefix = true;
     target.Text(moved, text, format, resources.FindFont(attribute.font, attribute.dpi),
-                resources.ParseColor(attribute.textColor));
+                ContrastColour(attribute.textColor, ColourUse::Text, {}, resources.ParseColor(attribute.textColor)));
 }
 
 }  // namespace QuorUI

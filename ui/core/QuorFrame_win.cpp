@@ -25,7 +25,10 @@ void DrawFrameImages(CQuorFrame& frame, UISurface& target, UISize size, bool act
         ImageAttribute* image = frame.EdgeImage(edge, active);
         if (!image) continue;
         const UIRect dst = frame.EdgeRect(edge, size);
-        if (!dst.IsEmpty()) DrawImageAttribute(target, resources, dst, *image, image->transparent, image->alpha);
+        ColourPlace border;
+        border.background = true;
+        if (!dst.IsEmpty())
+            DrawImageAttribute(target, resources, dst, *image, image->transparent, image->alpha, border);
     }
     for (std::size_t n = 0; DrawAttribute* attribute = frame.FindDrawAttribute(n); ++n) {
         if (attribute->kind != DrawKind::Image) continue;

@@ -67,6 +67,7 @@ const AttributeTable<CQuorUIBase>& CQuorUIBase::Attributes() {
         A::Field<&B::tab_, IntValue>(L"tab", L"-1"),
         A::Field<&B::focusable_, BoolValue>(L"focusable", L"false"),
         A::Field<&B::keydown_, BoolValue>(L"keydown", L"false"),
+        A::Field<&B::label_, TextValue>(L"label", L""),
         A::Set<&B::alpha_, IntValue, &B::SetAlpha>(L"alpha", L"0"),
         A::Set<&B::bkColor_, TextValue, &B::SetBkColor>(L"bkcolor", L""),
         A::Set<&B::transparentBk_, BoolValue, &B::SetTransparentBk>(L"transparentbk", L"false"),
@@ -121,8 +122,12 @@ std::wstring CQuorUIBase::GetText() const {
 }
 
 void CQuorUIBase::SetText(std::wstring raw) {
+    const bool changed = raw != text_;
     text_ = std::move(raw);
     Invalidate();
+    if (changed && AccEventsOn()) {
+        RaiseAccEvent(*this, RoleHasValue(AccessibleRole()) ? AccEvent::ValueChange : AccEvent::NameChange);
+    }
 }
 
 std::wstring CQuorUIBase::GetToolTip() const {
@@ -216,9 +221,11 @@ void CQuorUIBase::BringToFront() {
 }
 
 void CQuorUIBase::SetVisible(bool visible) {
+    const bool changed = visible != visible_;
     visible_ = visible;
     if (host_) HostBridge().RegisterToolTip(host_, this);
     Invalidate();
+    if (changed) RaiseAccEvent(*this, visible ? AccEvent::Show : AccEvent::Hide);
 }
 
 void CQuorUIBase::SetEnabledTree(bool enabled) {
@@ -228,8 +235,10 @@ void CQuorUIBase::SetEnabledTree(bool enabled) {
 }
 
 void CQuorUIBase::SetEnabled(bool enabled) {
+    const bool changed = enabled != enabled_;
     SetEnabledTree(enabled);
     Invalidate();
+    if (changed) RaiseAccEvent(*this, AccEvent::StateChange);
 }
 
 void CQuorUIBase::SetRect(const UIRect& rect) {
@@ -243,9 +252,22 @@ void CQuorUIBase::SetBkColor(std::wstring text) {
 }
 
 UIColor CQuorUIBase::GetBkColor() const {
-    if (manager_) return manager_->ParseColor(bkColor_);
     // Without a manager only the literal form can be read.
-    return bkColor_.empty() ? 0 : ParseRgbText(bkColor_);
+    const UIColor own = manager_ ? manager_->ParseColor(bkColor_) : bkColor_.empty() ? 0 : ParseRgbText(bkColor_);
+    return ContrastColour(bkColor_, ColourUse::Fill, ColourPlaceOf(*this), own);
+}
+
+ColourPlace ColourPlaceOf(const CQuorUIBase& control) {
+    ColourPlace place;
+    const CQuorUIBase* top = &control;
+    while (top->GetParent()) top = top->GetParent();
+    // A shadow is a picture with per-pixel alpha, not content.
+    place.keep = top->GetKind() == KindShadowRoot;
+    place.onButton = control.GetKind() == KindButton;
+    place.field = control.GetKind() == KindEdit || control.GetKind() == KindComboBox;
+    place.disabled = !control.IsEnabled();
+    place.hot = (control.GetState() & (StateHot | StateDown)) != 0;
+    return place;
 }
 
 void CQuorUIBase::Redraw(bool now) {

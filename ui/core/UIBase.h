@@ -22,8 +22,10 @@
 #undef DrawText
 #endif
 
+#include "ui/core/Accessible.h"
 #include "ui/core/DrawAttribute.h"
 #include "ui/core/DrawLayout.h"
+#include "ui/core/HighContrast.h"
 #include "ui/core/Signals.h"
 #include "ui/core/UITypes.h"
 #include "ui/skin/SkinTypes.h"
@@ -142,6 +144,9 @@ public:
     // follow the cursor; (-1, -1) when unknown.
     virtual UIPoint CursorInClient(WindowHandle /*host*/) { return {-1, -1}; }
 };
+
+// Where a control's colours land, for high contrast (HighContrast.h).
+ColourPlace ColourPlaceOf(const CQuorUIBase& control);
 
 // The part of the control's rectangle that its ancestors let show (empty for
 // a row scrolled out of its list's view, or under the list's header).
@@ -296,6 +301,36 @@ public:
     // design and actual rectangles, the draw attributes and each class's own
     // lengths (OnDpiChanged), each from its 96-DPI units. Lays nothing out.
     void SetDpi(int dpi);
+
+    // --- accessibility (Accessible.h) ---
+    // What the control is to assistive technology; RoleNone (the base) leaves
+    // it out of the accessible tree. A new control class says its role here.
+    virtual int AccessibleRole() const { return RoleNone; }
+    // The value, default action and states the class adds to its role (the
+    // name and the states of the control's flags come from Accessible.cpp).
+    virtual void DescribeAccessible(AccessibleFacts& /*facts*/) const {}
+    // Runs the default action as a click or a key would; false when there is
+    // none or the control cannot act now (hidden, disabled).
+    virtual bool DoDefaultAction() { return false; }
+    // Parts the control exposes as its own children (a list's column
+    // headers and rows), each with its facts, its rectangle in the host's
+    // client coordinates and a default action. `focusInside`: the window's
+    // focus is on the control or inside it.
+    virtual int AccessiblePartCount() const { return 0; }
+    virtual void DescribeAccessiblePart(int /*part*/, AccessibleFacts& /*facts*/, bool /*focusInside*/) const {}
+    virtual UIRect AccessiblePartRect(int /*part*/) const { return {}; }
+    virtual bool DoPartDefaultAction(int /*part*/) { return false; }
+    // A part's anchor: a control inside this one that stays with the part
+    // while parts come and go (a row's first cell), so that a client's
+    // object keeps naming the same row; and the part an anchor now is (-1
+    // when it is gone or hidden).
+    virtual const CQuorUIBase* AccessiblePartAnchor(int /*part*/) const { return nullptr; }
+    virtual int AccessiblePartOf(const CQuorUIBase* /*anchor*/) const { return -1; }
+    // Selects a part (SELFLAG_* of the platform: take selection 2, add 8,
+    // remove 0x10); false when the part cannot be.
+    virtual bool SelectAccessiblePart(int /*part*/, unsigned /*flags*/) { return false; }
+    // The "label" attribute: the name of the control whose text names this one.
+    const std::wstring& GetLabel() const { return label_; }
 
     // --- painting: the win build composites; the native build draws nothing ---
     // Draws the control into its own surface and copies the part under
@@ -466,6 +501,7 @@ private:
     CSkinManager* manager_ = nullptr;
     bool keydown_ = false;
     int dpi_ = 96;
+    std::wstring label_;
     std::set<unsigned> timers_;  // ids this control registered with the manager
     std::shared_ptr<MouseRelayLink> relay_;
     // Created at the first paint (so only the win build ever makes one).

@@ -33,7 +33,8 @@ public:
                control.GetAlpha(),
                wantCursor ? CursorOver(control) : UIPoint{-1, -1},
                [&control](const std::wstring& name) -> const TextAttribute* { return control.FindTextAttribute(name); },
-               control.GetKind() == KindButton || (!control.GetRawText().empty() && control.GetRawText()[0] == L'@')} {}
+               control.GetKind() == KindButton || (!control.GetRawText().empty() && control.GetRawText()[0] == L'@'),
+               ColourPlaceOf(control)} {}
     const PaintContext& Context() const { return ctx_; }
 
 private:

@@ -175,6 +175,9 @@ CQuorUIBase* GetFocusControl(WindowHandle hwnd);
 // Window messages of the layer.
 inline constexpr unsigned kMsgBeforePaint = 7893;  // wParam: the back buffer's drawing context
 inline constexpr unsigned kSystemMenuTimer = 50;
+// Posted to itself by a window whose accessible object was asked for a
+// default action; wParam: the element's event id.
+inline constexpr unsigned kMsgAccDefaultAction = 7910;
 // Tooltips wrap at this width (pixels), and break at each "\n".
 inline constexpr int kToolTipMaxWidth = 400;
 

@@ -63,6 +63,7 @@ public:
         if (CWindowInput* input = InputOf(h)) input->SetFocusControl(c, false);
     }
     void ForgetControl(WindowHandle h, CQuorUIBase* c) override {
+        AccessibleControlGone(c);
         if (CUIWnd* w = CUIWnd::FromHandle(h)) {
             if (w->InputOrNull()) w->Input().Forget(c);
             w->DropToolTip(c);
@@ -82,6 +83,7 @@ void InstallWindowBridge() {
     if (installed) return;
     installed = true;
     SetHostBridge(&bridge);
+    InstallAccessibleEvents();
 }
 
 }  // namespace QuorUI

@@ -9,6 +9,7 @@
 //   UIWndFrame_win.cpp    the skinned frame: non-client messages, caption
 //                         buttons, system commands, maximise and restore
 //   UIWndToolTip_win.cpp  the tooltip window and its tools
+//   UIWndAccessible_win.cpp  the accessible objects and their WinEvents
 #pragma once
 
 #include <windows.h>
@@ -34,6 +35,13 @@ std::map<HWND, CUIWnd*>& WindowMap();
 
 // Makes the window layer's bridge the controls' host bridge (once).
 void InstallWindowBridge();
+
+// The accessible objects (UIWndAccessible_win.cpp): objects naming a control
+// that goes are disconnected; a window's event ids go with the window; the
+// model's events become WinEvents once installed.
+void AccessibleControlGone(const CQuorUIBase* control);
+void AccessibleWindowGone(WindowHandle hwnd);
+void InstallAccessibleEvents();
 
 inline UIPoint PointOf(LPARAM lp) {
     return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -127,6 +135,11 @@ struct CUIWnd::Handlers {
     // The window went to a monitor of another DPI: lengths, fonts and images
     // for it, then the system's suggested rectangle and a new layout.
     static std::intptr_t DpiChanged(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
+    // UIWndAccessible_win.cpp
+    static std::intptr_t AccessibleObject(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
+    static std::intptr_t AccDefaultAction(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
+    // The high-contrast theme or the system colours changed: read again, repaint.
+    static std::intptr_t ColoursChanged(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);
 
     // UIWndFrame_win.cpp: always
     static std::intptr_t DrawCaption(CUIWnd& w, unsigned message, WPARAM wp, LPARAM lp);

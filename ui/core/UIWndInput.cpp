@@ -154,6 +154,7 @@ void CWindowInput::SetFocusControl(CQuorUIBase* control, bool byKeyboard) {
         focus_ = control;
         if (old) old->OnKillFocus();
         if (control) control->OnSetFocus();
+        if (control) RaiseAccEvent(*control, AccEvent::Focus);
     }
     if (byKeyboard) cues_ = true;
     if (control && control != root_) {

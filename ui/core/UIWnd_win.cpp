@@ -144,6 +144,7 @@ void CUIWnd::Detach() {
     Unsubclass();
     WindowMap().erase(hwnd);
     uidump::WindowDestroyed(hwnd);
+    AccessibleWindowGone(hwnd);
     if (impl_->tooltip) {
         ::DestroyWindow(impl_->tooltip);
         impl_->tooltip = nullptr;
@@ -296,6 +297,10 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
         {WM_SETTEXT, &H::SetText},
         {WM_NCDESTROY, &H::NcDestroy},
         {WM_DPICHANGED, &H::DpiChanged},
+        {WM_GETOBJECT, &H::AccessibleObject},
+        {kMsgAccDefaultAction, &H::AccDefaultAction},
+        {WM_SETTINGCHANGE, &H::ColoursChanged},
+        {WM_SYSCOLORCHANGE, &H::ColoursChanged},
     };
     // Only while the skinned frame shows; otherwise the OS draws its own.
     static constexpr HandlerRow kFramed[] = {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// after windows.h: MSAAMENUINFO
+#include <oleacc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "tests/native/ui_skin/ShippedSkin.h"
 #include "ui/controls/Controls.h"
@@ -245,6 +248,46 @@ TEST_F(MenuTest, OpenMenuIsSkinnedAndTheAnimationSettingsComeBack) {
     EXPECT_EQ(shot.ColorAt(0, shot.Height() / 2), MakeColor(228, 231, 236)) << "left border";
     EXPECT_EQ(shot.ColorAt(shot.Width() - 6, shot.Height() - 8), MakeColor(255, 255, 255)) << "an item's background";
     EXPECT_TRUE(HasHotFill(shot)) << "the hot item on the row-selected fill";
+    DestroyMenu(popup);
+}
+
+// Owner-drawn items carry no text the system's menu proxy can read: while
+// the menu is open, each item's data holds its resolved text in the form
+// assistive technology looks for.
+TEST_F(MenuTest, AShownMenusItemsCarryTheirNamesForAssistiveTechnology) {
+    Owner owner(manager);
+    HMENU popup = MakeContextMenu();
+    auto names = [popup] {
+        std::vector<std::wstring> out;
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            MENUITEMINFOW item{};
+            item.cbSize = sizeof(item);
+            item.fMask = MIIM_DATA;
+            GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &item);
+            const auto* info = reinterpret_cast<const MSAAMENUINFO*>(item.dwItemData);
+            out.push_back(info != nullptr && info->dwMSAASignature == static_cast<DWORD>(MSAA_MENU_SIG)
+                              ? std::wstring(info->pszWText, info->cchWText)
+                              : L"<none>");
+        }
+        return out;
+    };
+    {
+        CQuorMenu menu;
+        menu.Attach(popup);
+        ASSERT_TRUE(menu.SetMenu(manager, 20000));
+        owner.onTimer = [] { EndMenu(); };
+        SetTimer(owner.hwnd, kTimer, 200, nullptr);
+        menu.Track(owner.hwnd, {60, 60}, TPM_LEFTBUTTON | TPM_RETURNCMD);
+        KillTimer(owner.hwnd, kTimer);
+        // Named before the menu showed, and kept while the menu object lives.
+        const std::vector<std::wstring> want = {manager.ResolveText(L"@menu_diagnosis"),
+                                                manager.ResolveText(L"@menu_setting"), L"",
+                                                manager.ResolveText(L"@menu_qxmanager")};
+        EXPECT_EQ(names(), want);
+        EXPECT_NE(want[0], L"@menu_diagnosis");
+    }
+    // The menu object gone, the items point at nothing of it.
+    EXPECT_EQ(names(), std::vector<std::wstring>(4, L"<none>"));
     DestroyMenu(popup);
 }
 
