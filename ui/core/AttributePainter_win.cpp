@@ -76,7 +76,6 @@ bool DrawImageAttribute(UISurface& target, ISkinResources& resources, const UIRe
     const CImage_UI* drawn = dpi == kBaseDpi ? image : image->AtDpi(dpi);
     if (drawn == nullptr) return false;
     const UIRect src = RescaleRect(attribute.rectpos, kBaseDpi, dpi);
-    const Margins& m = attribute.margins;
     const Margins cut{ScaleToDpi(m.left, dpi), ScaleToDpi(m.top, dpi), ScaleToDpi(m.right, dpi),
                       ScaleToDpi(m.bottom, dpi)};
     for (const auto& piece : NinePartCut(src, dst, cut, attribute.onlyBorder)) {
