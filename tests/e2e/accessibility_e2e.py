@@ -70,7 +70,7 @@ def main_window(app):
         check(buttons[0]["location"] == location_of(app.control(MAIN, "lan_found", d)),
               f"局域网发现 where the window shows it: {buttons[0]['location']}")
         check(buttons[0].get("action") == "Press", f"局域网发现's default action: {buttons[0].get('action')}")
-    search = accessible_find(tree, "输入SN、IP、MAC等筛选", ROLE_TEXT)
+    search = accessible_find(tree, "按SN、IP、MAC筛选", ROLE_TEXT)
     check(len(search) == 1 and search[0].get("value") == "", f"the search edit by its label: {search}")
     lists = accessible_find(tree, role=ROLE_LIST)
     check(len(lists) == 1, f"one list: {len(lists)}")

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "ui/core/AccessKeys.h"
 #include "ui/core/UIBase.h"
 #include "ui/core/WindowLayout.h"
 #include "ui/skin/SkinManager.h"
@@ -103,13 +104,14 @@ bool AccEventsOn() {
 std::wstring AccessibleName(const CQuorUIBase& control) {
     if (const CQuorUIBase* label = FindLabel(control)) {
         // "IP地址：" names the edit "IP地址": the colon only points at it.
-        std::wstring name = ShownText(*label);
+        std::wstring name = label->AccessKey() != 0 ? WithoutAccessKey(ShownText(*label)) : ShownText(*label);
         while (!name.empty() && (name.back() == L':' || name.back() == L'\xFF1A' || name.back() == L' '))
             name.pop_back();
         return name;
     }
     if (control.HidesText() || RoleHasValue(control.AccessibleRole())) return control.GetToolTip();
-    std::wstring text = ShownText(control);
+    // "保存(&S)" is read "保存": the access key is the keyboard's, not the name's.
+    std::wstring text = control.AccessKey() != 0 ? WithoutAccessKey(ShownText(control)) : ShownText(control);
     return text.empty() ? control.GetToolTip() : text;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/controls/QuorButtonCommon.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/controls/QuorListView.h"
+#include "ui/core/AccessKeys.h"
 #include "ui/core/Accessible.h"
 #include "ui/core/HighContrast.h"
 #include "ui/core/UIWndInput.h"
@@ -103,7 +104,7 @@ TEST_F(Accessible, TheMainWindowsChildrenAreItsShownControlsInOrder) {
     EXPECT_EQ(got, want);
 
     const AccessibleFacts lan = DescribeControl(*Find(*main, L"lan_found"), nullptr);
-    EXPECT_EQ(lan.name, Text(L"@lan_found"));  // the own text of its text attribute
+    EXPECT_EQ(lan.name, QuorUI::WithoutAccessKey(Text(L"@lan_found")));  // its own text, the access key left out
     EXPECT_EQ(lan.action, kAccActionPress);
     EXPECT_EQ(lan.states & (AccFocusable | AccUnavailable), AccFocusable);
     const AccessibleFacts batch = DescribeControl(*Find(*main, L"batch_btn"), nullptr);
@@ -128,8 +129,8 @@ TEST_F(Accessible, ALabelNamesItsEditWithoutTheColonAndAPasswordHasNoValue) {
     CQuorUIBase* ip = Find(*settings, L"net_ip_input2");
     ip->SetText(L"77");
     const AccessibleFacts facts = DescribeControl(*ip, nullptr);
-    std::wstring label = Text(L"@net_ip_path");
-    label.pop_back();  // "IP地址：" without its colon
+    std::wstring label = QuorUI::WithoutAccessKey(Text(L"@net_ip_path"));
+    label.pop_back();  // "IP地址(&I)：" without its access key and its colon
     EXPECT_EQ(facts.name, label);
     EXPECT_EQ(facts.value, L"77");
 
