@@ -141,13 +141,17 @@ private:
         if (it == Frames().end()) return ::DefWindowProcW(hwnd, message, wp, lp);
         CQuorMenuFrame* self = it->second;
         bool failed = true;
+        ++self->depth_;
         const LRESULT result = fendrel::CallbackBarrier<LRESULT>("the menu frame's procedure", 0, [&] {
             const auto answer = static_cast<LRESULT>(self->WindowProc(message, wp, lp));
             failed = false;
             return answer;
         });
-        // A frame that failed lets the window go: the menu goes on in the system's look.
-        if (message == WM_NCDESTROY || self->dropped_ || failed) self->Forget();
+        --self->depth_;
+        // A frame that failed lets the window go: the menu goes on in the
+        // system's look. The outermost of nested calls lets it go.
+        if (message == WM_NCDESTROY || failed) self->dropped_ = true;
+        if (self->dropped_ && self->depth_ == 0) self->Forget();
         return result;
     }
 
@@ -319,6 +323,7 @@ private:
     bool bound_ = false;
     bool dropped_ = false;
     bool grown_ = false;
+    int depth_ = 0;  // calls of Proc under way
     CMenuFrame* frame_ = nullptr;
     CQuorMenu* menu_ = nullptr;
     int systemBorderX_ = 0;
