@@ -9,8 +9,11 @@
 // each, as `fendrelctl discover --all-adapters` does; the wall time is the
 // whole round's and the CPU time the process's.
 #include "device/DeviceCommands.h"
+#include "device/UdpExchange.h"
+#include "device/ops/Operations.h"
 #include "tests/support/NetnsGuard.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,13 @@ double cpuMsSince(const timespec& start, clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return (now.tv_sec - start.tv_sec) * 1e3 + (now.tv_nsec - start.tv_nsec) / 1e6;
+}
+
+// One discovery on the calling thread, on the transport the engine uses.
+int discover(const std::string& local, std::uint8_t* area) {
+    static const std::atomic<bool> never{false};
+    const ExchangeRequest q = ops::Discover();
+    return udpTransport(local, q.datagram.data(), q.timeoutMs, q.maxReplies, area, never).count;
 }
 
 }  // namespace
@@ -56,10 +66,10 @@ int main(int argc, char** argv) {
         if (all) {
             std::vector<std::thread> threads;
             for (std::size_t k = 0; k < locals.size(); ++k)
-                threads.emplace_back([&, k] { counts[k] = discoverDevices(locals[k], areas[k].get()); });
+                threads.emplace_back([&, k] { counts[k] = discover(locals[k], areas[k].get()); });
             for (std::thread& t : threads) t.join();
         } else {
-            counts[0] = discoverDevices(locals[0], areas[0].get());
+            counts[0] = discover(locals[0], areas[0].get());
         }
         const auto t1 = std::chrono::steady_clock::now();
         const double cpuMs = cpuMsSince(cpu0, cpuClock);

@@ -5,12 +5,22 @@
 #include <memory>
 #include <utility>
 
+#include "runtime/CallbackBarrier.h"
 #include "runtime/Secret.h"
 
 namespace {
 // Ids are unique across engines, so a client that used two adapters can
 // tell its results apart.
 std::atomic<RequestId> g_nextId{1};
+
+// What a request whose transport threw ends as.
+ExchangeResult NotSent(RequestId id) {
+    ExchangeResult r;
+    r.id = id;
+    r.outcome = ExchangeOutcome::SendFailed;
+    r.failure = "the request could not be sent";
+    return r;
+}
 }  // namespace
 
 ExchangeRequest::ExchangeRequest(ExchangeRequest&& other) noexcept : ExchangeRequest(std::as_const(other)) {
@@ -131,7 +141,8 @@ void CExchangeEngine::DeliverDue(Clock::time_point now) {
             IExchangeReceiver* receiver = it->receiver;
             ExchangeResult result = std::move(it->result);
             it = held_.erase(it);
-            receiver->OnExchangeDone(std::move(result));
+            fendrel::CallbackBarrier("a receiver of the exchange engine",
+                                     [&] { receiver->OnExchangeDone(std::move(result)); });
         } else {
             ++it;
         }
@@ -171,7 +182,8 @@ void CExchangeEngine::Work() {
         ExchangeResult result;
         if (!runningCancelled_ && !stop_) {
             guard.unlock();
-            result = Exchange(entry);
+            result = fendrel::CallbackBarrier<ExchangeResult>("the exchange engine's transport", NotSent(entry.id),
+                                                              [&] { return Exchange(entry); });
             guard.lock();
         }
         // A secret goes with its exchange, sent or cancelled.
@@ -185,7 +197,8 @@ void CExchangeEngine::Work() {
                                  std::move(result)});
             continue;
         }
-        entry.receiver->OnExchangeDone(std::move(result));
+        fendrel::CallbackBarrier("a receiver of the exchange engine",
+                                 [&] { entry.receiver->OnExchangeDone(std::move(result)); });
     }
 }
 

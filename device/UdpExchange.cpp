@@ -138,9 +138,3 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
     }
     return result;
 }
-
-int udpExchange(const std::string& localAddress, const std::uint8_t* request, int timeoutMs, int maxReplies,
-                std::uint8_t* replyArea) {
-    static const std::atomic<bool> never{false};
-    return udpTransport(localAddress, request, timeoutMs, maxReplies, replyArea, never).count;
-}

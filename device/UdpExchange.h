@@ -53,13 +53,3 @@ bool answersRequest(std::uint8_t requestCommand, std::uint8_t replyCommand);
 // MAC and SN write is answered under the MAC it addressed or the one it
 // writes, whichever the box echoes.
 bool answersTarget(const std::uint8_t* request, const std::uint8_t* reply, std::size_t length);
-
-// The same exchange, never aborted: the number received, or -1 when the
-// socket could not be set up or the request not sent.
-int udpExchange(const std::string& localAddress, const std::uint8_t* request, int timeoutMs, int maxReplies,
-                std::uint8_t* replyArea);
-
-// The signature of udpExchange, so that callers can be given another
-// transport (the command wrappers take one; tests use that).
-using ExchangeFunction = int (*)(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
-                                 int maxReplies, std::uint8_t* replyArea);

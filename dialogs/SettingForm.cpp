@@ -8,23 +8,6 @@
 
 namespace fendrel {
 
-bool IsDottedQuad(std::string_view text) {
-    if (text.empty() || text.size() > 15) return false;
-    int dots = 0, number = 0;
-    for (char c : text) {
-        if (c == '.') {
-            ++dots;
-            number = 0;
-        } else if (c >= '0' && c <= '9') {
-            number = number * 10 + (c - '0');
-            if (number > 255) return false;
-        } else {
-            return false;
-        }
-    }
-    return dots == 3;
-}
-
 std::optional<std::array<std::string, 4>> SplitDottedQuad(std::string_view text) {
     if (text.empty() || text.front() == '.' || std::count(text.begin(), text.end(), '.') != 3) return std::nullopt;
     std::array<std::string, 4> parts;

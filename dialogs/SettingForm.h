@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "device/DeviceRecord.h"
+#include "device/Validators.h"
 
 namespace fendrel {
 
@@ -48,9 +49,6 @@ inline constexpr wchar_t kWifiLoading[] = L"wifi_loading";
 
 inline constexpr char kSaveFailed[] = "save_failed";  // a text key
 
-// 1 to 15 characters of digits and dots, exactly three dots, each number at
-// most 255 (an empty number counts as 0, leading zeros are allowed).
-bool IsDottedQuad(std::string_view text);
 // The four parts of a text with exactly three dots that does not begin with
 // a dot (a part may be empty); nothing otherwise.
 std::optional<std::array<std::string, 4>> SplitDottedQuad(std::string_view text);

@@ -98,26 +98,28 @@ void CMainDlg::StartWarmUp() {
 }
 
 void CALLBACK CMainDlg::WarmUpTick(HWND window, UINT, UINT_PTR id, DWORD) {
-    CMainDlg* self = g_warmUpOwner;
-    if (self == nullptr || !self->warmUp_) {
-        KillTimer(window, id);
-        return;
-    }
-    // Each tick well under the longest message the UI allows itself. The
-    // tick runs in the timer's own procedure, past the window procedure's
-    // slow-message log: its longest is logged here instead.
-    const ULONGLONG start = GetTickCount64();
-    const bool more = self->warmUp_->Step(15.0);
-    const ULONGLONG now = GetTickCount64();
-    self->warmUpLongest_ = std::max(self->warmUpLongest_, now - start);
-    ++self->warmUpTicks_;
-    if (!more) {
-        KillTimer(window, id);
-        theLogger.Print(LogLevel::Info,
-                        "dialogs prepared for their first opening: %llu ms, %d ticks, the longest %llu ms",
-                        now - self->warmUpStart_, self->warmUpTicks_, self->warmUpLongest_);
-        self->warmUp_.reset();
-    }
+    CallbackBarrier("the warm-up's timer", [&] {
+        CMainDlg* self = g_warmUpOwner;
+        if (self == nullptr || !self->warmUp_) {
+            KillTimer(window, id);
+            return;
+        }
+        // Each tick well under the longest message the UI allows itself. The
+        // tick runs in the timer's own procedure, past the window procedure's
+        // slow-message log: its longest is logged here instead.
+        const ULONGLONG start = GetTickCount64();
+        const bool more = self->warmUp_->Step(15.0);
+        const ULONGLONG now = GetTickCount64();
+        self->warmUpLongest_ = std::max(self->warmUpLongest_, now - start);
+        ++self->warmUpTicks_;
+        if (!more) {
+            KillTimer(window, id);
+            theLogger.Print(LogLevel::Info,
+                            "dialogs prepared for their first opening: %llu ms, %d ticks, the longest %llu ms",
+                            now - self->warmUpStart_, self->warmUpTicks_, self->warmUpLongest_);
+            self->warmUp_.reset();
+        }
+    });
 }
 
 void CMainDlg::StopWarmUp() {

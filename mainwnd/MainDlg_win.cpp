@@ -188,7 +188,8 @@ void CMainDlg::OnInitDialog() {
     // Found by a second start of the program.
     SetPropW(window, kInstanceWindowProperty, window);
 
-    (new CNicThread(static_cast<void*>(window)))->Start();
+    if (!(new CNicThread(static_cast<void*>(window)))->Start())
+        theLogger.Print(LogLevel::Error, "adapters: the look-up thread could not be started");
 }
 
 void CMainDlg::OnCommand(int id) {
@@ -382,7 +383,7 @@ void CMainDlg::BeginDiscovery(bool automatic) {
     if (!startupAdapters_) {
         auto* check = new CNicThread(static_cast<void*>(Window()));
         check->SetQuiet(true);
-        check->Start();
+        if (!check->Start()) theLogger.Print(LogLevel::Error, "adapters: the look-up thread could not be started");
     }
     if (discovery_ == 0) {
         // Nothing will report: show the result rather than searching for good.

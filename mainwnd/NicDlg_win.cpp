@@ -98,7 +98,7 @@ void CNicDlg::ShowAt(const RECT& where) {
     // Tests hold the list back to dismiss the popup before it arrives.
     if (const char* delay = std::getenv("FENDREL_NIC_POPUP_DELAY_MS"))
         thread->SetDelayMs(std::strtoul(delay, nullptr, 10));
-    thread->Start();
+    if (!thread->Start()) theLogger.Print(LogLevel::Error, "adapters: the look-up thread could not be started");
 }
 
 void CNicDlg::Hide() {

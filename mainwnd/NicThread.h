@@ -28,8 +28,8 @@ public:
     explicit CNicThread(AdapterSink* sink) : sink_(sink) {}
 
     // Starts the thread; the object deletes itself when it has reported
-    // (or at once, when no thread could be started).
-    bool Start();
+    // (or at once, when no thread could be started: false).
+    [[nodiscard]] bool Start();
     // Waits this long before asking the system (tests: a list that arrives late).
     void SetDelayMs(unsigned long ms) { delayMs_ = ms; }
     // Writes no log lines (the look-up at every discovery).

@@ -44,7 +44,7 @@ public:
     // "_<n>" before ".log" when that name is taken). False when a file is
     // already open or none could be created; lines then go to the
     // debugger output and standard output.
-    bool Open(const std::string& baseName);
+    [[nodiscard]] bool Open(const std::string& baseName);
     void Close();
 
     // Writes one line. False only when the message buffer cannot be had;

@@ -92,7 +92,10 @@ int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
     }
 
     theLogger.SetDirectory(LogFolder());
-    theLogger.Open("Fendrel");
+    if (!theLogger.Open("Fendrel")) {
+        // Said where the lines go now: the debugger's output.
+        theLogger.Print(LogLevel::Error, "log: no file could be made in %s", LogFolder().c_str());
+    }
     std::setlocale(LC_ALL, "");
 
     theLogger.Print(LogLevel::Info, "load ui");

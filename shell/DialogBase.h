@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "device/ExchangeEngine.h"
+#include "runtime/CallbackBarrier.h"
 #include "shell/MessageLoop.h"
 #include "ui/core/Signals.h"
 
@@ -113,20 +114,5 @@ class SimpleDialogImpl : public CDialogBase {
 protected:
     int DialogId() const override { return T::IDD; }
 };
-
-void LogEscapedException(const char* where) noexcept;
-
-// Runs a callback of the system (a window or timer procedure) so that no
-// exception crosses into the system: one that escapes is logged with
-// `where` and the callback returns `fallback`.
-template <class R, class F>
-R CallbackBarrier(const char* where, R fallback, F&& f) noexcept {
-    try {
-        return f();
-    } catch (...) {
-        LogEscapedException(where);
-        return fallback;
-    }
-}
 
 }  // namespace fendrel

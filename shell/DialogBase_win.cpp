@@ -26,13 +26,6 @@ DLGPROC CDialogBase::GetDialogProc() {
     return &CDialogBase::StaticDialogProc;
 }
 
-void LogEscapedException(const char* where) noexcept {
-    try {
-        theLogger.Print(LogLevel::Error, "unexpected exception in %s", where);
-    } catch (...) {
-    }
-}
-
 RequestId CDialogBase::Send(const ExchangeRequest& request) {
     if (!exchanges_) exchanges_ = std::make_unique<CExchangeClient>();
     const HWND window = window_;

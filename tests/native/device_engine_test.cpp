@@ -1,6 +1,7 @@
 // The exchange engine over a fake wire: order, ids, cancellation and the
 // typed outcomes.
 #include "device/ExchangeEngine.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,6 +164,34 @@ TEST(ExchangeEngine, TypesTheOutcome) {
             EXPECT_NE(r.failure.find("6063"), std::string::npos) << "the reason names the port: " << r.failure;
         }
     }
+}
+
+// A transport or a receiver that throws is logged; the request ends as not
+// sent and the engine's thread goes on with the next one.
+TEST(ExchangeEngine, AThrowingTransportOrReceiverIsLoggedAndTheEngineGoesOn) {
+    testsupport::LogCapture log("EngineBarrier");
+    ASSERT_TRUE(log.Opened());
+    FakeWire wire;
+    bool throwNext = true;
+    const ExchangeTransport fake = wire.transport();
+    CExchangeEngine engine("10.0.0.1", [&](const std::string& local, const std::uint8_t* request, int timeoutMs,
+                                           int maxReplies, std::uint8_t* area, const std::atomic<bool>& abort) {
+        if (std::exchange(throwNext, false)) throw std::runtime_error("wire torn out");
+        return fake(local, request, timeoutMs, maxReplies, area, abort);
+    });
+    const ExchangeResult failed = exchangeAndWait(engine, requestOf(5, true), 5s);
+    EXPECT_NE(failed.id, 0u);
+    EXPECT_EQ(failed.outcome, ExchangeOutcome::SendFailed);
+    EXPECT_FALSE(failed.failure.empty());
+    EXPECT_TRUE(log.Holds("unexpected exception in the exchange engine's transport: wire torn out"));
+    EXPECT_EQ(exchangeAndWait(engine, requestOf(5, true), 5s).outcome, ExchangeOutcome::Answered);
+
+    struct Throwing : IExchangeReceiver {
+        void OnExchangeDone(ExchangeResult&&) override { throw std::logic_error("receiver gone wrong"); }
+    } throwing;
+    engine.Submit(requestOf(6), &throwing);
+    EXPECT_EQ(exchangeAndWait(engine, requestOf(7), 5s).outcome, ExchangeOutcome::Answered);
+    EXPECT_TRUE(log.Holds("unexpected exception in a receiver of the exchange engine: receiver gone wrong"));
 }
 
 // A reply is an answer only when the bytes its reader reads arrived: an

@@ -24,7 +24,7 @@ class Exchanges : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         theLogger.SetDirectory("exchange-logs");
-        theLogger.Open("Fendrel");
+        ASSERT_TRUE(theLogger.Open("Fendrel"));
         ops::SetResetSettleMs(200);
         ops::SetRestartPollDelayMs(100);
         sys::startSockets();

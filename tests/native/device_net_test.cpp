@@ -18,11 +18,30 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// One discovery on the wire, on the calling thread, as the engine sends it:
+// the replies in `area` (kDiscoveryAreaSize bytes, zeroed first), their
+// number, or -1 when the request was not sent.
+int discoverOn(const std::string& local, std::uint8_t* area) {
+    static const std::atomic<bool> never{false};
+    const ExchangeRequest q = ops::Discover();
+    std::memset(area, 0, kDiscoveryAreaSize);
+    return udpTransport(local, q.datagram.data(), q.timeoutMs, q.maxReplies, area, never).count;
+}
+
+// One request through an engine of its own over `transport`.
+ExchangeResult exchangeOn(const std::string& local, const ExchangeRequest& request,
+                          ExchangeTransport transport = udpTransport) {
+    CExchangeEngine engine(local, std::move(transport));
+    return exchangeAndWait(engine, request, 30s);
+}
 
 std::mutex g_messagesLock;
 std::string g_messages;
@@ -53,7 +72,7 @@ protected:
 
     std::vector<DeviceRecord> discover(int* countOut = nullptr) {
         auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-        const int n = discoverDevices(local_, area.get());
+        const int n = discoverOn(local_, area.get());
         if (countOut) *countOut = n;
         return n > 0 ? uniqueReplies(area.get(), n) : std::vector<DeviceRecord>{};
     }
@@ -84,28 +103,26 @@ TEST_F(EmptyLan, SecondConcurrentExchangeFailsAtBind) {
     std::atomic<int> first{-5};
     std::thread t([&] {
         auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-        first = discoverDevices(local_, area.get());
+        first = discoverOn(local_, area.get());
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-    EXPECT_EQ(discoverDevices(local_, area.get()), -1);
+    EXPECT_EQ(discoverOn(local_, area.get()), -1);
     EXPECT_EQ(messages(), "Error: bind\n");
     t.join();
     EXPECT_EQ(first.load(), 0);  // undisturbed by the failed one
 }
 
-TEST_F(EmptyLan, WrappersShowTheirPresets) {
+TEST_F(EmptyLan, SilenceReadsAsNoAnswer) {
     DeviceRecord r;
     std::memset(r.data() + 1, 0x42, 6);
-    std::uint8_t flag = 9, status = 0;
-    EXPECT_EQ(writeDeviceSnMac(local_, r, flag), 0);
-    EXPECT_EQ(flag, 0);
-    EXPECT_EQ(restartDeviceNetwork(local_, r, status), 0);
-    EXPECT_EQ(status, 0xFF);
-    std::uint8_t info[kLocalControlInfoSize];
-    std::memset(info, 9, sizeof info);
-    EXPECT_EQ(queryLocalControlInfo(local_, r, info), 0);
-    EXPECT_EQ(readLocalControlInfo(info).port, 0);
+    const ExchangeResult written = exchangeOn(local_, ops::request(CmdWriteSnMac, r));
+    EXPECT_EQ(written.count, 0);
+    EXPECT_EQ(ops::ReadWriteSnMac(written), ops::SetOutcome::NoAnswer);
+    EXPECT_FALSE(ops::ReadRestartPoll(exchangeOn(local_, ops::request(CmdRestartNetwork, r))));
+    const ExchangeResult info = exchangeOn(local_, ops::LocalControl(r));
+    EXPECT_EQ(info.count, 0);
+    EXPECT_FALSE(ops::ReadLocalControl(info).available());
 }
 
 // ---- three appliances --------------------------------------------------------
@@ -125,9 +142,9 @@ TEST_F(ThreeAppliances, SetNetworkShowsInTheNextDiscovery) {
     DeviceRecord request = records[0];
     const std::string sn(request.sn());
     writeWiredSettings(request, {false, "10.77.9.9", "255.255.0.0", "10.77.0.254", "10.77.0.254"});
-    std::uint8_t status = 0xEE;
-    ASSERT_EQ(setDeviceNetwork(local_, request, status), 1);
-    EXPECT_EQ(status, 0);
+    const ExchangeResult set = exchangeOn(local_, ops::request(CmdSetNetwork, request));
+    ASSERT_EQ(set.count, 1);
+    EXPECT_EQ(ops::ReadSetNetwork(set), ops::SetOutcome::Accepted);
 
     records = discover();
     bool seen = false;
@@ -146,26 +163,26 @@ TEST_F(ThreeAppliances, SetNetworkShowsInTheNextDiscovery) {
 // shows, and remembers whose replies came.
 std::vector<MacAddress> g_repliers;
 
-int listenForEveryReply(const std::string& local, const std::uint8_t* request, int timeoutMs, int /*maxReplies*/,
-                        std::uint8_t* replyArea) {
+TransportResult listenForEveryReply(const std::string& local, const std::uint8_t* request, int timeoutMs,
+                                    int /*maxReplies*/, std::uint8_t* replyArea, const std::atomic<bool>& abort) {
     constexpr int kListen = 10;
     auto area = std::make_unique<std::uint8_t[]>(kListen * kDatagramSize);
-    const int n = udpExchange(local, request, std::min(timeoutMs, 1000), kListen, area.get());
+    TransportResult r = udpTransport(local, request, std::min(timeoutMs, 1000), kListen, area.get(), abort);
     g_repliers.clear();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < r.count; ++i)
         g_repliers.push_back(DeviceRecord::fromBytes(area.get() + i * kDatagramSize, kDatagramSize).mac());
     std::memcpy(replyArea, area.get(), kDatagramSize);
-    return std::min(n, 1);
+    r.count = std::min(r.count, 1);
+    r.lengths.resize(static_cast<std::size_t>(std::max(r.count, 0)));
+    return r;
 }
 
 TEST_F(ThreeAppliances, AddressedCommandsReachOnlyTheirAppliance) {
     const auto records = discover();
     ASSERT_EQ(records.size(), 3u);
-    std::uint8_t test[kNetworkTestResultSize] = {};
-    EXPECT_EQ(testDeviceNetwork(local_, records[1], test, listenForEveryReply), 1);
+    EXPECT_EQ(exchangeOn(local_, ops::NetworkTest(records[1]), listenForEveryReply).count, 1);
     EXPECT_EQ(g_repliers, std::vector<MacAddress>{records[1].mac()});
-    std::uint8_t status = 0xEE;
-    EXPECT_EQ(restartDeviceNetwork(local_, records[2], status, listenForEveryReply), 1);
+    EXPECT_EQ(exchangeOn(local_, ops::request(CmdRestartNetwork, records[2]), listenForEveryReply).count, 1);
     EXPECT_EQ(g_repliers, std::vector<MacAddress>{records[2].mac()});
 }
 
@@ -177,17 +194,17 @@ TEST_F(TwoAdapters, EachAdapterHearsTheFleetThroughItself) {
     const char* second = std::getenv("FENDREL_HOST_ADDR2");
     ASSERT_NE(second, nullptr);
     auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-    EXPECT_EQ(discoverDevices(local_, area.get()), 3);
-    EXPECT_EQ(discoverDevices(second, area.get()), 3);
+    EXPECT_EQ(discoverOn(local_, area.get()), 3);
+    EXPECT_EQ(discoverOn(second, area.get()), 3);
     // Both adapters at once: the same port, but different local addresses, so
     // neither bind collides, and each hears only the replies on its own link.
     std::atomic<int> first{-5};
     std::thread t([&] {
         auto a = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-        first = discoverDevices(local_, a.get());
+        first = discoverOn(local_, a.get());
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int other = discoverDevices(second, area.get());
+    const int other = discoverOn(second, area.get());
     t.join();
     EXPECT_EQ(first.load(), 3);
     EXPECT_EQ(other, 3);
@@ -217,7 +234,7 @@ using NoisyLan = LanTest;
 // discovery early.
 TEST_F(NoisyLan, OversizedAndStrayDatagramsCountAndDiscoveryGoesOn) {
     auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-    ASSERT_EQ(discoverDevices(local_, area.get()), 4);
+    ASSERT_EQ(discoverOn(local_, area.get()), 4);
     const std::string expected[] = {"201700000601", "", "301900000602", "401900000603"};
     for (int i = 0; i < 4; ++i) {
         const DeviceRecord r = DeviceRecord::fromBytes(area.get() + i * kDatagramSize, kDatagramSize);
@@ -236,27 +253,18 @@ TEST_F(NoisyLan, OversizedAndStrayDatagramsCountAndDiscoveryGoesOn) {
 
 using ShortReplies = LanTest;
 
-TEST_F(ShortReplies, MissingBytesKeepThePreset) {
+TEST_F(ShortReplies, MissingBytesStayZero) {
     auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
-    ASSERT_EQ(discoverDevices(local_, area.get()), 1);
+    ASSERT_EQ(discoverOn(local_, area.get()), 1);
     const DeviceRecord r = DeviceRecord::fromBytes(area.get(), kDatagramSize);
     // The reply ended at byte 30: the version and everything after it stay zero.
     for (std::size_t i = 30; i < kDatagramSize; ++i) ASSERT_EQ(r[i], 0) << i;
     EXPECT_FALSE(r.sn().empty());
-
-    std::uint8_t flag = 9;
-    EXPECT_EQ(writeDeviceSnMac(local_, r, flag), 1);
-    EXPECT_EQ(flag, 0);  // byte 7 never came: still 0xFF, so not written
-    std::uint8_t info[kLocalControlInfoSize];
-    std::memset(info, 9, sizeof info);
-    EXPECT_EQ(queryLocalControlInfo(local_, r, info), 1);
-    EXPECT_EQ(readLocalControlInfo(info).port, 0);
 }
 
 // Through the exchange engine, as both programs read them: each reply comes
 // with its length, and none is read past it.
 TEST_F(ShortReplies, ThroughTheEngineACutReplyIsNoAnswer) {
-    using namespace std::chrono_literals;
     CExchangeEngine engine(local_);
     const ExchangeResult found = exchangeAndWait(engine, ops::Discover(), 30s);
     ASSERT_EQ(found.count, 1);

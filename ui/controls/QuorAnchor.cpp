@@ -1,5 +1,7 @@
 #include "ui/controls/QuorAnchor.h"
 
+#include "ui/controls/QuorButtonCommon.h"
+
 namespace QuorUI {
 
 CQuorAnchor::CQuorAnchor() {
@@ -38,9 +40,7 @@ void CQuorAnchor::OnLButtonDown(unsigned keys, UIPoint point) {
 void CQuorAnchor::OnLButtonUp(unsigned keys, UIPoint point) {
     if (!IsEnabled()) return;
     // Released elsewhere, the window has set the link back to normal.
-    if ((GetState() & StateDown) && GetHost()) {
-        HostBridge().PostHostMessage(GetHost(), kHostCommandMessage, static_cast<unsigned>(GetId()) & 0xFFFFu, 0);
-    }
+    if (GetState() & StateDown) PostCommand(*this);
     ModifyState(StateNormal, StateDown);
     CQuorUIBase::OnLButtonUp(keys, point);
 }

@@ -8,10 +8,6 @@
 
 namespace QuorUI {
 
-// WM_COMMAND: the click notification hosts receive; the first parameter
-// carries the control id in its low word.
-constexpr unsigned kHostCommandMessage = 0x0111;
-
 class CQuorAnchor : public CQuorUIBase {
 public:
     CQuorAnchor();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/Log.h"
+#include "ui/controls/QuorButtonCommon.h"
 #include "ui/core/AttributeTable.h"
 #include "ui/core/Dpi.h"
 #include "ui/skin/SkinManager.h"
@@ -24,7 +25,6 @@ constexpr unsigned kKeyDelete = 0x2E;
 constexpr unsigned kKeyInsert = 0x2D;
 constexpr unsigned kKeyC = 'C';
 constexpr unsigned kKeyV = 'V';
-constexpr unsigned kMsgNextDlgCtl = 0x0028;  // WM_NEXTDLGCTL
 
 // The border every edit of the skin draws around itself.
 constexpr int kBorderWidth = 1;

@@ -1,5 +1,6 @@
 // The system popup menu with the skin's look: owner-drawn items, and the
 // menu window subclassed for its frame and sidebars.
+#include "runtime/CallbackBarrier.h"
 #include "runtime/win/Handles.h"
 #include "ui/controls/QuorMenu.h"
 
@@ -185,8 +186,18 @@ private:
         auto it = Frames().find(hwnd);
         if (it == Frames().end()) return ::DefWindowProcW(hwnd, message, wp, lp);
         CQuorMenuFrame* self = it->second;
-        const LRESULT result = static_cast<LRESULT>(self->WindowProc(message, wp, lp));
-        if (message == WM_NCDESTROY || self->dropped_) self->Forget();
+        bool failed = true;
+        ++self->depth_;
+        const LRESULT result = fendrel::CallbackBarrier<LRESULT>("the menu frame's procedure", 0, [&] {
+            const auto answer = static_cast<LRESULT>(self->WindowProc(message, wp, lp));
+            failed = false;
+            return answer;
+        });
+        --self->depth_;
+        // A frame that failed lets the window go: the menu goes on in the
+        // system's look. The outermost of nested calls lets it go.
+        if (message == WM_NCDESTROY || failed) self->dropped_ = true;
+        if (self->dropped_ && self->depth_ == 0) self->Forget();
         return result;
     }
 
@@ -358,6 +369,7 @@ private:
     bool bound_ = false;
     bool dropped_ = false;
     bool grown_ = false;
+    int depth_ = 0;  // calls of Proc under way
     CMenuFrame* frame_ = nullptr;
     CQuorMenu* menu_ = nullptr;
     int systemBorderX_ = 0;
@@ -365,17 +377,20 @@ private:
     UISurface lastClient_;
 };
 
+// A menu window being created gets its frame.
+void FrameNewMenuWindow(const CWPSTRUCT& msg) {
+    if (msg.message != WM_CREATE) return;
+    wchar_t cls[8] = {};
+    if (::GetClassNameW(msg.hwnd, cls, 8) == 6 && std::wstring_view(cls) == L"#32768" &&
+        CQuorMenuFrame::Frames().count(msg.hwnd) == 0) {
+        auto frame = std::make_unique<CQuorMenuFrame>();
+        if (frame->Hook(msg.hwnd)) frame.release();
+    }
+}
+
 LRESULT CALLBACK MenuHookProc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION) {
-        const auto* msg = reinterpret_cast<const CWPSTRUCT*>(lp);
-        if (msg->message == WM_CREATE) {
-            wchar_t cls[8] = {};
-            if (::GetClassNameW(msg->hwnd, cls, 8) == 6 && std::wstring_view(cls) == L"#32768" &&
-                CQuorMenuFrame::Frames().count(msg->hwnd) == 0) {
-                auto frame = std::make_unique<CQuorMenuFrame>();
-                if (frame->Hook(msg->hwnd)) frame.release();
-            }
-        }
+        fendrel::CallbackBarrier("the menu hook", [&] { FrameNewMenuWindow(*reinterpret_cast<const CWPSTRUCT*>(lp)); });
     }
     return ::CallNextHookEx(menuHook, code, wp, lp);
 }
@@ -543,16 +558,18 @@ void CQuorMenu::DrawItem(const void* data) {
 bool HandleMenuOwnerMessage(CSkinManager& manager, unsigned message, std::uintptr_t, std::intptr_t lparam) {
     CQuorMenu* menu = manager.GetCurrentMenu();
     if (menu == nullptr) return false;
+    // The item handlers run inside the system's menu loop: one that throws
+    // is logged and the item stays as the system left it.
     if (message == WM_MEASUREITEM) {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
         if (mis->CtlType != ODT_MENU) return false;
-        menu->MeasureItem(mis);
+        fendrel::CallbackBarrier("a menu's item measuring", [&] { menu->MeasureItem(mis); });
         return true;
     }
     if (message == WM_DRAWITEM) {
         const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
         if (dis->CtlType != ODT_MENU) return false;
-        menu->DrawItem(dis);
+        fendrel::CallbackBarrier("a menu's item drawing", [&] { menu->DrawItem(dis); });
         return true;
     }
     return false;

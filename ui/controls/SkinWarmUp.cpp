@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "runtime/CallbackBarrier.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/controls/QuorGif.h"
 #include "ui/core/QuorWnd.h"
@@ -32,7 +33,8 @@ bool CSkinWarmUp::Step(double budgetMs) {
         if (Done()) return false;
         std::function<void()> piece = std::move(pieces_.front());
         pieces_.pop_front();
-        piece();
+        // A piece that fails is logged and left out; the rest still run.
+        fendrel::CallbackBarrier("a piece of the dialogs' warm-up", piece);
     } while (std::chrono::duration<double, std::milli>(Clock::now() - start).count() < budgetMs);
     return !Done();
 }

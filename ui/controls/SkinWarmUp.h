@@ -31,7 +31,8 @@ public:
     CSkinWarmUp(CSkinManager& manager, const std::vector<std::wstring>& templates, WindowHandle host);
 
     // Does the next pieces of work until `budgetMs` has passed (at least
-    // one piece); false once nothing is left.
+    // one piece); false once nothing is left. A piece that throws is logged
+    // and dropped.
     bool Step(double budgetMs);
     bool Done() const { return pieces_.empty(); }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/CallbackBarrier.h"
 #include "runtime/Log.h"
 #include "ui/core/Dpi.h"
 #include "ui/core/QuorFrame.h"
@@ -44,13 +45,8 @@ struct SubclassThunk {
         // The system's move, size and menu loops run inside these.
         std::optional<CStallMeter::LoopScope> systemLoop;
         if (message == WM_SYSCOMMAND && IsModalSysCommand(wp)) systemLoop.emplace();
-        try {
-            return static_cast<LRESULT>(self->WindowProc(message, wp, lp));
-        } catch (...) {
-            // No exception crosses the window procedure.
-            theLogger.Print(LogLevel::Error, "window layer: exception in message %u", message);
-            return 0;
-        }
+        return fendrel::CallbackBarrier<LRESULT>(
+            "a skinned window's procedure", 0, [&] { return static_cast<LRESULT>(self->WindowProc(message, wp, lp)); });
     }
 };
 

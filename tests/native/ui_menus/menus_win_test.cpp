@@ -8,15 +8,18 @@
 // after windows.h: MSAAMENUINFO
 #include <oleacc.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/native/ui_skin/ShippedSkin.h"
+#include "tests/support/LogCapture.h"
 #include "ui/controls/Controls.h"
 #include "ui/controls/QuorMenu.h"
 #include "ui/core/ControlFactory.h"
@@ -25,6 +28,33 @@
 #include "ui/skin/SkinManager.h"
 
 using namespace QuorUI;
+
+// Set, the next allocation of the program fails (once): the menu's own code
+// allocates where the system calls it, and the system's code does not use
+// these.
+namespace {
+std::atomic<bool> g_failNextAllocation{false};
+
+// Out of line, so that the compiler does not pair a new with a free.
+[[gnu::noinline]] void* allocate(std::size_t size) {
+    if (g_failNextAllocation.exchange(false)) return nullptr;
+    return std::malloc(size != 0 ? size : 1);
+}
+[[gnu::noinline]] void release(void* p) {
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    release(p);
+}
 
 namespace {
 
@@ -288,6 +318,62 @@ TEST_F(MenuTest, AShownMenusItemsCarryTheirNamesForAssistiveTechnology) {
     }
     // The menu object gone, the items point at nothing of it.
     EXPECT_EQ(names(), std::vector<std::wstring>(4, L"<none>"));
+
+// A menu whose item handlers throw, as an application's own drawing might.
+class ThrowingMenu : public CQuorMenu {
+public:
+    void MeasureItem(void*) override { throw std::runtime_error("cannot measure"); }
+    void DrawItem(const void*) override { throw std::runtime_error("cannot draw"); }
+};
+
+// Each place the system calls into the menu (the items' handlers, the menu
+// window's procedure, the hook that skins a new menu window) logs what
+// throws there, and the menu goes on to its end.
+TEST_F(MenuTest, WhatThrowsInsideTheMenuLoopIsLoggedAndTheMenuGoesOn) {
+    testsupport::LogCapture log("MenuBarrier");
+    ASSERT_TRUE(log.Opened());
+    Owner owner(manager);
+    HMENU popup = MakeContextMenu();
+    {
+        ThrowingMenu menu;
+        menu.Attach(popup);
+        ASSERT_TRUE(menu.SetMenu(manager, 20000));
+        owner.onTimer = [] { EndMenu(); };
+        SetTimer(owner.hwnd, kTimer, 300, nullptr);
+        EXPECT_EQ(menu.Track(owner.hwnd, {60, 60}, TPM_LEFTBUTTON | TPM_RETURNCMD), 0);
+        KillTimer(owner.hwnd, kTimer);
+        EXPECT_GT(owner.measured, 0);
+        EXPECT_TRUE(log.Holds("unexpected exception in a menu's item measuring: cannot measure"));
+    }
+
+    CQuorMenu menu;
+    menu.Attach(popup);
+    ASSERT_TRUE(menu.SetMenu(manager, 20000));
+    bool frameFailed = false, hookFailed = false, frameLetGo = false;
+    owner.onTimer = [&] {
+        HWND menuWnd = FindWindowW(L"#32768", nullptr);
+        if (menuWnd == nullptr || !IsWindowVisible(menuWnd)) return;
+        const LONG_PTR framed = GetWindowLongPtrW(menuWnd, GWLP_WNDPROC);
+        g_failNextAllocation = true;
+        SendMessageW(menuWnd, WM_NCPAINT, 1, 0);
+        frameFailed = !g_failNextAllocation.exchange(false);
+        frameLetGo = GetWindowLongPtrW(menuWnd, GWLP_WNDPROC) != framed;
+        // Another menu window made while the hook is in place.
+        g_failNextAllocation = true;
+        HWND other = CreateWindowExW(0, L"#32768", L"", WS_POPUP, 0, 0, 10, 10, owner.hwnd, nullptr, nullptr, nullptr);
+        hookFailed = !g_failNextAllocation.exchange(false);
+        if (other != nullptr) DestroyWindow(other);
+        EndMenu();
+    };
+    SetTimer(owner.hwnd, kTimer, 300, nullptr);
+    EXPECT_EQ(menu.Track(owner.hwnd, {60, 60}, TPM_LEFTBUTTON | TPM_RETURNCMD), 0);
+    KillTimer(owner.hwnd, kTimer);
+    EXPECT_TRUE(frameFailed) << "the frame's painting allocates";
+    EXPECT_TRUE(log.Holds("unexpected exception in the menu frame's procedure: std::bad_alloc"));
+    EXPECT_TRUE(frameLetGo) << "the failed frame gives the window back to the system";
+    EXPECT_TRUE(hookFailed) << "the hook makes a frame for the new menu window";
+    EXPECT_TRUE(log.Holds("unexpected exception in the menu hook: std::bad_alloc"));
+    EXPECT_EQ(manager.GetCurrentMenu(), nullptr);
     DestroyMenu(popup);
 }
 

@@ -7,6 +7,7 @@
 
 #include "tests/native/ui_panels/PanelFixture.h"
 #include "ui/controls/QuorAnchor.h"
+#include "ui/controls/QuorButtonCommon.h"
 #include "ui/controls/QuorCanvas.h"
 #include "ui/controls/QuorGroupBox.h"
 #include "ui/controls/QuorPanel.h"
@@ -261,7 +262,7 @@ TEST_F(PanelTest, AnchorPostsItsCommandOnlyForAClickOnIt) {
         link.OnLButtonUp(0, {5, 5});
         std::size_t commands = 0;
         for (const auto& call : host.calls) {
-            if (call.what != "post" || call.message != kHostCommandMessage) continue;
+            if (call.what != "post" || call.message != kMsgCommand) continue;
             ++commands;
             EXPECT_EQ(call.wparam, 41u);
             EXPECT_EQ(call.lparam, 0);
