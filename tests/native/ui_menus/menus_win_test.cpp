@@ -318,6 +318,8 @@ TEST_F(MenuTest, AShownMenusItemsCarryTheirNamesForAssistiveTechnology) {
     }
     // The menu object gone, the items point at nothing of it.
     EXPECT_EQ(names(), std::vector<std::wstring>(4, L"<none>"));
+    DestroyMenu(popup);
+}
 
 // A menu whose item handlers throw, as an application's own drawing might.
 class ThrowingMenu : public CQuorMenu {
