@@ -68,7 +68,7 @@ const std::string& CProvisionDlg::ListPath() {
 
 BOOL CProvisionDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
     if (message != WM_COMMAND) return FALSE;
-    if (LOWORD(wparam) == IDCANCEL) CloseDialog(-1);
+    if (LOWORD(wparam) == IDCANCEL) RequestClose();
     // The manual box ticks when the button comes up over it (a press dragged
     // off changes nothing): the edits follow its tick then.
     if (LOWORD(wparam) == kCmdManual) {
@@ -119,11 +119,25 @@ bool CProvisionDlg::Open(QuorUI::CQuorWnd& root) {
     entry_ = ProvisionEntry{};
     awaited_ = 0;
     step_ = Step::None;
+    closing_ = false;
     if (!ListPath().empty()) {
         if (ui_.listPath != nullptr) ui_.listPath->SetText(QuorUI::Utf8ToWide(ListPath()));
         LoadNextEntry();
     }
     return true;
+}
+
+void CProvisionDlg::RequestClose() {
+    if (step_ == Step::None || step_ == Step::Check) {
+        // Nothing sent to the box yet (and nothing reserved): the check goes with the dialog.
+        writtenEntry_.reset();
+        CloseDialog(-1);
+        return;
+    }
+    if (closing_) return;
+    closing_ = true;
+    theLogger.Print(LogLevel::Info, "provisioning: closed while a step runs; it is finished first");
+    SetStatus(Tr(kProvisionClosing));
 }
 
 void CProvisionDlg::Await(RequestId id, Step step) {
@@ -342,6 +356,12 @@ void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
     if (outcome == ops::SetOutcome::NoAnswer) {
         theLogger.Print(LogLevel::Error, "provisioning: no answer to the write and the box not found at its new MAC");
         SetStatus(Tr(writtenEntry_ ? kProvisionUnknown : kProvisionFailed));
+        // The list keeps the entry from every bench until someone edits it:
+        // the technician is told which one and what to look at.
+        if (writtenEntry_) {
+            const std::wstring entry = FromAnsi(writtenEntry_->mac + "," + writtenEntry_->sn);
+            box_.Show(Window(), PlainMessage{Tr(kProvisionReserved, {{"entry", entry}})});
+        }
     } else {
         // A pair written but not stamped would be handed out again: say so
         // rather than report plain success.
@@ -415,6 +435,8 @@ void CProvisionDlg::OnExchange(ExchangeResult& result) {
         case Step::None:
             break;
     }
+    // Closed meanwhile: once nothing is on its way any more, the dialog goes.
+    if (closing_ && step_ == Step::None) CloseDialog(-1);
 }
 
 }  // namespace fendrel

@@ -51,16 +51,11 @@ BOOL CSettingDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
             OnCommand(LOWORD(wparam));
             return TRUE;
         case WM_MESSAGE_BOX_CLOSED:
-            // A box on the WiFi page ends with a fresh list and no password,
-            // but for one that only refused the input: that changes nothing.
-            if (quietBox_) {
-                quietBox_ = false;
-                return TRUE;
-            }
-            if (!ending_ && wifi_.Shown()) {
-                wifi_.StartScan(record_);
-                wifi_.ClearPassword();
-            }
+            // A box changes nothing of the WiFi page: a failed join keeps the
+            // network, the typed name and the password for another try. The
+            // list is scanned again on 重新扫描 only (a join that took ends
+            // the dialog).
+            quietBox_ = false;
             return TRUE;
         default:
             return FALSE;
@@ -78,6 +73,7 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     idle_ = true;
     restartPolls_ = 0;
     save_ = 0;
+    readingBack_ = false;
     quietBox_ = false;
     savedDhcp_ = false;
     savedIp_.clear();
@@ -128,9 +124,8 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
 
 void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
     record_ = record;
-    SetWindowTextW(
-        Window(),
-        TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
+    SetWindowTextW(Window(),
+                   TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
     wired_.Fill(record_);
 }
 
@@ -226,8 +221,13 @@ void CSettingDlg::RequestClose(int id) {
         if (box_->confirmed == 0) return;
         ending_ = true;
     }
-    // While a save runs the dialog cannot be closed.
-    if (idle_) CloseDialog(id);
+    // While the save or its read-back runs the dialog cannot be closed; the
+    // restart polls can be given up.
+    if (idle_) {
+        CloseDialog(id);
+    } else if (restartPolls_ > 0) {
+        StopWaiting();
+    }
 }
 
 void CSettingDlg::ShowMessage(const std::wstring& text) {
@@ -253,6 +253,8 @@ void CSettingDlg::SaveWired(int id) {
     if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_wait"));
     savedDhcp_ = input.dhcp;
     savedIp_ = input.ip;
+    saveRequest_ = plan.request;
+    readingBack_ = false;
     save_ = Send(plan.request);
     if (save_ == 0) {
         ShowMessage(Tr(kSaveFailed));
@@ -274,7 +276,9 @@ void CSettingDlg::OnExchange(ExchangeResult& result) {
     if (wifi_.Take(result)) return;
     if (result.id == save_ && save_ != 0) {
         save_ = 0;
-        if (restartPolls_ == 0)
+        if (readingBack_)
+            OnReadBack(result);
+        else if (restartPolls_ == 0)
             OnSaved(result);
         else
             OnRestartPoll(&result);
@@ -282,7 +286,17 @@ void CSettingDlg::OnExchange(ExchangeResult& result) {
 }
 
 void CSettingDlg::OnSaved(const ExchangeResult& result) {
-    if (ops::ReadSetNetwork(result) != ops::SetOutcome::Accepted) {
+    const ops::SetOutcome outcome = ops::ReadSetNetwork(result);
+    if (outcome == ops::SetOutcome::NoAnswer) {
+        // No answer says nothing of the appliance: it may have taken the
+        // settings. Nothing is said before a discovery has looked.
+        if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_check"));
+        readingBack_ = true;
+        save_ = Send(ops::Discover());
+        if (save_ != 0) return;
+        readingBack_ = false;
+    }
+    if (outcome != ops::SetOutcome::Accepted) {
         ShowMessage(Tr(kSaveFailed));
         SetIdle(true);
         return;
@@ -290,6 +304,40 @@ void CSettingDlg::OnSaved(const ExchangeResult& result) {
     if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_reset"));
     restartPolls_ = 0;
     PostRestartPoll();
+    // The polls take up to 105 s: 取消 (Esc, the frame's close) stops waiting for them.
+    for (CQuorUIBase* c : {ui_.cancel, ui_.close}) SetEnabledIf(c, true);
+}
+
+void CSettingDlg::OnReadBack(const ExchangeResult& result) {
+    readingBack_ = false;
+    const ops::SaveReadBack back = ops::ReadBackSave(ops::ReadDiscovery(result).devices, saveRequest_);
+    SetIdle(true);
+    // The list shows the appliance as the LAN has it now, whatever it was.
+    if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
+    switch (back.outcome) {
+        case ops::ReadBack::Applied:
+            ShowMessage(Tr("save_applied", {{"ip", FromAnsi(back.ip)}}));
+            CloseDialog(0);
+            return;
+        case ops::ReadBack::NotApplied:
+            ShowMessage(Tr("save_not_applied"));
+            return;
+        case ops::ReadBack::NotSeen:
+            ShowMessage(Tr("save_unconfirmed"));
+            return;
+    }
+}
+
+void CSettingDlg::StopWaiting() {
+    CancelExchanges();
+    save_ = 0;
+    theLogger.Print(LogLevel::Warning, "network settings saved; waiting for the restart given up after %d polls",
+                    restartPolls_);
+    SetIdle(true);
+    if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
+    // The appliance took the settings: it may still be restarting into them.
+    ShowMessage(Tr("setting_wait_stopped"));
+    CloseDialog(0);
 }
 
 void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
