@@ -165,6 +165,9 @@ if wine:
     out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室-5G", "--password", "密码密码密码密码")
     s = sent(reqs, 12, KVM_HDMI)
     check(len(s) == 1 and s[0]["fields"]["password"] == "\ufffd" * 16, f"16 bytes of GBK: {s}")
+# A typed (unlisted) name over the request's 25 bytes is refused, never cut.
+_, err, reqs = run_with_errors("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室访客无线网络-5G", expect=2)
+check("WiFi名称不能超过25字节" in err and sent(reqs, 12) == [], f"a 30-byte typed name: {err} {reqs}")
 # --password-stdin: the first line, without its line end (and a byte order mark before it).
 out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", "--password-stdin",
                 stdin=b"\xef\xbb\xbfoffice2024\r\nsecond line\n")
