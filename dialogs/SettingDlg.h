@@ -90,12 +90,8 @@ private:
     RequestId save_ = 0;           // the save, its read-back or the restart poll awaited
     ExchangeRequest saveRequest_;  // what the save sent, for its read-back
     bool readingBack_ = false;
-    bool quietBox_ = false;   // the box shown only refused input: its closing changes nothing
     bool savedDhcp_ = false;  // what the save sent, for the appliance that does not come back
     std::string savedIp_;
-    // Set when a box's answer ends the dialog: the box's closing message
-    // then starts no scan that would outlive the dialog.
-    bool ending_ = false;
     CWifiPage wifi_;
 };
 

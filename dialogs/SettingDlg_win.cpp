@@ -55,7 +55,6 @@ BOOL CSettingDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
             // network, the typed name and the password for another try. The
             // list is scanned again on 重新扫描 only (a join that took ends
             // the dialog).
-            quietBox_ = false;
             return TRUE;
         default:
             return FALSE;
@@ -74,10 +73,8 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     restartPolls_ = 0;
     save_ = 0;
     readingBack_ = false;
-    quietBox_ = false;
     savedDhcp_ = false;
     savedIp_.clear();
-    ending_ = false;
     wifi_.Reset();
 
     QuorUI::CControlBinder bind(&root, L"SettingWnd");
@@ -219,7 +216,6 @@ void CSettingDlg::RequestClose(int id) {
         box_->Show(Window(), ConfirmMessage{Tr("wifi_close_confirm"), Tr("close_settings_confirm"),
                                             Tr("close_settings_keep"), true});
         if (box_->confirmed == 0) return;
-        ending_ = true;
     }
     // While the save or its read-back runs the dialog cannot be closed; the
     // restart polls can be given up.
@@ -240,7 +236,6 @@ void CSettingDlg::SaveWired(int id) {
     const ops::WiredInput input = wired_.Input();
     const ops::Plan plan = ops::SetNetwork(record_, input);
     if (!plan.refusal.empty()) {
-        quietBox_ = true;
         ShowMessage(QuorUI::Utf8ToWide(plan.refusal));
         wired_.Focus(plan.refusedInput);
         return;
@@ -370,16 +365,12 @@ void CSettingDlg::ApplyWifi(int id) {
     if (!idle_) return;
     WifiApply apply = BuildWifiApply(record_, wifi_.Input());
     if (!apply.refusal.empty()) {
-        quietBox_ = true;
         ShowMessage(apply.refusal);
         return;
     }
     if (!wifiApply_) wifiApply_ = std::make_unique<CWifiApplyDlg>();
     wifiOk_ = wifiApply_->Run(Window(), record_, apply.request);
-    if (wifiOk_) {
-        ending_ = true;
-        CloseDialog(id);
-    }
+    if (wifiOk_) CloseDialog(id);
 }
 
 }  // namespace fendrel
