@@ -366,6 +366,12 @@ void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
         // A pair written but not stamped would be handed out again: say so
         // rather than report plain success.
         SetStatus(Tr(!ok ? kProvisionFailed : listed ? kProvisionDone : kListWriteFailed));
+        // A mark the list did not take leaves the entry reserved: named, with what the line should say.
+        if (writtenEntry_ && !listed) {
+            const std::wstring entry = FromAnsi(writtenEntry_->mac + "," + writtenEntry_->sn);
+            box_.Show(Window(),
+                      PlainMessage{Tr(ok ? kProvisionUnmarkedUsed : kProvisionUnmarkedFree, {{"entry", entry}})});
+        }
     }
     // The box answers at its new MAC from now on: a mode set afterwards must
     // be addressed there.
