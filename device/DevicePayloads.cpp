@@ -18,7 +18,7 @@ std::string_view textIn(const std::uint8_t* bytes, std::size_t size) {
 }
 
 namespace wifi_request {
-constexpr std::size_t Bssid = 7, Ssid = 13, SsidSize = 25, Secured = 38, Security = 39, Password = 40,
+constexpr std::size_t Bssid = 7, Ssid = 13, SsidSize = kWifiSsidField, Secured = 38, Security = 39, Password = 40,
                       PasswordSize = 20, End = 60;
 }
 

@@ -40,6 +40,8 @@ struct WifiEntry;
 // or a name typed by hand. The password travels in the system code page and
 // only for a secured network, in a 20-byte field (a longer one is cut).
 inline constexpr std::size_t kWifiPasswordField = 20;
+// The set-WiFi request's name field, in UTF-8 bytes.
+inline constexpr std::size_t kWifiSsidField = 25;
 inline constexpr std::size_t kWifiPasswordMin = 8;
 void writeWifiChoice(DeviceRecord& request, const WifiEntry& chosen, std::string_view password);
 void writeWifiTyped(DeviceRecord& request, std::string_view ssidUtf8, std::string_view password);

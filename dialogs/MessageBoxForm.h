@@ -11,7 +11,8 @@ namespace fendrel {
 
 // What a message box shows, given to its run: one of three kinds.
 //
-// A plain message, closed by "关闭" (or Enter, or Escape).
+// A plain message, closed by "关闭" (or Enter, or Escape); "\n" starts its
+// second and its third line.
 struct PlainMessage {
     std::wstring text;
 };

@@ -54,7 +54,16 @@ void CMessageBox::OnOpen(LPARAM init) {
     const auto* request = reinterpret_cast<const MessageRequest*>(init);
     if (request == nullptr) return;
     std::visit(Overloaded{
-                   [&](const PlainMessage& m) { AddLine(m.text, false); },
+                   [&](const PlainMessage& m) {
+                       // A text of several lines ("\n" apart) fills the box's three.
+                       std::size_t from = 0;
+                       for (int line = 0; line < 3; ++line) {
+                           const std::size_t end = line < 2 ? m.text.find(L'\n', from) : std::wstring::npos;
+                           AddLine(m.text.substr(from, end == std::wstring::npos ? end : end - from), line > 0);
+                           if (end == std::wstring::npos) break;
+                           from = end + 1;
+                       }
+                   },
                    [&](const ConfirmMessage& m) {
                        okShown_ = ShowOk();
                        if (!m.confirmText.empty() && ui_.ok != nullptr) ui_.ok->SetText(m.confirmText);

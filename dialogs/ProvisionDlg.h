@@ -13,6 +13,7 @@
 #include "device/DeviceRecord.h"
 #include "device/ProvisionList.h"
 #include "device/ops/Operations.h"
+#include "dialogs/MessageBox.h"
 #include "res/resource.h"
 #include "shell/DeviceDialog.h"
 #include "ui/core/UITypes.h"
@@ -61,6 +62,10 @@ private:
     void WriteIdentity();
     void SetMode();
     void OnCheckPressed(QuorUI::CQuorUIBase* box);
+    // Every way of closing (Esc, the frame's close): a write or a mode on
+    // its way is waited for (a write with its read-back), then the dialog
+    // closes; only a check of the LAN, which has sent nothing, is dropped.
+    void RequestClose();
     void SetStatus(const std::wstring& text);
     std::string AnsiText(QuorUI::CQuorUIBase* edit) const;
 
@@ -88,6 +93,8 @@ private:
     ExchangeRequest write_;                       // the write, sent once the check passed
     RequestId awaited_ = 0;
     Step step_ = Step::None;
+    bool closing_ = false;  // closed while a step ran: it ends when the step does
+    CMessageBox box_;
 };
 
 }  // namespace fendrel

@@ -69,7 +69,7 @@ const std::string& CProvisionDlg::ListPath() {
 
 BOOL CProvisionDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT&) {
     if (message != WM_COMMAND) return FALSE;
-    if (LOWORD(wparam) == IDCANCEL) CloseDialog(-1);
+    if (LOWORD(wparam) == IDCANCEL) RequestClose();
     // The mouse acts on the press (OnPress); Space, Enter and access keys
     // come as the command, which a click also posts on its release.
     if (lparam == QuorUI::kCommandFromKey) {
@@ -128,11 +128,25 @@ bool CProvisionDlg::Open(QuorUI::CQuorWnd& root) {
     entry_ = ProvisionEntry{};
     awaited_ = 0;
     step_ = Step::None;
+    closing_ = false;
     if (!ListPath().empty()) {
         if (ui_.listPath != nullptr) ui_.listPath->SetText(QuorUI::Utf8ToWide(ListPath()));
         LoadNextEntry();
     }
     return true;
+}
+
+void CProvisionDlg::RequestClose() {
+    if (step_ == Step::None || step_ == Step::Check) {
+        // Nothing sent to the box yet (and nothing reserved): the check goes with the dialog.
+        writtenEntry_.reset();
+        CloseDialog(-1);
+        return;
+    }
+    if (closing_) return;
+    closing_ = true;
+    theLogger.Print(LogLevel::Info, "provisioning: closed while a step runs; it is finished first");
+    SetStatus(Tr(kProvisionClosing));
 }
 
 void CProvisionDlg::Await(RequestId id, Step step) {
@@ -351,10 +365,22 @@ void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
     if (outcome == ops::SetOutcome::NoAnswer) {
         theLogger.Print(LogLevel::Error, "provisioning: no answer to the write and the box not found at its new MAC");
         SetStatus(Tr(writtenEntry_ ? kProvisionUnknown : kProvisionFailed));
+        // The list keeps the entry from every bench until someone edits it:
+        // the technician is told which one and what to look at.
+        if (writtenEntry_) {
+            const std::wstring entry = FromAnsi(writtenEntry_->mac + "," + writtenEntry_->sn);
+            box_.Show(Window(), PlainMessage{Tr(kProvisionReserved, {{"entry", entry}})});
+        }
     } else {
         // A pair written but not stamped would be handed out again: say so
         // rather than report plain success.
         SetStatus(Tr(!ok ? kProvisionFailed : listed ? kProvisionDone : kListWriteFailed));
+        // A mark the list did not take leaves the entry reserved: named, with what the line should say.
+        if (writtenEntry_ && !listed) {
+            const std::wstring entry = FromAnsi(writtenEntry_->mac + "," + writtenEntry_->sn);
+            box_.Show(Window(),
+                      PlainMessage{Tr(ok ? kProvisionUnmarkedUsed : kProvisionUnmarkedFree, {{"entry", entry}})});
+        }
     }
     // The box answers at its new MAC from now on: a mode set afterwards must
     // be addressed there.
@@ -424,6 +450,8 @@ void CProvisionDlg::OnExchange(ExchangeResult& result) {
         case Step::None:
             break;
     }
+    // Closed meanwhile: once nothing is on its way any more, the dialog goes.
+    if (closing_ && step_ == Step::None) CloseDialog(-1);
 }
 
 }  // namespace fendrel

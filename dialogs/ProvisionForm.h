@@ -39,6 +39,14 @@ inline constexpr char kProvisionPairWritten[] = "provision_pair_written";
 // A write nobody answered and whose box was not found at the new MAC: the
 // list keeps the entry reserved until the technician has checked the box.
 inline constexpr char kProvisionUnknown[] = "provision_unknown";
+// The message that names such an entry ("{entry}": its MAC and SN) and says what to check.
+inline constexpr char kProvisionReserved[] = "provision_reserved";
+// A write whose mark the list did not take (the entry stays reserved): written, so the line
+// should be stamped used, or not written, so it should be unused again.
+inline constexpr char kProvisionUnmarkedUsed[] = "provision_unmarked_used";
+inline constexpr char kProvisionUnmarkedFree[] = "provision_unmarked_free";
+// The status while a closed dialog finishes the write on its way.
+inline constexpr char kProvisionClosing[] = "provision_closing";
 
 // The identity write: `job` gets the MAC (bytes 7-12) and the SN (from 13)
 // when both are well formed; otherwise the status text that says why.

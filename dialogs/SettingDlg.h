@@ -51,6 +51,10 @@ private:
     void OnPageCommand(int id);
     void OnSaved(const ExchangeResult& result);
     void OnRestartPoll(const ExchangeResult* result);
+    // A save nobody answered: a discovery tells whether it took.
+    void OnReadBack(const ExchangeResult& result);
+    // 取消 while the restart polls run: the dialog stops waiting and ends.
+    void StopWaiting();
     void FillFromRecord(const DeviceRecord& record);
     void ShowPage(Page page);
     void SetIdle(bool idle);
@@ -83,13 +87,11 @@ private:
     std::unique_ptr<CResetDlg> reset_;
     std::unique_ptr<CMessageBox> box_;
     std::unique_ptr<CWifiApplyDlg> wifiApply_;
-    RequestId save_ = 0;  // the save or the restart poll awaited
-    bool quietBox_ = false;  // the box shown only refused input: its closing changes nothing
+    RequestId save_ = 0;           // the save, its read-back or the restart poll awaited
+    ExchangeRequest saveRequest_;  // what the save sent, for its read-back
+    bool readingBack_ = false;
     bool savedDhcp_ = false;  // what the save sent, for the appliance that does not come back
     std::string savedIp_;
-    // Set when a box's answer ends the dialog: the box's closing message
-    // then starts no scan that would outlive the dialog.
-    bool ending_ = false;
     CWifiPage wifi_;
 };
 

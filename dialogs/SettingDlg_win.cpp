@@ -52,16 +52,10 @@ BOOL CSettingDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
             OnCommand(LOWORD(wparam));
             return TRUE;
         case WM_MESSAGE_BOX_CLOSED:
-            // A box on the WiFi page ends with a fresh list and no password,
-            // but for one that only refused the input: that changes nothing.
-            if (quietBox_) {
-                quietBox_ = false;
-                return TRUE;
-            }
-            if (!ending_ && wifi_.Shown()) {
-                wifi_.StartScan(record_);
-                wifi_.ClearPassword();
-            }
+            // A box changes nothing of the WiFi page: a failed join keeps the
+            // network, the typed name and the password for another try. The
+            // list is scanned again on 重新扫描 only (a join that took ends
+            // the dialog).
             return TRUE;
         default:
             return FALSE;
@@ -79,10 +73,9 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     idle_ = true;
     restartPolls_ = 0;
     save_ = 0;
-    quietBox_ = false;
+    readingBack_ = false;
     savedDhcp_ = false;
     savedIp_.clear();
-    ending_ = false;
     wifi_.Reset();
 
     QuorUI::CControlBinder bind(&root, L"SettingWnd");
@@ -130,9 +123,8 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
 
 void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
     record_ = record;
-    SetWindowTextW(
-        Window(),
-        TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
+    SetWindowTextW(Window(),
+                   TitleWithSnTail(Tr("setting_title"), FromAnsi(record_.textAt(record_field::SnLastFour, 4))).c_str());
     wired_.Fill(record_);
 }
 
@@ -226,10 +218,14 @@ void CSettingDlg::RequestClose(int id) {
         box_->Show(Window(), ConfirmMessage{Tr("wifi_close_confirm"), Tr("close_settings_confirm"),
                                             Tr("close_settings_keep"), true});
         if (box_->confirmed == 0) return;
-        ending_ = true;
     }
-    // While a save runs the dialog cannot be closed.
-    if (idle_) CloseDialog(id);
+    // While the save or its read-back runs the dialog cannot be closed; the
+    // restart polls can be given up.
+    if (idle_) {
+        CloseDialog(id);
+    } else if (restartPolls_ > 0) {
+        StopWaiting();
+    }
 }
 
 void CSettingDlg::ShowMessage(const std::wstring& text) {
@@ -242,7 +238,6 @@ void CSettingDlg::SaveWired(int id) {
     const ops::WiredInput input = wired_.Input();
     const ops::Plan plan = ops::SetNetwork(record_, input);
     if (!plan.refusal.empty()) {
-        quietBox_ = true;
         ShowMessage(QuorUI::Utf8ToWide(plan.refusal));
         wired_.Focus(plan.refusedInput);
         return;
@@ -255,6 +250,8 @@ void CSettingDlg::SaveWired(int id) {
     if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_wait"));
     savedDhcp_ = input.dhcp;
     savedIp_ = input.ip;
+    saveRequest_ = plan.request;
+    readingBack_ = false;
     save_ = Send(plan.request);
     if (save_ == 0) {
         ShowMessage(Tr(kSaveFailed));
@@ -276,7 +273,9 @@ void CSettingDlg::OnExchange(ExchangeResult& result) {
     if (wifi_.Take(result)) return;
     if (result.id == save_ && save_ != 0) {
         save_ = 0;
-        if (restartPolls_ == 0)
+        if (readingBack_)
+            OnReadBack(result);
+        else if (restartPolls_ == 0)
             OnSaved(result);
         else
             OnRestartPoll(&result);
@@ -284,7 +283,17 @@ void CSettingDlg::OnExchange(ExchangeResult& result) {
 }
 
 void CSettingDlg::OnSaved(const ExchangeResult& result) {
-    if (ops::ReadSetNetwork(result) != ops::SetOutcome::Accepted) {
+    const ops::SetOutcome outcome = ops::ReadSetNetwork(result);
+    if (outcome == ops::SetOutcome::NoAnswer) {
+        // No answer says nothing of the appliance: it may have taken the
+        // settings. Nothing is said before a discovery has looked.
+        if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_check"));
+        readingBack_ = true;
+        save_ = Send(ops::Discover());
+        if (save_ != 0) return;
+        readingBack_ = false;
+    }
+    if (outcome != ops::SetOutcome::Accepted) {
         ShowMessage(Tr(kSaveFailed));
         SetIdle(true);
         return;
@@ -292,6 +301,40 @@ void CSettingDlg::OnSaved(const ExchangeResult& result) {
     if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_reset"));
     restartPolls_ = 0;
     PostRestartPoll();
+    // The polls take up to 105 s: 取消 (Esc, the frame's close) stops waiting for them.
+    for (CQuorUIBase* c : {ui_.cancel, ui_.close}) SetEnabledIf(c, true);
+}
+
+void CSettingDlg::OnReadBack(const ExchangeResult& result) {
+    readingBack_ = false;
+    const ops::SaveReadBack back = ops::ReadBackSave(ops::ReadDiscovery(result).devices, saveRequest_);
+    SetIdle(true);
+    // The list shows the appliance as the LAN has it now, whatever it was.
+    if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
+    switch (back.outcome) {
+        case ops::ReadBack::Applied:
+            ShowMessage(Tr("save_applied", {{"ip", FromAnsi(back.ip)}}));
+            CloseDialog(0);
+            return;
+        case ops::ReadBack::NotApplied:
+            ShowMessage(Tr("save_not_applied"));
+            return;
+        case ops::ReadBack::NotSeen:
+            ShowMessage(Tr("save_unconfirmed"));
+            return;
+    }
+}
+
+void CSettingDlg::StopWaiting() {
+    CancelExchanges();
+    save_ = 0;
+    theLogger.Print(LogLevel::Warning, "network settings saved; waiting for the restart given up after %d polls",
+                    restartPolls_);
+    SetIdle(true);
+    if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
+    // The appliance took the settings: it may still be restarting into them.
+    ShowMessage(Tr("setting_wait_stopped"));
+    CloseDialog(0);
 }
 
 void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
@@ -324,16 +367,12 @@ void CSettingDlg::ApplyWifi(int id) {
     if (!idle_) return;
     WifiApply apply = BuildWifiApply(record_, wifi_.Input());
     if (!apply.refusal.empty()) {
-        quietBox_ = true;
         ShowMessage(apply.refusal);
         return;
     }
     if (!wifiApply_) wifiApply_ = std::make_unique<CWifiApplyDlg>();
     wifiOk_ = wifiApply_->Run(Window(), record_, apply.request);
-    if (wifiOk_) {
-        ending_ = true;
-        CloseDialog(id);
-    }
+    if (wifiOk_) CloseDialog(id);
 }
 
 }  // namespace fendrel

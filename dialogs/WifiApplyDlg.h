@@ -3,8 +3,9 @@
 // most 21 times, ops::WifiPollPauseMs() apart (2 s), on a timer so that the
 // windows stay responsive)
 // and shows each step as a line: "正在设置WiFi信息...", the wait for the
-// join, then the outcome. While it runs the box has no way out; afterwards
-// "关闭", Enter or Escape close it. Closing posts WM_MESSAGE_BOX_CLOSED
+// join, then the outcome. While it runs its one way out is "取消" (Escape,
+// the frame's close), which stops waiting and says that the appliance may
+// still join; afterwards "关闭", Enter or Escape close it. Closing posts WM_MESSAGE_BOX_CLOSED
 // (wParam 0) to the owner, as the message box does.
 //
 //   CWifiApplyDlg apply;
@@ -34,6 +35,7 @@ protected:
 
 private:
     void PostPoll();
+    void StopWaiting();
     void End(const std::wstring& line, bool connected);
     static void CALLBACK OnPollTimer(HWND window, UINT, UINT_PTR, DWORD);
 

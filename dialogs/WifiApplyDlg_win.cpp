@@ -7,6 +7,7 @@
 #include "runtime/Log.h"
 #include "runtime/Secret.h"
 #include "shell/AppTexts.h"
+#include "ui/core/UIBase.h"
 
 namespace fendrel {
 
@@ -37,7 +38,10 @@ void CWifiApplyDlg::OnOpen(LPARAM) {
     awaited_ = 0;
     polls_ = 0;
     applying_ = true;
-    SetClosable(false);
+    // While it runs (up to 84 s) the box's one way out is 取消: it stops
+    // waiting, not the appliance.
+    SetClosable(true);
+    if (ui_.close != nullptr) ui_.close->SetText(Tr("cancel_btn"));
     AddLine(Tr("wifi_applying"), false);
     setting_ = true;
     if (set_ != nullptr) {
@@ -57,8 +61,10 @@ void CWifiApplyDlg::OnEnded() {
 }
 
 void CWifiApplyDlg::OnCommand(int id) {
-    // While the apply runs the box has no way out.
-    if (applying_) return;
+    if (applying_) {
+        if (id == IDCANCEL || id == msgbox::kCloseCommand) StopWaiting();
+        return;
+    }
     switch (id) {
         case IDOK:
         case msgbox::kOkCommand:
@@ -111,11 +117,21 @@ void CALLBACK CWifiApplyDlg::OnPollTimer(HWND window, UINT, UINT_PTR, DWORD) {
     });
 }
 
+void CWifiApplyDlg::StopWaiting() {
+    KillTimer(Window(), kPollTimer);
+    CancelExchanges();
+    theLogger.Print(LogLevel::Warning, "wifi apply: waiting given up after %d polls", polls_);
+    // Whatever was sent may still take: the box says so, and no join is claimed.
+    End(Tr("wifi_wait_stopped"), false);
+}
+
 void CWifiApplyDlg::End(const std::wstring& line, bool connected) {
     applying_ = false;
+    awaited_ = 0;
     connected_ = connected;
     AddLine(line, true);
     SetClosable(true);
+    if (ui_.close != nullptr) ui_.close->SetText(Tr("close_btn"));
 }
 
 }  // namespace fendrel

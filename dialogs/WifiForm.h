@@ -40,8 +40,9 @@ struct WifiApply {
     std::wstring refusal;     // the message when nothing may be sent
     ExchangeRequest request;  // the set-WiFi request otherwise
 };
-// Builds the request from a copy of `device`. A typed name is cut to 25
-// bytes and is secured exactly when a password was given; a secured
+// Builds the request from a copy of `device`. A typed name of more than 25
+// bytes (UTF-8) is refused, never cut, and is secured exactly when a
+// password was given; a secured
 // network needs a password of at least 8 characters, sent in the system
 // code page and cut to 20 bytes. No listed network and no typed name is
 // refused. Every copy of the password on the way is a Secret, and the

@@ -232,10 +232,7 @@ void CBatchRun::Advance() {
 }
 
 bool CBatchRun::Matches(const DeviceRecord& listed) const {
-    if (input_.dhcp) return listed.isDhcp();
-    const BatchRow& row = rows_[current_];
-    return !listed.isDhcp() && listed.ip() == row.planned && listed.mask() == input_.mask &&
-           listed.gateway() == input_.gateway && listed.dns() == input_.dns;
+    return HasSavedSettings(listed, writes_[current_]);
 }
 
 std::optional<ExchangeRequest> CBatchRun::Next() {

@@ -147,6 +147,33 @@ SetOutcome ReadSetNetwork(const ExchangeResult& result) {
     return outcome;
 }
 
+bool HasSavedSettings(const DeviceRecord& listed, const ExchangeRequest& save) {
+    const DeviceRecord& sent = save.datagram;
+    using namespace request_field;
+    if (sent[WiredDhcp] != 0) return listed.isDhcp();
+    return !listed.isDhcp() && listed.ip() == sent.textAt(WiredIp, WiredAddressSize) &&
+           listed.mask() == sent.textAt(WiredMask, WiredAddressSize) &&
+           listed.gateway() == sent.textAt(WiredGateway, WiredAddressSize) &&
+           listed.dns() == sent.textAt(WiredDns, WiredAddressSize);
+}
+
+SaveReadBack ReadBackSave(const std::vector<DeviceRecord>& lan, const ExchangeRequest& save) {
+    SaveReadBack out;
+    for (const DeviceRecord& r : lan) {
+        if (r.mac() != save.datagram.mac()) continue;
+        out.outcome = HasSavedSettings(r, save) ? ReadBack::Applied : ReadBack::NotApplied;
+        out.ip = std::string(r.ip());
+        // Listed with the new settings once is enough: that is where it is now.
+        if (out.outcome == ReadBack::Applied) break;
+    }
+    theLogger.Print(out.outcome == ReadBack::Applied ? LogLevel::Info : LogLevel::Warning, "save read back: %s%s%s",
+                    out.outcome == ReadBack::Applied      ? "applied"
+                    : out.outcome == ReadBack::NotApplied ? "not applied"
+                                                          : "not seen",
+                    out.ip.empty() ? "" : " at ", out.ip.c_str());
+    return out;
+}
+
 ExchangeRequest RestartPoll(const DeviceRecord& device) {
     ExchangeRequest r = request(CmdRestartNetwork, device);
     r.waitBeforeMs = g_restartPollDelayMs.load();
@@ -284,6 +311,7 @@ std::optional<WifiList> ReadWifiScan(const DeviceRecord& device, const ExchangeR
 Plan SetWifi(const DeviceRecord& device, const WifiInput& input) {
     const bool typed = input.chosen == nullptr;
     if (typed && input.typedSsid.empty()) return refuse(texts::tr(kWifiNoNetwork));
+    if (typed && input.typedSsid.size() > kWifiSsidField) return refuse(texts::tr(kWifiSsidLong));
     const bool secured = typed ? !input.password.empty() : input.chosen->secured;
     if (secured && input.passwordChars < kWifiPasswordMin) return refuse(texts::tr(kWifiPasswordShort));
     if (secured && input.password.size() > kWifiPasswordField) return refuse(texts::tr(kWifiPasswordUnfit));

@@ -65,6 +65,19 @@ extern const char* const kAddressProblems[4];
 Plan SetNetwork(const DeviceRecord& device, const WiredInput& input);
 // Logs "lc_ip N".
 SetOutcome ReadSetNetwork(const ExchangeResult& result);
+// Whether `listed` (as a discovery lists it) has the settings `save` (a
+// SetNetwork request) sent: DHCP, or the four addresses.
+bool HasSavedSettings(const DeviceRecord& listed, const ExchangeRequest& save);
+// A save nobody answered may have taken: a discovery made after it tells.
+// The appliance, found by its MAC, is listed with the settings sent
+// (Applied) or with others, its old ones (NotApplied); not listed, nothing
+// is known (NotSeen). `ip` is the address it was listed at.
+enum class ReadBack { Applied, NotApplied, NotSeen };
+struct SaveReadBack {
+    ReadBack outcome = ReadBack::NotSeen;
+    std::string ip;
+};
+SaveReadBack ReadBackSave(const std::vector<DeviceRecord>& lan, const ExchangeRequest& save);
 // After an accepted save the appliance restarts its network: polls, each
 // after a pause, until it reports the network up; the last is the 21st.
 inline constexpr int kMaxRestartPolls = 21;
@@ -126,6 +139,9 @@ std::optional<WifiList> ReadWifiScan(const DeviceRecord& device, const ExchangeR
 // Text keys (runtime/Texts.h) of the refusals.
 inline constexpr char kWifiNoNetwork[] = "wifi_no_network";
 inline constexpr char kWifiPasswordShort[] = "wifi_pwd_short";
+// A typed name longer than the request's 25-byte field: refused, never cut
+// (a cut name is another network, or ends in half a character).
+inline constexpr char kWifiSsidLong[] = "wifi_ssid_long";
 // The field takes 20 bytes of the system code page: a longer password, or
 // one the code page cannot hold, could never join.
 inline constexpr char kWifiPasswordUnfit[] = "wifi_pwd_unfit";
@@ -136,7 +152,8 @@ struct WifiInput {
     sys::Secret password;
     std::size_t passwordChars = 0;
 };
-// A typed name is secured exactly when a password is given; a secured
+// A typed name is secured exactly when a password is given, and takes at
+// most the field's 25 bytes of UTF-8; a secured
 // network needs at least 8 characters and at most 20 bytes. A front end
 // whose password does not convert to the code page refuses it with
 // kWifiPasswordUnfit itself. The request is a secret one: the password is

@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fendrel_ui import (Fendrel, choose_network, close_message, message_lines, message_text, press,  # noqa: E402
-                       requests, run_flow, shown, wifi_scanned)
+                       requests, run_flow, shown, text_of, wifi_scanned)
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
@@ -122,11 +122,13 @@ def wifi_join_fails(app):
     sent = [r.get("fields", {}) for r in requests(CMD_SET_WIFI)[sets:]]
     check(len(sent) == 1 and sent[0].get("ssid") == "office" and sent[0].get("password") == "wrong-password",
           f"the join sent with the wrong password: {sent}")
-    # Closing the result rescans; the page closes only once that scan is
-    # over, so that its job never holds the port for the next dialog.
+    # Closing the result keeps the network and the password for another try: no rescan.
     scans = len(requests(CMD_SCAN))
     close_message(app)
-    box_scan(app, scans, "the scan after the failed join")
+    time.sleep(1.0)
+    d = app.dump()
+    check(len(requests(CMD_SCAN)) == scans and text_of(app, SETTING, "wifi_select", d) == "office"
+          and text_of(app, SETTING, "wifi_pwd_input", d) != "", "the failed join keeps the network and the password")
     app.key("Escape")
     got = message_text(app)
     check(got == "This device cannot go online over WiFi. Close anyway?", f"the close question: {got!r}")

@@ -29,8 +29,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import (Fendrel, clear_and_type, close_message, message_text, press, requests, run_flow, shown,  # noqa: E402
-                        text_of, windows_path)
+from fendrel_ui import (Fendrel, clear_and_type, close_message, message_lines, message_text, press,  # noqa: E402
+                        requests, run_flow, shown, text_of, windows_path)
 
 exe, ctl, artifacts = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -174,6 +174,11 @@ def provisioning(app, listfile, pairs):
     lines = list_lines(listfile)
     check(re.match(r"^RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#$", lines[2].split("@", 1)[1]) is not None,
           f"the unanswered pair is reserved: {lines}")
+    # A message names the reserved pair; it closes first, then the dialog.
+    d = app.wait_for(lambda d: app.window(BOX, d) is not None and message_lines(app, d), what="the reserved pair")
+    got = message_lines(app, d)
+    check(len(got) == 3 and got[1] == f"{pairs[1][0]},{pairs[1][1]}", f"the reserved pair named: {got}")
+    close_message(app)
     app.key("Escape")
     app.wait_gone(PWD)
 

@@ -104,7 +104,16 @@ out, reqs = run("--json", "set-network", "--mac", POWER, "--dhcp")
 check(json.loads(out) == {"result": "unchanged"}, f"DHCP kept on DHCP: {out}")
 check(sent(reqs, 1) and sent(reqs, 3) == [], f"set-network --dhcp on a DHCP appliance sends no command 3: {reqs}")
 
-# reset: only with the full SN confirmed
+# A save whose reply is lost (the stick takes it): read back by a discovery, never "保存失败".
+out, reqs = run("set-network", "--sn", "301900005678", "--ip", "10.77.12.35", "--mask", "255.255.0.0",
+                "--gateway", "10.77.0.1", "--dns", "10.77.0.1")
+check(len(sent(reqs, 3)) == 1 and [r["cmd"] for r in reqs][-1] == 1 and not sent(reqs, 6),
+      f"a lost reply is read back by a discovery, not polled: {[r['cmd'] for r in reqs]}")
+check("已生效" in out and "10.77.12.35" in out and "保存失败" not in out, f"the lost reply read back: {out}")
+out, reqs = run("--json", "set-network", "--sn", "301900005678", "--dhcp")
+check(json.loads(out) == {"result": "applied", "ip": "10.77.12.35"}, f"a lost reply to DHCP read back: {out}")
+
+# reset: only with the full SN confirmed (it also restores the stick's settings)
 _, reqs = run("reset", "--sn", "301900005678", "--confirm-sn", "301900005679", expect=2)
 check(not sent(reqs, 4), "no reset with a wrong SN")
 out, reqs = run("reset", "--sn", "301900005678", "--confirm-sn", "301900005678")
@@ -156,6 +165,9 @@ if wine:
     out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室-5G", "--password", "密码密码密码密码")
     s = sent(reqs, 12, KVM_HDMI)
     check(len(s) == 1 and s[0]["fields"]["password"] == "\ufffd" * 16, f"16 bytes of GBK: {s}")
+# A typed (unlisted) name over the request's 25 bytes is refused, never cut.
+_, err, reqs = run_with_errors("set-wifi", "--mac", KVM_HDMI, "--ssid", "办公室访客无线网络-5G", expect=2)
+check("WiFi名称不能超过25字节" in err and sent(reqs, 12) == [], f"a 30-byte typed name: {err} {reqs}")
 # --password-stdin: the first line, without its line end (and a byte order mark before it).
 out, reqs = run("set-wifi", "--mac", KVM_HDMI, "--ssid", "Tarnwick-Office", "--password-stdin",
                 stdin=b"\xef\xbb\xbfoffice2024\r\nsecond line\n")

@@ -291,7 +291,7 @@ elif scenario == "unanswered":
     check([w["fields"]["sn"] for w in reqs if w.get("cmd") == 5] == [entries[3][1]], f"the next run's write: {reqs}")
 elif scenario == "answers":
     # Boxes that answer every write cut short (an empty datagram, seven bytes: no status byte)
-    # and keep their identity: no write is taken for done.
+    # and keep their identity: no write is taken for done (a save is read back, and took).
     EMPTY, SEVEN = "02:7a:21:00:70:01", "02:7a:21:00:70:02"
     for box in (EMPTY, SEVEN):
         for args in (["write-sn-mac", "--new-mac", "02:7a:21:00:79:99", "--new-sn", "201700007999"],
@@ -299,9 +299,12 @@ elif scenario == "answers":
                       "--dns", "10.77.0.1"],
                      ["set-wifi", "--ssid", "Bench-Lab", "--password", "bench-lab-1"],
                      ["set-mode", "lan"]):
-            out, err, reqs = run("--lang", "en", args[0], "--mac", box, *args[1:], expect=1)
+            # A save is read back: the box took the settings its cut reply did not confirm.
+            saved = args[0] == "set-network"
+            out, err, reqs = run("--lang", "en", args[0], "--mac", box, *args[1:], expect=0 if saved else 1)
             text = out.decode("utf-8", "replace")
-            check("No answer from the appliance." in text and "Written" not in text and "Saved" not in text,
+            said = "Applied: the appliance is at 10.77.70.9." if saved else "No answer from the appliance."
+            check(said in text and "Written" not in text and "Saved" not in text,
                   f"{args[0]} to {box}: {text}{err}")
             check(any(r.get("cmd") in (3, 5, 12, 15) and r.get("mac") == box for r in reqs),
                   f"{args[0]} reached {box}: {reqs}")

@@ -9,13 +9,15 @@ Three KVM boxes provisioned one after another: the first loads a CR LF list
 file through the system's file dialog, each run starts with the next unused
 pair; the fleet receives each pair and the list's lines are stamped ("###",
 the time, "#"). The second box's shown line is reserved by another program
-before the press: the next unused pair is written instead. A line repeating the third pair's MAC makes the list offer nothing (the status
+before the press: the next unused pair is written instead; Escape while that
+write is on its way (it answers late) waits for it, then the dialog closes
+and the line is stamped. A line repeating the third pair's MAC makes the list offer nothing (the status
 names both lines). The third box: the MAC and SN format messages, an SN the run wrote already, a manual pair
 written without stamping, no mode ticked sends nothing, the SDK checks (host
 "localhost", ports 0, 065535 and 65536) and SDK mode with port 65535 sent as
 0xFF 0xFF. The fourth box answers its write with an empty datagram and its mode with seven
-bytes, and keeps its identity: no answer, the entry stays reserved (never stamped used), and the
-mode is not set.
+bytes, and keeps its identity: no answer, the entry stays reserved (never stamped used) and a message names it
+with what to check, and the mode is not set.
 After the first write the row is the box's new identity: it shows the new MAC
 at once, and the dialog reopened on it sets the mode at that MAC (写入 stays
 as the mode leaves it). A list with no unused entry left says so, and its
@@ -27,11 +29,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fendrel_ui import Fendrel, requests, user_state, windows_path, run_flow  # noqa: E402
+from fendrel_ui import Fendrel, close_message, message_lines, requests, user_state, windows_path, run_flow  # noqa: E402
 
 exe, artifacts = sys.argv[1], sys.argv[2]
 failures = []
-MAIN, PWD = 106, 212
+MAIN, BOX, PWD = 106, 206, 212
 CMD_WRITE, CMD_MODE = 5, 15
 UNUSED = "#" * 23
 TAKEN = "RSV2026-01-05/09:12:44#"
@@ -188,8 +190,19 @@ def main():
                 mac, sn = entries[i + 1]
             sent = len(requests(CMD_WRITE))
             press(app, "pwdchg_btn")
-            got = wait_status(app, "设置成功!!")
-            check(got == "设置成功!!", f"{ip}: status {got!r}")
+            if i == 1:
+                # Escape while the write is on its way (it answers 1.5 s late): the dialog
+                # waits for it and says so, then closes by itself with the entry stamped.
+                app.wait_for(lambda d: len(requests(CMD_WRITE)) > sent, timeout=10, what="the write sent")
+                app.key("Escape")
+                got = wait_status(app, "正在等待写入完成...", 1)
+                check(got == "正在等待写入完成..." and app.window(PWD) is not None,
+                      f"{ip}: Escape during the write waits for it: {got!r}")
+                app.screenshot("dialog-provision-closing", app.window(PWD)["rect"])
+                app.wait_gone(PWD, timeout=10)
+            else:
+                got = wait_status(app, "设置成功!!")
+                check(got == "设置成功!!", f"{ip}: status {got!r}")
             writes = requests(CMD_WRITE)[sent:]
             check(len(writes) == 1 and writes[0].get("fields", {}).get("sn") == sn and
                   writes[0]["fields"].get("mac", "").lower() == mac.lower().replace("-", ":"),
@@ -199,7 +212,7 @@ def main():
                   f"{ip}: the used line is stamped: {line!r}")
             if i == 1:
                 check(status_of_line(list_lines(listfile)[3]) == TAKEN, "the other bench's line is left alone")
-                check(text_of(app, "pwd_old") == sn, f"the pair written shows: {text_of(app, 'pwd_old')!r}")
+                continue
             check(not app.control(PWD, "pwdchg_btn")["visible"], "one pair per run")
             app.key("Escape")
             app.wait_gone(PWD)
@@ -288,6 +301,13 @@ def main():
             line = list_lines(listfile)[5]
             check(re.fullmatch(r"RSV\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2}#", status_of_line(line)) is not None,
                   f"the entry is reserved, not stamped used: {line!r}")
+            # A message names the reserved entry and what to check.
+            app.wait_for(lambda d: app.window(BOX, d) is not None and message_lines(app, d), what="the reserved entry")
+            lines = message_lines(app)
+            check(lines == ["未收到应答，该条目已保留：", f"{entries[3][0]},{entries[3][1]}",
+                            "请查看设备是否以该MAC应答，再修改列表中该行"], f"the reserved entry's message: {lines}")
+            app.screenshot("dialog-provision-reserved", app.window(BOX)["rect"])
+            close_message(app)
             app.screenshot("dialog-provision-no-answer", app.window(PWD)["rect"])
             modes = len(requests(CMD_MODE))
             press(app, "check_mode_standard")

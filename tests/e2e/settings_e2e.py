@@ -13,7 +13,9 @@ nothing); a static change is sent with exactly its fields, polled until the
 fleet reports the network up, and the appliance is listed at its new
 address; a network that never comes up stops after exactly 21 polls, the
 list is refreshed all the same and a message (and the log) says the
-appliance did not come back; the reset dialog's SN completion, a wrong SN
+appliance did not come back; 取消 while the polls run stops waiting and says
+so; a save whose reply is lost (the box takes it) is read back and ends
+"已生效" with the new address; the reset dialog's SN completion, a wrong SN
 sends nothing and its message returns to the SN, the right one resets, and
 closing the result (with Enter too) closes both dialogs and discovers again.
 """
@@ -188,10 +190,6 @@ def address_editors(app):
                      what="the save to start")
     if app.window(SETTING, d) is not None:
         app.screenshot("dialog-settings-saving", app.window(SETTING, d)["rect"])
-        app.key("Escape")  # ignored while busy
-        time.sleep(0.3)
-        check(app.window(SETTING) is not None or len(requests(CMD_RESTART)) - polls >= 4,
-              "Escape does nothing while saving")
     app.wait_gone(SETTING, timeout=30)
     sets = requests(CMD_SET_NETWORK)[sent:]
     check(len(sets) == 1 and sets[0].get("fields") == {"dhcp": 0, "ip": "10.0.0.1", "mask": "255.255.255.0",
@@ -225,6 +223,53 @@ def address_editors(app):
     close_message(app)
     app.wait_gone(SETTING)
     wait_discovery(app, discoveries, "the refresh after the last poll")
+
+    # 取消 while the restart polls run stops waiting: the dialog ends, the list
+    # is refreshed and the technician is told the appliance may still apply it.
+    d = open_settings(app, "10.77.70.3")
+    press(app, SETTING, "net_static_ip")
+    set_group(app, "net_ip_input", ["10", "77", "70", "33"])
+    polls, discoveries = len(requests(CMD_RESTART)), len(requests(CMD_DISCOVER))
+    press(app, SETTING, "ok_btn")
+    d = app.wait_for(lambda d: len(requests(CMD_RESTART)) > polls and shown(app, SETTING, "cancel_btn", d)
+                     and shown(app, SETTING, "cancel_btn", d)[0]["enabled"], what="取消 during the restart polls")
+    check(not app.control(SETTING, "ok_btn", d)["enabled"], "only 取消 is offered while the polls run")
+    press(app, SETTING, "cancel_btn")
+    got = message_text(app)
+    check(got == "已停止等待：设备可能仍在应用新的设置", f"取消 of the restart polls: {got!r}")
+    stopped = len(requests(CMD_RESTART)) - polls
+    check(0 < stopped < 21, f"the polls stop at 取消: {stopped}")
+    close_message(app)
+    app.wait_gone(SETTING)
+    time.sleep(1.0)
+    check(len(requests(CMD_RESTART)) - polls == stopped, "no poll after 取消")
+    wait_discovery(app, discoveries, "the refresh after 取消")
+
+
+def lost_reply(app):
+    """The box takes new settings but its reply is lost: a discovery reads
+    the save back, the dialog says "已生效" with the new address (never
+    "保存失败！") and ends, and the list shows the box there."""
+    d = open_settings(app, "10.77.70.4")
+    if d is None:
+        return
+    press(app, SETTING, "net_static_ip")
+    set_group(app, "net_ip_input", ["10", "77", "70", "44"])
+    sets, polls, discoveries = len(requests(CMD_SET_NETWORK)), len(requests(CMD_RESTART)), len(requests(CMD_DISCOVER))
+    press(app, SETTING, "ok_btn")
+    # The save's reply is awaited for its 15 s first.
+    d = app.wait_for(lambda d: app.window(SETTING, d) is not None and
+                     text_of(app, SETTING, "wait_value", d) == "正在确认...", timeout=25, what="the read-back")
+    got = message_text(app)
+    check(got == "已生效：设备地址为 10.77.70.44", f"a lost reply to a save that took: {got!r}")
+    app.screenshot("dialog-settings-read-back", app.window(BOX)["rect"])
+    check(len(requests(CMD_SET_NETWORK)) - sets == 1 and len(requests(CMD_RESTART)) == polls,
+          "sent once, read back by a discovery")
+    close_message(app)
+    app.wait_gone(SETTING)
+    app.wait_for(lambda d: any(c["text"] == "10.77.70.44" for c in shown(app, MAIN, "lv_ip", d)) and
+                 app.control(MAIN, "lan_found", d)["enabled"], timeout=20, what="the box listed at 10.77.70.44")
+    check(len(requests(CMD_DISCOVER)) >= discoveries + 2, "the read-back, then the list's refresh")
 
 
 def reset_dialog(app, sn_second, success):
@@ -316,6 +361,7 @@ def main():
         app.wait_for(listed(app, 5), timeout=30, what="five rows")
         page_buttons(app)
         address_editors(app)
+        lost_reply(app)
         reset_dialog(app, "5679", success=False)
         reset_dialog(app, "5678", success=True)
         check(app.proc.poll() is None, "the program still runs")

@@ -11,9 +11,11 @@ a joined network listed in place or put first, an appliance that is not
 joined, an empty list; a short password and a 25-character one refused,
 leaving the page as it was; a 20-character password sent whole and a join
 reported after three "not yet" polls;
-a typed 30-byte name sent as its first 25 bytes, open without a password, and
-a join that never comes stopping after exactly 21 polls while the message box
-is dragged (the program answers while it polls); the close question only
+a typed 30-byte name refused (never cut), one of 25 bytes sent whole, open
+without a password, and a join that never comes stopping after exactly 21
+polls while the message box is dragged (the program answers while it polls);
+a failed join keeps the network, the typed name and the password (no rescan),
+and 取消 while a join is awaited stops the polls; the close question only
 after a failed apply on the WiFi page; two quick presses of rescan send one
 scan.
 """
@@ -70,13 +72,6 @@ def open_wifi_page(app, ip):
                  what=f"the WiFi page of {ip} to scan")
     time.sleep(0.3)
     return app.wait_for(scanned(app), what=f"the scan of {ip}")
-
-
-def rescanned(app, before, what):
-    """Waits for the scan a closed box started (a request after `before`) to
-    end: a dialog closed while it ran would leave its job holding the local
-    port, and the next dialog's job could not send."""
-    return app.wait_for(lambda d: len(requests(CMD_SCAN)) > before and scanned(app)(d), what=what)
 
 
 def open_list(app):
@@ -176,12 +171,12 @@ def secured_apply(app):
     press(app, SETTING, "ok_btn")
     d = app.wait_for(lambda d: "等待连接完成..." in box_lines(app, d), what="the apply to wait for the join")
     check(box_lines(app, d)[0] == "正在设置WiFi信息...", f"the apply's first line: {box_lines(app, d)}")
-    check(not shown(app, BOX, "close_btn", d), "no close button while applying")
+    check(text_of(app, BOX, "close_btn", d) == "取消", f"取消 while applying: {text_of(app, BOX, 'close_btn', d)!r}")
     shot = app.screenshot("dialog-wifi-applying", app.window(BOX, d)["rect"])
     subprocess.run(["cp", shot, os.path.join(DOCS_IMAGES, "wifi-applying.png")], check=False)
     d = app.wait_for(lambda d: "连接成功！" in box_lines(app, d), timeout=30, what="the join to succeed")
     check(box_lines(app, d) == ["正在设置WiFi信息...", "等待连接完成...", "连接成功！"], f"lines {box_lines(app, d)}")
-    check(shown(app, BOX, "close_btn", d), "the close button after the result")
+    check(text_of(app, BOX, "close_btn", d) == "关闭", "the close button after the result")
     check(len(wifi_polls()) - polls == 4, f"three 'not yet' polls and the one that joined: {len(wifi_polls()) - polls}")
     sent = requests(CMD_SET_WIFI)[sets:]
     want = {"bssid": "02:aa:00:00:00:01", "ssid": "net-34", "secured": 1, "security": 4,
@@ -206,9 +201,15 @@ def typed_name_never_joins(app):
     d = app.wait_for(lambda d: shown(app, SETTING, "wifi_ssid_input", d), what="the name edit")
     check(not shown(app, SETTING, "wifi_select", d), "the name edit takes the list's place")
     check(not app.control(SETTING, "wifi_input_btn", d)["enabled"], "manual entry is disabled while typing")
-    name = "办公室-WiFi-2.4G-0123456789"  # 30 bytes of UTF-8
+    # A name over the field's 25 bytes is refused, never cut, and stays as typed.
+    long_name = "办公室-WiFi-2.4G-0123456789"  # 30 bytes of UTF-8
+    type_into(app, "wifi_ssid_input", long_name)
+    check(text_of(app, SETTING, "wifi_ssid_input") == long_name, f"the typed name: "
+          f"{text_of(app, SETTING, 'wifi_ssid_input')!r}")
+    refused(app, "WiFi名称不能超过25字节（8个汉字）", "a typed name of 30 bytes")
+    check(text_of(app, SETTING, "wifi_ssid_input") == long_name, "the refused name stays as typed")
+    name = "办公室-WiFi-2.4G-01234"  # 25 bytes
     type_into(app, "wifi_ssid_input", name)
-    check(text_of(app, SETTING, "wifi_ssid_input") == name, f"the typed name: {text_of(app, SETTING, 'wifi_ssid_input')!r}")
     sets, polls = len(requests(CMD_SET_WIFI)), len(wifi_polls())
     press(app, SETTING, "ok_btn")
     d = app.wait_for(lambda d: "等待连接完成..." in box_lines(app, d), what="the typed join to wait")
@@ -232,17 +233,18 @@ def typed_name_never_joins(app):
     check(len(wifi_polls()) - polls == 21, f"21 polls for a join that never comes: {len(wifi_polls()) - polls}")
     sent = requests(CMD_SET_WIFI)[sets:]
     got = sent[-1].get("fields", {}) if sent else {}
-    cut = name.encode("utf-8")[:25]
-    check(len(sent) == 1 and got.get("ssid") == cut.decode("utf-8") and got.get("bssid") == "00:00:00:00:00:00"
+    check(len(sent) == 1 and got.get("ssid") == name and got.get("bssid") == "00:00:00:00:00:00"
           and got.get("secured") == 0 and got.get("security") == 0,
-          f"a typed name goes as its first 25 bytes, open: {sent}")
+          f"a typed name of 25 bytes goes whole, open: {sent}")
     scans = len(requests(CMD_SCAN))
     # Enter on a box without "确定" closes it and confirms nothing: the join
     # failed, whatever key ends the box.
     app.key("Return")
     app.wait_gone(BOX)
     check(app.window(SETTING) is not None, "a failed join keeps the settings open")
-    rescanned(app, scans, "the scan after the failed join")
+    time.sleep(1.0)
+    check(len(requests(CMD_SCAN)) == scans and text_of(app, SETTING, "wifi_ssid_input") == name,
+          f"a failed join keeps the typed name, no scan: {text_of(app, SETTING, 'wifi_ssid_input')!r}")
 
     # The failed join on the WiFi page asks before closing, with buttons that
     # say what they do; Enter answers "继续设置", which keeps it open.
@@ -256,8 +258,27 @@ def typed_name_never_joins(app):
     app.key("Return")
     app.wait_gone(BOX)
     check(app.window(SETTING) is not None, "继续设置 (Enter) keeps the settings open")
+    time.sleep(0.5)
+    check(len(requests(CMD_SCAN)) == scans and text_of(app, SETTING, "wifi_ssid_input") == name,
+          "继续设置 keeps the typed name, no scan")
+
+    # The kept name tried again; 取消 while it waits for the join stops the
+    # polls and says the appliance may still join.
+    sets, polls = len(requests(CMD_SET_WIFI)), len(wifi_polls())
+    press(app, SETTING, "ok_btn")
+    app.wait_for(lambda d: "等待连接完成..." in box_lines(app, d) and len(wifi_polls()) > polls,
+                 what="the retry to wait for the join")
+    press(app, BOX, "close_btn")
+    d = app.wait_for(lambda d: "已停止等待：设备可能仍会连接该WiFi" in box_lines(app, d), what="取消 of the wait")
+    check(text_of(app, BOX, "close_btn", d) == "关闭", "after 取消 the box closes with 关闭")
+    app.screenshot("dialog-wifi-wait-stopped", app.window(BOX, d)["rect"])
+    stopped = len(wifi_polls()) - polls
+    time.sleep(2 * POLL_DELAY_MS / 1000 + 0.5)
+    check(len(requests(CMD_SET_WIFI)) - sets == 1 and len(wifi_polls()) - polls == stopped and stopped < 21,
+          f"no poll after 取消: {stopped} then {len(wifi_polls()) - polls}")
+    close_message(app)
+    check(app.window(SETTING) is not None, "取消 keeps the settings open")
     # On another page there is no question.
-    rescanned(app, scans, "the scan after the question")
     press(app, SETTING, "net_setting")
     time.sleep(0.3)
     app.key("Escape")
@@ -289,7 +310,19 @@ def unjoined_refused_and_one_scan(app):
     check(box_lines(app, d) == ["正在设置WiFi信息...", "WiFi设置失败"], f"lines {box_lines(app, d)}")
     scans = len(requests(CMD_SCAN))
     close_message(app)
-    rescanned(app, scans, "the scan after the refusal")
+    # A failed join keeps the chosen network and the password for another try.
+    time.sleep(1.0)
+    d = app.dump()
+    check(len(requests(CMD_SCAN)) == scans, "a failed join starts no scan")
+    check(text_of(app, SETTING, "wifi_select", d) == "lab" and text_of(app, SETTING, "wifi_pwd_input", d) != "",
+          f"a failed join keeps the network and the password: {text_of(app, SETTING, 'wifi_select', d)!r}")
+    sets = len(requests(CMD_SET_WIFI))
+    press(app, SETTING, "ok_btn")
+    d = app.wait_for(lambda d: "WiFi设置失败" in box_lines(app, d), timeout=15, what="the second try")
+    got = requests(CMD_SET_WIFI)[sets:]
+    check(len(got) == 1 and got[0].get("fields", {}).get("password") == "12345678",
+          f"the kept password goes again: {got}")
+    close_message(app)
     app.key("Escape")
     got = message_text(app)
     check(got == "您当前的设备无法通过WiFi联网，确认关闭设置？", f"the close question: {got!r}")

@@ -88,6 +88,41 @@ TEST(Ops, WiredSettingsRefuseSendOrSkip) {
     EXPECT_EQ(dhcp.request.datagram[WiredDhcp], 1);
 }
 
+// A save nobody answered, read back from a discovery: the appliance found
+// by its MAC with what was sent, with its old settings, or not at all.
+TEST(Ops, AnUnansweredSaveIsReadBackFromTheLan) {
+    const DeviceRecord box = applianceWith(false);                   // 10.77.10.21 static
+    const DeviceRecord moved = applianceWith(false, "10.77.10.22");  // what the save asks
+    const DeviceRecord onDhcp = applianceWith(true, "10.77.33.7");   // took DHCP, got an address
+    DeviceRecord other = applianceWith(false, "10.77.10.22");        // another box at the new address
+    other[record_field::Mac + 5] = 0x99;
+    DeviceRecord otherDns = moved;  // the address but not the DNS
+    std::memcpy(otherDns.data() + record_field::Dns, "10.77.0.9", 9);
+    const ExchangeRequest toStatic =
+        ops::SetNetwork(box, {false, "10.77.10.22", "255.255.0.0", "10.77.0.1", "10.77.0.1"}).request;
+    const ExchangeRequest toDhcp = ops::SetNetwork(box, {true, "", "", "", ""}).request;
+    struct Case {
+        const char* what;
+        const ExchangeRequest& save;
+        std::vector<DeviceRecord> lan;
+        ops::ReadBack outcome;
+        const char* ip;
+    } cases[] = {
+        {"listed with the new address", toStatic, {other, moved}, ops::ReadBack::Applied, "10.77.10.22"},
+        {"listed with its old address", toStatic, {box}, ops::ReadBack::NotApplied, "10.77.10.21"},
+        {"the new address, another DNS", toStatic, {otherDns}, ops::ReadBack::NotApplied, "10.77.10.22"},
+        {"only another box at the new address", toStatic, {other}, ops::ReadBack::NotSeen, ""},
+        {"nobody listed", toStatic, {}, ops::ReadBack::NotSeen, ""},
+        {"DHCP taken, at the address it was given", toDhcp, {onDhcp}, ops::ReadBack::Applied, "10.77.33.7"},
+        {"DHCP asked, still static", toDhcp, {box}, ops::ReadBack::NotApplied, "10.77.10.21"},
+    };
+    for (const Case& c : cases) {
+        const ops::SaveReadBack r = ops::ReadBackSave(c.lan, c.save);
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_EQ(r.ip, c.ip) << c.what;
+    }
+}
+
 TEST(Ops, IdentityModeAndWifiRefusals) {
     const DeviceRecord kvm = applianceWith(true);
     EXPECT_EQ(ops::WriteSnMac(kvm, "00-11-22-33-44-55", "123456789012").refusal, "MAC格式有误！");
@@ -131,9 +166,21 @@ TEST(Ops, IdentityModeAndWifiRefusals) {
         {"an open network needs none", {&open, "", "", 0}, ""},
         {"a typed name with a password is secured", {nullptr, "hidden", "short", 5}, ops::kWifiPasswordShort},
         {"a typed open name", {nullptr, "hidden", "", 0}, ""},
+        {"a typed name of the field's 25 bytes", {nullptr, std::string(25, 'n'), "", 0}, ""},
+        {"a typed name of 26 bytes", {nullptr, std::string(26, 'n'), "", 0}, ops::kWifiSsidLong},
+        {"nine Chinese characters: 27 bytes, a cut would end mid-character",
+         {nullptr, "办公室无线网络八字", "", 0},
+         ops::kWifiSsidLong},
+        {"eight Chinese characters and a letter: 25 bytes", {nullptr, "办公室无线网络八x", "", 0}, ""},
+        {"eight Chinese characters and two letters: 26 bytes",
+         {nullptr, "办公室无线网络八xy", "", 0},
+         ops::kWifiSsidLong},
     };
     for (const WifiCase& w : wifi)
         EXPECT_EQ(ops::SetWifi(kvm, w.input).refusal, *w.refusal ? texts::tr(w.refusal) : "") << w.name;
+    // A name that fits goes whole, never cut.
+    const ops::Plan whole = ops::SetWifi(kvm, {nullptr, "办公室无线网络八x", "", 0});
+    EXPECT_EQ(whole.request.datagram.textAt(13, kWifiSsidField), "办公室无线网络八x");
 }
 
 TEST(Ops, ReadersTellAnswersRefusalsAndSilenceApart) {

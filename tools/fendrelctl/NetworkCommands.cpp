@@ -49,7 +49,24 @@ int cmdSetNetwork(const CommonOptions& o, const WiredOptions& w) {
     const ExchangeResult set = exchange(plan.request);
     const ops::SetOutcome saved = ops::ReadSetNetwork(set);
     if (notSent(set)) return kExitUsage;
-    if (saved == ops::SetOutcome::NoAnswer) return printNoAnswer(o);
+    if (saved == ops::SetOutcome::NoAnswer) {
+        // No answer says nothing of the appliance: a discovery tells whether it took.
+        const ExchangeResult found = exchange(ops::Discover());
+        if (notSent(found)) return kExitUsage;
+        const ops::SaveReadBack back = ops::ReadBackSave(ops::ReadDiscovery(found).devices, plan.request);
+        if (back.outcome == ops::ReadBack::NotSeen) return printNoAnswer(o);
+        const bool applied = back.outcome == ops::ReadBack::Applied;
+        if (o.json) {
+            Json::Value v;
+            v["result"] = applied ? "applied" : "not-applied";
+            v["ip"] = back.ip;
+            printJson(v);
+        } else {
+            std::cout << (applied ? texts::format("save_applied", {{"ip", back.ip}}) : texts::tr("save_not_applied"))
+                      << "\n";
+        }
+        return applied ? kExitDone : kExitRefused;
+    }
     if (saved != ops::SetOutcome::Accepted) {
         printOutcome(o, "failed", texts::tr("save_failed"));
         return kExitRefused;

@@ -228,6 +228,12 @@ void readBehaviour(const ObjectReader& r, Behaviour& b) {
             static_cast<std::size_t>(r.checkedInteger(v, path, kDatagramSize + 1, kDatagramSize + 1, kMaxDatagram));
     });
     b.restartPolls = static_cast<int>(r.integer("restart_polls", 0, 0, 1000));
+    const auto& lost = r.raw("lost_reply");
+    if (lost.isArray()) {
+        for (const auto& c : lost) b.lostReplies.insert(static_cast<int>(r.checkedInteger(c, "lost_reply", 0, 0, 255)));
+    } else if (!lost.isNull()) {
+        r.fail("lost_reply", "expected a list of command codes");
+    }
     b.ignoreSnMac = r.boolean("ignore_sn_mac", false);
     b.applyAfterRestart = r.boolean("apply_after_restart", false);
     b.vanishAfterRestart = r.boolean("vanish_after_restart", false);
@@ -435,6 +441,7 @@ Appliance readAppliance(const ObjectReader& r) {
                  "status",
                  "restart_polls",
                  "ignore_sn_mac",
+                 "lost_reply",
                  "apply_after_restart",
                  "vanish_after_restart",
                  "restart",

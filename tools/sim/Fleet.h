@@ -72,6 +72,7 @@ struct NetworkTestResult {
 struct Behaviour {
     bool silent = false;           // never answers
     std::set<int> silentCommands;  // answers all but these
+    std::set<int> lostReplies;     // carried out, but their replies never arrive
     double delayMs = 0;            // reply delay, all commands
     std::map<int, double> delayByCommand;
     std::map<int, std::uint8_t> status;   // overrides reply byte 7

@@ -330,6 +330,8 @@ RequestOutcome handleRequest(Fleet& fleet, std::span<const std::uint8_t> request
         }
         auto bytes = answer(a, q);
         if (!bytes) continue;
+        // Carried out as answered, but the reply is lost on the way.
+        if (a.behaviour.lostReplies.contains(out.command)) continue;
         // The other replies took their status override while being built.
         if (out.command == CmdDiscover || out.command == CmdDiagnose)
             (*bytes)[kStatus] = statusFor(a, out.command, (*bytes)[kStatus]);

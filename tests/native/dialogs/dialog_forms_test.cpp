@@ -475,15 +475,18 @@ TEST(WifiForm, ApplyRequestAndRefusals) {
     EXPECT_EQ(a.request.datagram[38], 0);
     EXPECT_EQ(text(a.request.datagram, 40, 20), std::string(20, '\0'));
 
-    // A typed name: cut to 25 bytes, BSSID zero, open without a password.
+    // A typed name over the field's 25 bytes is refused, never cut; one of 25
+    // goes whole, BSSID zero, open without a password.
     fendrel::WifiInput typed;
     typed.typed = true;
     typed.typedSsid = "\xE5\x8A\x9E\xE5\x85\xAC\xE5\xAE\xA4-WiFi-2.4G-0123456789";  // 30 bytes
     ASSERT_EQ(typed.typedSsid.size(), 30u);
+    EXPECT_EQ(fendrel::BuildWifiApply(device, typed).refusal, fendrel::Tr(::ops::kWifiSsidLong));
+    typed.typedSsid.resize(25);
     a = fendrel::BuildWifiApply(device, typed);
     ASSERT_TRUE(a.refusal.empty());
     EXPECT_EQ(text(a.request.datagram, 7, 6), std::string(6, '\0'));
-    EXPECT_EQ(text(a.request.datagram, 13, 25), typed.typedSsid.substr(0, 25));
+    EXPECT_EQ(text(a.request.datagram, 13, 25), typed.typedSsid);
     EXPECT_EQ(a.request.datagram[38], 0);
     EXPECT_EQ(a.request.datagram[39], 0);
     // ... secured with a password, which is then checked.

@@ -408,6 +408,31 @@ TEST(FleetTruncate, ADefaultLengthForEveryReplyWithoutOneOfItsOwn) {
     }
 }
 
+// A lost reply: the command is carried out, its reply never goes; the
+// other commands answer as usual.
+TEST(FleetLostReply, TheSaveTakesButItsReplyNeverGoes) {
+    Json::Value doc;
+    std::string errors;
+    std::istringstream in(R"([{"type":"DdnsStick", "mac":"02:00:00:00:00:06", "ip":"10.77.10.6", "lost_reply":[3]}])");
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, &errors)) << errors;
+    auto fleet = parseFleet(doc, errors);
+    ASSERT_TRUE(fleet) << errors;
+    const Mac stick{2, 0, 0, 0, 0, 6};
+    Datagram save = request(CmdSetNetwork, stick);
+    putText(save, 8, "10.77.10.60");
+    putText(save, 28, "255.255.0.0");
+    EXPECT_TRUE(handleRequest(*fleet, save).replies.empty());
+    const auto listed = handleRequest(*fleet, request(CmdDiscover, kEveryone));
+    ASSERT_EQ(listed.replies.size(), 1u);
+    EXPECT_EQ(textAt(listed.replies[0].bytes, 75), "10.77.10.60");
+    EXPECT_EQ(handleRequest(*fleet, request(CmdRestartNetwork, stick)).replies.size(), 1u);
+
+    std::istringstream bad(R"([{"type":"DdnsStick", "mac":"02:00:00:00:00:06", "lost_reply":3}])");
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), bad, &doc, &errors)) << errors;
+    EXPECT_FALSE(parseFleet(doc, errors));
+    EXPECT_NE(errors.find("lost_reply"), std::string::npos) << errors;
+}
+
 TEST(FleetRestart, SilentForItsRoundsThenBackWithTheNewAddress) {
     Json::Value doc;
     std::string errors;
