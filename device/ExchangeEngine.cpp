@@ -108,10 +108,12 @@ void CExchangeEngine::Cancel(RequestId id) {
 
 void CExchangeEngine::CancelFor(IExchangeReceiver* receiver) {
     std::lock_guard<std::mutex> guard(lock_);
-    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [receiver](const Entry& e) { return e.receiver == receiver; }),
-                 queue_.end());
-    held_.erase(std::remove_if(held_.begin(), held_.end(), [receiver](const Held& h) { return h.receiver == receiver; }),
-                held_.end());
+    queue_.erase(
+        std::remove_if(queue_.begin(), queue_.end(), [receiver](const Entry& e) { return e.receiver == receiver; }),
+        queue_.end());
+    held_.erase(
+        std::remove_if(held_.begin(), held_.end(), [receiver](const Held& h) { return h.receiver == receiver; }),
+        held_.end());
     if (running_ != 0 && runningReceiver_ == receiver) {
         runningCancelled_ = true;
         abort_.store(true);
@@ -192,8 +194,10 @@ void CExchangeEngine::Work() {
 ExchangeResult CExchangeEngine::Exchange(const Entry& entry) {
     const ExchangeRequest& r = entry.request;
     const int slots = std::max(1, r.maxReplies);
-    std::vector<std::uint8_t> area(static_cast<std::size_t>(slots) * kDatagramSize, 0);
-    const TransportResult sent = transport_(local_, r.datagram.data(), r.timeoutMs, slots, area.data(), abort_);
+    const std::size_t bytes = static_cast<std::size_t>(slots) * kDatagramSize;
+    if (area_.size() < bytes) area_.resize(bytes);
+    std::fill(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(bytes), std::uint8_t{0});
+    const TransportResult sent = transport_(local_, r.datagram.data(), r.timeoutMs, slots, area_.data(), abort_);
 
     ExchangeResult result;
     result.id = entry.id;
@@ -204,8 +208,8 @@ ExchangeResult CExchangeEngine::Exchange(const Entry& entry) {
         return result;
     }
     result.count = std::min(sent.count, slots);
-    area.resize(static_cast<std::size_t>(result.count) * kDatagramSize);
-    result.replies = std::move(area);
+    result.beyond = sent.beyond + (sent.count - result.count);
+    result.replies.assign(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(result.count) * kDatagramSize);
     // A reply whose length the wire did not say arrived empty.
     result.lengths = sent.lengths;
     result.lengths.resize(static_cast<std::size_t>(result.count), 0);
@@ -237,7 +241,9 @@ CExchangeEngine& exchangeEngineFor(const std::string& localAddress) {
 
 CExchangeClient::CExchangeClient(std::function<void(RequestId)> notify) : notify_(std::move(notify)) {}
 
-CExchangeClient::~CExchangeClient() { CancelAll(); }
+CExchangeClient::~CExchangeClient() {
+    CancelAll();
+}
 
 void CExchangeClient::SetNotify(std::function<void(RequestId)> notify) {
     std::lock_guard<std::mutex> guard(lock_);
@@ -273,7 +279,8 @@ void CExchangeClient::OnExchangeDone(ExchangeResult&& result) {
 
 bool CExchangeClient::Take(RequestId id, ExchangeResult& result) {
     std::lock_guard<std::mutex> guard(lock_);
-    const auto it = std::find_if(arrived_.begin(), arrived_.end(), [id](const ExchangeResult& r) { return r.id == id; });
+    const auto it =
+        std::find_if(arrived_.begin(), arrived_.end(), [id](const ExchangeResult& r) { return r.id == id; });
     if (it == arrived_.end()) return false;
     result = std::move(*it);
     arrived_.erase(it);
@@ -295,8 +302,9 @@ void CExchangeClient::Cancel(RequestId id) {
     std::lock_guard<std::mutex> guard(lock_);
     asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [id](const auto& a) { return a.first == id; }),
                  asked_.end());
-    arrived_.erase(std::remove_if(arrived_.begin(), arrived_.end(), [id](const ExchangeResult& r) { return r.id == id; }),
-                   arrived_.end());
+    arrived_.erase(
+        std::remove_if(arrived_.begin(), arrived_.end(), [id](const ExchangeResult& r) { return r.id == id; }),
+        arrived_.end());
 }
 
 void CExchangeClient::CancelAll() {
