@@ -108,12 +108,10 @@ void CExchangeEngine::Cancel(RequestId id) {
 
 void CExchangeEngine::CancelFor(IExchangeReceiver* receiver) {
     std::lock_guard<std::mutex> guard(lock_);
-    queue_.erase(
-        std::remove_if(queue_.begin(), queue_.end(), [receiver](const Entry& e) { return e.receiver == receiver; }),
-        queue_.end());
-    held_.erase(
-        std::remove_if(held_.begin(), held_.end(), [receiver](const Held& h) { return h.receiver == receiver; }),
-        held_.end());
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [receiver](const Entry& e) { return e.receiver == receiver; }),
+                 queue_.end());
+    held_.erase(std::remove_if(held_.begin(), held_.end(), [receiver](const Held& h) { return h.receiver == receiver; }),
+                held_.end());
     if (running_ != 0 && runningReceiver_ == receiver) {
         runningCancelled_ = true;
         abort_.store(true);
@@ -241,9 +239,7 @@ CExchangeEngine& exchangeEngineFor(const std::string& localAddress) {
 
 CExchangeClient::CExchangeClient(std::function<void(RequestId)> notify) : notify_(std::move(notify)) {}
 
-CExchangeClient::~CExchangeClient() {
-    CancelAll();
-}
+CExchangeClient::~CExchangeClient() { CancelAll(); }
 
 void CExchangeClient::SetNotify(std::function<void(RequestId)> notify) {
     std::lock_guard<std::mutex> guard(lock_);
@@ -279,8 +275,7 @@ void CExchangeClient::OnExchangeDone(ExchangeResult&& result) {
 
 bool CExchangeClient::Take(RequestId id, ExchangeResult& result) {
     std::lock_guard<std::mutex> guard(lock_);
-    const auto it =
-        std::find_if(arrived_.begin(), arrived_.end(), [id](const ExchangeResult& r) { return r.id == id; });
+    const auto it = std::find_if(arrived_.begin(), arrived_.end(), [id](const ExchangeResult& r) { return r.id == id; });
     if (it == arrived_.end()) return false;
     result = std::move(*it);
     arrived_.erase(it);
@@ -302,9 +297,8 @@ void CExchangeClient::Cancel(RequestId id) {
     std::lock_guard<std::mutex> guard(lock_);
     asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [id](const auto& a) { return a.first == id; }),
                  asked_.end());
-    arrived_.erase(
-        std::remove_if(arrived_.begin(), arrived_.end(), [id](const ExchangeResult& r) { return r.id == id; }),
-        arrived_.end());
+    arrived_.erase(std::remove_if(arrived_.begin(), arrived_.end(), [id](const ExchangeResult& r) { return r.id == id; }),
+                   arrived_.end());
 }
 
 void CExchangeClient::CancelAll() {

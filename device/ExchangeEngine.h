@@ -32,13 +32,12 @@ using RequestId = std::uint64_t;
 // What goes on the wire, and how it is waited for.
 struct ExchangeRequest {
     DeviceRecord datagram{};
-    int timeoutMs = 2000;  // silence that ends the exchange
+    int timeoutMs = 2000;    // silence that ends the exchange
     int maxReplies = 1;
-    std::uint32_t waitBeforeMs = 0;  // a pause before the request is sent (restart polls)
-    std::uint32_t reportAfterMs =
-        0;                       // an answer is reported this much later (a reset's reboot); the port is free meanwhile
-    bool statusReply = false;    // reply byte 7 is a status: non-zero is a refusal
-    std::size_t replyBytes = 0;  // what the reader reads: a shorter reply is no answer
+    std::uint32_t waitBeforeMs = 0;   // a pause before the request is sent (restart polls)
+    std::uint32_t reportAfterMs = 0;  // an answer is reported this much later (a reset's reboot); the port is free meanwhile
+    bool statusReply = false;         // reply byte 7 is a status: non-zero is a refusal
+    std::size_t replyBytes = 0;       // what the reader reads: a shorter reply is no answer
     // The datagram carries a secret (a WiFi password). Each copy of such a
     // request zeroes its datagram when it is destroyed or moved from, and the
     // engine zeroes its own copy once the exchange has run or was cancelled.
@@ -96,9 +95,9 @@ public:
 };
 
 // The wire under an engine: udpTransport, or a fake in tests.
-using ExchangeTransport =
-    std::function<TransportResult(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
-                                  int maxReplies, std::uint8_t* replyArea, const std::atomic<bool>& abort)>;
+using ExchangeTransport = std::function<TransportResult(const std::string& localAddress, const std::uint8_t* request,
+                                                        int timeoutMs, int maxReplies, std::uint8_t* replyArea,
+                                                        const std::atomic<bool>& abort)>;
 
 class CExchangeEngine {
 public:

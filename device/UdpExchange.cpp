@@ -34,9 +34,7 @@ TransportResult fail(const char* message, std::string failure, bool portInUse = 
 
 }  // namespace
 
-void setExchangeMessageSink(ExchangeMessageSink sink) {
-    g_sink.store(sink ? sink : printToStdout);
-}
+void setExchangeMessageSink(ExchangeMessageSink sink) { g_sink.store(sink ? sink : printToStdout); }
 
 namespace {
 
@@ -92,10 +90,8 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
     socket.growReceiveBuffer(kReceiveBufferBytes);
     if (!socket.bind(localAddress.c_str(), kLocalPort)) {
         if (socket.addressInUse())
-            return fail(
-                "Error: bind\n",
-                "UDP port " + std::to_string(kLocalPort) + " on " + localAddress + " is in use by another program",
-                true);
+            return fail("Error: bind\n", "UDP port " + std::to_string(kLocalPort) + " on " + localAddress +
+                                             " is in use by another program", true);
         return fail("Error: bind\n", "cannot bind " + where);
     }
     if (!socket.enableBroadcast()) return fail("Error: setsockopt SO_BROADCAST\n", "broadcast refused on " + where);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr std::uint16_t kLocalPort = 6063;      // bound on the chosen adapter
+inline constexpr std::uint16_t kLocalPort = 6063;     // bound on the chosen adapter
 inline constexpr std::uint16_t kAppliancePort = 6064;  // where requests are broadcast
 // A discovery lists this many replies at most (the reply area is allocated
 // once per adapter, 5.4 MB); what arrives beyond is counted, not kept.
