@@ -40,6 +40,12 @@ std::string DrawJson(const CQuorUIBase& control) {
     return out;
 }
 
+// The tooltip the control shows, when it has one.
+std::string TipJson(const CQuorUIBase& control) {
+    const std::wstring tip = control.GetToolTip();
+    return tip.empty() ? std::string() : ", \"tip\": " + JsonQuote(tip);
+}
+
 void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible, int depth, std::string& out) {
     for (const auto& child : control.Children()) {
         const bool visible = parentVisible && child->IsVisible();
@@ -51,7 +57,7 @@ void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible
                ", \"enabled\": " + (child->IsEnabled() ? "true" : "false") +
                ", \"checked\": " + ((child->GetState() & StateChecked) ? "true" : "false") +
                ", \"text\": " + JsonQuote(DumpedText(*child)) + ", \"depth\": " + std::to_string(depth) +
-               DrawJson(*child) + "}";
+               DrawJson(*child) + TipJson(*child) + "}";
         DumpControls(*child, origin, visible, depth + 1, out);
     }
 }

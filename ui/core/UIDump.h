@@ -14,7 +14,7 @@
 // it and all its ancestors are. A control with named image attributes (the
 // pictures the program sets, such as a WiFi network's icon) also has
 // "images": {"name": "picture", ...}, and one with text attributes has
-// "textcolor", the colour of its first.
+// "textcolor", the colour of its first; one with a tooltip has "tip".
 #pragma once
 
 #include <string>
