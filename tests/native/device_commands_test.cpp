@@ -107,7 +107,7 @@ TEST(CommandRequests, DiscoveryAndDhcpRequest) {
     for (std::size_t i = 1; i <= 6; ++i) EXPECT_EQ(FakeLan::request[i], 0xFF);
     for (std::size_t i = 7; i < kDatagramSize; ++i) ASSERT_EQ(FakeLan::request[i], 0);
     EXPECT_EQ(FakeLan::timeoutMs, 2000);
-    EXPECT_EQ(FakeLan::maxReplies, 100);
+    EXPECT_EQ(FakeLan::maxReplies, 4096);         // kMaxDiscoveryReplies: listed until the silence
     for (std::uint8_t b : area) ASSERT_EQ(b, 0);  // the caller's area is zeroed
 
     // A DHCP request sends its flag and nothing else of the payload.
