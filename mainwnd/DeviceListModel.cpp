@@ -157,7 +157,7 @@ MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<FoundAppl
         a->isNew = false;
         const auto gone =
             std::find_first_of(a->adapters.begin(), a->adapters.end(), goneAdapters.begin(), goneAdapters.end());
-        if (gone != a->adapters.end()) a->goneAdapter = *gone;
+        a->goneAdapter = gone != a->adapters.end() ? *gone : std::string();
         if (!freshLan && a->missed < kMissesBeforeRemoval) report.changed.push_back(a);
     }
     std::erase_if(listed, [&](const std::unique_ptr<ListedAppliance>& a) {

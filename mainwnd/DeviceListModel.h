@@ -64,7 +64,8 @@ MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<DeviceRec
 // The same for a discovery through several adapters: each appliance keeps
 // the adapters it answered through (a change of them changes it). One that
 // did not answer and had answered through an adapter of `goneAdapters`
-// (adapters there before, gone now) says which in `goneAdapter`.
+// (adapters there before, gone now) says which in `goneAdapter`, for as
+// long as that adapter is gone.
 MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<FoundAppliance>& found, std::int64_t now,
                            bool freshLan, const std::vector<std::string>& goneAdapters = {});
 

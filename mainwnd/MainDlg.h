@@ -187,7 +187,7 @@ private:
     std::string discoveryView_;      // the view the running discovery is for
     std::string listedView_;         // the view of the listed appliances ("*": all); empty before the first list
     std::vector<std::string> listedAdapters_;  // the adapters the last listing went out through
-    std::vector<std::string> goneAdapters_;    // of those, gone at the running discovery's look-up
+    std::vector<std::string> goneAdapters_;    // adapters listed through before, gone at the last look-up
     std::vector<AdapterInfo> adapters_;        // the last look-up's
     int unlisted_ = 0;                         // replies past the bound in the last listing
     bool startupAdapters_ = true;    // the first adapter list is the start-up's; later ones are checks

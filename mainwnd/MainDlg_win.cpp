@@ -508,14 +508,17 @@ void CMainDlg::OnAdaptersChecked(const std::vector<AdapterInfo>& adapters) {
         if (!present(view_)) gone = view_;
         goneAdapters_.clear();
     } else {
-        // Every adapter: those of the last listing that went away. When
-        // none is left, the list cannot ask at all.
+        // Every adapter: those listed through before that are gone, until
+        // they come back. When none is left, the list cannot ask at all.
+        std::vector<std::string> before = goneAdapters_;
+        before.insert(before.end(), listedAdapters_.begin(), listedAdapters_.end());
         goneAdapters_.clear();
-        for (const std::string& a : listedAdapters_) {
-            if (!present(a)) goneAdapters_.push_back(a);
+        for (const std::string& a : before) {
+            if (present(a) || std::find(goneAdapters_.begin(), goneAdapters_.end(), a) != goneAdapters_.end()) continue;
+            goneAdapters_.push_back(a);
+            if (std::find(listedAdapters_.begin(), listedAdapters_.end(), a) != listedAdapters_.end())
+                theLogger.Print(LogLevel::Warning, "the adapter %s is gone", a.c_str());
         }
-        for (const std::string& a : goneAdapters_)
-            theLogger.Print(LogLevel::Warning, "the adapter %s is gone", a.c_str());
         if (adapters.empty() && !goneAdapters_.empty()) gone = goneAdapters_.front();
     }
     if (gone == goneAddress_) return;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "device/DeviceJobs.h"
-#include "device/LocalAddress.h"
 #include "mainwnd/MainDlgRows.h"
 #include "mainwnd/NicThread.h"
 #include "mainwnd/PopupPlacement.h"

@@ -280,6 +280,13 @@ TEST(Adapters, MergedByTheDuplicateRuleAndAGoneAdapterNamedOnItsRowsOnly) {
     MergeDiscovery(back, found, 120, false);
     EXPECT_EQ(back[5]->goneAdapter, "");
     EXPECT_TRUE(back[5]->Answering());
+    // The adapter back and the appliance still silent: no longer the adapter's doing.
+    ListedAppliances silent;
+    MergeDiscovery(silent, found, 100, true);
+    MergeDiscovery(silent, again, 110, false, {"10.79.0.1"});
+    MergeDiscovery(silent, again, 120, false);
+    EXPECT_EQ(silent[5]->goneAdapter, "");
+    EXPECT_FALSE(silent[5]->Answering());
 }
 
 TEST(Adapters, SortedByNameThenAddressAndFilteredByEither) {
