@@ -273,20 +273,17 @@ TEST(Adapters, MergedByTheDuplicateRuleAndAGoneAdapterNamedOnItsRowsOnly) {
     MergeDiscovery(listed, again, 120, false, {"10.79.0.1"});
     MergeDiscovery(listed, again, 130, false, {"10.79.0.1"});
     EXPECT_EQ(listed.size(), 5u);
-    // Back on its adapter, it answers and the reason goes.
-    ListedAppliances back;
-    MergeDiscovery(back, found, 100, true);
-    MergeDiscovery(back, again, 110, false, {"10.79.0.1"});
-    MergeDiscovery(back, found, 120, false);
-    EXPECT_EQ(back[5]->goneAdapter, "");
-    EXPECT_TRUE(back[5]->Answering());
-    // The adapter back and the appliance still silent: no longer the adapter's doing.
-    ListedAppliances silent;
-    MergeDiscovery(silent, found, 100, true);
-    MergeDiscovery(silent, again, 110, false, {"10.79.0.1"});
-    MergeDiscovery(silent, again, 120, false);
-    EXPECT_EQ(silent[5]->goneAdapter, "");
-    EXPECT_FALSE(silent[5]->Answering());
+    // The adapter back: the reason goes, whether its appliance answers there
+    // again or stays silent (no longer the adapter's doing).
+    for (const bool answers : {true, false}) {
+        ListedAppliances back;
+        MergeDiscovery(back, found, 100, true);
+        MergeDiscovery(back, again, 110, false, {"10.79.0.1"});
+        EXPECT_EQ(back[5]->goneAdapter, "10.79.0.1");
+        MergeDiscovery(back, answers ? found : again, 120, false);
+        EXPECT_EQ(back[5]->goneAdapter, "") << answers;
+        EXPECT_EQ(back[5]->Answering(), answers);
+    }
 }
 
 TEST(Adapters, SortedByNameThenAddressAndFilteredByEither) {
