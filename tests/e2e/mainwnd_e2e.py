@@ -40,6 +40,8 @@ adapters: three adapters, a LAN behind each (tests/fleets/lan1-3.json, one
           when the list comes. With the automatic refresh on, the third
           adapter's address deleted greys that LAN's row only, its tooltip
           naming the adapter. config.ini MASK=0x0: the log file stays empty.
+          The second adapter chosen and the window closed, state.ini keeps
+          it, and the next start discovers through it only.
 """
 import os
 import socket
@@ -688,8 +690,30 @@ def test_adapters():
         adapter_removed(app)
         lines = [] if SLOWMSG else log_lines()
         check(lines == [], f"MASK=0x0 writes nothing: {lines if lines is None else lines[:3]}")
+        remembered_view(app)
     finally:
         app.stop()
+
+
+def remembered_view(app):
+    """The second adapter chosen and the window closed: state.ini keeps the
+    choice, and the next start discovers through that adapter only."""
+    d = app.wait_for(lambda d: app.control(MAIN, "lan_found", d)["enabled"], what="an idle list")
+    app.click(app.control(MAIN, "nic", d))
+    d = app.wait_for(lambda d: len(shown(app, "nic_name", d, NIC)) == 4, what="the popup's four rows")
+    app.click(shown(app, "nic_btn", d, NIC)[2])
+    app.wait_for(lambda d: listed(app, 2)(d), timeout=20, what="the second adapter's appliances")
+    check(close(app) == 2, "closed by its close button")
+    view = user_state().get("MAIN", {}).get("ADAPTER")
+    check(view == ADDR[1], f"state.ini keeps the view: {view!r}")
+    before = [len(discoveries(k)) for k in (1, 2, 3)]
+    again = Fendrel(app.exe, artifacts, "adapters-again").start()
+    try:
+        again.wait_for(lambda d: listed(again, 2)(d), timeout=30, what="the remembered view's appliances")
+        sent = [len(discoveries(k)) - before[k - 1] for k in (1, 2, 3)]
+        check(sent == [0, 1, 0], f"the next start discovers through the second adapter only: {sent}")
+    finally:
+        again.stop()
 
 
 {"lan": test_lan, "empty": test_empty, "adapters": test_adapters}[mode]()
