@@ -2,24 +2,31 @@
 // how long the exchange takes, and how much CPU it spends. Runs on a
 // simulated LAN (scripts/bench).
 //
-//     discovery-bench [ROUNDS] [all]
+//     discovery-bench [ROUNDS] [one|all|engine] [EXPECTED]
 //
 // With "all", every round discovers through each of the harness's adapters
 // (FENDREL_HOST_ADDR, ..._ADDR2, ..._ADDR3) at the same time, one thread
-// each, as `fendrelctl discover --all-adapters` does; the wall time is the
-// whole round's and the CPU time the process's.
+// each; with "engine", through each adapter's exchange engine at once and
+// merged by the duplicate rule, as Fendrel.exe's window and `fendrelctl
+// discover --all-adapters` do. The wall time is the whole round's and the
+// CPU time the process's. EXPECTED (100) is how many replies each adapter's
+// fleet sends: fewer in a round is a lost reply.
 #include "device/DeviceCommands.h"
 #include "device/UdpExchange.h"
+#include "device/DevicePresentation.h"
+#include "device/ExchangeEngine.h"
 #include "device/ops/Operations.h"
 #include "tests/support/NetnsGuard.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +46,39 @@ int discover(const std::string& local, std::uint8_t* area) {
     return udpTransport(local, q.datagram.data(), q.timeoutMs, q.maxReplies, area, never).count;
 }
 
+void quiet(const char*) {}
+
+// One discovery on every adapter's engine at once; each adapter's reply
+// count, and the appliances merged.
+std::vector<int> discoverOnEngines(const std::vector<std::string>& locals, std::size_t& merged) {
+    std::mutex lock;
+    std::condition_variable arrived;
+    CExchangeClient client([&](RequestId) {
+        std::lock_guard<std::mutex> guard(lock);
+        arrived.notify_all();
+    });
+    std::vector<RequestId> ids;
+    for (const std::string& local : locals) ids.push_back(client.Submit(ops::Discover(), local));
+    std::vector<int> counts(locals.size(), -1);
+    std::vector<FoundAppliance> found;
+    std::size_t left = locals.size();
+    std::unique_lock<std::mutex> guard(lock);
+    arrived.wait_for(guard, std::chrono::seconds(30), [&] {
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            ExchangeResult result;
+            if (ids[k] == 0 || !client.Take(ids[k], result)) continue;
+            ids[k] = 0;
+            --left;
+            const ops::Discovery d = ops::ReadDiscovery(result);
+            counts[k] = d.ok ? d.replies : -1;
+            mergeAdapterReplies(found, d.devices, locals[k]);
+        }
+        return left == 0;
+    });
+    merged = found.size();
+    return counts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +87,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-    const bool all = argc > 2 && std::strcmp(argv[2], "all") == 0;
+    const bool engine = argc > 2 && std::strcmp(argv[2], "engine") == 0;
+    const bool all = engine || (argc > 2 && std::strcmp(argv[2], "all") == 0);
+    const int expected = argc > 3 ? std::atoi(argv[3]) : 100;
+    setExchangeMessageSink(quiet);
     std::vector<std::string> locals{testsupport::hostAddress()};
     if (all)
         for (const char* name : {"FENDREL_HOST_ADDR2", "FENDREL_HOST_ADDR3"})
@@ -63,7 +106,10 @@ int main(int argc, char** argv) {
         timespec cpu0{};
         clock_gettime(cpuClock, &cpu0);
         const auto t0 = std::chrono::steady_clock::now();
-        if (all) {
+        std::size_t merged = 0;
+        if (engine) {
+            counts = discoverOnEngines(locals, merged);
+        } else if (all) {
             std::vector<std::thread> threads;
             for (std::size_t k = 0; k < locals.size(); ++k)
                 threads.emplace_back([&, k] { counts[k] = discover(locals[k], areas[k].get()); });
@@ -77,9 +123,11 @@ int main(int argc, char** argv) {
         std::string replies;
         for (std::size_t k = 0; k < counts.size(); ++k) {
             replies += (k ? " + " : "") + std::to_string(counts[k]);
-            if (counts[k] < kMaxDiscoveryReplies) ++lost;
+            if (counts[k] < expected) ++lost;
         }
-        std::printf("round %d: %s replies, %.1f ms wall, %.2f ms CPU\n", i + 1, replies.c_str(), wallMs, cpuMs);
+        std::printf("round %d: %s replies, %.1f ms wall, %.2f ms CPU", i + 1, replies.c_str(), wallMs, cpuMs);
+        if (engine) std::printf(", %zu appliances merged", merged);
+        std::printf("\n");
     }
     return lost == 0 ? 0 : 1;
 }

@@ -226,15 +226,20 @@ bool MeasureMainList(gallery::GallerySkin& skin, int runs) {
         int mostPaints = 0;
     };
     const std::vector<DeviceRecord> first = Appliances(false), again = first, changed = Appliances(true);
+    // The same appliances as a discovery through three adapters at once hears them.
+    const char* const adapters[] = {"10.77.0.1", "10.78.0.1", "10.79.0.1"};
+    std::vector<FoundAppliance> onAdapters;
+    for (std::size_t i = 0; i < changed.size(); ++i) onAdapters.push_back({changed[i], {adapters[i % 3]}});
     std::vector<Step> steps = {
         {"sort 1,000 rows by IP (address order)", [](fendrel::CDeviceList& l) { l.SortBy(fendrel::SortKey::Ip); }},
         {"sort again: the other way round", [](fendrel::CDeviceList& l) { l.SortBy(fendrel::SortKey::Ip); }},
         {"filter \"00-03\" (a MAC fragment)", [](fendrel::CDeviceList& l) { l.SetFilter(L"00-03"); }},
         {"filter cleared (1,000 rows shown again)", [](fendrel::CDeviceList& l) { l.SetFilter(L""); }},
-        {"refresh: 1,000 known appliances, none changed",
-         [&](fendrel::CDeviceList& l) { l.Apply(again, 2, false); }},
+        {"refresh: 1,000 known appliances, none changed", [&](fendrel::CDeviceList& l) { l.Apply(again, 2, false); }},
         {"refresh: 1,000 known appliances, every one changed",
          [&](fendrel::CDeviceList& l) { l.Apply(changed, 3, false); }},
+        {"three adapters' discovery: each row names its adapter",
+         [&](fendrel::CDeviceList& l) { l.Apply(onAdapters, 4, false); }},
     };
     for (int r = 0; r < runs + 1; ++r) {
         HWND hwnd = skin.OpenWindow(L"106", 0, 0);
@@ -247,6 +252,7 @@ bool MeasureMainList(gallery::GallerySkin& skin, int runs) {
         }
         {
             fendrel::CDeviceList rows(*list);
+            rows.SetAdapterNames({{"10.77.0.1", "Ethernet"}, {"10.78.0.1", "USB Ethernet"}, {"10.79.0.1", "Wi-Fi"}});
             ShowWindow(hwnd, SW_SHOWNOACTIVATE);
             rows.Apply(first, 1, true);
             PumpPaints(hwnd);

@@ -1,6 +1,9 @@
 #include "device/DevicePresentation.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 #include "runtime/Texts.h"
 
 #include "runtime/Console.h"
@@ -109,11 +112,29 @@ bool IsDuplicate(const DeviceRecord& reply, const std::vector<DeviceRecord>& rec
 }
 
 std::vector<DeviceRecord> uniqueReplies(const std::uint8_t* area, int count) {
+    // Thousands of replies: the SNs seen are looked up, not searched.
     std::vector<DeviceRecord> records;
+    std::unordered_set<std::string> seen;
     for (int i = 0; i < count; ++i) {
-        const DeviceRecord reply =
-            DeviceRecord::fromBytes(area + static_cast<std::size_t>(i) * kDatagramSize, kDatagramSize);
-        if (!IsDuplicate(reply, records)) records.push_back(reply);
+        DeviceRecord reply = DeviceRecord::fromBytes(area + static_cast<std::size_t>(i) * kDatagramSize, kDatagramSize);
+        if (!reply.hasNoSn() && !seen.emplace(reply.sn()).second) continue;
+        records.push_back(std::move(reply));
     }
     return records;
+}
+
+void mergeAdapterReplies(std::vector<FoundAppliance>& found, const std::vector<DeviceRecord>& records,
+                         const std::string& adapter) {
+    std::unordered_map<std::string, std::size_t> bySn;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (!found[i].record.hasNoSn()) bySn.emplace(std::string(found[i].record.sn()), i);
+    for (const DeviceRecord& record : records) {
+        const auto same = record.hasNoSn() ? bySn.end() : bySn.find(std::string(record.sn()));
+        if (same == bySn.end()) {
+            found.push_back({record, {adapter}});
+            continue;
+        }
+        std::vector<std::string>& adapters = found[same->second].adapters;
+        if (std::find(adapters.begin(), adapters.end(), adapter) == adapters.end()) adapters.push_back(adapter);
+    }
 }

@@ -48,3 +48,17 @@ bool IsDuplicate(const DeviceRecord& reply, const std::vector<DeviceRecord>& rec
 
 // The replies of a discovery area, each appliance once, in arrival order.
 std::vector<DeviceRecord> uniqueReplies(const std::uint8_t* area, int count);
+
+// An appliance of a discovery through several adapters at once: its record
+// and the local addresses it answered through, in adapter order. The first
+// is the one its operations go out on (a dual-homed PC hears it twice).
+struct FoundAppliance {
+    DeviceRecord record;
+    std::vector<std::string> adapters;  // empty for a discovery through one chosen adapter
+};
+
+// Adds one adapter's appliances (each SN once, as a discovery reads them)
+// to `found` by the duplicate rule: one with the SN of a listed appliance
+// adds `adapter` to that one's adapters, the others are appended.
+void mergeAdapterReplies(std::vector<FoundAppliance>& found, const std::vector<DeviceRecord>& records,
+                         const std::string& adapter);

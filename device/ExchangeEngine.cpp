@@ -205,8 +205,10 @@ void CExchangeEngine::Work() {
 ExchangeResult CExchangeEngine::Exchange(const Entry& entry) {
     const ExchangeRequest& r = entry.request;
     const int slots = std::max(1, r.maxReplies);
-    std::vector<std::uint8_t> area(static_cast<std::size_t>(slots) * kDatagramSize, 0);
-    const TransportResult sent = transport_(local_, r.datagram.data(), r.timeoutMs, slots, area.data(), abort_);
+    const std::size_t bytes = static_cast<std::size_t>(slots) * kDatagramSize;
+    if (area_.size() < bytes) area_.resize(bytes);
+    std::fill(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(bytes), std::uint8_t{0});
+    const TransportResult sent = transport_(local_, r.datagram.data(), r.timeoutMs, slots, area_.data(), abort_);
 
     ExchangeResult result;
     result.id = entry.id;
@@ -217,8 +219,8 @@ ExchangeResult CExchangeEngine::Exchange(const Entry& entry) {
         return result;
     }
     result.count = std::min(sent.count, slots);
-    area.resize(static_cast<std::size_t>(result.count) * kDatagramSize);
-    result.replies = std::move(area);
+    result.beyond = sent.beyond + (sent.count - result.count);
+    result.replies.assign(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(result.count) * kDatagramSize);
     // A reply whose length the wire did not say arrived empty.
     result.lengths = sent.lengths;
     result.lengths.resize(static_cast<std::size_t>(result.count), 0);

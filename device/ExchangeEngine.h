@@ -68,6 +68,7 @@ struct ExchangeResult {
     std::vector<int> lengths;           // bytes that arrived of each reply
     std::string failure;                // SendFailed: why, for people
     bool portInUse = false;             // SendFailed because another program holds the port
+    int beyond = 0;                     // replies that arrived past the request's maxReplies (not kept)
 
     bool answered() const { return outcome == ExchangeOutcome::Answered || outcome == ExchangeOutcome::Refused; }
     // Reply i (a datagram), or null past the last.
@@ -144,6 +145,10 @@ private:
     IExchangeReceiver* runningReceiver_ = nullptr;
     bool runningCancelled_ = false;
     std::atomic<bool> abort_{false};
+    // The replies are received here (on the worker only): grown to the
+    // largest request's slots once and kept, so that a discovery of
+    // thousands of replies allocates nothing the next time.
+    std::vector<std::uint8_t> area_;
     bool stop_ = false;
     std::thread worker_;
 };

@@ -17,9 +17,10 @@ void printToStdout(const char* message) {
 
 std::atomic<ExchangeMessageSink> g_sink{printToStdout};
 
-// A hundred replies can arrive within a few milliseconds; the kernel must
-// hold them all until the loop reads them.
-constexpr int kReceiveBufferBytes = 1 << 20;
+// Hundreds of replies can arrive within a few milliseconds; the kernel must
+// hold them all until the loop reads them (a datagram takes some 2.3 KB of
+// the buffer's accounting: 8 MB hold the replies of over 3,000 appliances).
+constexpr int kReceiveBufferBytes = 1 << 23;
 // How often a wait looks at its abort flag.
 constexpr int kAbortSliceMs = 100;
 
@@ -105,7 +106,10 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
     result.lengths.reserve(static_cast<std::size_t>(std::max(maxReplies, 0)));
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int slice = -1;
-    while (result.count < maxReplies && !abort.load()) {
+    // Where the replies past the last slot are read, to be counted.
+    std::uint8_t spare[kDatagramSize];
+    const bool countBeyond = maxReplies > 1;
+    while ((result.count < maxReplies || countBeyond) && !abort.load()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         const int wanted = static_cast<int>(std::min<long long>(left, kAbortSliceMs));
@@ -114,7 +118,8 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
                 return fail("Error: setsockopt SO_RCVTIMEO\n", "the receive time-out could not be set on " + where);
             slice = wanted;
         }
-        std::uint8_t* slot = replyArea + static_cast<std::size_t>(result.count) * kDatagramSize;
+        const bool full = result.count >= maxReplies;
+        std::uint8_t* slot = full ? spare : replyArea + static_cast<std::size_t>(result.count) * kDatagramSize;
         const Clock::time_point asked = Clock::now();
         const long got = socket.receive(slot, kDatagramSize);
         // A port-unreachable report (anyone can forge one) is no reply and no silence.
@@ -132,8 +137,12 @@ TransportResult udpTransport(const std::string& localAddress, const std::uint8_t
             std::memset(slot, 0, kDatagramSize);
             continue;
         }
-        result.lengths.push_back(static_cast<int>(length));
-        ++result.count;
+        if (full) {
+            ++result.beyond;
+        } else {
+            result.lengths.push_back(static_cast<int>(length));
+            ++result.count;
+        }
         deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     }
     return result;

@@ -10,7 +10,9 @@
 
 inline constexpr std::uint16_t kLocalPort = 6063;     // bound on the chosen adapter
 inline constexpr std::uint16_t kAppliancePort = 6064;  // where requests are broadcast
-inline constexpr int kMaxDiscoveryReplies = 100;
+// A discovery lists this many replies at most (the reply area is allocated
+// once per adapter, 5.4 MB); what arrives beyond is counted, not kept.
+inline constexpr int kMaxDiscoveryReplies = 4096;
 
 // Receives the set-up failure messages ("Error: bind\n" and the like).
 // The default writes them to standard output.
@@ -23,6 +25,7 @@ struct TransportResult {
     std::vector<int> lengths;  // bytes received of each reply (a longer datagram counts as a slot's 1331)
     std::string failure;       // why it was not sent (for people)
     bool portInUse = false;    // the local port is held by another program
+    int beyond = 0;            // replies of a broadcast exchange that arrived past `maxReplies`
 };
 
 // Sends the 1331-byte `request` to 255.255.255.255:6064 from
@@ -32,7 +35,10 @@ struct TransportResult {
 // Setting `abort` ends the wait early (within about 100 ms) with what has
 // arrived. A datagram shorter than a slot leaves the rest of that slot
 // untouched; `lengths` says how much of each slot arrived. Replies that
-// answer another request (answersRequest, answersTarget) are dropped.
+// answer another request (answersRequest, answersTarget) are dropped. An
+// exchange of several replies (a discovery) listens on past `maxReplies`
+// until the silence and counts the replies it had no slot for in `beyond`;
+// one of a single reply ends at it.
 TransportResult udpTransport(const std::string& localAddress, const std::uint8_t* request, int timeoutMs,
                              int maxReplies, std::uint8_t* replyArea, const std::atomic<bool>& abort);
 

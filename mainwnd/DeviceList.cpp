@@ -36,6 +36,7 @@ SortKey SortKeyOfColumn(std::wstring_view columnName) {
     if (columnName == L"col_status") return SortKey::State;
     if (columnName == L"col_ip") return SortKey::Ip;
     if (columnName == L"col_mac") return SortKey::Mac;
+    if (columnName == L"col_adapter") return SortKey::Adapter;
     return SortKey::None;
 }
 
@@ -59,14 +60,51 @@ void CDeviceList::SetMissingTexts(std::wstring state, std::wstring lastSeenLead)
     lastSeenLead_ = std::move(lastSeenLead);
 }
 
+void CDeviceList::SetAdapterGoneText(std::wstring text) {
+    adapterGone_ = std::move(text);
+}
+
+void CDeviceList::SetAdapterNames(std::map<std::string, std::string> names) {
+    adapterNames_ = std::move(names);
+}
+
+void CDeviceList::NameAdapters(ListedAppliance& appliance) const {
+    std::string names;
+    for (const std::string& address : appliance.adapters) {
+        const auto it = adapterNames_.find(address);
+        if (!names.empty()) names += ", ";
+        names += it != adapterNames_.end() ? it->second : address;
+    }
+    appliance.adapterNames = names;
+}
+
 void CDeviceList::Fill(const ListedAppliance& appliance, const std::vector<QuorUI::CQuorUIBase*>& row) const {
     FillDeviceRow(appliance.record, row);
+    if (QuorUI::CQuorUIBase* cell = FindInRow(row, L"lv_adapter")) {
+        // The names; each adapter's name and address a line as the tooltip.
+        std::string tip;
+        for (const std::string& address : appliance.adapters) {
+            const auto it = adapterNames_.find(address);
+            if (!tip.empty()) tip += '\n';
+            if (it != adapterNames_.end()) tip.append(it->second).append("  ");
+            tip += address;
+        }
+        const std::wstring text = QuorUI::Utf8ToWide(appliance.adapterNames);
+        if (cell->GetText() != text) cell->SetText(text);
+        cell->SetToolTip(QuorUI::Utf8ToWide(tip));
+    }
     RowStanding standing;
     standing.answering = appliance.Answering();
     standing.isNew = appliance.isNew;
     if (!standing.answering) {
         standing.missingState = missingState_;
         standing.lastSeen = lastSeenLead_ + ClockText(appliance.lastSeen);
+        if (!appliance.goneAdapter.empty() && !adapterGone_.empty()) {
+            std::wstring reason = adapterGone_;
+            if (const std::size_t at = reason.find(L"{address}"); at != std::wstring::npos)
+                reason.replace(at, 9, QuorUI::Utf8ToWide(appliance.goneAdapter));
+            standing.lastSeen = reason + L"\n" + standing.lastSeen;
+        }
     }
     ShowRowStanding(standing, row);
 }
@@ -76,7 +114,18 @@ void CDeviceList::OnRowCreated(void* data, void*, std::vector<QuorUI::CQuorUIBas
 }
 
 void CDeviceList::Apply(const std::vector<DeviceRecord>& found, std::int64_t now, bool freshLan) {
-    const MergeReport report = MergeDiscovery(listed_, found, now, freshLan);
+    Show(MergeDiscovery(listed_, found, now, freshLan));
+}
+
+void CDeviceList::Apply(const std::vector<FoundAppliance>& found, std::int64_t now, bool freshLan,
+                        const std::vector<std::string>& goneAdapters) {
+    const MergeReport report = MergeDiscovery(listed_, found, now, freshLan, goneAdapters);
+    for (ListedAppliance* a : report.changed) NameAdapters(*a);
+    for (ListedAppliance* a : report.added) NameAdapters(*a);
+    Show(report);
+}
+
+void CDeviceList::Show(const MergeReport& report) {
     // Nothing changed: nothing to lay out or paint.
     if (report.changed.empty() && report.added.empty() && report.removed.empty()) return;
     // One layout and one paint for the whole discovery.
@@ -202,6 +251,13 @@ std::vector<DeviceRecord> CDeviceList::Records() const {
     records.reserve(listed_.size());
     for (const auto& a : listed_) records.push_back(a->record);
     return records;
+}
+
+std::vector<const ListedAppliance*> CDeviceList::Listed() const {
+    std::vector<const ListedAppliance*> all;
+    all.reserve(listed_.size());
+    for (const auto& a : listed_) all.push_back(a.get());
+    return all;
 }
 
 }  // namespace fendrel

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ public:
 
     // One discovery's appliances (each SN once, in arrival order).
     void Apply(const std::vector<DeviceRecord>& found, std::int64_t now, bool freshLan);
+    // A discovery through several adapters: each row names the adapters its
+    // appliance answered through; a row left unanswered by an adapter of
+    // `goneAdapters` says so in its tooltip.
+    void Apply(const std::vector<FoundAppliance>& found, std::int64_t now, bool freshLan,
+               const std::vector<std::string>& goneAdapters = {});
+    // The adapters' names by local address (UTF-8), for the adapter column;
+    // kept for the discoveries after.
+    void SetAdapterNames(std::map<std::string, std::string> names);
     // A discovery that failed: every row shows as not answering (MissAll).
     void ApplyFailure();
     // The row of the appliance shown at `shownMac` shows `record` (a written
@@ -64,10 +73,15 @@ public:
     const ListedAppliance* Current() const;
     // Every listed appliance's record, answering or not, in arrival order.
     std::vector<DeviceRecord> Records() const;
+    // Every listed appliance, in arrival order.
+    std::vector<const ListedAppliance*> Listed() const;
 
     // How a row says that its appliance did not answer: the state text, and
     // the tooltip before the time it last answered.
     void SetMissingTexts(std::wstring state, std::wstring lastSeenLead);
+    // The tooltip's first line for a row whose adapter went away; "{address}"
+    // is replaced by the adapter's address.
+    void SetAdapterGoneText(std::wstring text);
 
 private:
     void OnRowCreated(void* data, void* value, std::vector<QuorUI::CQuorUIBase*>& row);
@@ -75,6 +89,9 @@ private:
     void Fill(const ListedAppliance& appliance, const std::vector<QuorUI::CQuorUIBase*>& row) const;
     // Fills the rows of `changed` again, in one layout and paint.
     void Refill(const std::vector<ListedAppliance*>& changed);
+    // The appliance's adapter names from its addresses.
+    void NameAdapters(ListedAppliance& appliance) const;
+    void Show(const MergeReport& report);
     void Order();
     const ListedAppliance* RowAppliance(int row) const;
 
@@ -86,6 +103,8 @@ private:
     ApplianceFilter filter_;
     std::wstring missingState_;
     std::wstring lastSeenLead_;
+    std::wstring adapterGone_;
+    std::map<std::string, std::string> adapterNames_;
 };
 
 // The sort key of a column of the device list's header, by its name.

@@ -94,6 +94,12 @@ Ordered CompareBy(const ListedAppliance& a, const ListedAppliance& b, SortKey ke
         }
         case SortKey::Mac:
             return {Compare(MacNumber(a.record.shownMac()), MacNumber(b.record.shownMac()))};
+        case SortKey::Adapter: {
+            if (a.adapters.empty() || b.adapters.empty()) return {0, Compare(a.adapters.empty(), b.adapters.empty())};
+            // By name, then (adapters of one name) in address order.
+            return {Compare(std::make_tuple(a.adapterNames, AddressNumber(a.adapters.front()).value_or(0)),
+                            std::make_tuple(b.adapterNames, AddressNumber(b.adapters.front()).value_or(0)))};
+        }
     }
     return {};
 }
@@ -102,6 +108,14 @@ Ordered CompareBy(const ListedAppliance& a, const ListedAppliance& b, SortKey ke
 
 MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<DeviceRecord>& found, std::int64_t now,
                            bool freshLan) {
+    std::vector<FoundAppliance> appliances;
+    appliances.reserve(found.size());
+    for (const DeviceRecord& record : found) appliances.push_back({record, {}});
+    return MergeDiscovery(listed, appliances, now, freshLan);
+}
+
+MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<FoundAppliance>& found, std::int64_t now,
+                           bool freshLan, const std::vector<std::string>& goneAdapters) {
     MergeReport report;
     // The listed appliances by shown MAC, in list order; each is taken once.
     std::multimap<std::uint64_t, ListedAppliance*> byMac;
@@ -110,17 +124,21 @@ MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<DeviceRec
     for (const auto& a : listed) nextArrival = std::max(nextArrival, a->arrival + 1);
 
     std::vector<std::unique_ptr<ListedAppliance>> added;
-    for (const DeviceRecord& record : found) {
+    for (const FoundAppliance& f : found) {
+        const DeviceRecord& record = f.record;
         // The first listed one of that MAC that is still free.
         const auto it = byMac.lower_bound(MacNumber(record.shownMac()));
         if (it != byMac.end() && it->first == MacNumber(record.shownMac())) {
             ListedAppliance* a = it->second;
             byMac.erase(it);
-            const bool changed = a->record.bytes != record.bytes || a->missed != 0 || a->isNew;
+            const bool changed =
+                a->record.bytes != record.bytes || a->missed != 0 || a->isNew || a->adapters != f.adapters;
             a->record = record;
             a->lastSeen = now;
             a->missed = 0;
             a->isNew = false;
+            a->adapters = f.adapters;
+            a->goneAdapter.clear();
             if (changed) report.changed.push_back(a);
             continue;
         }
@@ -129,6 +147,7 @@ MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<DeviceRec
         a->lastSeen = now;
         a->isNew = !freshLan;
         a->arrival = nextArrival++;
+        a->adapters = f.adapters;
         report.added.push_back(a.get());
         added.push_back(std::move(a));
     }
@@ -136,6 +155,9 @@ MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<DeviceRec
     for (const auto& [mac, a] : byMac) {
         ++a->missed;
         a->isNew = false;
+        const auto gone =
+            std::find_first_of(a->adapters.begin(), a->adapters.end(), goneAdapters.begin(), goneAdapters.end());
+        a->goneAdapter = gone != a->adapters.end() ? *gone : std::string();
         if (!freshLan && a->missed < kMissesBeforeRemoval) report.changed.push_back(a);
     }
     std::erase_if(listed, [&](const std::unique_ptr<ListedAppliance>& a) {
@@ -196,9 +218,10 @@ bool ApplianceFilter::Matches(const ListedAppliance& appliance) const {
     const DeviceRecord& r = appliance.record;
     const auto contains = [this](std::string_view field) { return Folded(field).find(text_) != std::string::npos; };
     if (contains(deviceTypeName(r)) || contains(sys::systemTextToUtf8(r.sn())) || contains(ipText(r)) ||
-        contains(sys::systemTextToUtf8(r.version()))) {
+        contains(sys::systemTextToUtf8(r.version())) || contains(appliance.adapterNames)) {
         return true;
     }
+    if (std::any_of(appliance.adapters.begin(), appliance.adapters.end(), contains)) return true;
     if (macDigits_.empty()) return false;
     std::string mac = macText(r);
     std::erase(mac, '-');

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/DevicePresentation.h"
 #include "device/DeviceRecord.h"
 
 namespace fendrel {
@@ -29,6 +30,12 @@ struct ListedAppliance {
     int missed = 0;             // discoveries in a row it did not answer
     bool isNew = false;         // first answered in the latest discovery, not the LAN's first
     std::uint64_t arrival = 0;  // order of first arrival: the unsorted order, and ties
+    // The local addresses it answered through (its operations go out on the
+    // first), and their adapters' names as the adapter column shows them.
+    std::vector<std::string> adapters;
+    std::string adapterNames;
+    // Not answering because this adapter of its went away (empty otherwise).
+    std::string goneAdapter;
 
     bool Answering() const { return missed == 0; }
 };
@@ -54,6 +61,13 @@ struct MergeReport {
 // marked new.
 MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<DeviceRecord>& found, std::int64_t now,
                            bool freshLan);
+// The same for a discovery through several adapters: each appliance keeps
+// the adapters it answered through (a change of them changes it). One that
+// did not answer and had answered through an adapter of `goneAdapters`
+// (adapters there before, gone now) says which in `goneAdapter`, for as
+// long as that adapter is gone.
+MergeReport MergeDiscovery(ListedAppliances& listed, const std::vector<FoundAppliance>& found, std::int64_t now,
+                           bool freshLan, const std::vector<std::string>& goneAdapters = {});
 
 // A discovery that failed (the adapter's address gone, the socket refused):
 // nothing answered, so every listed appliance counts a miss and shows as
@@ -66,7 +80,7 @@ MergeReport MissAll(ListedAppliances& listed);
 // written: a new MAC and SN); null when none is listed there.
 ListedAppliance* ReplaceRecord(ListedAppliances& listed, const MacAddress& shownMac, const DeviceRecord& record);
 
-enum class SortKey { None, Type, Sn, State, Ip, Mac };
+enum class SortKey { None, Type, Sn, State, Ip, Mac, Adapter };
 
 // Whether `a` goes before `b` in the order of `key`, ascending or not; rows
 // without a value there (no SN, no IP) come last either way, and ties keep
@@ -79,8 +93,8 @@ class ApplianceFilter {
 public:
     explicit ApplianceFilter(std::string_view typedUtf8 = {});
     bool Empty() const { return text_.empty(); }
-    // True when the type name, the SN as stored, the IP, the MAC or the
-    // version contains the text (case-insensitive; the MAC with ':', '-' or
+    // True when the type name, the SN as stored, the IP, the MAC, the
+    // version or an adapter's name or address contains the text (case-insensitive; the MAC with ':', '-' or
     // no separators between its pairs).
     bool Matches(const ListedAppliance& appliance) const;
 

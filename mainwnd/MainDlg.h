@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "device/DeviceRecord.h"
+#include "device/ops/Operations.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/BatchDlg.h"
 #include "dialogs/DiagnoseDlg.h"
@@ -79,8 +80,22 @@ private:
     void OnCommand(int id);
     void OnExchange(ExchangeResult& result) override;
     // `automatic`: the automatic refresh's, whose failure is only logged.
+    // Through the chosen adapter, or through every adapter with an IPv4
+    // address at once (looked up again first, so that one plugged in since
+    // is used at once).
     void BeginDiscovery(bool automatic);
-    void OnDiscoveryDone(const ExchangeResult& result);
+    // One discovery per address, all at the same time.
+    void SendDiscoveries(const std::vector<std::string>& addresses);
+    // When every adapter's discovery has ended: merged into the list.
+    void OnDiscoveriesDone();
+    bool Discovering() const { return awaitingAdapters_ || !discoveries_.empty(); }
+    // The adapter popup chose a view: one adapter's address, or empty for all.
+    void OnViewChosen(const std::string& address);
+    // The adapter a row's operations go out on: the first it answered
+    // through, or the chosen one (a row of a discovery through one adapter).
+    std::string AdapterOf(const ListedAppliance* appliance) const;
+    // The current row's adapter.
+    std::string CurrentAdapter() const;
     void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
     // The adapters looked up again at a discovery: whether the chosen one
     // is still there.
@@ -165,9 +180,22 @@ private:
 
     std::unique_ptr<CDeviceList> rows_;
     MainSettings settings_;
-    RequestId discovery_ = 0;
-    std::string discoveryAddress_;   // the adapter the running discovery went out on
-    std::string listedAddress_;      // the adapter of the listed appliances; empty before the first list
+    // One adapter's part of the running discovery.
+    struct AdapterDiscovery {
+        std::string address;
+        RequestId id = 0;
+        bool done = false;
+        ops::Discovery found;
+    };
+    std::vector<AdapterDiscovery> discoveries_;
+    bool awaitingAdapters_ = false;  // a discovery through every adapter waits for their look-up
+    std::string view_;               // the adapter the list shows; empty: every adapter at once
+    std::string discoveryView_;      // the view the running discovery is for
+    std::string listedView_;         // the view of the listed appliances ("*": all); empty before the first list
+    std::vector<std::string> listedAdapters_;  // the adapters the last listing went out through
+    std::vector<std::string> goneAdapters_;    // adapters listed through before, gone at the last look-up
+    std::vector<AdapterInfo> adapters_;        // the last look-up's
+    int unlisted_ = 0;                         // replies past the bound in the last listing
     bool startupAdapters_ = true;    // the first adapter list is the start-up's; later ones are checks
     std::string goneAddress_;        // the chosen adapter's address when the last check missed it
     std::int64_t failingSince_ = 0;  // when discoveries began to fail; 0 while they work

@@ -39,7 +39,7 @@ void CMainDlg::SetAutoRefresh(bool on) {
     theLogger.Print(LogLevel::Info, "auto refresh %s every %d s", on ? "on" : "off", autoRefreshSeconds_);
     if (!on) {
         KillTimer(Window(), kAutoRefreshTimer);
-    } else if (discovery_ == 0 && !listedAddress_.empty()) {
+    } else if (!Discovering() && !listedView_.empty()) {
         // Switched on after a discovery: the next one an interval after it.
         ArmAutoRefresh(autoRefreshSeconds_ * 1000);
     }
@@ -67,7 +67,7 @@ bool CMainDlg::Busy() const {
 }
 
 void CMainDlg::OnAutoRefresh() {
-    if (!autoRefresh_ || discovery_ != 0) return;
+    if (!autoRefresh_ || Discovering()) return;
     if (Busy()) {
         // Paused while the technician works in a dialog; resumed soon after.
         ArmAutoRefresh(kBusyRetryMs);

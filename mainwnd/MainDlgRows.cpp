@@ -100,7 +100,7 @@ void ShowRowStanding(const RowStanding& standing, const std::vector<CQuorUIBase*
     const CQuorUIBase* ip = FindInRow(row, L"lv_ip");
     const bool wasMissing = ip != nullptr && ip->TextColour() == kMissingColour;
     for (const wchar_t* name :
-         {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path", L"lv_version"}) {
+         {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path", L"lv_version", L"lv_adapter"}) {
         CQuorUIBase* cell = FindInRow(row, name);
         if (cell == nullptr) continue;
         const bool state = std::wstring_view(name) == L"lv_status";
@@ -108,8 +108,9 @@ void ShowRowStanding(const RowStanding& standing, const std::vector<CQuorUIBase*
         if (!standing.answering) {
             cell->SetToolTip(standing.lastSeen);
             if (state) SetText(cell, standing.missingState);
-        } else if (wasMissing && std::wstring_view(name) != L"lv_sn_last_four") {
-            // Back: the time goes (the SN cell's tooltip is FillDeviceRow's),
+        } else if (wasMissing && std::wstring_view(name) != L"lv_sn_last_four" &&
+                   std::wstring_view(name) != L"lv_adapter") {
+            // Back: the time goes (the SN and adapter cells' tooltips are the filler's),
             // and a cut text shows itself whole as its tooltip again.
             cell->SetToolTip(std::wstring());
             cell->SetText(cell->GetText());

@@ -81,6 +81,7 @@ void CMainDlg::SaveState() const {
         WriteMainPlacement(state, {normalRect_, skinned != nullptr && skinned->Placement().IsMaximised()});
     }
     WriteAutoRefresh(state, autoRefresh_);
+    WriteAdapterView(state, view_);
     if (!state.Save()) theLogger.Print(LogLevel::Warning, "state not saved: %s", UserState::DefaultPath().c_str());
 }
 

@@ -2,8 +2,10 @@
 
 #include "mainwnd/MainDlg.h"
 
+#include <algorithm>
 #include <ctime>
 #include <cwchar>
+#include <map>
 
 #include "device/DeviceJobs.h"
 #include "device/DevicePresentation.h"
@@ -12,6 +14,7 @@
 #include "mainwnd/MainDlgShared.h"
 #include "mainwnd/MainPlacement.h"
 #include "mainwnd/NicThread.h"
+#include "runtime/Console.h"
 #include "runtime/Log.h"
 #include "runtime/SysFile.h"
 #include "runtime/UserState.h"
@@ -85,6 +88,8 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
             return TRUE;
         case WM_REFRESH_DEVICES:
             if (wparam == 0) StartDiscovery();
+            // The adapter popup's choice.
+            if (wparam == kRefreshForView) OnViewChosen(nicDlg_.View());
             return TRUE;
         case WM_ADAPTERS_READY:
             OnAdaptersReady(wparam, lparam);
@@ -155,6 +160,7 @@ void CMainDlg::OnInitDialog() {
     if (list_ != nullptr) {
         rows_ = std::make_unique<CDeviceList>(*list_);
         rows_->SetMissingTexts(Tr("list_missing"), Tr("list_last_seen"));
+        rows_->SetAdapterGoneText(Tr("adapter_row_gone"));
         list_->RowRButtonUp.Connect(this, &CMainDlg::OnRowRButtonUp);
         list_->RowLButtonDblClk.Connect(this, &CMainDlg::OnRowLButtonDblClk);
         // Every change of the selection comes with a click or a key on the list.
@@ -362,6 +368,10 @@ void CMainDlg::ShowCount() {
                        : total == 1 ? "list_count_one"
                                     : "list_count",
                        {{"n", std::to_wstring(total)}, {"m", std::to_wstring(rows_->Shown())}}));
+    // Past the bound of one discovery: how many answered without a row.
+    count_->SetToolTip(unlisted_ > 0 ? Tr("list_unlisted", {{"n", std::to_wstring(unlisted_)},
+                                                            {"bound", std::to_wstring(kMaxDiscoveryReplies)}})
+                                     : std::wstring());
     SetShown(count_, true);
 }
 
@@ -371,65 +381,135 @@ void CMainDlg::StartDiscovery() {
 
 void CMainDlg::BeginDiscovery(bool automatic) {
     // One discovery at a time: the list shows the last one that ended.
-    if (discovery_ != 0) return;
+    if (Discovering()) return;
     KillTimer(Window(), kAutoRefreshTimer);
     automatic_ = automatic;
     ShowEmpty(false);
     SetSearching(true);
-    discoveryAddress_ = localAddress();
-    discovery_ = Send(ops::Discover());
+    discoveryView_ = view_;
     // The adapters looked up again alongside: a cable out, a lease lost or
-    // an adapter pulled takes the chosen address away.
+    // an adapter pulled takes an address away, a USB adapter plugged in
+    // brings one. Through every adapter the discovery waits for the list.
+    awaitingAdapters_ = view_.empty() && !startupAdapters_;
     if (!startupAdapters_) {
         auto* check = new CNicThread(static_cast<void*>(Window()));
         check->SetQuiet(true);
-        if (!check->Start()) theLogger.Print(LogLevel::Error, "adapters: the look-up thread could not be started");
+        // Without a look-up, through the adapters of the last one.
+        if (!check->Start()) {
+            theLogger.Print(LogLevel::Error, "adapters: the look-up thread could not be started");
+            awaitingAdapters_ = false;
+        }
     }
-    if (discovery_ == 0) {
-        // Nothing will report: show the result rather than searching for good.
-        ExchangeResult none;
-        none.outcome = ExchangeOutcome::SendFailed;
-        none.failure = "the discovery could not be queued";
-        OnDiscoveryDone(none);
+    if (!view_.empty()) {
+        SendDiscoveries({view_});
+    } else if (!awaitingAdapters_) {
+        std::vector<std::string> addresses;
+        for (const AdapterInfo& a : adapters_) addresses.push_back(a.ipv4);
+        SendDiscoveries(addresses);
     }
+}
+
+void CMainDlg::SendDiscoveries(const std::vector<std::string>& addresses) {
+    discoveries_.clear();
+    for (const std::string& address : addresses) {
+        AdapterDiscovery run;
+        run.address = address;
+        run.id = Send(ops::Discover(), address);
+        if (run.id == 0) {
+            // Nothing will report: its part is a failure now.
+            ExchangeResult none;
+            none.outcome = ExchangeOutcome::SendFailed;
+            none.failure = "the discovery could not be queued";
+            run.found = ops::ReadDiscovery(none);
+            run.done = true;
+        }
+        discoveries_.push_back(std::move(run));
+    }
+    if (discoveries_.empty()) {
+        // No adapter with an address: a failed discovery.
+        AdapterDiscovery none;
+        none.done = true;
+        none.found.failure = "no network adapter has an IPv4 address";
+        discoveries_.push_back(std::move(none));
+    }
+    if (std::all_of(discoveries_.begin(), discoveries_.end(), [](const AdapterDiscovery& d) { return d.done; }))
+        OnDiscoveriesDone();
 }
 
 void CMainDlg::OnExchange(ExchangeResult& result) {
-    if (result.id == discovery_) OnDiscoveryDone(result);
+    bool pending = false;
+    bool ours = false;
+    for (AdapterDiscovery& run : discoveries_) {
+        if (!run.done && run.id == result.id) {
+            run.found = ops::ReadDiscovery(result);
+            run.done = true;
+            ours = true;
+        }
+        pending = pending || !run.done;
+    }
+    if (ours && !pending) OnDiscoveriesDone();
 }
 
-void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
-    discovery_ = 0;
+void CMainDlg::OnDiscoveriesDone() {
+    const std::vector<AdapterDiscovery> runs = std::move(discoveries_);
+    discoveries_.clear();
     const bool automatic = automatic_;
-    const ops::Discovery found = ops::ReadDiscovery(result);
+    const bool every = discoveryView_.empty();
     SetSearching(false);
-    // Through an adapter that is gone nothing can answer, whatever the
-    // socket made of it.
-    const bool adapterGone = !goneAddress_.empty() && goneAddress_ == discoveryAddress_ && found.devices.empty();
-    if (!found.ok || adapterGone) {
+    // The parts that went out, merged by the duplicate rule in adapter
+    // order; a part that failed leaves its adapter's rows unanswered.
+    std::vector<FoundAppliance> found;
+    std::vector<std::string> used;
+    const ops::Discovery* failed = nullptr;
+    int unlisted = 0;
+    for (const AdapterDiscovery& run : runs) {
+        // Through an adapter that is gone nothing can answer, whatever the
+        // socket made of it.
+        const bool gone = !every && !goneAddress_.empty() && goneAddress_ == run.address && run.found.devices.empty();
+        if (!run.found.ok || gone) {
+            if (failed == nullptr) failed = &run.found;
+            continue;
+        }
+        used.push_back(run.address);
+        unlisted += run.found.unlisted;
+        if (every) {
+            mergeAdapterReplies(found, run.found.devices, run.address);
+        } else {
+            for (const DeviceRecord& record : run.found.devices) found.push_back({record, {run.address}});
+        }
+    }
+    if (used.empty()) {
+        const bool adapterGone = !goneAddress_.empty();
+        const ops::Discovery none;
+        const ops::Discovery& why = failed != nullptr ? *failed : none;
         // The rows stay, shown as not answering: the list could not ask, and
         // the line over it says why and since when.
         if (rows_ != nullptr) rows_->ApplyFailure();
-        ShowRefreshFailure(adapterGone       ? Tr("adapter_gone", {{"address", QuorUI::Utf8ToWide(goneAddress_)}})
-                           : found.portInUse ? Tr("refresh_port_in_use")
-                                             : QuorUI::Utf8ToWide(found.failure));
+        ShowRefreshFailure(adapterGone     ? Tr("adapter_gone", {{"address", QuorUI::Utf8ToWide(goneAddress_)}})
+                           : why.portInUse ? Tr("refresh_port_in_use")
+                                           : QuorUI::Utf8ToWide(why.failure));
         ShowEmpty(rows_ == nullptr || rows_->Total() == 0);
         if (autoRefresh_) ArmAutoRefresh(autoRefreshSeconds_ * 1000);
         // The automatic refresh tries again in its own time, quietly (the
         // failure is logged): a message box every interval would bury the
         // window. A gone adapter is the line's to say, with its popup.
         if (!automatic && !adapterGone) {
-            ShowMessage(found.portInUse ? Tr("port_in_use")
-                                        : Tr("search_failed", {{"reason", QuorUI::Utf8ToWide(found.failure)}}));
+            ShowMessage(why.portInUse ? Tr("port_in_use")
+                                      : Tr("search_failed", {{"reason", QuorUI::Utf8ToWide(why.failure)}}));
         }
         return;
     }
     ShowRefreshFailure(std::wstring());
-    // Another adapter is another LAN: its first discovery lists only what
+    // Another view is another LAN: its first discovery lists only what
     // answered there.
-    const bool freshLan = listedAddress_.empty() || listedAddress_ != discoveryAddress_;
-    listedAddress_ = discoveryAddress_;
-    if (rows_ != nullptr) rows_->Apply(found.devices, static_cast<std::int64_t>(std::time(nullptr)), freshLan);
+    const std::string view = every ? std::string("*") : discoveryView_;
+    const bool freshLan = listedView_.empty() || listedView_ != view;
+    listedView_ = view;
+    listedAdapters_ = used;
+    if (rows_ != nullptr) {
+        rows_->Apply(found, static_cast<std::int64_t>(std::time(nullptr)), freshLan, goneAdapters_);
+    }
+    unlisted_ = unlisted;
     ShowEmpty(rows_ == nullptr || rows_->Total() == 0);
     ShowCount();
     UpdateBatchCommand();
@@ -440,32 +520,93 @@ void CMainDlg::OnDiscoveryDone(const ExchangeResult& result) {
 void CMainDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
     const bool startup = startupAdapters_;
     startupAdapters_ = false;
-    if (wparam != 0 || lparam == 0) return;
-    const auto& adapters = *reinterpret_cast<const std::vector<AdapterInfo>*>(lparam);
-    if (!startup) {
-        OnAdaptersChecked(adapters);
+    const bool awaited = awaitingAdapters_;
+    awaitingAdapters_ = false;
+    const std::vector<AdapterInfo>* adapters =
+        wparam == 0 && lparam != 0 ? reinterpret_cast<const std::vector<AdapterInfo>*>(lparam) : nullptr;
+    if (adapters != nullptr) {
+        adapters_ = *adapters;
+        if (rows_ != nullptr) {
+            std::map<std::string, std::string> names;
+            for (const AdapterInfo& a : adapters_) names.emplace(a.ipv4, sys::systemTextToUtf8(a.description));
+            rows_->SetAdapterNames(std::move(names));
+        }
+    }
+    if (startup) {
+        // A failed enumeration starts none.
+        if (adapters == nullptr) return;
+        // The view the user left, while that adapter is there; every adapter otherwise.
+        const std::string remembered = ReadAdapterView(UserState::Load());
+        view_.clear();
+        for (const AdapterInfo& a : adapters_) {
+            if (!remembered.empty() && a.ipv4 == remembered) view_ = remembered;
+        }
+        setLocalAddress(view_.empty() ? StartupAddress(adapters_) : view_);
+        StartDiscovery();
         return;
     }
-    setLocalAddress(StartupAddress(adapters));
-    StartDiscovery();
+    if (adapters != nullptr) OnAdaptersChecked(*adapters);
+    if (!awaited) return;
+    // The discovery through every adapter waited for this list.
+    std::vector<std::string> addresses;
+    for (const AdapterInfo& a : adapters_) addresses.push_back(a.ipv4);
+    SendDiscoveries(addresses);
 }
 
 void CMainDlg::OnAdaptersChecked(const std::vector<AdapterInfo>& adapters) {
-    const std::string chosen = localAddress();
-    bool present = chosen.empty() || chosen == "0.0.0.0";
-    for (const AdapterInfo& a : adapters) present = present || a.ipv4 == chosen;
-    const std::string gone = present ? std::string() : chosen;
+    const auto present = [&](const std::string& address) {
+        return std::any_of(adapters.begin(), adapters.end(), [&](const AdapterInfo& a) { return a.ipv4 == address; });
+    };
+    std::string gone;
+    if (!view_.empty()) {
+        if (!present(view_)) gone = view_;
+        goneAdapters_.clear();
+    } else {
+        // Every adapter: those listed through before that are gone, until
+        // they come back. When none is left, the list cannot ask at all.
+        std::vector<std::string> before = goneAdapters_;
+        before.insert(before.end(), listedAdapters_.begin(), listedAdapters_.end());
+        goneAdapters_.clear();
+        for (const std::string& a : before) {
+            if (present(a) || std::find(goneAdapters_.begin(), goneAdapters_.end(), a) != goneAdapters_.end()) continue;
+            goneAdapters_.push_back(a);
+            if (std::find(listedAdapters_.begin(), listedAdapters_.end(), a) != listedAdapters_.end())
+                theLogger.Print(LogLevel::Warning, "the adapter %s is gone", a.c_str());
+        }
+        if (adapters.empty() && !goneAdapters_.empty()) gone = goneAdapters_.front();
+    }
     if (gone == goneAddress_) return;
+    const std::string named = gone.empty() ? goneAddress_ : gone;
     goneAddress_ = gone;
-    theLogger.Print(present ? LogLevel::Info : LogLevel::Warning, "the chosen adapter %s is %s", chosen.c_str(),
-                    present ? "back" : "gone");
+    theLogger.Print(gone.empty() ? LogLevel::Info : LogLevel::Warning, "the chosen adapter %s is %s", named.c_str(),
+                    gone.empty() ? "back" : "gone");
     // Said at once, while the discovery is still out; the discovery's end
     // clears it when the list refreshes again.
-    if (!present) {
-        ShowRefreshFailure(Tr("adapter_gone", {{"address", QuorUI::Utf8ToWide(chosen)}}));
+    if (!gone.empty()) {
+        ShowRefreshFailure(Tr("adapter_gone", {{"address", QuorUI::Utf8ToWide(gone)}}));
     } else if (failureNic_ != nullptr) {
         SetShown(failureNic_, false);
     }
+}
+
+void CMainDlg::OnViewChosen(const std::string& address) {
+    if (address != view_) {
+        view_ = address;
+        theLogger.Print(LogLevel::Info, "adapter view: %s", view_.empty() ? "every adapter" : view_.c_str());
+        goneAddress_.clear();
+        goneAdapters_.clear();
+    }
+    if (!view_.empty()) setLocalAddress(view_);
+    StartDiscovery();
+}
+
+std::string CMainDlg::AdapterOf(const ListedAppliance* appliance) const {
+    if (appliance != nullptr && !appliance->adapters.empty()) return appliance->adapters.front();
+    return view_.empty() ? localAddress() : view_;
+}
+
+std::string CMainDlg::CurrentAdapter() const {
+    return AdapterOf(rows_ != nullptr ? rows_->Current() : nullptr);
 }
 
 void CMainDlg::ShowRefreshFailure(const std::wstring& reason) {

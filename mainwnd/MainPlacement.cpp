@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "device/Validators.h"
 #include "runtime/UserState.h"
 
 namespace fendrel {
@@ -57,6 +58,15 @@ std::optional<bool> ReadAutoRefresh(const UserState& state) {
 
 void WriteAutoRefresh(UserState& state, bool on) {
     state.Set(kMain, "AUTO_REFRESH", on ? "1" : "0");
+}
+
+std::string ReadAdapterView(const UserState& state) {
+    const std::string address = state.Text(kMain, "ADAPTER");
+    return IsDottedQuad(address) && address != "0.0.0.0" ? address : std::string();
+}
+
+void WriteAdapterView(UserState& state, const std::string& address) {
+    state.Set(kMain, "ADAPTER", address);
 }
 
 UIRect ClampToMinimum(const UIRect& rect, UISize minimum) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/core/UITypes.h"
@@ -32,6 +33,12 @@ void WriteMainPlacement(UserState& state, const MainPlacement& placement);
 // the key is missing or neither 0 nor 1.
 std::optional<bool> ReadAutoRefresh(const UserState& state);
 void WriteAutoRefresh(UserState& state, bool on);
+
+// The adapter view as state.ini remembers it: an adapter's address, or
+// empty for every adapter at once (also when the key is missing or holds
+// no address).
+std::string ReadAdapterView(const UserState& state);
+void WriteAdapterView(UserState& state, const std::string& address);
 
 // `rect` at least `minimum` large, its top-left corner kept.
 QuorUI::UIRect ClampToMinimum(const QuorUI::UIRect& rect, QuorUI::UISize minimum);

@@ -1,12 +1,14 @@
 // CNicDlg: the adapter popup. A shaped, topmost window whose tab covers the
-// adapter button of the main window; it lists the machine's adapters (listed
-// afresh at each opening) and a click on one makes it the adapter of the
-// device exchanges and asks the main window to discover again. It hides when
-// it loses the focus.
+// adapter button of the main window; it lists "every adapter" and the
+// machine's adapters (listed afresh at each opening). A click on a row makes
+// it the main window's view (WM_REFRESH_DEVICES with kRefreshForView; the
+// choice is View(): an adapter's address, or empty for every adapter), which
+// discovers through it again. It hides when it loses the focus.
 #pragma once
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "device/Adapters.h"
@@ -22,6 +24,9 @@ class CQuorListView;
 
 namespace fendrel {
 
+// WM_REFRESH_DEVICES's wParam when the popup chose a view.
+inline constexpr WPARAM kRefreshForView = 2;
+
 class CNicDlg : public SimpleDialogImpl<CNicDlg> {
 public:
     enum { IDD = IDD_NIC };
@@ -32,6 +37,9 @@ public:
     // height, screen coordinates) and lists the adapters.
     void ShowAt(const RECT& anchor);
     void Hide();
+    // The view the popup shows checked, and the one it chose.
+    void SetView(const std::string& address) { view_ = address; }
+    const std::string& View() const { return view_; }
 
 private:
     void OnInitDialog();
@@ -50,7 +58,8 @@ private:
     QuorUI::CQuorUIBase* imageBtn_ = nullptr;
     QuorUI::CQuorUIBase* tTop_ = nullptr;
     QuorUI::CQuorUIBase* tBottom_ = nullptr;
-    std::vector<AdapterInfo> adapters_;
+    std::vector<AdapterInfo> adapters_;  // the first (no address) stands for every adapter
+    std::string view_;
     int checkedRow = -1;
     RECT anchor{};
     int rowIndex_ = 0;

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "device/DeviceJobs.h"
-#include "device/LocalAddress.h"
 #include "mainwnd/MainDlgRows.h"
 #include "mainwnd/NicThread.h"
 #include "mainwnd/PopupPlacement.h"
 #include "runtime/Log.h"
 #include "shell/App.h"
+#include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/Dpi.h"
@@ -33,6 +33,10 @@ QuorUI::CQuorButton* RowButton(const QuorUI::CQuorListView* list, int row) {
     const QuorUI::CQuorListView::Row* item = list != nullptr ? list->GetItem(row) : nullptr;
     if (item == nullptr) return nullptr;
     return dynamic_cast<QuorUI::CQuorButton*>(FindInRow(item->controls, L"nic_btn"));
+}
+
+void SetCellText(const std::vector<CQuorUIBase*>& row, std::wstring_view name, const std::wstring& text) {
+    if (CQuorUIBase* cell = FindInRow(row, name); cell != nullptr && cell->GetText() != text) cell->SetText(text);
 }
 
 }  // namespace
@@ -107,7 +111,9 @@ void CNicDlg::Hide() {
 
 void CNicDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
     if (wparam != 0 || lparam == 0) return;
-    adapters_ = *reinterpret_cast<const std::vector<AdapterInfo>*>(lparam);
+    adapters_.assign(1, AdapterInfo{});
+    const auto& listed = *reinterpret_cast<const std::vector<AdapterInfo>*>(lparam);
+    adapters_.insert(adapters_.end(), listed.begin(), listed.end());
     if (list_ != nullptr) {
         list_->RemoveAllItems();
         rowIndex_ = 0;
@@ -124,7 +130,16 @@ void CNicDlg::OnRowCreated(void* data, void*, std::vector<CQuorUIBase*>& row) {
     const int index = rowIndex_++;
     if (data == nullptr) return;
     const AdapterInfo& adapter = *static_cast<const AdapterInfo*>(data);
-    const bool current = FillAdapterRow(adapter, row, localAddress());
+    bool current = false;
+    if (adapter.ipv4.empty()) {
+        // Every adapter at once.
+        SetCellText(row, L"nic_name", Tr("adapter_all"));
+        SetCellText(row, L"nic_ip", std::wstring());
+        if (CQuorUIBase* button = FindInRow(row, L"nic_btn")) button->SetToolTip(Tr("adapter_all_tip"));
+        current = view_.empty();
+    } else {
+        current = FillAdapterRow(adapter, row, view_);
+    }
     if (auto* button = dynamic_cast<QuorUI::CQuorButton*>(FindInRow(row, L"nic_btn"))) {
         button->SetChecked(current);
         if (current) checkedRow = index;
@@ -144,10 +159,8 @@ void CNicDlg::Choose() {
     }
     checkedRow = current;
     Hide();
-    if (!ip.empty()) {
-        setLocalAddress(ip);
-        PostMessageW(GetParent(Window()), WM_REFRESH_DEVICES, 0, 0);
-    }
+    view_ = ip;
+    PostMessageW(GetParent(Window()), WM_REFRESH_DEVICES, kRefreshForView, 0);
 }
 
 void CNicDlg::PositionPopup(bool show) {

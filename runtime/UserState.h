@@ -12,6 +12,7 @@
 //   MAXIMISED=0         ; 1: it was maximised when it closed
 //   [MAIN]
 //   AUTO_REFRESH=1      ; the automatic refresh's toggle
+//   ADAPTER=10.78.0.1   ; the adapter the list shows; empty: every adapter
 //   [PROVISION]
 //   LIST_FOLDER=D:\lists ; the folder of the last list file chosen
 //

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "device/ExchangeEngine.h"
 #include "runtime/CallbackBarrier.h"
@@ -79,6 +80,8 @@ public:
     // window asked is cancelled when it closes: nothing of it reaches
     // another window, and nothing holds the port after it.
     RequestId Send(const ExchangeRequest& request);
+    // The same through the engine of the adapter at `localAddress`.
+    RequestId Send(const ExchangeRequest& request, const std::string& localAddress);
     bool Awaiting(RequestId id) const { return id != 0 && exchanges_ && exchanges_->Waiting(id); }
     void CancelExchanges();
 

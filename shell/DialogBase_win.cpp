@@ -27,6 +27,10 @@ DLGPROC CDialogBase::GetDialogProc() {
 }
 
 RequestId CDialogBase::Send(const ExchangeRequest& request) {
+    return Send(request, localAddress());
+}
+
+RequestId CDialogBase::Send(const ExchangeRequest& request, const std::string& address) {
     if (!exchanges_) exchanges_ = std::make_unique<CExchangeClient>();
     const HWND window = window_;
     exchanges_->SetNotify([window](RequestId id) {
@@ -34,7 +38,7 @@ RequestId CDialogBase::Send(const ExchangeRequest& request) {
         // the client until it is cancelled.
         PostMessageW(window, WM_DEVICE_JOB_DONE, static_cast<WPARAM>(id), 0);
     });
-    const RequestId id = exchanges_->Submit(request, localAddress());
+    const RequestId id = exchanges_->Submit(request, address);
     if (id == 0) theLogger.Print(LogLevel::Error, "exchange could not be queued (command %d)", request.datagram[0]);
     return id;
 }

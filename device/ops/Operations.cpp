@@ -96,8 +96,10 @@ Discovery ReadDiscovery(const ExchangeResult& result) {
         return d;
     }
     theLogger.Print(LogLevel::Info, "discovery %d", result.count);
+    if (result.beyond > 0) theLogger.Print(LogLevel::Warning, "discovery: %d replies past the bound", result.beyond);
     d.ok = true;
     d.replies = result.count;
+    d.unlisted = result.beyond;
     // A record is a whole datagram: a cut one would list zeros as the appliance's settings.
     std::vector<std::uint8_t> whole;
     int records = 0;

@@ -46,6 +46,7 @@ struct Discovery {
     std::string failure;  // why not
     bool portInUse = false;
     int replies = 0;
+    int unlisted = 0;                   // replies past the bound (kMaxDiscoveryReplies), not read
     std::vector<DeviceRecord> devices;  // each SN once, in arrival order
 };
 // Logs "discovery N" or "discovery failed len:-1".

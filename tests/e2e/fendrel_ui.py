@@ -221,13 +221,13 @@ class Fendrel:
             time.sleep(0.3)
         return None
 
-    ROW_CELLS = ("lv_device", "lv_sn_last_four", "lv_status", "lv_ip", "lv_mac_path", "lv_version")
+    ROW_CELLS = ("lv_device", "lv_sn_last_four", "lv_status", "lv_ip", "lv_mac_path", "lv_adapter", "lv_version")
 
     def rows(self, main=106, dump=None):
         """The main window's shown rows, top to bottom (also those scrolled
         out of view): per row the texts of its cells by name, the text colour
         of each ("colour"), its rectangle and whether it is selected, the
-        current row or marked new."""
+        current row or marked new, and the tooltip of each cell ("tips")."""
         d = dump or self.dump()
         cells = {name: [c for c in self.controls(main, name, d) if c["visible"]] for name in self.ROW_CELLS}
         marks = {name: [c for c in self.controls(main, name, d) if c["visible"]]
@@ -247,6 +247,7 @@ class Fendrel:
                     if at(c["rect"], middle):
                         row[name] = c["text"]
                         row["colour"][name] = c.get("textcolor")
+                        row.setdefault("tips", {})[name] = c.get("tip", "")
             for name, found in marks.items():
                 row[name] = any(at(c["rect"], middle) for c in found)
             out.append(row)
@@ -597,9 +598,10 @@ def unplug(*names, fleet=1):
     os.replace(path + ".tmp", path)
 
 
-def requests(kind=None):
-    """The fleet's request log (one dict per request)."""
-    path = os.environ["FENDREL_SIM_LOG"]
+def requests(kind=None, fleet=1):
+    """The request log (one dict per request) of the fleet behind adapter
+    `fleet` (netns-run --adapters with one --fleet per adapter)."""
+    path = os.environ["FENDREL_SIM_LOG" + ("" if fleet == 1 else str(fleet))]
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8") as f:

@@ -24,13 +24,24 @@ empty:    nothing answers: the empty state shows; "lan_found" discovers again;
           with port 6063 taken the discovery fails and the empty state
           shows again. config.ini MASK=4 beside the program: the log holds
           the failure's Error line and no Info line.
-adapters: two adapters: the popup lists both; a row's tooltip shows its
-          four texts one a line; choosing the second discovers through it. With the main window dragged near the bottom of the
+adapters: three adapters, a LAN behind each (tests/fleets/lan1-3.json, one
+          router behind the first two): the start-up discovers through all
+          three at once and lists every appliance once with the adapters it
+          answered on (the router naming both); the settings of the stick
+          behind the third go out on the third (only that LAN's log has the
+          write); the popup lists 全部网卡 and the three adapters, a row's
+          tooltip shows its four texts one a line; choosing the second
+          discovers through it only and shows only its appliances, 全部网卡
+          brings all back. With the main window dragged near the bottom of the
           screen the popup opens upwards, its tab at the bottom over the
           button; in both orientations the card's content lies inside the
           card, clear of the tab, with the same margins. Dismissed before
           its adapter list arrives (held back 1.5 s), the popup stays hidden
-          when the list comes. config.ini MASK=0x0: the log file stays empty.
+          when the list comes. With the automatic refresh on, the third
+          adapter's address deleted greys that LAN's row only, its tooltip
+          naming the adapter. config.ini MASK=0x0: the log file stays empty.
+          The second adapter chosen and the window closed, state.ini keeps
+          it, and the next start discovers through it only.
 """
 import os
 import socket
@@ -220,7 +231,9 @@ def check_popup(app, d, button, upwards):
     card = app.control(NIC, "card", d)["rect"]
     check(0 <= window[0] and 0 <= window[1] and window[2] <= SCREEN[0] and window[3] <= SCREEN[1],
           f"{way}: the popup {window} lies on the screen")
-    check(window[3] - window[1] == 2 * 50 + 128, f"{way}: two rows and the chrome make the height: {window}")
+    rows = len(shown(app, "nic_btn", d, NIC))
+    check(rows == 4 and window[3] - window[1] == rows * 50 + 128,
+          f"{way}: 全部网卡, three adapters and the chrome make the height: {rows} rows, {window}")
     check(tab[0] == button[0] - 1 and tab[1] == button[1], f"{way}: the tab {tab} covers the button {button}")
     check((tab[3] == window[3]) if upwards else (tab[1] == window[1]), f"{way}: the tab {tab} is at the "
           f"{'bottom' if upwards else 'top'} of {window}")
@@ -483,17 +496,131 @@ def test_empty():
         app.stop()
 
 
+ADDR = [os.environ.get(f"FENDREL_HOST_ADDR{k}" if k > 1 else "FENDREL_HOST_ADDR", "") for k in (1, 2, 3)]
+# tests/fleets/lan1-3.json by IP: the LANs (adapters, 1-based) each answers on.
+BEHIND = {"10.77.7.1": [1], "10.77.7.2": [1], "10.77.7.99": [1, 2], "10.78.8.1": [2], "10.79.9.1": [3]}
+SETTING, BOX = 207, 206
+
+
+def adapters_of(row):
+    """The adapter numbers (1-3) a row's adapter cell names, by its tooltip's addresses."""
+    tip = row.get("tips", {}).get("lv_adapter", "")
+    return [k for k in (1, 2, 3) if ADDR[k - 1] and ADDR[k - 1] in tip.split()]
+
+
+def discoveries(fleet):
+    return requests(1, fleet=fleet)
+
+
+def every_adapter(app):
+    """The start-up listing through all three adapters at once; then the
+    settings of the stick behind the third go out on the third only."""
+    d = app.wait_for(lambda d: listed(app, len(BEHIND))(d), timeout=30, what="every adapter's appliances")
+    for k in (1, 2, 3):
+        got = discoveries(k)
+        check(len(got) == 1 and got[0]["from"].startswith(ADDR[k - 1] + ":"),
+              f"the start-up discovery goes out on adapter {k} once: {got}")
+    rows = app.rows(dump=d)
+    check(sorted(r["lv_ip"] for r in rows) == sorted(BEHIND), f"every appliance once: {[r['lv_ip'] for r in rows]}")
+    for r in rows:
+        want = BEHIND.get(r["lv_ip"])
+        check(adapters_of(r) == want and r.get("lv_adapter"), f"{r['lv_ip']} names adapters {want}: "
+              f"{r.get('lv_adapter')!r} / {r.get('tips', {}).get('lv_adapter')!r}")
+    app.screenshot("main-adapters", app.window(MAIN, d)["rect"])
+
+    # The settings of the stick behind the third adapter: DHCP over its
+    # static address, saved.
+    button = app.row_control("10.79.9.1", "lv_operate_setting")
+    check(button is not None, "the settings button of the third LAN's stick")
+    if button is None:
+        return
+    app.click(button)
+    app.wait_for(lambda d: app.window(SETTING, d) is not None and shown(app, "net_dhcp", d, SETTING),
+                 what="the settings of 10.79.9.1")
+    time.sleep(0.3)
+    app.click(shown(app, "net_dhcp", None, SETTING)[0])
+    time.sleep(0.3)
+    app.click(shown(app, "ok_btn", None, SETTING)[0])
+    d = app.wait_for(lambda d: app.window(SETTING, d) is None or app.window(BOX, d) is not None, timeout=30,
+                     what="the save's end")
+    if app.window(BOX, d) is not None:
+        app.key("Escape")
+        app.wait_gone(BOX)
+    app.wait_gone(SETTING, timeout=15)
+    writes = [[r for r in requests(fleet=k) if r.get("cmd") == 3] for k in (1, 2, 3)]
+    check(len(writes[2]) == 1 and writes[2][0]["from"].startswith(ADDR[2] + ":") and not writes[0] and not writes[1],
+          f"the write went out on the third adapter only: {writes}")
+    app.wait_for(lambda d: app.control(MAIN, "lan_found", d)["enabled"], what="the refresh after the save")
+
+
+def narrowed(app, d, second):
+    """After the popup chose the second adapter: the next discovery goes out
+    there only and the list shows only that LAN's appliances; 全部网卡 in
+    the popup brings every adapter's back."""
+    d = app.wait_for(lambda d: listed(app, 2)(d), timeout=20, what="the second adapter's appliances only")
+    ips = sorted(r["lv_ip"] for r in app.rows(dump=d))
+    check(ips == sorted(ip for ip, lans in BEHIND.items() if 2 in lans), f"the view shows the second LAN: {ips}")
+    app.click(app.control(MAIN, "nic", d))
+    d = app.wait_for(lambda d: len(shown(app, "nic_name", d, NIC)) == 4, what="the popup's four rows")
+    names = [c["text"] for c in shown(app, "nic_name", d, NIC)]
+    buttons = shown(app, "nic_btn", d, NIC)
+    check(names[0] == "全部网卡" and buttons[2]["checked"] and not buttons[0]["checked"],
+          f"全部网卡 first, the second adapter checked: {names}, {[b['checked'] for b in buttons]}")
+    before = [len(discoveries(k)) for k in (1, 2, 3)]
+    app.click(buttons[0])
+    d = app.wait_for(lambda d: listed(app, len(BEHIND))(d), timeout=20, what="every adapter's appliances again")
+    after = [len(discoveries(k)) for k in (1, 2, 3)]
+    check(all(a > b for a, b in zip(after, before)), f"全部网卡 discovers through all three: {before} -> {after}")
+    return d
+
+
+def adapter_removed(app):
+    """With the automatic refresh on, the third adapter's address deleted:
+    its LAN's row goes grey with the adapter named in its tooltip; the
+    others keep answering."""
+    dev, addr = os.environ["FENDREL_HOST_IF3"], ADDR[2]
+    box = app.control(MAIN, "auto_refresh")
+    if not box["checked"]:
+        app.click(box)
+    subprocess.run(["ip", "addr", "del", f"{addr}/16", "dev", dev], check=True)
+    try:
+        def third_grey(d):
+            rows = app.rows(dump=d)
+            return len(rows) == len(BEHIND) and any(r["lv_status"] == "未应答" for r in rows)
+        d = app.wait_for(third_grey, timeout=3 * (REFRESH_S + 2.5), what="the third LAN's row grey")
+        rows = {r["lv_ip"] if r["lv_ip"] else r["lv_mac_path"]: r for r in app.rows(dump=d)}
+        grey = sorted(ip for ip, r in rows.items() if r["lv_status"] == "未应答")
+        check(len(grey) == 1 and 3 in BEHIND.get(grey[0], [3]), f"only the third LAN's row is grey: {grey}")
+        for ip in grey:
+            tip = rows[ip].get("tips", {}).get("lv_ip", "")
+            check(f"网卡 {addr} 已不可用" in tip and "最后应答时间" in tip, f"its tooltip names the adapter: {tip!r}")
+            check(set(rows[ip]["colour"].values()) == {"disabled"}, f"the row is grey: {rows[ip]['colour']}")
+        others = [r for ip, r in rows.items() if ip not in grey]
+        check(all("disabled" not in r["colour"].values() for r in others), "the other rows answer")
+        line = app.control(MAIN, "refresh_failure", d)
+        check(not line["visible"], "two adapters still work: no failure line")
+        app.screenshot("main-adapter-removed", app.window(MAIN, d)["rect"])
+    finally:
+        subprocess.run(["ip", "addr", "add", f"{addr}/16", "dev", dev], check=True)
+    app.click(app.control(MAIN, "auto_refresh"))
+
+
+REFRESH_S = 5
+
+
 def test_adapters():
     # MASK 0 (in the 0x form) writes nothing at all.
     # The popup's adapter list arrives 1.5 s late, so that it can be dismissed first.
-    app = Fendrel(private_copy(exe, "mask-0", "[LOGGER]\nMASK=0x0\n"), artifacts, "adapters").start(
-        env={"FENDREL_NIC_POPUP_DELAY_MS": "1500"})
+    config = f"[LOGGER]\nMASK=0x0\n[MAIN]\nAUTO_REFRESH_SECONDS={REFRESH_S}\n"
+    app = Fendrel(private_copy(exe, "mask-0", config), artifacts, "adapters").start(
+        env={"FENDREL_NIC_POPUP_DELAY_MS": "1500", "FENDREL_RESTART_POLL_DELAY_MS": "100"})
     try:
-        d = app.wait_for(lambda d: app.control(MAIN, "lan_found", d) and app.control(MAIN, "lan_found", d)["enabled"]
-                         and requests(1), what="the first discovery")
-        first = requests(1)
-        check(first and first[0]["from"].startswith(os.environ["FENDREL_HOST_ADDR"] + ":"),
-              f"start-up uses the first adapter: {first}")
+        d = app.wait_for(lambda d: app.control(MAIN, "auto_refresh", d) is not None, what="the main window")
+        # The refresh off until the adapter goes (config.ini starts it on).
+        if app.control(MAIN, "auto_refresh", d)["checked"]:
+            app.click(app.control(MAIN, "auto_refresh", d))
+        every_adapter(app)
+        d = app.dump()
         button = app.control(MAIN, "nic_first", d)
         app.click(button)
         d = app.wait_for(lambda d: len(shown(app, "nic_ip", d, NIC)) >= 2, what="the adapter popup's rows")
@@ -514,14 +641,17 @@ def test_adapters():
         # reach well beyond.
         diff = changed_pixels(plain, tip, [x, y + 50, x + 120, y + 75])
         check(diff > 100, f"the adapter's tooltip breaks into its lines ({diff} pixels changed)")
-        before = len(requests(1))
+        before = [len(discoveries(k)) for k in (1, 2, 3)]
         app.click(target)
         end = time.monotonic() + 10
-        while time.monotonic() < end and len(requests(1)) <= before:
+        while time.monotonic() < end and len(discoveries(2)) <= before[1]:
             time.sleep(0.1)
-        new = requests(1)[before:]
+        new = discoveries(2)[before[1]:]
         check(new and new[0]["from"].startswith(second + ":"), f"the next discovery goes out from {second}: {new}")
         d = app.wait_for(lambda d: app.control(MAIN, "lan_found", d)["enabled"], what="the discovery's end")
+        others = [len(discoveries(k)) - before[k - 1] for k in (1, 3)]
+        check(others == [0, 0], f"and through no other adapter: {others}")
+        d = narrowed(app, d, second)
 
         # Near the bottom of the screen the popup opens upwards.
         main = app.window(MAIN, d)["rect"]
@@ -557,10 +687,33 @@ def test_adapters():
         d = app.dump()
         check(not app.window(NIC, d, hidden=True)["visible"], "the adapter list that arrived later did not bring the popup back")
 
+        adapter_removed(app)
         lines = [] if SLOWMSG else log_lines()
         check(lines == [], f"MASK=0x0 writes nothing: {lines if lines is None else lines[:3]}")
+        remembered_view(app)
     finally:
         app.stop()
+
+
+def remembered_view(app):
+    """The second adapter chosen and the window closed: state.ini keeps the
+    choice, and the next start discovers through that adapter only."""
+    d = app.wait_for(lambda d: app.control(MAIN, "lan_found", d)["enabled"], what="an idle list")
+    app.click(app.control(MAIN, "nic", d))
+    d = app.wait_for(lambda d: len(shown(app, "nic_name", d, NIC)) == 4, what="the popup's four rows")
+    app.click(shown(app, "nic_btn", d, NIC)[2])
+    app.wait_for(lambda d: listed(app, 2)(d), timeout=20, what="the second adapter's appliances")
+    check(close(app) == 2, "closed by its close button")
+    view = user_state().get("MAIN", {}).get("ADAPTER")
+    check(view == ADDR[1], f"state.ini keeps the view: {view!r}")
+    before = [len(discoveries(k)) for k in (1, 2, 3)]
+    again = Fendrel(app.exe, artifacts, "adapters-again").start()
+    try:
+        again.wait_for(lambda d: listed(again, 2)(d), timeout=30, what="the remembered view's appliances")
+        sent = [len(discoveries(k)) - before[k - 1] for k in (1, 2, 3)]
+        check(sent == [0, 1, 0], f"the next start discovers through the second adapter only: {sent}")
+    finally:
+        again.stop()
 
 
 {"lan": test_lan, "empty": test_empty, "adapters": test_adapters}[mode]()

@@ -50,7 +50,7 @@ TEST(CommandRequests, DiscoveryAndDhcpRequest) {
     for (std::size_t i = 1; i <= 6; ++i) EXPECT_EQ(discover.datagram[i], 0xFF);
     for (std::size_t i = 7; i < kDatagramSize; ++i) ASSERT_EQ(discover.datagram[i], 0);
     EXPECT_EQ(discover.timeoutMs, 2000);
-    EXPECT_EQ(discover.maxReplies, 100);
+    EXPECT_EQ(discover.maxReplies, 4096);  // kMaxDiscoveryReplies: listed until the silence
 
     // A DHCP request sends its flag and nothing else of the payload.
     DeviceRecord r = sampleRecord();

@@ -215,14 +215,24 @@ TEST_F(TwoAdapters, EachAdapterHearsTheFleetThroughItself) {
 
 using ManyAppliances = LanTest;
 
-TEST_F(ManyAppliances, DiscoveryStopsAtOneHundred) {
-    const auto start = Clock::now();
-    int count = 0;
-    const auto records = discover(&count);
-    EXPECT_EQ(count, 100);
-    EXPECT_EQ(records.size(), 100u);
-    // Ended by the hundredth reply, not by two seconds of silence.
-    EXPECT_LT(msSince(start), 1900);
+// Every one of 150 answers is listed, through the engine as the front ends
+// run it; and an exchange whose slots run out listens on until the silence
+// and counts the replies it could not keep.
+TEST_F(ManyAppliances, EveryReplyListedAndThoseBeyondTheBoundCounted) {
+    const ops::Discovery d = ops::ReadDiscovery(exchangeAndWait(exchangeEngineFor(local_), ops::Discover()));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.replies, 150);
+    EXPECT_EQ(d.devices.size(), 150u);
+    EXPECT_EQ(d.unlisted, 0);
+
+    auto area = std::make_unique<std::uint8_t[]>(kDiscoveryAreaSize);
+    const DeviceRecord request = buildRequest(CmdDiscover, DeviceRecord{});
+    const std::atomic<bool> never{false};
+    const TransportResult r = udpTransport(local_, request.data(), 2000, 100, area.get(), never);
+    EXPECT_EQ(r.count, 100);
+    EXPECT_EQ(r.lengths.size(), 100u);
+    EXPECT_EQ(r.beyond, 50);
+    EXPECT_EQ(uniqueReplies(area.get(), r.count).size(), 100u);
 }
 
 // ---- datagrams that are no proper reply ----------------------------------------

@@ -2,6 +2,7 @@
 
 #include "device/DevicePresentation.h"
 #include "device/LocalAddress.h"
+#include "device/UdpExchange.h"
 #include "runtime/Console.h"
 #include "runtime/Csv.h"
 #include "runtime/Texts.h"
@@ -94,6 +95,11 @@ bool notSent(const ExchangeResult& r) {
 bool reportRound(const DiscoveryRound& round) {
     for (const AdapterProblem& p : round.problems) std::cerr << problemText(p);
     if (!round.ok && !round.failure.empty()) std::cerr << "fendrelctl: " << round.failure << "\n";
+    if (round.unlisted > 0)
+        std::cerr << "fendrelctl: "
+                  << texts::format("ctl_unlisted", {{"n", std::to_string(round.unlisted)},
+                                                    {"bound", std::to_string(kMaxDiscoveryReplies)}})
+                  << "\n";
     std::cerr.flush();
     return round.ok;
 }

@@ -24,19 +24,6 @@ constexpr auto kAllAdaptersLimit = std::chrono::minutes(5);
 // own set-up lines ("Error: bind") would only say it twice.
 void dropExchangeMessage(const char*) {}
 
-// The list's duplicate rule (IsDuplicate), kept without copying the listed
-// records for every reply: the same SN; one without an SN is never a duplicate.
-void merge(std::vector<FoundAppliance>& found, const DeviceRecord& reply, const std::string& adapter) {
-    const auto same = std::find_if(found.begin(), found.end(), [&](const FoundAppliance& f) {
-        return !reply.hasNoSn() && f.record.sn() == reply.sn();
-    });
-    if (same == found.end()) {
-        found.push_back({reply, {adapter}});
-    } else if (std::find(same->adapters.begin(), same->adapters.end(), adapter) == same->adapters.end()) {
-        same->adapters.push_back(adapter);
-    }
-}
-
 struct AdapterRun {
     fendrel::AdapterInfo adapter;
     RequestId id = 0;
@@ -112,7 +99,8 @@ DiscoveryRound discoverEverywhere() {
             continue;
         }
         round.ok = true;
-        for (const DeviceRecord& record : d.devices) merge(round.found, record, run.adapter.ipv4);
+        round.unlisted += d.unlisted;
+        mergeAdapterReplies(round.found, d.devices, run.adapter.ipv4);
     }
     if (!round.ok) round.failure = texts::tr("ctl_discovery_failed");
     return round;
@@ -129,6 +117,7 @@ DiscoveryRound discoverRound(const CommonOptions& o) {
         return round;
     }
     round.ok = true;
+    round.unlisted = d.unlisted;
     for (const DeviceRecord& record : d.devices) round.found.push_back({record, {}});
     return round;
 }

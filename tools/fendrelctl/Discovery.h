@@ -13,13 +13,6 @@
 #include <string>
 #include <vector>
 
-struct FoundAppliance {
-    DeviceRecord record;
-    // The local addresses it answered through, in adapter order; the first
-    // is the one shown. Empty for a discovery through the chosen adapter.
-    std::vector<std::string> adapters;
-};
-
 // An adapter left out of an all-adapter discovery, and why.
 struct AdapterProblem {
     std::string adapter;  // its IPv4 text, or its description when it has none
@@ -32,6 +25,7 @@ struct DiscoveryRound {
     std::vector<FoundAppliance> found;
     std::vector<AdapterProblem> problems;
     std::string failure;  // when !ok: why no exchange could run
+    int unlisted = 0;     // replies past the bound of a discovery, on every adapter together
 };
 
 // With `o.allAdapters`, one exchange per listed adapter, all at the same time,

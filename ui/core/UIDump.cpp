@@ -48,6 +48,12 @@ std::string KeyJson(const CQuorUIBase& control, const CQuorUIBase* focus) {
     return out;
 }
 
+// The tooltip the control shows, when it has one.
+std::string TipJson(const CQuorUIBase& control) {
+    const std::wstring tip = control.GetToolTip();
+    return tip.empty() ? std::string() : ", \"tip\": " + JsonQuote(tip);
+}
+
 void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible, int depth, const CQuorUIBase* focus,
                   std::string& out) {
     for (const auto& child : control.Children()) {
@@ -60,7 +66,7 @@ void DumpControls(const CQuorUIBase& control, UIPoint origin, bool parentVisible
                ", \"enabled\": " + (child->IsEnabled() ? "true" : "false") +
                ", \"checked\": " + ((child->GetState() & StateChecked) ? "true" : "false") +
                ", \"text\": " + JsonQuote(DumpedText(*child)) + ", \"depth\": " + std::to_string(depth) +
-               DrawJson(*child) + KeyJson(*child, focus) + "}";
+               DrawJson(*child) + KeyJson(*child, focus) + TipJson(*child) + "}";
         DumpControls(*child, origin, visible, depth + 1, focus, out);
     }
 }

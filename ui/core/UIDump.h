@@ -17,7 +17,8 @@
 // "textcolor", the colour of its first. The window names its focused control
 // in "focus" (empty when nothing has the focus) and that control has
 // "focused": true; a control with an access key has "accesskey": "S", and its
-// text is given without the key's marks ("保存(&S)" reads "保存").
+// text is given without the key's marks ("保存(&S)" reads "保存"); one with
+// a tooltip has "tip".
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwnd/DeviceList.h"
 #include "mainwnd/MainDlgRows.h"
 #include "mainwnd/MainSettings.h"
 #include "res/resource.h"
@@ -228,6 +229,86 @@ TEST(ListFilter, TypeSnIpMacAndVersionMatchAnyCase) {
         const ApplianceFilter filter(c.typed);
         EXPECT_EQ(filter.Matches(stick), c.stick) << '"' << c.typed << '"';
         EXPECT_EQ(filter.Matches(router), c.router) << '"' << c.typed << '"';
+    }
+}
+
+// --- several adapters ---
+
+// Three adapters' discoveries merged by the duplicate rule (an SN twice is
+// one appliance that names both adapters, in adapter order; no SN is never a
+// duplicate); the list keeps each appliance's adapters, a change of them
+// refills its row, and an adapter that went away leaves its rows unanswered
+// with its address as the reason, the others answering.
+TEST(Adapters, MergedByTheDuplicateRuleAndAGoneAdapterNamedOnItsRowsOnly) {
+    std::vector<FoundAppliance> found;
+    mergeAdapterReplies(found, {Reply(1, "301900000001"), Reply(2, "no sn")}, "10.77.0.1");
+    mergeAdapterReplies(found, {Reply(3, "301900000003"), Reply(2, "no sn"), Reply(4, "301900000004")}, "10.78.0.1");
+    mergeAdapterReplies(found, {Reply(4, "301900000004"), Reply(5, "301900000005")}, "10.79.0.1");
+    using Adapters = std::vector<std::string>;
+    ASSERT_EQ(found.size(), 6u);
+    EXPECT_EQ(found[0].adapters, (Adapters{"10.77.0.1"}));
+    EXPECT_EQ(found[2].adapters, (Adapters{"10.78.0.1"}));
+    EXPECT_EQ(found[3].adapters, (Adapters{"10.78.0.1"})) << "a second box without SN is another box";
+    EXPECT_EQ(found[4].adapters, (Adapters{"10.78.0.1", "10.79.0.1"}));
+    EXPECT_EQ(found[5].adapters, (Adapters{"10.79.0.1"}));
+
+    ListedAppliances listed;
+    MergeDiscovery(listed, found, 100, true);
+    ASSERT_EQ(listed.size(), 6u);
+    EXPECT_EQ(listed[4]->adapters, (Adapters{"10.78.0.1", "10.79.0.1"}));
+
+    // The third adapter gone: only its own appliance misses; the one it
+    // shared with the second answers there, now naming the second only.
+    std::vector<FoundAppliance> again;
+    mergeAdapterReplies(again, {Reply(1, "301900000001"), Reply(2, "no sn")}, "10.77.0.1");
+    mergeAdapterReplies(again, {Reply(3, "301900000003"), Reply(2, "no sn"), Reply(4, "301900000004")}, "10.78.0.1");
+    const MergeReport report = MergeDiscovery(listed, again, 110, false, {"10.79.0.1"});
+    EXPECT_EQ(Listed(listed), (std::vector<std::string>{"1:0", "2:0", "3:0", "2:0", "4:0", "5:1"}));
+    EXPECT_EQ(listed[4]->adapters, (Adapters{"10.78.0.1"}));
+    EXPECT_EQ(listed[4]->goneAdapter, "");
+    EXPECT_EQ(listed[5]->goneAdapter, "10.79.0.1");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(listed[i]->goneAdapter, "") << i;
+    EXPECT_EQ(report.changed, (std::vector<ListedAppliance*>{listed[4].get(), listed[5].get()}));
+    // By the aging rule: the third miss removes it.
+    MergeDiscovery(listed, again, 120, false, {"10.79.0.1"});
+    MergeDiscovery(listed, again, 130, false, {"10.79.0.1"});
+    EXPECT_EQ(listed.size(), 5u);
+    // The adapter back: the reason goes, whether its appliance answers there
+    // again or stays silent (no longer the adapter's doing).
+    for (const bool answers : {true, false}) {
+        ListedAppliances back;
+        MergeDiscovery(back, found, 100, true);
+        MergeDiscovery(back, again, 110, false, {"10.79.0.1"});
+        EXPECT_EQ(back[5]->goneAdapter, "10.79.0.1");
+        MergeDiscovery(back, answers ? found : again, 120, false);
+        EXPECT_EQ(back[5]->goneAdapter, "") << answers;
+        EXPECT_EQ(back[5]->Answering(), answers);
+    }
+}
+
+TEST(Adapters, SortedByNameThenAddressAndFilteredByEither) {
+    std::vector<ListedAppliance> rows;
+    const struct {
+        int mac;
+        const char* address;
+        const char* name;
+    } listed[] = {{1, "10.79.0.1", "eth2"}, {2, "10.78.0.1", "eth1"}, {3, "", ""}, {4, "10.77.0.1", "eth1"}};
+    for (const auto& l : listed) {
+        ListedAppliance a = Row(l.mac, "301900001234", "10.0.0.1", rows.size());
+        if (*l.address != 0) a.adapters = {l.address};
+        a.adapterNames = l.name;
+        rows.push_back(a);
+    }
+    EXPECT_EQ(Sorted(rows, SortKey::Adapter, true), (std::vector<int>{4, 2, 1, 3}));
+    EXPECT_EQ(Sorted(rows, SortKey::Adapter, false), (std::vector<int>{1, 2, 4, 3})) << "none last either way";
+    EXPECT_EQ(SortKeyOfColumn(L"col_adapter"), SortKey::Adapter);
+    const struct {
+        const char* typed;
+        std::vector<bool> matches;
+    } cases[] = {{"ETH1", {false, true, false, true}}, {"10.79.0", {true, false, false, false}}};
+    for (const auto& c : cases) {
+        const ApplianceFilter filter(c.typed);
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(filter.Matches(rows[i]), c.matches[i]) << c.typed << i;
     }
 }
 

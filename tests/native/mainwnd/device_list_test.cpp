@@ -130,10 +130,10 @@ TEST_F(MainList, SizedWindowListTakesTheRoom) {
         root->SetRect(client);
         EXPECT_EQ(list->GetRect(), (QuorUI::UIRect{0, 52, client.right, client.bottom}));
         const auto& cells = list->GetItem(1)->controls;
-        ASSERT_EQ(cells.size(), 7u);
+        ASSERT_EQ(cells.size(), 8u);
         EXPECT_EQ(cells.back()->GetRect().right, client.right) << "the operations at the right edge";
-        EXPECT_EQ(cells[5]->GetRect().Width(), client.right - 660) << "the version column takes the room";
-        EXPECT_EQ(FindInRow(cells, L"lv_version")->GetRect().right, cells[5]->GetRect().right);
+        EXPECT_EQ(cells[6]->GetRect().Width(), client.right - 696) << "the version column takes the room";
+        EXPECT_EQ(FindInRow(cells, L"lv_version")->GetRect().right, cells[6]->GetRect().right);
         EXPECT_EQ(rightOf(L"nic_first"), nicMargin);
         EXPECT_EQ(rightOf(L"search_edit"), editMargin);
         const CQuorUIBase* status = QuorUI::FindDescendant(root.get(), L"status_text");
@@ -333,6 +333,7 @@ TEST_F(MainList, EveryTextFitsItsControlInBothLanguages) {
         {L"col_status", "list_stauts", {}},
         {L"col_ip", "list_ip", {}},
         {L"col_mac", "list_mac_path", {}},
+        {L"col_adapter", "list_adapter", {}},
         {L"col_version", "list_version", {}},
         {L"col_operate", "list_operate", {}},
     };

@@ -68,6 +68,30 @@ TEST(MainPlacement, AutoRefreshToggle) {
     for (const auto& c : cases) EXPECT_EQ(ReadAutoRefresh(UserState(c.text)), c.on) << c.text;
 }
 
+// The adapter view: an adapter's address, or every adapter (empty) for
+// anything else.
+TEST(MainPlacement, AdapterView) {
+    const struct {
+        const char* text;
+        const char* view;
+    } cases[] = {
+        {"[MAIN]\nADAPTER=10.78.0.1\n", "10.78.0.1"},
+        {"[main]\nadapter= 10.79.0.1 \n", "10.79.0.1"},
+        {"[MAIN]\nADAPTER=\n", ""},
+        {"[MAIN]\nADAPTER=0.0.0.0\n", ""},
+        {"[MAIN]\nADAPTER=eth0\n", ""},
+        {"[MAIN]\nADAPTER=10.78.0.256\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadAdapterView(UserState(c.text)), c.view) << c.text;
+    UserState state("[MAIN]\nAUTO_REFRESH=1\n");
+    WriteAdapterView(state, "10.78.0.1");
+    EXPECT_EQ(ReadAdapterView(UserState(state.Serialise())), "10.78.0.1");
+    WriteAdapterView(state, "");
+    EXPECT_EQ(ReadAdapterView(UserState(state.Serialise())), "");
+    EXPECT_EQ(ReadAutoRefresh(UserState(state.Serialise())), true);
+}
+
 TEST(MainPlacement, WrittenAndReadBackBesideOtherKeys) {
     UserState state("[PROVISION]\nLIST_FOLDER=D:\\lists\\\xe6\x89\xb9\xe6\xac\xa1\n[WINDOW]\nLEFT=junk\n");
     WriteMainPlacement(state, {{-10, 20, 990, 660}, true});
