@@ -172,7 +172,7 @@ TEST_F(Accessible, TheListsPartsAreItsColumnsThenItsShownRowsNamedByTheirCells) 
     WindowPtr main = Open(L"106");
     RowFiller filler;
     CQuorListView* list = FilledList(*main, filler, 3);
-    const int columns = 7;
+    const int columns = 8;  // device, SN, state, IP, MAC, adapter, version, operations
     ASSERT_EQ(list->AccessiblePartCount(), columns + 3);
 
     AccessibleFacts head;
@@ -281,7 +281,7 @@ TEST_F(AccessibleEvents, AListRaisesForItsRowsAndItsCellsRaiseNothing) {
     EXPECT_TRUE(g_heard.empty());
     bridge.focus = list->GetItem(1)->controls[0];  // a click on a cell focuses it
     list->SelectItem(1, true);
-    const std::vector<Heard> want = {{list, AccEvent::SelectionAdd, 8}, {list, AccEvent::Focus, 8}};
+    const std::vector<Heard> want = {{list, AccEvent::SelectionAdd, 9}, {list, AccEvent::Focus, 9}};
     EXPECT_EQ(g_heard, want);
 }
 
