@@ -182,7 +182,7 @@ TEST_F(Accessible, TheListsPartsAreItsColumnsThenItsShownRowsNamedByTheirCells) 
     AccessibleFacts row;
     list->DescribeAccessiblePart(columns + 1, row, false);
     EXPECT_EQ(row.role, RoleListItem);
-    EXPECT_EQ(row.name, L"c0r1, c1r1, c2r1, c3r1, c4r1, c5r1");
+    EXPECT_EQ(row.name, L"c0r1, c1r1, c2r1, c3r1, c4r1, c5r1, c6r1");
     EXPECT_EQ(list->AccessiblePartRect(columns + 1), list->GetItem(1)->rect);
 
     // The anchor keeps naming its row while rows before it go or hide.
