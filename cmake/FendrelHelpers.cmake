@@ -52,11 +52,15 @@ endfunction()
 # Such tests run side by side (as many as ctest's -j): each has namespaces,
 # interfaces, fleet ports, a Wine prefix, an X screen and a scratch folder of
 # its own (scripts/netns-run). SERIAL runs a test with the machine to itself;
-# say why where it is asked for. LOCALE is the user's locale (zh_CN.UTF-8
+# say why where it is asked for. COST is the test's wall time in seconds on two
+# cores (the table in docs/development.md): ctest starts the costliest tests
+# first, so the long ones do not start last and hold the run up alone, also in
+# a fresh build tree, where ctest has no times of its own yet
+# (Testing/Temporary/CTestCostData.txt; a COST given here stays ahead of them). LOCALE is the user's locale (zh_CN.UTF-8
 # unless given, as on our users' machines): Wine's (FENDREL_WINE_LOCALE) and,
 # for the native programs, that of their messages (LC_MESSAGES).
 function(fendrel_netns_test name)
-  cmake_parse_arguments(ARG "WINE;TWO_ADAPTERS;SERIAL" "TIMEOUT;ADAPTERS;HOSTS;LOCALE" "COMMAND;FLEET;PLAIN_HOST" ${ARGN})
+  cmake_parse_arguments(ARG "WINE;TWO_ADAPTERS;SERIAL" "TIMEOUT;COST;ADAPTERS;HOSTS;LOCALE" "COMMAND;FLEET;PLAIN_HOST" ${ARGN})
   if(NOT ARG_LOCALE)
     set(ARG_LOCALE zh_CN.UTF-8)
   endif()
@@ -92,6 +96,9 @@ function(fendrel_netns_test name)
     ENVIRONMENT "FENDREL_WINE_LOCALE=${ARG_LOCALE};LC_MESSAGES=${ARG_LOCALE}")
   if(ARG_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
   endif()
 endfunction()
 

@@ -85,7 +85,9 @@ def set_group(app, group, address):
         if edit["text"]:
             app.key("ctrl+a", "BackSpace")
         app.type_text(part)
-        time.sleep(0.15)
+        # The edit has painted what was typed before the next is clicked.
+        app.wait_for(lambda d: (app.control(BATCH, f"batch_{group}_{i}", d) or {}).get("text") == part, timeout=5,
+                     what=f"{part} typed into batch_{group}_{i}")
 
 
 def enter_range(app, start, count):

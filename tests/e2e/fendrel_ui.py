@@ -218,8 +218,18 @@ class Fendrel:
             if found and found[0]["rect"][1] >= view[1] + 32 and found[0]["rect"][3] <= view[3]:
                 return found[0]
             self.click({"rect": view}, button=5 if bottom > view[3] else 4)
-            time.sleep(0.3)
+            # The list paints the notch's new position and the dump follows
+            # the paint: the row moved, or after 0.3 s it is at the list's end.
+            self._wait_moved(main, ip, top, 0.3)
         return None
+
+    def _wait_moved(self, main, ip, top, timeout):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            cells = [c for c in self.controls(main, "lv_ip") if c["visible"] and c["text"] == ip]
+            if not cells or cells[0]["rect"][1] != top:
+                return
+            time.sleep(0.03)
 
     ROW_CELLS = ("lv_device", "lv_sn_last_four", "lv_status", "lv_ip", "lv_mac_path", "lv_adapter", "lv_version")
 
@@ -342,13 +352,25 @@ class Fendrel:
             self._xdotool("key", k)
             time.sleep(settle)
 
+    def tab(self, template_id, back=False, settle=0.25):
+        """Presses Tab (Shift+Tab with `back`) once; returns the name the
+        focus is on then. The dump follows the paint of the focus's move; a
+        focus that stays (a window of one stop) is read after `settle`."""
+        before = self.focused(template_id)
+        self._xdotool("key", "shift+Tab" if back else "Tab")
+        end = time.monotonic() + settle
+        while True:
+            now = self.focused(template_id)
+            if now != before or time.monotonic() >= end:
+                return now
+            time.sleep(0.03)
+
     def tab_to(self, template_id, name, limit=30, back=False):
         """Presses Tab (Shift+Tab with `back`) until `name` has the focus;
         returns the names the focus passed, in order, ending with `name`."""
         passed = []
         for _ in range(limit):
-            self.keys("shift+Tab" if back else "Tab")
-            now = self.focused(template_id)
+            now = self.tab(template_id, back)
             passed.append(now)
             if now == name:
                 return passed

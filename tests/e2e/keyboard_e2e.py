@@ -99,13 +99,11 @@ def settings_save(app):
     # Tab walks the wired page in reading order and goes round.
     walked = [app.tab_to(SETTING, "net_setting")[-1]]
     for _ in range(len(WIRED)):
-        app.keys("Tab")
-        walked.append(app.focused(SETTING))
+        walked.append(app.tab(SETTING))
     check(walked == WIRED + ["net_setting"], f"Tab through the wired page: {walked}")
     back = []
     for _ in range(3):
-        app.keys("shift+Tab")
-        back.append(app.focused(SETTING))
+        back.append(app.tab(SETTING, back=True))
     check(back == ["cancel_btn", "ok_btn", "net_dns_input4"], f"Shift+Tab goes back: {back}")
     app.screenshot("keyboard-settings-focus", app.window(SETTING)["rect"])
     # The IP's last part: its label's access key, then Tab to the fourth edit.
@@ -145,7 +143,7 @@ def second_page(app, ip, page):
 def reset(app):
     second_page(app, "10.77.90.2", "zelnet_reset")
     app.wait_for(lambda d: shown(app, SETTING, "ddns_reset_btn", d), what="the reset page")
-    app.keys("Tab")
+    app.tab(SETTING)
     check(app.focused(SETTING) == "ddns_reset_btn", f"Tab goes to the page's button: {app.focused(SETTING)}")
     open_reset_dialog(app)
 

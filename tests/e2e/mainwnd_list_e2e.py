@@ -442,8 +442,10 @@ def test_adapter_gone(app):
     gone_at = time.monotonic()
     try:
         # Within three refreshes (each an interval and at most a 2 s wait).
-        d = app.wait_for(lambda d: line(d) is not None and all_grey(d), timeout=3 * (REFRESH_S + 2.5),
-                         what="the failure line and every row grey")
+        # A send that fails at once may say its own reason for the moment
+        # until the adapters' look-up beside it says that the adapter is gone.
+        d = app.wait_for(lambda d: "已不可用" in (line(d) or "") and all_grey(d), timeout=3 * (REFRESH_S + 2.5),
+                         what="the failure line of a gone adapter and every row grey")
         text = line(d) or ""
         check(f"所选网卡 {addr} 已不可用" in text and "无法刷新列表（自 " in text,
               f"the line says the adapter is gone and since when: {text!r}")
