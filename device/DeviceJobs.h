@@ -11,3 +11,5 @@ inline constexpr unsigned WM_ADAPTERS_READY = kWmUser + 103;
 inline constexpr unsigned WM_MESSAGE_BOX_CLOSED = kWmUser + 104;
 // The batch dialog's check for other hosts at the planned addresses has ended.
 inline constexpr unsigned WM_HOST_PROBE_DONE = kWmUser + 105;
+// An RPC diagnosis has ended (dialogs/DiagnoseDlg_win.cpp; lParam owns its outcome).
+inline constexpr unsigned WM_DIAGNOSIS_DONE = kWmUser + 106;

@@ -1,6 +1,6 @@
 #include "dialogs/BatchDlg.h"
 
-#include <thread>
+#include <memory>
 
 #include "device/DeviceJobs.h"
 #include "device/DevicePresentation.h"
@@ -8,6 +8,7 @@
 #include "dialogs/BatchForm.h"
 #include "dialogs/DialogControls.h"
 #include "runtime/Log.h"
+#include "runtime/win/PostedJob.h"
 #include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
 #include "ui/controls/QuorListView.h"
@@ -131,6 +132,10 @@ BOOL CBatchDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT&) 
         case WM_HOST_PROBE_DONE:
             OnProbeDone(lparam);
             return TRUE;
+        case WM_DESTROY:
+            // A host check that ended while the window went is freed here.
+            sys::win::DropPosted<ProbeDone>(Window(), WM_HOST_PROBE_DONE);
+            return FALSE;
         default:
             return FALSE;
     }
@@ -261,16 +266,21 @@ void CBatchDlg::Start() {
     SetRunLine(Tr("batch_checking"), ToneColour(RowTone::Busy));
     const unsigned generation = ++probeGeneration_;
     HWND window = Window();
-    std::thread([window, generation, addresses, adapter = adapter_] {
+    const bool started = sys::win::RunJob(window, WM_HOST_PROBE_DONE, [generation, addresses, adapter = adapter_] {
         auto done = std::make_unique<ProbeDone>();
         done->generation = generation;
         done->probe = ProbeHosts(addresses, adapter);
-        if (PostMessageW(window, WM_HOST_PROBE_DONE, 0, reinterpret_cast<LPARAM>(done.get()))) done.release();
-    }).detach();
+        return done;
+    });
+    if (!started) {
+        theLogger.Print(LogLevel::Error, "batch: no thread for the host check");
+        SetPhase(Phase::Editing);
+        SetRunLine(Tr("batch_nothing_sent"), ToneColour(RowTone::Bad));
+    }
 }
 
 void CBatchDlg::OnProbeDone(LPARAM lparam) {
-    const std::unique_ptr<ProbeDone> done(reinterpret_cast<ProbeDone*>(lparam));
+    const std::unique_ptr<ProbeDone> done = sys::win::TakePosted<ProbeDone>(lparam);
     if (done == nullptr || done->generation != probeGeneration_ || phase_ != Phase::Probing) return;
     theLogger.Print(LogLevel::Info, "batch: host check (%s): %d answering, %d not asked%s%s",
                     done->probe.method.c_str(), static_cast<int>(done->probe.answering.size()),

@@ -14,7 +14,6 @@
 #include "device/DeviceRecord.h"
 #include "dialogs/DiagnosisHandover.h"
 #include "res/resource.h"
-#include "runtime/BaseThread.h"
 #include "shell/DeviceDialog.h"
 
 namespace QuorUI {
@@ -26,25 +25,6 @@ namespace fendrel {
 class CDiagnoseDlg : public CDeviceDialog {
 public:
     enum { IDD = IDD_DIAGNOSE };
-
-    // One RPC diagnosis: calls the service at `host` and, while its
-    // generation is still the newest, hands the text over and posts
-    // WM_DIAGNOSIS_STATE (1 ready, 2 failed; lParam the generation) to
-    // `window`. The handover is shared, so that a thread still running when
-    // the dialog (or the program) goes writes into memory it keeps alive.
-    // Deletes itself.
-    class CRpcThread : public CSelfDeletingJob {
-    public:
-        CRpcThread(unsigned generation, void* window, std::string host, std::shared_ptr<DiagnosisHandover> handover);
-        bool Run() override;
-        void OnExit() override { delete this; }
-
-    private:
-        unsigned generation_;
-        void* window_;
-        std::string host_;
-        std::shared_ptr<DiagnosisHandover> handover_;
-    };
 
     CDiagnoseDlg();
     ~CDiagnoseDlg() override;

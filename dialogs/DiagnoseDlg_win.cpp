@@ -11,6 +11,7 @@
 #include "net/rpc/Diagnosis.h"
 #include "runtime/Log.h"
 #include "runtime/win/ClipboardText.h"
+#include "runtime/win/PostedJob.h"
 #include "shell/App.h"
 #include "ui/core/ControlLookup.h"
 #include "ui/core/QuorWnd.h"
@@ -30,37 +31,45 @@ enum : int {
     kCmdCopy = 10503,   // "copy_btn"
     kCmdOk = 10504,     // "ok_btn"
 };
-enum : WPARAM { kStateStart = 0, kStateReady = 1, kStateFailed = 2 };
+enum : WPARAM { kStateStart = 0 };
 
-void PostState(void* window, WPARAM state, unsigned generation) {
-    PostMessageW(static_cast<HWND>(window), WM_DIAGNOSIS_STATE, state, static_cast<LPARAM>(generation));
-}
+// What an RPC diagnosis posts as WM_DIAGNOSIS_DONE: its generation, and
+// whether its text waits in the handover.
+struct DiagnosisDone {
+    unsigned generation = 0;
+    bool ready = false;
+};
 
 std::atomic<int> g_callTimeoutMs{diagnosis::kCallTimeoutMs};
+
+// One RPC diagnosis, off the UI thread: calls the service at `host` and,
+// while its generation is still the newest, hands the text over. Nothing
+// to post (null) once a newer diagnosis has begun. The handover is shared,
+// so that a call still running when the dialog (or the program) goes writes
+// into memory it keeps alive.
+std::unique_ptr<DiagnosisDone> CallService(unsigned generation, const std::string& host,
+                                           const std::shared_ptr<DiagnosisHandover>& handover) {
+    std::string text;
+    std::string error;
+    const bool ok =
+        diagnosis::CallDiagnosisService(host, text, &error, diagnosis::kConnectTimeoutMs, g_callTimeoutMs.load());
+    auto done = std::make_unique<DiagnosisDone>();
+    done->generation = generation;
+    done->ready = ok;
+    if (!ok) {
+        theLogger.Print(LogLevel::Warning, "diagnosis failed: %s", error.c_str());
+        // The dialog shows it only while this is still its newest diagnosis.
+        if (!handover->Current(generation)) return nullptr;
+        return done;
+    }
+    // A newer diagnosis has begun since: this one's outcome is dropped.
+    if (!handover->Deliver(generation, std::move(text))) return nullptr;
+    return done;
+}
 }  // namespace
 
 void CDiagnoseDlg::SetCallTimeoutMs(int milliseconds) {
     g_callTimeoutMs = milliseconds;
-}
-
-CDiagnoseDlg::CRpcThread::CRpcThread(unsigned generation, void* window, std::string host,
-                                     std::shared_ptr<DiagnosisHandover> handover)
-    : generation_(generation), window_(window), host_(std::move(host)), handover_(std::move(handover)) {}
-
-bool CDiagnoseDlg::CRpcThread::Run() {
-    std::string text;
-    std::string error;
-    const bool ok =
-        diagnosis::CallDiagnosisService(host_, text, &error, diagnosis::kConnectTimeoutMs, g_callTimeoutMs.load());
-    if (!ok) {
-        theLogger.Print(LogLevel::Warning, "diagnosis failed: %s", error.c_str());
-        // The dialog shows it only while this is still its newest diagnosis.
-        if (handover_->Current(generation_)) PostState(window_, kStateFailed, generation_);
-        return false;
-    }
-    // A newer diagnosis has begun since: this one's outcome is dropped.
-    if (handover_->Deliver(generation_, std::move(text))) PostState(window_, kStateReady, generation_);
-    return false;
 }
 
 CDiagnoseDlg::CDiagnoseDlg() : handover_(std::make_shared<DiagnosisHandover>()) {}
@@ -88,9 +97,16 @@ BOOL CDiagnoseDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
             return TRUE;
         case WM_DIAGNOSIS_STATE:
             if (wparam == kStateStart) StartDiagnosis();
-            if (wparam == kStateReady) ShowResult(static_cast<unsigned>(lparam));
-            if (wparam == kStateFailed) ShowFailure(static_cast<unsigned>(lparam));
             return TRUE;
+        case WM_DIAGNOSIS_DONE:
+            if (const std::unique_ptr<DiagnosisDone> done = sys::win::TakePosted<DiagnosisDone>(lparam)) {
+                if (done->ready) ShowResult(done->generation);
+                if (!done->ready) ShowFailure(done->generation);
+            }
+            return TRUE;
+        case WM_DESTROY:
+            sys::win::DropPosted<DiagnosisDone>(Window(), WM_DIAGNOSIS_DONE);
+            return FALSE;
         default:
             return FALSE;
     }
@@ -139,11 +155,11 @@ void CDiagnoseDlg::StartDiagnosis() {
     generation_ = handover_->Begin();
     exchange_ = 0;
     if (useRpc_) {
-        auto* thread = new CRpcThread(generation_, Window(), host_, handover_);
-        if (!thread->Create(/*runOnce=*/true)) {
-            delete thread;
-            ShowFailure(generation_);
-        }
+        const bool started = sys::win::RunJob(Window(), WM_DIAGNOSIS_DONE,
+                                              [generation = generation_, host = host_, handover = handover_] {
+                                                  return CallService(generation, host, handover);
+                                              });
+        if (!started) ShowFailure(generation_);
         return;
     }
     exchange_ = Send(ops::Diagnose(record_));

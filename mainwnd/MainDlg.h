@@ -96,7 +96,7 @@ private:
     std::string AdapterOf(const ListedAppliance* appliance) const;
     // The current row's adapter.
     std::string CurrentAdapter() const;
-    void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
+    void OnAdaptersReady(LPARAM lparam);
     // The adapters looked up again at a discovery: whether the chosen one
     // is still there.
     void OnAdaptersChecked(const std::vector<AdapterInfo>& adapters);

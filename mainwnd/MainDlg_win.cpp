@@ -18,6 +18,7 @@
 #include "runtime/Log.h"
 #include "runtime/SysFile.h"
 #include "runtime/UserState.h"
+#include "runtime/win/PostedJob.h"
 #include "shell/App.h"
 #include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
@@ -92,12 +93,13 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
             if (wparam == kRefreshForView) OnViewChosen(nicDlg_.View());
             return TRUE;
         case WM_ADAPTERS_READY:
-            OnAdaptersReady(wparam, lparam);
+            OnAdaptersReady(lparam);
             return TRUE;
         case WM_WINDOWPOSCHANGED:
             NoteNormalRect();
             return FALSE;
         case WM_DESTROY:
+            sys::win::DropPosted<AdapterLookup>(Window(), WM_ADAPTERS_READY);
             SaveState();
             RemovePropW(Window(), kInstanceWindowProperty);
             KillTimer(Window(), kAutoRefreshTimer);
@@ -517,13 +519,13 @@ void CMainDlg::OnDiscoveriesDone() {
     StartWarmUp();
 }
 
-void CMainDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
+void CMainDlg::OnAdaptersReady(LPARAM lparam) {
     const bool startup = startupAdapters_;
     startupAdapters_ = false;
     const bool awaited = awaitingAdapters_;
     awaitingAdapters_ = false;
-    const std::vector<AdapterInfo>* adapters =
-        wparam == 0 && lparam != 0 ? reinterpret_cast<const std::vector<AdapterInfo>*>(lparam) : nullptr;
+    const std::unique_ptr<AdapterLookup> lookup = sys::win::TakePosted<AdapterLookup>(lparam);
+    const std::vector<AdapterInfo>* adapters = lookup != nullptr && !lookup->failed ? &lookup->adapters : nullptr;
     if (adapters != nullptr) {
         adapters_ = *adapters;
         if (rows_ != nullptr) {

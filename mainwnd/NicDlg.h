@@ -43,7 +43,7 @@ public:
 
 private:
     void OnInitDialog();
-    void OnAdaptersReady(WPARAM wparam, LPARAM lparam);
+    void OnAdaptersReady(LPARAM lparam);
     void OnRowCreated(void* data, void* value, std::vector<QuorUI::CQuorUIBase*>& row);
     void OnRowActivated(int row);
     void Choose();

@@ -8,6 +8,7 @@
 #include "mainwnd/NicThread.h"
 #include "mainwnd/PopupPlacement.h"
 #include "runtime/Log.h"
+#include "runtime/win/PostedJob.h"
 #include "shell/App.h"
 #include "shell/AppTexts.h"
 #include "ui/controls/QuorButton.h"
@@ -61,8 +62,11 @@ BOOL CNicDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lpa
             if (LOWORD(wparam) == WA_INACTIVE) Hide();
             return FALSE;
         case WM_ADAPTERS_READY:
-            OnAdaptersReady(wparam, lparam);
+            OnAdaptersReady(lparam);
             return TRUE;
+        case WM_DESTROY:
+            sys::win::DropPosted<AdapterLookup>(Window(), WM_ADAPTERS_READY);
+            return FALSE;
         default:
             return FALSE;
     }
@@ -109,10 +113,11 @@ void CNicDlg::Hide() {
     if (Window() != nullptr && IsWindowVisible(Window())) ShowWindow(Window(), SW_HIDE);
 }
 
-void CNicDlg::OnAdaptersReady(WPARAM wparam, LPARAM lparam) {
-    if (wparam != 0 || lparam == 0) return;
+void CNicDlg::OnAdaptersReady(LPARAM lparam) {
+    const std::unique_ptr<AdapterLookup> lookup = sys::win::TakePosted<AdapterLookup>(lparam);
+    if (lookup == nullptr || lookup->failed) return;
     adapters_.assign(1, AdapterInfo{});
-    const auto& listed = *reinterpret_cast<const std::vector<AdapterInfo>*>(lparam);
+    const auto& listed = lookup->adapters;
     adapters_.insert(adapters_.end(), listed.begin(), listed.end());
     if (list_ != nullptr) {
         list_->RemoveAllItems();

@@ -2,6 +2,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "runtime/win/PostedJob.h"
 #endif
 
 #include <chrono>
@@ -12,40 +14,40 @@
 namespace fendrel {
 
 bool CNicThread::Start() {
-    if (Create(true)) return true;
+#if defined(_WIN32)
+    if (sink_ == nullptr) {
+        const HWND window = static_cast<HWND>(window_);
+        const unsigned long delayMs = delayMs_;
+        const bool quiet = quiet_;
+        delete this;
+        return sys::win::RunJob(window, WM_ADAPTERS_READY, [delayMs, quiet] { return LookUp(delayMs, quiet); });
+    }
+#endif
+    if (sink_ != nullptr && Create(true)) return true;
     delete this;
     return false;
 }
 
-bool CNicThread::Run() {
-    if (delayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
+std::unique_ptr<AdapterLookup> CNicThread::LookUp(unsigned long delayMs, bool quiet) {
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    auto lookup = std::make_unique<AdapterLookup>();
     const std::optional<std::vector<RawAdapter>> raw = QuerySystemAdapters();
     if (!raw) {
-        Deliver(1, nullptr);
-        return false;
+        lookup->failed = true;
+        return lookup;
     }
-    const std::vector<AdapterInfo> adapters = BuildAdapterList(*raw, !quiet_);
-    Deliver(0, &adapters);
+    lookup->adapters = BuildAdapterList(*raw, !quiet);
+    return lookup;
+}
+
+bool CNicThread::Run() {
+    const std::unique_ptr<AdapterLookup> lookup = LookUp(delayMs_, quiet_);
+    sink_->OnAdaptersReady(lookup->failed ? nullptr : &lookup->adapters);
     return false;
 }
 
 void CNicThread::OnExit() {
     delete this;
-}
-
-void CNicThread::Deliver(std::uintptr_t failed, const std::vector<AdapterInfo>* adapters) {
-    if (sink_ != nullptr) {
-        sink_->OnAdaptersReady(adapters);
-        return;
-    }
-#if defined(_WIN32)
-    const HWND window = static_cast<HWND>(window_);
-    if (window != nullptr && IsWindow(window)) {
-        SendMessageW(window, WM_ADAPTERS_READY, failed, reinterpret_cast<LPARAM>(adapters));
-    }
-#else
-    (void)failed;
-#endif
 }
 
 }  // namespace fendrel

@@ -1,11 +1,11 @@
-// CNicThread: lists the network adapters on a short-lived thread (the system
-// call may block) and hands the list to a window as WM_ADAPTERS_READY:
-// wParam 0 with lParam pointing to a std::vector<AdapterInfo> that is valid
-// only during the synchronous send, or wParam 1 and lParam 0 when the system
-// call failed. Runs once and deletes itself.
+// CNicThread: lists the network adapters off the UI thread (the system call
+// may block). Given a window, it posts the list as WM_ADAPTERS_READY through
+// sys::win::RunJob: lParam owns an AdapterLookup (sys::win::TakePosted), freed
+// unread when the window has gone. Given a sink (the native build's tests),
+// it runs once on a thread of its own, calls the sink and deletes itself.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "device/Adapters.h"
@@ -21,14 +21,20 @@ public:
     virtual void OnAdaptersReady(const std::vector<AdapterInfo>* adapters) = 0;
 };
 
+// What a look-up posts to a window.
+struct AdapterLookup {
+    bool failed = false;  // the system call failed; `adapters` is empty
+    std::vector<AdapterInfo> adapters;
+};
+
 class CNicThread : public CSelfDeletingJob {
 public:
     // A window handle (HWND) of the win build.
     explicit CNicThread(void* window) : window_(window) {}
     explicit CNicThread(AdapterSink* sink) : sink_(sink) {}
 
-    // Starts the thread; the object deletes itself when it has reported
-    // (or at once, when no thread could be started: false).
+    // Starts the look-up; the object deletes itself when it has reported,
+    // or at once for a window, or when no thread could be started (false).
     [[nodiscard]] bool Start();
     // Waits this long before asking the system (tests: a list that arrives late).
     void SetDelayMs(unsigned long ms) { delayMs_ = ms; }
@@ -39,7 +45,7 @@ public:
     void OnExit() override;
 
 private:
-    void Deliver(std::uintptr_t failed, const std::vector<AdapterInfo>* adapters);
+    static std::unique_ptr<AdapterLookup> LookUp(unsigned long delayMs, bool quiet);
 
     void* window_ = nullptr;
     AdapterSink* sink_ = nullptr;

@@ -93,6 +93,7 @@ const char* WindowMessageName(unsigned message) {
         {WM_REFRESH_DEVICES, "WM_REFRESH_DEVICES"},
         {WM_DIAGNOSIS_STATE, "WM_DIAGNOSIS_STATE"},
         {WM_ADAPTERS_READY, "WM_ADAPTERS_READY"},
+        {WM_DIAGNOSIS_DONE, "WM_DIAGNOSIS_DONE"},
         {WM_MESSAGE_BOX_CLOSED, "WM_MESSAGE_BOX_CLOSED"},
     };
     for (const auto& n : names) {
