@@ -48,18 +48,24 @@ private:
     void ShowResult(unsigned generation);
     void ShowFailure(unsigned generation);
     void CopyResult();
-    void SetText(const std::wstring& text);
-    void SetButtons(bool enabled);
+    // Sets the view and the buttons from run_; after every change of it.
+    void Show();
 
-    std::string host_;
+    // One opening, for one appliance: Open assigns it whole.
+    struct RunState {
+        std::string host;
+        unsigned generation = 0;  // the diagnosis this dialog shows
+        RequestId exchange = 0;
+        bool busy = false;  // a diagnosis runs: retry and copy wait for it
+        std::wstring text;  // what the view shows
+    };
+    RunState run_;
     std::shared_ptr<DiagnosisHandover> handover_;
-    unsigned generation_ = 0;  // the diagnosis this dialog shows
     QuorUI::CQuorUIBase* view_ = nullptr;
     QuorUI::CQuorUIBase* retry_ = nullptr;
     QuorUI::CQuorUIBase* copy_ = nullptr;
     QuorUI::CQuorUIBase* ok_ = nullptr;
-    bool useRpc_ = false;
-    RequestId exchange_ = 0;
+    bool useRpc_ = false;  // the opener's choice for the next run
 };
 
 }  // namespace fendrel

@@ -124,12 +124,11 @@ bool CDiagnoseDlg::Open(QuorUI::CQuorWnd& root) {
     copy_ = bind.Get(L"copy_btn");
     ok_ = bind.Get(L"ok_btn");
     if (!bind.Complete()) return false;
-    exchange_ = 0;
     // Whatever an earlier opening left running is no longer this dialog's.
-    generation_ = handover_->Begin();
+    run_ = RunState{diagnosis::HostFromAddressText(std::string(record_.ip())), handover_->Begin()};
+    Show();
 
     PlaceOverParent(kWidth, kHeight, kHeight);
-    host_ = diagnosis::HostFromAddressText(std::string(record_.ip()));
     SetWindowTextW(window, TitleWithSnTail(Tr("domaincheck_title"),
                                            FromAnsi(record_.textAt(record_field::SnLastFour, 4)))
                                .c_str());
@@ -138,59 +137,60 @@ bool CDiagnoseDlg::Open(QuorUI::CQuorWnd& root) {
     return true;
 }
 
-void CDiagnoseDlg::SetText(const std::wstring& text) {
-    if (view_ != nullptr) view_->SetText(text);
-}
-
-void CDiagnoseDlg::SetButtons(bool enabled) {
-    SetEnabledIf(retry_, enabled);
-    SetEnabledIf(copy_, enabled);
+void CDiagnoseDlg::Show() {
+    // The view's text is set only when it changes (an edit's text is not cheap to set).
+    if (view_ != nullptr && view_->GetText() != run_.text) view_->SetText(run_.text);
+    SetEnabledIf(retry_, !run_.busy);
+    SetEnabledIf(copy_, !run_.busy);
 }
 
 void CDiagnoseDlg::StartDiagnosis() {
-    SetText(Tr(diagnosis::kRunningText));
-    SetButtons(false);
+    run_.text = Tr(diagnosis::kRunningText);
+    run_.busy = true;
     // Either path takes a generation: a result of an earlier diagnosis, by
     // RPC or through the device protocol, is no longer shown.
-    generation_ = handover_->Begin();
-    exchange_ = 0;
+    run_.generation = handover_->Begin();
+    run_.exchange = 0;
+    Show();
     if (useRpc_) {
         const bool started = sys::win::RunJob(Window(), WM_DIAGNOSIS_DONE,
-                                              [generation = generation_, host = host_, handover = handover_] {
+                                              [generation = run_.generation, host = run_.host, handover = handover_] {
                                                   return CallService(generation, host, handover);
                                               });
-        if (!started) ShowFailure(generation_);
+        if (!started) ShowFailure(run_.generation);
         return;
     }
-    exchange_ = Send(ops::Diagnose(record_));
-    if (exchange_ == 0) ShowFailure(generation_);
+    run_.exchange = Send(ops::Diagnose(record_));
+    if (run_.exchange == 0) ShowFailure(run_.generation);
 }
 
 void CDiagnoseDlg::OnExchange(ExchangeResult& result) {
-    if (result.id != exchange_ || exchange_ == 0) return;
-    exchange_ = 0;
+    if (result.id != run_.exchange || run_.exchange == 0) return;
+    run_.exchange = 0;
     const std::optional<std::string> text = ops::ReadDiagnose(result);
     if (!text) {
-        ShowFailure(generation_);
+        ShowFailure(run_.generation);
         return;
     }
-    if (handover_->Deliver(generation_, *text)) ShowResult(generation_);
+    if (handover_->Deliver(run_.generation, *text)) ShowResult(run_.generation);
 }
 
 void CDiagnoseDlg::ShowResult(unsigned generation) {
     const std::optional<std::string> text = handover_->Take(generation);
     if (!text) return;  // an earlier diagnosis's, or none yet
-    SetButtons(true);
     const diagnosis::DiagnosisView view = diagnosis::RenderDiagnosisResult(*text);
     // Findings are UTF-8; a text that is not a list is shown as it came, in
     // the system code page.
-    SetText(view.kind == diagnosis::ViewKind::Verbatim ? FromAnsi(view.text) : QuorUI::Utf8ToWide(view.text));
+    run_.text = view.kind == diagnosis::ViewKind::Verbatim ? FromAnsi(view.text) : QuorUI::Utf8ToWide(view.text);
+    run_.busy = false;
+    Show();
 }
 
 void CDiagnoseDlg::ShowFailure(unsigned generation) {
     if (!handover_->Current(generation)) return;
-    SetButtons(true);
-    SetText(Tr(diagnosis::kFailedText));
+    run_.text = Tr(diagnosis::kFailedText);
+    run_.busy = false;
+    Show();
 }
 
 void CDiagnoseDlg::CopyResult() {

@@ -27,11 +27,19 @@ private:
     int DialogId() const override { return IDD; }
     bool Open(QuorUI::CQuorWnd& root) override;
     void OnExchange(ExchangeResult& result) override;
+    // Sets the result line from run_; after every change of it.
+    void Show();
     void ShowResult(const std::wstring& text);
     // Starts the client hidden; its fate is not followed.
     void StartLocalClient(const std::string& commandLine);
 
-    RequestId query_ = 0;
+    // One opening, for one appliance: Open assigns it whole.
+    struct RunState {
+        RequestId query = 0;
+        bool resultShown = false;
+        std::wstring result;
+    };
+    RunState run_;
     QuorUI::CQuorUIBase* result_ = nullptr;
 };
 

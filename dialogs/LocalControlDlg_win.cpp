@@ -26,17 +26,25 @@ bool LocalControlDlg::Open(QuorUI::CQuorWnd& root) {
 
     Place();
 
-    query_ = Send(ops::LocalControl(record_));
-    if (query_ == 0) ShowResult(Tr(kLocalControlFailed));
+    run_ = RunState{};
+    Show();
+    run_.query = Send(ops::LocalControl(record_));
+    if (run_.query == 0) ShowResult(Tr(kLocalControlFailed));
     return true;
 }
 
+void LocalControlDlg::Show() {
+    ShowText(result_, run_.resultShown, run_.result);
+}
+
 void LocalControlDlg::ShowResult(const std::wstring& text) {
-    ShowText(result_, true, text);
+    run_.resultShown = true;
+    run_.result = text;
+    Show();
 }
 
 void LocalControlDlg::OnExchange(ExchangeResult& result) {
-    if (result.id != query_) return;
+    if (result.id != run_.query) return;
     const LocalControlInfo info = ops::ReadLocalControl(result);
     if (!info.available()) {
         ShowResult(Tr(kLocalControlFailed));

@@ -45,10 +45,16 @@ private:
     void OpenSelectedManagementSite();
     // Makes `which` (one of the box's two buttons) the window's default.
     void SetDefaultButton(QuorUI::CQuorUIBase* which);
+    // Sets the default button from run_; after every change of it.
+    void Show();
 
-    bool okShown_ = false;  // "确定" is on the box: only then is IDOK an OK
-    // The default answer is the declining button: Enter (IDOK) declines.
-    bool declineIsDefault_ = false;
+    // One message: OnOpen assigns it whole (`confirmed` stays the caller's).
+    struct RunState {
+        bool okShown = false;  // "确定" is on the box: only then is IDOK an OK
+        // The default answer is the declining button: Enter (IDOK) declines.
+        bool declineIsDefault = false;
+    };
+    RunState run_;
 };
 
 }  // namespace fendrel

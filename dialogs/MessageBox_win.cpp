@@ -48,9 +48,8 @@ int CMessageBox::Show(HWND owner, const MessageRequest& request) {
 }
 
 void CMessageBox::OnOpen(LPARAM init) {
-    okShown_ = false;
-    declineIsDefault_ = false;
-    SetDefaultButton(ui_.ok);
+    run_ = RunState{};
+    Show();
     const auto* request = reinterpret_cast<const MessageRequest*>(init);
     if (request == nullptr) return;
     std::visit(Overloaded{
@@ -65,14 +64,14 @@ void CMessageBox::OnOpen(LPARAM init) {
                        }
                    },
                    [&](const ConfirmMessage& m) {
-                       okShown_ = ShowOk();
+                       run_.okShown = ShowOk();
                        if (!m.confirmText.empty() && ui_.ok != nullptr) ui_.ok->SetText(m.confirmText);
                        if (!m.declineText.empty() && ui_.close != nullptr) ui_.close->SetText(m.declineText);
-                       declineIsDefault_ = m.declineIsDefault;
+                       run_.declineIsDefault = m.declineIsDefault;
                        // The safe answer is the default, drawn so, and has the
                        // focus: Enter, wherever it is pressed, answers safely.
-                       SetDefaultButton(declineIsDefault_ ? ui_.close : ui_.ok);
-                       if (declineIsDefault_ && ui_.close != nullptr) ui_.close->SetFocus();
+                       Show();
+                       if (run_.declineIsDefault && ui_.close != nullptr) ui_.close->SetFocus();
                        AddLine(m.text, false);
                    },
                    [&](const ResultMessage& m) { ShowResultPanel(m.success, m.text); },
@@ -86,12 +85,12 @@ void CMessageBox::OnCommand(int id) {
             // IDOK (from a caller; Enter presses the focused or the default
             // button itself) answers with the default: "确定" only while that
             // button is there and is the default; otherwise it just closes.
-            if (okShown_ && !declineIsDefault_) confirmed = 1;
-            Close(id, okShown_ && !declineIsDefault_);
+            if (run_.okShown && !run_.declineIsDefault) confirmed = 1;
+            Close(id, run_.okShown && !run_.declineIsDefault);
             break;
         case kOkCommand:
-            if (okShown_) confirmed = 1;
-            Close(id, okShown_);
+            if (run_.okShown) confirmed = 1;
+            Close(id, run_.okShown);
             break;
         case IDCANCEL:
         case kCloseCommand:
@@ -106,6 +105,10 @@ void CMessageBox::OnCommand(int id) {
         default:
             break;
     }
+}
+
+void CMessageBox::Show() {
+    SetDefaultButton(run_.declineIsDefault ? ui_.close : ui_.ok);
 }
 
 void CMessageBox::SetDefaultButton(QuorUI::CQuorUIBase* which) {

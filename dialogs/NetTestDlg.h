@@ -26,7 +26,7 @@ private:
     int DialogId() const override { return IDD; }
     bool Open(QuorUI::CQuorWnd& root) override;
     void OnExchange(ExchangeResult& result) override;
-    // Sets every control from view_.
+    // Sets every control from run_; after every change of it.
     void Show();
 
     struct Controls {
@@ -35,10 +35,14 @@ private:
         QuorUI::CQuorUIBase* hintLan = nullptr;
         QuorUI::CQuorUIBase* hintNet = nullptr;
     };
-    NetTestView view_;
+    // One opening, for one appliance: Open assigns it whole.
+    struct RunState {
+        NetTestView view;
+        RequestId test = 0;
+        int polls = 0;  // internet polls sent after the LAN test passed
+    };
     Controls ui_;
-    RequestId test_ = 0;
-    int polls_ = 0;  // internet polls sent after the LAN test passed
+    RunState run_;
 };
 
 }  // namespace fendrel

@@ -18,46 +18,45 @@ bool NetTestDlg::Open(QuorUI::CQuorWnd& root) {
 
     Place();
 
-    view_ = NetTestView{};
-    polls_ = 0;
+    run_ = RunState{};
     Show();
-    test_ = Send(ops::NetworkTest(record_));
+    run_.test = Send(ops::NetworkTest(record_));
     // Without a request nothing will come: the test reads as failed at once.
-    if (test_ == 0) {
-        view_ = NetTestViewOf(ops::ReadNetworkTest(ExchangeResult{}));
+    if (run_.test == 0) {
+        run_.view = NetTestViewOf(ops::ReadNetworkTest(ExchangeResult{}));
         Show();
     }
     return true;
 }
 
 void NetTestDlg::OnExchange(ExchangeResult& result) {
-    if (result.id != test_) return;
-    test_ = 0;
+    if (result.id != run_.test) return;
+    run_.test = 0;
     const NetworkTestResult reply = ops::ReadNetworkTest(result);
-    if (polls_ == 0) {
-        view_ = NetTestViewOf(reply);
+    if (run_.polls == 0) {
+        run_.view = NetTestViewOf(reply);
     } else if (reply.selector != 0) {
-        view_.netResultShown = true;
-        view_.netResult = Tr(reply.internetPassed ? kConnectOk : kConnectFailed);
+        run_.view.netResultShown = true;
+        run_.view.netResult = Tr(reply.internetPassed ? kConnectOk : kConnectFailed);
     }
     // A LAN test that passed goes on to the internet test: ask until the
     // appliance reports that one. An internet test that never comes failed.
-    if (ops::InternetPollAgain(reply, result.answered(), polls_)) {
-        ++polls_;
-        test_ = Send(ops::InternetPoll(record_));
+    if (ops::InternetPollAgain(reply, result.answered(), run_.polls)) {
+        ++run_.polls;
+        run_.test = Send(ops::InternetPoll(record_));
     }
-    if (test_ == 0 && view_.netHintShown && !view_.netResultShown) {
-        view_.netResultShown = true;
-        view_.netResult = Tr(kConnectFailed);
+    if (run_.test == 0 && run_.view.netHintShown && !run_.view.netResultShown) {
+        run_.view.netResultShown = true;
+        run_.view.netResult = Tr(kConnectFailed);
     }
     Show();
 }
 
 void NetTestDlg::Show() {
     SetShown(ui_.hintLan, true);
-    ShowText(ui_.resultLan, view_.lanResultShown, view_.lanResult);
-    SetShown(ui_.hintNet, view_.netHintShown);
-    ShowText(ui_.resultNet, view_.netResultShown, view_.netResult);
+    ShowText(ui_.resultLan, run_.view.lanResultShown, run_.view.lanResult);
+    SetShown(ui_.hintNet, run_.view.netHintShown);
+    ShowText(ui_.resultNet, run_.view.netResultShown, run_.view.netResult);
 }
 
 }  // namespace fendrel

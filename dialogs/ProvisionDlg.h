@@ -33,7 +33,7 @@ public:
     static const std::string& ListPath();
     // After a run that wrote a new identity: the box's record as it answers
     // now (the written MAC and SN), for the main window's row.
-    const std::optional<DeviceRecord>& Written() const { return written_; }
+    const std::optional<DeviceRecord>& Written() const { return run_.written; }
 
 private:
     int DialogId() const override { return IDD; }
@@ -46,7 +46,7 @@ private:
     // for the box at its new MAC.
     enum class Step { None, Check, Write, ReadBack, Mode };
     // A write or a mode change is on its way: the buttons wait for it.
-    bool Busy() const { return step_ != Step::None; }
+    bool Busy() const { return run_.step != Step::None; }
     void Await(RequestId id, Step step);
     // Sends the next step's request and awaits it; false when it could not be queued.
     bool SendStep(const ExchangeRequest& request, Step step);
@@ -67,6 +67,8 @@ private:
     // closes; only a check of the LAN, which has sent nothing, is dropped.
     void RequestClose();
     void SetStatus(const std::wstring& text);
+    // Sets the status line and the buttons from run_; after every change of it.
+    void Show();
     std::string AnsiText(QuorUI::CQuorUIBase* edit) const;
 
     struct Controls {
@@ -84,16 +86,24 @@ private:
         QuorUI::CQuorUIBase* sdkPort = nullptr;
         QuorUI::CQuorUIBase* sdkDns = nullptr;
         QuorUI::CQuorUIBase* setMode = nullptr;
+        // Whether Show() last left the buttons usable: they change on a
+        // change only (enabling a pressed button would reset its look).
+        bool drawnUsable = true;
+    };
+    // One opening, for one box: Open assigns it whole.
+    struct RunState {
+        ProvisionEntry entry;  // the list's next unused pair
+        bool haveEntry = false;
+        std::optional<ProvisionEntry> writtenEntry;  // the list entry of the write under way
+        std::optional<DeviceRecord> written;         // the box as this run's write left it
+        ExchangeRequest write;                       // the write, sent once the check passed
+        RequestId awaited = 0;
+        Step step = Step::None;
+        bool closing = false;  // closed while a step ran: it ends when the step does
+        std::wstring status;
     };
     Controls ui_;
-    ProvisionEntry entry_;
-    bool haveEntry_ = false;
-    std::optional<ProvisionEntry> writtenEntry_;  // the list entry of the write under way
-    std::optional<DeviceRecord> written_;         // the box as this run's write left it
-    ExchangeRequest write_;                       // the write, sent once the check passed
-    RequestId awaited_ = 0;
-    Step step_ = Step::None;
-    bool closing_ = false;  // closed while a step ran: it ends when the step does
+    RunState run_;
     CMessageBox box_;
 };
 

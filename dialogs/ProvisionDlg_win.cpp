@@ -122,13 +122,8 @@ bool CProvisionDlg::Open(QuorUI::CQuorWnd& root) {
     PlaceOverParent(kWidth, kHeight, kHeight);
     SetFocus(window);
 
-    haveEntry_ = false;
-    written_.reset();
-    writtenEntry_.reset();
-    entry_ = ProvisionEntry{};
-    awaited_ = 0;
-    step_ = Step::None;
-    closing_ = false;
+    run_ = RunState{};
+    Show();
     if (!ListPath().empty()) {
         if (ui_.listPath != nullptr) ui_.listPath->SetText(QuorUI::Utf8ToWide(ListPath()));
         LoadNextEntry();
@@ -137,26 +132,38 @@ bool CProvisionDlg::Open(QuorUI::CQuorWnd& root) {
 }
 
 void CProvisionDlg::RequestClose() {
-    if (step_ == Step::None || step_ == Step::Check) {
+    if (run_.step == Step::None || run_.step == Step::Check) {
         // Nothing sent to the box yet (and nothing reserved): the check goes with the dialog.
-        writtenEntry_.reset();
+        run_.writtenEntry.reset();
         CloseDialog(-1);
         return;
     }
-    if (closing_) return;
-    closing_ = true;
+    if (run_.closing) return;
+    run_.closing = true;
     theLogger.Print(LogLevel::Info, "provisioning: closed while a step runs; it is finished first");
     SetStatus(Tr(kProvisionClosing));
 }
 
 void CProvisionDlg::Await(RequestId id, Step step) {
-    awaited_ = id;
-    step_ = id != 0 ? step : Step::None;
-    for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse}) SetEnabledIf(c, step_ == Step::None);
+    run_.awaited = id;
+    run_.step = id != 0 ? step : Step::None;
+    Show();
 }
 
 void CProvisionDlg::SetStatus(const std::wstring& text) {
-    if (ui_.status != nullptr) ui_.status->SetText(text);
+    run_.status = text;
+    Show();
+}
+
+void CProvisionDlg::Show() {
+    if (ui_.status != nullptr && ui_.status->GetText() != run_.status) ui_.status->SetText(run_.status);
+    const bool usable = run_.step == Step::None;
+    if (usable != ui_.drawnUsable) {
+        ui_.drawnUsable = usable;
+        for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse}) SetEnabledIf(c, usable);
+    }
+    // One pair a run: once written, 写入 is gone.
+    SetShown(ui_.write, !run_.written);
 }
 
 std::string CProvisionDlg::AnsiText(CQuorUIBase* edit) const {
@@ -215,15 +222,15 @@ void CProvisionDlg::LoadNextEntry() {
     ProvisionEntry entry;
     std::vector<ListRepeat> repeats;
     const ListRead read = ReadNextEntry(ListPath(), entry, &repeats);
-    haveEntry_ = read == ListRead::Found;
+    run_.haveEntry = read == ListRead::Found;
     if (read == ListRead::Unreadable) SetStatus(Tr(kListReadFailed));
     // A list that would give two boxes one identity hands out nothing.
     if (read == ListRead::Repeats) SetStatus(RepeatStatus(repeats));
     // Every entry used: said now, not as a malformed MAC at the write.
     if (read == ListRead::None) SetStatus(Tr(kListExhausted));
-    entry_ = haveEntry_ ? entry : ProvisionEntry{};
-    if (ui_.sn != nullptr) ui_.sn->SetText(FromAnsi(entry_.sn));
-    if (ui_.mac != nullptr) ui_.mac->SetText(FromAnsi(entry_.mac));
+    run_.entry = run_.haveEntry ? entry : ProvisionEntry{};
+    if (ui_.sn != nullptr) ui_.sn->SetText(FromAnsi(run_.entry.sn));
+    if (ui_.mac != nullptr) ui_.mac->SetText(FromAnsi(run_.entry.mac));
 }
 
 void CProvisionDlg::OnCheckPressed(CQuorUIBase* box) {
@@ -254,20 +261,20 @@ void CProvisionDlg::WriteIdentity() {
     // The box's tick as it is now decides: a list entry is written as the
     // list has it (and stamped), a typed pair as typed (and stamps nothing).
     const bool manual = ui_.manual != nullptr && ui_.manual->IsChecked();
-    const bool fromList = !manual && haveEntry_;
-    if (!manual && !haveEntry_ && !ListPath().empty()) {
+    const bool fromList = !manual && run_.haveEntry;
+    if (!manual && !run_.haveEntry && !ListPath().empty()) {
         // A list is loaded and has nothing left to write.
         SetStatus(Tr(kListExhausted));
         return;
     }
-    const ops::Plan plan = fromList ? ops::WriteSnMac(record_, entry_.mac, entry_.sn)
+    const ops::Plan plan = fromList ? ops::WriteSnMac(record_, run_.entry.mac, run_.entry.sn)
                                     : ops::WriteSnMac(record_, AnsiText(ui_.mac), AnsiText(ui_.sn));
     if (!plan.sends()) {
         SetStatus(QuorUI::Utf8ToWide(plan.refusal));
         return;
     }
-    write_ = plan.request;
-    writtenEntry_ = fromList ? std::optional<ProvisionEntry>(entry_) : std::nullopt;
+    run_.write = plan.request;
+    run_.writtenEntry = fromList ? std::optional<ProvisionEntry>(run_.entry) : std::nullopt;
     // First a look at the LAN: a MAC that answers there already is taken.
     if (!SendStep(ops::Discover(), Step::Check)) {
         SetStatus(Tr(kProvisionFailed));
@@ -289,44 +296,44 @@ void CProvisionDlg::OnChecked(const ExchangeResult& result) {
         return;
     }
     for (;;) {
-        const PairCheck use = CheckPair(lan.devices, WrittenThisRun(), write_);
+        const PairCheck use = CheckPair(lan.devices, WrittenThisRun(), run_.write);
         if (use != PairCheck::Free) {
             theLogger.Print(LogLevel::Warning, use == PairCheck::MacOnLan
                                                    ? "provisioning: the MAC to write already answers on the LAN"
                                                    : "provisioning: the MAC or SN was written in this run already");
             SetStatus(Tr(use == PairCheck::MacOnLan ? kProvisionMacInUse : kProvisionPairWritten));
-            writtenEntry_.reset();
+            run_.writtenEntry.reset();
             return;
         }
-        if (!writtenEntry_) break;
+        if (!run_.writtenEntry) break;
         // The entry is reserved before its pair goes out: whatever happens
         // next, it is never handed out again without the technician's say.
-        const Reservation reserved = ReserveEntry(ListPath(), *writtenEntry_, ProvisionStamp(std::time(nullptr)));
+        const Reservation reserved = ReserveEntry(ListPath(), *run_.writtenEntry, ProvisionStamp(std::time(nullptr)));
         if (reserved == Reservation::Reserved) break;
         theLogger.Print(LogLevel::Warning, "provisioning list: the entry could not be reserved");
         if (reserved == Reservation::NotWritable) {
             SetStatus(Tr(kListWriteFailed));
-            writtenEntry_.reset();
+            run_.writtenEntry.reset();
             return;
         }
         // Another program took the line since it was shown: the next unused entry goes instead
         // (checked as the first was). A list that repeats a pair now hands out nothing.
         LoadNextEntry();
-        if (reserved == Reservation::Repeats || !haveEntry_) {
-            if (reserved == Reservation::Taken && !haveEntry_) SetStatus(Tr(kListExhausted));
-            writtenEntry_.reset();
+        if (reserved == Reservation::Repeats || !run_.haveEntry) {
+            if (reserved == Reservation::Taken && !run_.haveEntry) SetStatus(Tr(kListExhausted));
+            run_.writtenEntry.reset();
             return;
         }
-        const ops::Plan plan = ops::WriteSnMac(record_, entry_.mac, entry_.sn);
+        const ops::Plan plan = ops::WriteSnMac(record_, run_.entry.mac, run_.entry.sn);
         if (!plan.sends()) {
             SetStatus(QuorUI::Utf8ToWide(plan.refusal));
-            writtenEntry_.reset();
+            run_.writtenEntry.reset();
             return;
         }
-        write_ = plan.request;
-        writtenEntry_ = entry_;
+        run_.write = plan.request;
+        run_.writtenEntry = run_.entry;
     }
-    if (!SendStep(write_, Step::Write)) EndWrite(ops::SetOutcome::SendFailed);
+    if (!SendStep(run_.write, Step::Write)) EndWrite(ops::SetOutcome::SendFailed);
 }
 
 void CProvisionDlg::OnWritten(const ExchangeResult& result) {
@@ -341,9 +348,9 @@ void CProvisionDlg::OnWritten(const ExchangeResult& result) {
 
 void CProvisionDlg::OnReadBack(const ExchangeResult& result) {
     const ops::Discovery lan = ops::ReadDiscovery(result);
-    const DeviceRecord written = DeviceRecord::fromBytes(write_.datagram.data(), kDatagramSize);
+    const DeviceRecord written = DeviceRecord::fromBytes(run_.write.datagram.data(), kDatagramSize);
     // The box that was written, with the new SN.
-    const DeviceRecord* box = ops::FindWrittenBox(lan.devices, record_, NewMacOf(write_));
+    const DeviceRecord* box = ops::FindWrittenBox(lan.devices, record_, NewMacOf(run_.write));
     const bool found = box != nullptr && box->sn() == written.textAt(request_field::NewSn, request_field::NewSnSize);
     EndWrite(found ? ops::SetOutcome::Accepted : ops::SetOutcome::NoAnswer);
 }
@@ -352,23 +359,23 @@ void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
     const bool ok = outcome == ops::SetOutcome::Accepted;
     const std::string stamp = ProvisionStamp(std::time(nullptr));
     bool listed = true;
-    if (ok) WrittenThisRun().Add(write_);
-    if (writtenEntry_) {
+    if (ok) WrittenThisRun().Add(run_.write);
+    if (run_.writtenEntry) {
         if (ok) {
-            listed = MarkEntryUsed(ListPath(), *writtenEntry_, stamp);
+            listed = MarkEntryUsed(ListPath(), *run_.writtenEntry, stamp);
         } else if (outcome != ops::SetOutcome::NoAnswer) {
             // Certainly not written: the pair may go out again.
-            listed = ReleaseEntry(ListPath(), *writtenEntry_);
+            listed = ReleaseEntry(ListPath(), *run_.writtenEntry);
         }
         if (!listed) theLogger.Print(LogLevel::Error, "provisioning list: the entry's mark could not be written");
     }
     if (outcome == ops::SetOutcome::NoAnswer) {
         theLogger.Print(LogLevel::Error, "provisioning: no answer to the write and the box not found at its new MAC");
-        SetStatus(Tr(writtenEntry_ ? kProvisionUnknown : kProvisionFailed));
+        SetStatus(Tr(run_.writtenEntry ? kProvisionUnknown : kProvisionFailed));
         // The list keeps the entry from every bench until someone edits it:
         // the technician is told which one and what to look at.
-        if (writtenEntry_) {
-            const std::wstring entry = FromAnsi(writtenEntry_->mac + "," + writtenEntry_->sn);
+        if (run_.writtenEntry) {
+            const std::wstring entry = FromAnsi(run_.writtenEntry->mac + "," + run_.writtenEntry->sn);
             box_.Show(Window(), PlainMessage{Tr(kProvisionReserved, {{"entry", entry}})});
         }
     } else {
@@ -376,8 +383,8 @@ void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
         // rather than report plain success.
         SetStatus(Tr(!ok ? kProvisionFailed : listed ? kProvisionDone : kListWriteFailed));
         // A mark the list did not take leaves the entry reserved: named, with what the line should say.
-        if (writtenEntry_ && !listed) {
-            const std::wstring entry = FromAnsi(writtenEntry_->mac + "," + writtenEntry_->sn);
+        if (run_.writtenEntry && !listed) {
+            const std::wstring entry = FromAnsi(run_.writtenEntry->mac + "," + run_.writtenEntry->sn);
             box_.Show(Window(),
                       PlainMessage{Tr(ok ? kProvisionUnmarkedUsed : kProvisionUnmarkedFree, {{"entry", entry}})});
         }
@@ -385,18 +392,18 @@ void CProvisionDlg::EndWrite(ops::SetOutcome outcome) {
     // The box answers at its new MAC from now on: a mode set afterwards must
     // be addressed there.
     if (ok) {
-        const std::uint8_t* newMac = write_.datagram.data() + request_field::NewMac;
+        const std::uint8_t* newMac = run_.write.datagram.data() + request_field::NewMac;
         std::memcpy(record_.data() + record_field::Mac, newMac, kMacSize);
         // The row shows the new identity too, until a discovery says more.
         std::memcpy(record_.data() + record_field::ShownMac, newMac, kMacSize);
-        const std::string_view sn = DeviceRecord::fromBytes(write_.datagram.data(), kDatagramSize)
+        const std::string_view sn = DeviceRecord::fromBytes(run_.write.datagram.data(), kDatagramSize)
                                         .textAt(request_field::NewSn, request_field::NewSnSize);
         std::memset(record_.data() + record_field::Sn, 0, record_field::SnSize);
         std::memcpy(record_.data() + record_field::Sn, sn.data(), std::min(sn.size(), record_field::SnSize - 1));
-        written_ = record_;
+        run_.written = record_;
     }
-    SetShown(ui_.write, !ok);
-    writtenEntry_.reset();
+    run_.writtenEntry.reset();
+    Show();
 }
 
 void CProvisionDlg::SetMode() {
@@ -428,8 +435,8 @@ void CProvisionDlg::SetMode() {
 }
 
 void CProvisionDlg::OnExchange(ExchangeResult& result) {
-    if (result.id != awaited_ || step_ == Step::None) return;
-    const Step step = step_;
+    if (result.id != run_.awaited || run_.step == Step::None) return;
+    const Step step = run_.step;
     Await(0, Step::None);
     switch (step) {
         case Step::Check:
@@ -451,7 +458,7 @@ void CProvisionDlg::OnExchange(ExchangeResult& result) {
             break;
     }
     // Closed meanwhile: once nothing is on its way any more, the dialog goes.
-    if (closing_ && step_ == Step::None) CloseDialog(-1);
+    if (run_.closing && run_.step == Step::None) CloseDialog(-1);
 }
 
 }  // namespace fendrel

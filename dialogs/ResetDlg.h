@@ -34,8 +34,8 @@ private:
     void OnResetRequest();
     void OnResult(bool answered);
     void OnBoxClosed(WPARAM wparam);
-    // Enables or disables the inputs and buttons and shows the wait panel.
-    void SetBusy(bool busy);
+    // Sets the inputs, the buttons and the wait panel from run_; after every change of it.
+    void Show();
     void ShowMessage(const MessageRequest& request);
 
     std::array<QuorUI::CQuorEdit*, 3> inputs_{};
@@ -46,8 +46,13 @@ private:
     QuorUI::CQuorUIBase* close_ = nullptr;
     QuorUI::CQuorUIBase* waitPanel_ = nullptr;
     std::unique_ptr<CMessageBox> box_;
-    RequestId reset_ = 0;
-    bool resetRan_ = false;  // the reset went out: its result box ends the dialogs
+    // One opening, for one appliance: Open assigns it whole.
+    struct RunState {
+        RequestId reset = 0;
+        bool busy = false;  // the reset is on its way: nothing can be pressed
+        bool ran = false;   // the reset went out: its result box ends the dialogs
+    };
+    RunState run_;
 };
 
 }  // namespace fendrel

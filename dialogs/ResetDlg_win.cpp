@@ -42,7 +42,7 @@ BOOL CResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
                 case IDCANCEL:
                 case kCmdCancel:
                     // Not while a reset runs (the frame's close button is disabled then).
-                    if (close_ == nullptr || close_->IsEnabled()) CloseDialog(LOWORD(wparam));
+                    if (!run_.busy) CloseDialog(LOWORD(wparam));
                     break;
                 default:
                     break;
@@ -62,8 +62,7 @@ SIZE CResetDlg::OpeningSize() const {
 
 bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
-    reset_ = 0;
-    resetRan_ = false;
+    run_ = RunState{};
     QuorUI::CControlBinder bind(&root, L"ZelnetResetWnd");
     for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i]);
     ok_ = bind.Get(resetdlg::kOk);
@@ -73,7 +72,7 @@ bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
     close_ = FrameControl(&root, L"btnSysclose");
     if (!bind.Complete()) return false;
     SetEnabledIf(inputs_[2], false);
-    SetShown(waitPanel_, false);
+    Show();
     typed_.Bind({inputs_[0], inputs_[1]}, kSnGroupDigits);
     if (!box_) box_ = std::make_unique<CMessageBox>();
 
@@ -93,7 +92,7 @@ void CResetDlg::ShowMessage(const MessageRequest& request) {
 }
 
 void CResetDlg::OnResetRequest() {
-    if (close_ != nullptr && !close_->IsEnabled()) return;
+    if (run_.busy) return;
     std::string parts[3];
     for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? ToAnsi(inputs_[i]->GetText()) : "";
     const SnCheck check = CheckSn(parts[0], parts[1], parts[2], record_.sn());
@@ -101,36 +100,38 @@ void CResetDlg::OnResetRequest() {
         ShowMessage(PlainMessage{Tr(check == SnCheck::Empty ? kSnEmpty : kSnWrong)});
         return;
     }
-    SetBusy(true);
-    reset_ = Send(ops::FactoryReset(record_));
-    if (reset_ == 0) OnResult(false);
+    run_.busy = true;
+    Show();
+    run_.reset = Send(ops::FactoryReset(record_));
+    if (run_.reset == 0) OnResult(false);
 }
 
 void CResetDlg::OnExchange(ExchangeResult& result) {
-    if (result.id != reset_) return;
-    reset_ = 0;
+    if (result.id != run_.reset) return;
+    run_.reset = 0;
     OnResult(ops::ReadFactoryReset(result));
 }
 
-void CResetDlg::SetBusy(bool busy) {
-    SetShown(waitPanel_, busy);
+void CResetDlg::Show() {
+    SetShown(waitPanel_, run_.busy);
     for (CQuorUIBase* c :
          {static_cast<CQuorUIBase*>(inputs_[0]), static_cast<CQuorUIBase*>(inputs_[1]), ok_, cancel_, close_}) {
-        SetEnabledIf(c, !busy);
+        SetEnabledIf(c, !run_.busy);
     }
 }
 
 void CResetDlg::OnResult(bool answered) {
-    resetRan_ = true;
+    run_.ran = true;
+    run_.busy = false;
     std::wstring parts[3];
     for (std::size_t i = 0; i < 3; ++i) parts[i] = inputs_[i] != nullptr ? inputs_[i]->GetText() : L"";
-    SetBusy(false);
+    Show();
     ShowMessage(ResultMessage{answered, ResetResultText(parts[0], parts[1], parts[2], answered)});
 }
 
 void CResetDlg::OnBoxClosed(WPARAM) {
     // A box that refused the typed SN returns to it: nothing was sent.
-    if (!resetRan_) {
+    if (!run_.ran) {
         if (inputs_[0] != nullptr) inputs_[0]->SetFocus();
         return;
     }

@@ -41,6 +41,8 @@ public:
 
 private:
     enum class Page { Wired, Wifi, Reset };
+    // The wired save under way: while it runs the dialog's actions wait.
+    enum class Phase { Idle, Saving, ReadingBack, Restarting };
 
     int DialogId() const override { return IDD; }
     bool Open(QuorUI::CQuorWnd& root) override;
@@ -56,8 +58,8 @@ private:
     // 取消 while the restart polls run: the dialog stops waiting and ends.
     void StopWaiting();
     void FillFromRecord(const DeviceRecord& record);
-    void ShowPage(Page page);
-    void SetIdle(bool idle);
+    // Sets the pages, the buttons and the wait panel from run_; after every change of it.
+    void Show();
     void SaveWired(int id);
     void RequestClose(int id);
     void ShowMessage(const std::wstring& text);
@@ -77,21 +79,30 @@ private:
         QuorUI::CQuorUIBase* close = nullptr;
         QuorUI::CQuorUIBase* waitPanel = nullptr;
         QuorUI::CQuorUIBase* waitText = nullptr;
+        // The phase Show() last set the buttons from: they are enabled and
+        // disabled on a change only (enabling a control resets its hot look).
+        Phase drawnPhase = Phase::Idle;
     };
+    // Everything of one opening, for one appliance: Open assigns it whole,
+    // so nothing of the last appliance's run is left.
+    struct RunState {
+        Page page = Page::Wired;
+        Phase phase = Phase::Idle;
+        RequestId save = 0;           // the save, its read-back or the restart poll awaited
+        ExchangeRequest saveRequest;  // what the save sent, for its read-back
+        bool savedDhcp = false;       // what the save sent, for the appliance that does not come back
+        std::string savedIp;
+        int restartPolls = 0;
+        bool wifiOk = true;  // no WiFi apply of this run has failed
+    };
+    bool Idle() const { return run_.phase == Phase::Idle; }
+
     Controls ui_;
+    RunState run_;
     CWiredPage wired_;
-    bool idle_ = true;
-    int restartPolls_ = 0;
-    bool routerList_ = false;
-    bool wifiOk_ = true;
     std::unique_ptr<CResetDlg> reset_;
     std::unique_ptr<CMessageBox> box_;
     std::unique_ptr<CWifiApplyDlg> wifiApply_;
-    RequestId save_ = 0;           // the save, its read-back or the restart poll awaited
-    ExchangeRequest saveRequest_;  // what the save sent, for its read-back
-    bool readingBack_ = false;
-    bool savedDhcp_ = false;  // what the save sent, for the appliance that does not come back
-    std::string savedIp_;
     CWifiPage wifi_;
 };
 

@@ -69,13 +69,7 @@ SIZE CSettingDlg::OpeningSize() const {
 bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     const DeviceType type = deviceTypeOf(record_);
-    routerList_ = type == DeviceType::VpnRouter;
-    idle_ = true;
-    restartPolls_ = 0;
-    save_ = 0;
-    readingBack_ = false;
-    savedDhcp_ = false;
-    savedIp_.clear();
+    run_ = RunState{};
     wifi_.Reset();
 
     QuorUI::CControlBinder bind(&root, L"SettingWnd");
@@ -92,7 +86,6 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     ui_.close = FrameControl(&root, L"btnSysclose");
     bool complete = bind.Complete();
     complete = wifi_.Bind(&root, L"SettingWnd", [this](const ExchangeRequest& r) { return Send(r); }) && complete;
-    SetShown(ui_.waitPanel, false);
 
     // Page buttons by type; without the WiFi button the reset button moves up.
     const PageButtons pages = PageButtonsFor(type);
@@ -110,9 +103,8 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
     // Made once, like this dialog: each run shows them again.
     if (!reset_) reset_ = std::make_unique<CResetDlg>();
     if (!box_) box_ = std::make_unique<CMessageBox>();
-    wifiOk_ = true;
 
-    ShowPage(Page::Wired);
+    Show();
     FillFromRecord(record_);
 
     PlaceOverParent(kWidth, kHeight, kHeight);
@@ -128,34 +120,49 @@ void CSettingDlg::FillFromRecord(const DeviceRecord& record) {
     wired_.Fill(record_);
 }
 
-void CSettingDlg::ShowPage(Page page) {
+void CSettingDlg::Show() {
+    const Page page = run_.page;
     SetShown(ui_.resetPanel, page == Page::Reset);
     SetShown(wired_.Panel(), page == Page::Wired);
     SetShown(wifi_.Panel(), page == Page::Wifi);
     const std::pair<CQuorUIBase*, Page> navs[] = {
         {ui_.navWired, Page::Wired}, {ui_.navReset, Page::Reset}, {ui_.navWifi, Page::Wifi}};
     for (const auto& [nav, of] : navs) {
-        if (auto* button = dynamic_cast<CQuorButton*>(nav); button != nullptr && of == page) button->SetChecked(true);
+        auto* button = dynamic_cast<CQuorButton*>(nav);
+        if (button != nullptr && of == page && !button->IsChecked()) button->SetChecked(true);
     }
-}
 
-void CSettingDlg::SetIdle(bool idle) {
-    idle_ = idle;
-    for (CQuorUIBase* c : {ui_.close, ui_.ok, ui_.cancel, ui_.navWired, ui_.navReset, ui_.navWifi, ui_.resetButton}) {
-        SetEnabledIf(c, idle);
+    const bool idle = Idle();
+    if (run_.phase != ui_.drawnPhase) {
+        const bool wasIdle = ui_.drawnPhase == Phase::Idle;
+        ui_.drawnPhase = run_.phase;
+        for (CQuorUIBase* c :
+             {ui_.close, ui_.ok, ui_.cancel, ui_.navWired, ui_.navReset, ui_.navWifi, ui_.resetButton}) {
+            SetEnabledIf(c, idle);
+        }
+        // The editors take the focus as they change: only when the dialog does.
+        if (idle != wasIdle) wired_.Enable(idle);
+        // The restart polls take up to 105 s: 取消 (Esc, the frame's close) stops waiting for them.
+        if (run_.phase == Phase::Restarting) {
+            for (CQuorUIBase* c : {ui_.cancel, ui_.close}) SetEnabledIf(c, true);
+        }
     }
-    wired_.Enable(idle);
     SetShown(ui_.waitPanel, !idle);
+    const char* wait = run_.phase == Phase::Saving        ? "setting_save_wait"
+                       : run_.phase == Phase::ReadingBack ? "setting_save_check"
+                       : run_.phase == Phase::Restarting  ? "setting_save_reset"
+                                                          : nullptr;
+    if (wait != nullptr && ui_.waitText != nullptr) ui_.waitText->SetText(Tr(wait));
 }
 
 void CSettingDlg::OnCommand(int id) {
     switch (id) {
         case IDOK:
         case kCmdOk:
-            if (!idle_) break;
-            if (wifi_.Shown()) {
+            if (!Idle()) break;
+            if (run_.page == Page::Wifi) {
                 ApplyWifi(id);
-            } else if (ui_.resetPanel != nullptr && ui_.resetPanel->IsVisible()) {
+            } else if (run_.page == Page::Reset) {
                 if (reset_ != nullptr) reset_->Run(Window(), record_);
             } else {
                 SaveWired(id);
@@ -178,7 +185,7 @@ void CSettingDlg::OnCommand(int id) {
         case kCmdRescan:
         case kCmdTypeName:
             // While a save runs, the pages and their actions wait for it.
-            if (idle_) OnPageCommand(id);
+            if (Idle()) OnPageCommand(id);
             break;
         default:
             break;
@@ -188,16 +195,19 @@ void CSettingDlg::OnCommand(int id) {
 void CSettingDlg::OnPageCommand(int id) {
     switch (id) {
         case kCmdWired:
-            ShowPage(Page::Wired);
+            run_.page = Page::Wired;
+            Show();
             break;
         case kCmdReset:
-            ShowPage(Page::Reset);
+            run_.page = Page::Reset;
+            Show();
             break;
         case kCmdResetRun:
             if (reset_ != nullptr) reset_->Run(Window(), record_);
             break;
         case kCmdWifi:
-            ShowPage(Page::Wifi);
+            run_.page = Page::Wifi;
+            Show();
             wifi_.StartScan(record_);
             break;
         case kCmdRescan:
@@ -212,7 +222,7 @@ void CSettingDlg::OnPageCommand(int id) {
 }
 
 void CSettingDlg::RequestClose(int id) {
-    if (!wifiOk_ && wifi_.Shown() && box_ != nullptr) {
+    if (!run_.wifiOk && run_.page == Page::Wifi && box_ != nullptr) {
         box_->confirmed = 0;
         // The buttons name what they do; Enter keeps the dialog open.
         box_->Show(Window(), ConfirmMessage{Tr("wifi_close_confirm"), Tr("close_settings_confirm"),
@@ -221,9 +231,9 @@ void CSettingDlg::RequestClose(int id) {
     }
     // While the save or its read-back runs the dialog cannot be closed; the
     // restart polls can be given up.
-    if (idle_) {
+    if (Idle()) {
         CloseDialog(id);
-    } else if (restartPolls_ > 0) {
+    } else if (run_.phase == Phase::Restarting) {
         StopWaiting();
     }
 }
@@ -234,7 +244,7 @@ void CSettingDlg::ShowMessage(const std::wstring& text) {
 }
 
 void CSettingDlg::SaveWired(int id) {
-    if (!idle_) return;
+    if (!Idle()) return;
     const ops::WiredInput input = wired_.Input();
     const ops::Plan plan = ops::SetNetwork(record_, input);
     if (!plan.refusal.empty()) {
@@ -246,39 +256,45 @@ void CSettingDlg::SaveWired(int id) {
         CloseDialog(id);
         return;
     }
-    SetIdle(false);
-    if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_wait"));
-    savedDhcp_ = input.dhcp;
-    savedIp_ = input.ip;
-    saveRequest_ = plan.request;
-    readingBack_ = false;
-    save_ = Send(plan.request);
-    if (save_ == 0) {
+    run_.phase = Phase::Saving;
+    run_.savedDhcp = input.dhcp;
+    run_.savedIp = input.ip;
+    run_.saveRequest = plan.request;
+    Show();
+    run_.save = Send(plan.request);
+    if (run_.save == 0) {
         ShowMessage(Tr(kSaveFailed));
-        SetIdle(true);
+        run_.phase = Phase::Idle;
+        Show();
     }
 }
 
 void CSettingDlg::PostRestartPoll() {
-    ++restartPolls_;
-    save_ = Send(ops::RestartPoll(record_));
+    ++run_.restartPolls;
+    run_.save = Send(ops::RestartPoll(record_));
     // No poll can run: refresh and end as after the last poll.
-    if (save_ == 0) {
-        restartPolls_ = ops::kMaxRestartPolls;
+    if (run_.save == 0) {
+        run_.restartPolls = ops::kMaxRestartPolls;
         OnRestartPoll(nullptr);
     }
 }
 
 void CSettingDlg::OnExchange(ExchangeResult& result) {
     if (wifi_.Take(result)) return;
-    if (result.id == save_ && save_ != 0) {
-        save_ = 0;
-        if (readingBack_)
-            OnReadBack(result);
-        else if (restartPolls_ == 0)
+    if (result.id != run_.save || run_.save == 0) return;
+    run_.save = 0;
+    switch (run_.phase) {
+        case Phase::Saving:
             OnSaved(result);
-        else
+            break;
+        case Phase::ReadingBack:
+            OnReadBack(result);
+            break;
+        case Phase::Restarting:
             OnRestartPoll(&result);
+            break;
+        case Phase::Idle:
+            break;
     }
 }
 
@@ -287,28 +303,27 @@ void CSettingDlg::OnSaved(const ExchangeResult& result) {
     if (outcome == ops::SetOutcome::NoAnswer) {
         // No answer says nothing of the appliance: it may have taken the
         // settings. Nothing is said before a discovery has looked.
-        if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_check"));
-        readingBack_ = true;
-        save_ = Send(ops::Discover());
-        if (save_ != 0) return;
-        readingBack_ = false;
+        run_.phase = Phase::ReadingBack;
+        Show();
+        run_.save = Send(ops::Discover());
+        if (run_.save != 0) return;
     }
     if (outcome != ops::SetOutcome::Accepted) {
         ShowMessage(Tr(kSaveFailed));
-        SetIdle(true);
+        run_.phase = Phase::Idle;
+        Show();
         return;
     }
-    if (ui_.waitText != nullptr) ui_.waitText->SetText(Tr("setting_save_reset"));
-    restartPolls_ = 0;
+    run_.phase = Phase::Restarting;
+    run_.restartPolls = 0;
+    Show();
     PostRestartPoll();
-    // The polls take up to 105 s: 取消 (Esc, the frame's close) stops waiting for them.
-    for (CQuorUIBase* c : {ui_.cancel, ui_.close}) SetEnabledIf(c, true);
 }
 
 void CSettingDlg::OnReadBack(const ExchangeResult& result) {
-    readingBack_ = false;
-    const ops::SaveReadBack back = ops::ReadBackSave(ops::ReadDiscovery(result).devices, saveRequest_);
-    SetIdle(true);
+    const ops::SaveReadBack back = ops::ReadBackSave(ops::ReadDiscovery(result).devices, run_.saveRequest);
+    run_.phase = Phase::Idle;
+    Show();
     // The list shows the appliance as the LAN has it now, whatever it was.
     if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
     switch (back.outcome) {
@@ -327,10 +342,11 @@ void CSettingDlg::OnReadBack(const ExchangeResult& result) {
 
 void CSettingDlg::StopWaiting() {
     CancelExchanges();
-    save_ = 0;
+    run_.save = 0;
+    run_.phase = Phase::Idle;
     theLogger.Print(LogLevel::Warning, "network settings saved; waiting for the restart given up after %d polls",
-                    restartPolls_);
-    SetIdle(true);
+                    run_.restartPolls);
+    Show();
     if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
     // The appliance took the settings: it may still be restarting into them.
     ShowMessage(Tr("setting_wait_stopped"));
@@ -339,22 +355,23 @@ void CSettingDlg::StopWaiting() {
 
 void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
     const bool up = result != nullptr && ops::ReadRestartPoll(*result);
-    if (result != nullptr && ops::RestartPollAgain(up, restartPolls_)) {
+    if (result != nullptr && ops::RestartPollAgain(up, run_.restartPolls)) {
         PostRestartPoll();
         return;
     }
-    SetIdle(true);
+    run_.phase = Phase::Idle;
+    Show();
     // The list shows the appliance where it now is, whatever came back.
     if (HWND parent = Parent()) PostMessageW(parent, WM_REFRESH_DEVICES, 0, 0);
     if (up) {
-        theLogger.Print(LogLevel::Info, "network settings saved, %d restart polls", restartPolls_);
+        theLogger.Print(LogLevel::Info, "network settings saved, %d restart polls", run_.restartPolls);
     } else {
         // Saved, but the appliance never said its network is up again: the
         // technician must know where to look for it.
-        const std::string where = savedDhcp_ ? std::string("DHCP") : savedIp_;
+        const std::string where = run_.savedDhcp ? std::string("DHCP") : run_.savedIp;
         theLogger.Print(LogLevel::Error, "network settings saved, appliance not back after %d restart polls (%s)",
-                        restartPolls_, where.c_str());
-        ShowMessage(NotBackText(savedDhcp_, FromAnsi(savedIp_)));
+                        run_.restartPolls, where.c_str());
+        ShowMessage(NotBackText(run_.savedDhcp, FromAnsi(run_.savedIp)));
     }
     CloseDialog(0);
 }
@@ -364,15 +381,15 @@ void CSettingDlg::OnRestartPoll(const ExchangeResult* result) {
 namespace fendrel {
 
 void CSettingDlg::ApplyWifi(int id) {
-    if (!idle_) return;
+    if (!Idle()) return;
     WifiApply apply = BuildWifiApply(record_, wifi_.Input());
     if (!apply.refusal.empty()) {
         ShowMessage(apply.refusal);
         return;
     }
     if (!wifiApply_) wifiApply_ = std::make_unique<CWifiApplyDlg>();
-    wifiOk_ = wifiApply_->Run(Window(), record_, apply.request);
-    if (wifiOk_) CloseDialog(id);
+    run_.wifiOk = wifiApply_->Run(Window(), record_, apply.request);
+    if (run_.wifiOk) CloseDialog(id);
 }
 
 }  // namespace fendrel

@@ -37,15 +37,21 @@ private:
     void PostPoll();
     void StopWaiting();
     void End(const std::wstring& line, bool connected);
+    // Sets the box's way out from run_ (取消 while applying, 关闭 after); after every change of it.
+    void Show();
     static void CALLBACK OnPollTimer(HWND window, UINT, UINT_PTR, DWORD);
 
-    DeviceRecord record_{};
-    ExchangeRequest* set_ = nullptr;  // this run's request, until it is sent
-    RequestId awaited_ = 0;
-    bool setting_ = false;   // the set request is awaited, not a poll
-    bool applying_ = false;  // the box cannot be closed
-    bool connected_ = false;
-    int polls_ = 0;
+    // One apply: Run assigns it whole.
+    struct RunState {
+        DeviceRecord record{};
+        ExchangeRequest* set = nullptr;  // this run's request, until it is sent
+        RequestId awaited = 0;
+        bool setting = false;   // the set request is awaited, not a poll
+        bool applying = false;  // the box cannot be closed
+        bool connected = false;
+        int polls = 0;
+    };
+    RunState run_;
 };
 
 }  // namespace fendrel

@@ -24,44 +24,39 @@ void WipePayload(ExchangeRequest& request) {
 }  // namespace
 
 bool CWifiApplyDlg::Run(HWND owner, const DeviceRecord& record, ExchangeRequest& set) {
-    record_ = record;
-    set_ = &set;
-    connected_ = false;
+    run_ = RunState{record, &set};
     RunModal(owner);
     // A box that could not open sent nothing: the password goes all the same.
-    if (set_ != nullptr) WipePayload(*set_);
-    set_ = nullptr;
-    return connected_;
+    if (run_.set != nullptr) WipePayload(*run_.set);
+    run_.set = nullptr;
+    return run_.connected;
 }
 
 void CWifiApplyDlg::OnOpen(LPARAM) {
-    awaited_ = 0;
-    polls_ = 0;
-    applying_ = true;
     // While it runs (up to 84 s) the box's one way out is 取消: it stops
     // waiting, not the appliance.
-    SetClosable(true);
-    if (ui_.close != nullptr) ui_.close->SetText(Tr("cancel_btn"));
+    run_.applying = true;
+    run_.setting = true;
+    Show();
     AddLine(Tr("wifi_applying"), false);
-    setting_ = true;
-    if (set_ != nullptr) {
-        awaited_ = Send(*set_);
+    if (run_.set != nullptr) {
+        run_.awaited = Send(*run_.set);
         // The password lives no longer than its request: the engine's copy
         // goes with the exchange, the polls are built from the record.
-        WipePayload(*set_);
-        set_ = nullptr;
+        WipePayload(*run_.set);
+        run_.set = nullptr;
     }
-    if (awaited_ == 0) End(Tr("wifi_apply_failed"), false);
+    if (run_.awaited == 0) End(Tr("wifi_apply_failed"), false);
 }
 
 void CWifiApplyDlg::OnEnded() {
     KillTimer(Window(), kPollTimer);
-    applying_ = false;
-    awaited_ = 0;
+    run_.applying = false;
+    run_.awaited = 0;
 }
 
 void CWifiApplyDlg::OnCommand(int id) {
-    if (applying_) {
+    if (run_.applying) {
         if (id == IDCANCEL || id == msgbox::kCloseCommand) StopWaiting();
         return;
     }
@@ -79,32 +74,33 @@ void CWifiApplyDlg::OnCommand(int id) {
 }
 
 void CWifiApplyDlg::PostPoll() {
-    awaited_ = Send(ops::WifiConnectionPoll(record_));
-    if (awaited_ == 0) End(Tr("wifi_join_failed"), false);
+    run_.awaited = Send(ops::WifiConnectionPoll(run_.record));
+    if (run_.awaited == 0) End(Tr("wifi_join_failed"), false);
 }
 
 void CWifiApplyDlg::OnExchange(ExchangeResult& result) {
-    if (!applying_ || result.id != awaited_) return;
-    awaited_ = 0;
-    if (setting_) {
-        setting_ = false;
+    if (!run_.applying || result.id != run_.awaited) return;
+    run_.awaited = 0;
+    if (run_.setting) {
+        run_.setting = false;
         if (ops::ReadSetWifi(result) != ops::SetOutcome::Accepted) {
             End(Tr("wifi_apply_failed"), false);
             return;
         }
-        polls_ = 0;
+        run_.polls = 0;
         AddLine(Tr("wifi_waiting"), true);
         PostPoll();
         return;
     }
     const bool connected = ops::ReadWifiConnected(result);
-    ++polls_;
-    if (ops::WifiPollAgain(connected, polls_)) {
+    ++run_.polls;
+    if (ops::WifiPollAgain(connected, run_.polls)) {
         // Not yet: ask again after the pause, without holding up the windows.
         if (SetTimer(Window(), kPollTimer, ops::WifiPollPauseMs(), &CWifiApplyDlg::OnPollTimer) == 0) PostPoll();
         return;
     }
-    theLogger.Print(LogLevel::Info, "wifi apply: %s after %d polls", connected ? "connected" : "not connected", polls_);
+    theLogger.Print(LogLevel::Info, "wifi apply: %s after %d polls", connected ? "connected" : "not connected",
+                    run_.polls);
     End(Tr(connected ? "wifi_connected" : "wifi_join_failed"), connected);
 }
 
@@ -112,7 +108,7 @@ void CALLBACK CWifiApplyDlg::OnPollTimer(HWND window, UINT, UINT_PTR, DWORD) {
     CallbackBarrier<int>("the WiFi poll timer", 0, [&] {
         KillTimer(window, kPollTimer);
         auto* box = dynamic_cast<CWifiApplyDlg*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER)));
-        if (box != nullptr && box->applying_) box->PostPoll();
+        if (box != nullptr && box->run_.applying) box->PostPoll();
         return 0;
     });
 }
@@ -120,18 +116,22 @@ void CALLBACK CWifiApplyDlg::OnPollTimer(HWND window, UINT, UINT_PTR, DWORD) {
 void CWifiApplyDlg::StopWaiting() {
     KillTimer(Window(), kPollTimer);
     CancelExchanges();
-    theLogger.Print(LogLevel::Warning, "wifi apply: waiting given up after %d polls", polls_);
+    theLogger.Print(LogLevel::Warning, "wifi apply: waiting given up after %d polls", run_.polls);
     // Whatever was sent may still take: the box says so, and no join is claimed.
     End(Tr("wifi_wait_stopped"), false);
 }
 
 void CWifiApplyDlg::End(const std::wstring& line, bool connected) {
-    applying_ = false;
-    awaited_ = 0;
-    connected_ = connected;
+    run_.applying = false;
+    run_.awaited = 0;
+    run_.connected = connected;
     AddLine(line, true);
+    Show();
+}
+
+void CWifiApplyDlg::Show() {
     SetClosable(true);
-    if (ui_.close != nullptr) ui_.close->SetText(Tr("close_btn"));
+    if (ui_.close != nullptr) ui_.close->SetText(Tr(run_.applying ? "cancel_btn" : "close_btn"));
 }
 
 }  // namespace fendrel

@@ -57,10 +57,7 @@ bool CWifiPage::Bind(CQuorUIBase* root, std::wstring_view window, Sender send) {
 }
 
 void CWifiPage::Reset() {
-    scan_ = 0;
-    scanning_ = false;
-    typed_ = false;
-    wifi_ = WifiChoices{};
+    run_ = RunState{};
 }
 
 bool CWifiPage::Shown() const {
@@ -68,8 +65,8 @@ bool CWifiPage::Shown() const {
 }
 
 const WifiEntry* CWifiPage::EntryAt(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= wifi_.entries.size()) return nullptr;
-    return &wifi_.entries[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= run_.wifi.entries.size()) return nullptr;
+    return &run_.wifi.entries[static_cast<std::size_t>(index)];
 }
 
 void CWifiPage::ClearPassword() {
@@ -81,60 +78,60 @@ void CWifiPage::StartScan(const DeviceRecord& device) {
     SetEnabledIf(select_, false);
     SetShown(ssid_, false);
     SetEnabledIf(manual_, true);
-    typed_ = false;
+    run_.typed = false;
     if (select_ != nullptr) select_->SetText(L"");
     ClearPassword();
-    wifi_.connected = -1;
+    run_.wifi.connected = -1;
     // One scan at a time: a second press while the list loads sends nothing.
-    if (scanning_) return;
+    if (run_.scanning) return;
     if (select_ != nullptr) {
         select_->ResetContent();
         select_->SetImagePicture(kIconAttribute, L"");
     }
-    wifi_ = WifiChoices{};
-    device_ = device;
-    scan_ = send_ ? send_(ops::WifiScan(device_)) : 0;
-    if (scan_ == 0) {
+    run_.wifi = WifiChoices{};
+    run_.device = device;
+    run_.scan = send_ ? send_(ops::WifiScan(run_.device)) : 0;
+    if (run_.scan == 0) {
         // No scan can run: the page shows the empty list at once.
         OnScan(ExchangeResult{});
         return;
     }
-    scanning_ = true;
+    run_.scanning = true;
     SetShown(loading_, true);
     SetEnabledIf(rescan_, false);
 }
 
 bool CWifiPage::Take(const ExchangeResult& result) {
-    if (scan_ == 0 || result.id != scan_) return false;
-    scan_ = 0;
+    if (run_.scan == 0 || result.id != run_.scan) return false;
+    run_.scan = 0;
     OnScan(result);
     return true;
 }
 
 void CWifiPage::OnScan(const ExchangeResult& result) {
-    scanning_ = false;
+    run_.scanning = false;
     // No reply reads as an empty list.
-    const std::optional<WifiList> list = ops::ReadWifiScan(device_, result);
-    wifi_ = ChoicesFromScan(list ? *list : WifiList{});
+    const std::optional<WifiList> list = ops::ReadWifiScan(run_.device, result);
+    run_.wifi = ChoicesFromScan(list ? *list : WifiList{});
     if (select_ != nullptr) {
         select_->ResetContent();
-        for (const WifiEntry& entry : wifi_.entries) select_->AddString(QuorUI::Utf8ToWide(entry.ssid));
-        if (wifi_.selected >= 0) {
+        for (const WifiEntry& entry : run_.wifi.entries) select_->AddString(QuorUI::Utf8ToWide(entry.ssid));
+        if (run_.wifi.selected >= 0) {
             // The selection signal sets the icon; after a scan the joined
             // network reads in the link colour.
-            select_->SetCurSel(wifi_.selected);
-            select_->SetTextColour(wifi_.connected >= 0 ? kJoinedListedColour : kOtherColour,
+            select_->SetCurSel(run_.wifi.selected);
+            select_->SetTextColour(run_.wifi.connected >= 0 ? kJoinedListedColour : kOtherColour,
                                    QuorUI::TextScope::ButDisabled);
         }
     }
     // The password is wanted exactly when the selected network is secured.
-    const WifiEntry* selected = EntryAt(wifi_.selected);
+    const WifiEntry* selected = EntryAt(run_.wifi.selected);
     SetEnabledIf(password_, selected != nullptr && selected->secured);
     SetEnabledIf(rescan_, true);
     SetShown(loading_, false);
     SetEnabledIf(select_, true);
-    theLogger.Print(LogLevel::Info, "wifi scan: %d networks, joined %d", static_cast<int>(wifi_.entries.size()),
-                    wifi_.connected);
+    theLogger.Print(LogLevel::Info, "wifi scan: %d networks, joined %d", static_cast<int>(run_.wifi.entries.size()),
+                    run_.wifi.connected);
 }
 
 void CWifiPage::OnRowFill(int index, std::vector<CQuorUIBase*>& row, bool&) {
@@ -142,14 +139,14 @@ void CWifiPage::OnRowFill(int index, std::vector<CQuorUIBase*>& row, bool&) {
     for (CQuorUIBase* item : row) {
         // The row's template, and the static in it that shows the name.
         for (CQuorUIBase* control : {item, QuorUI::FindDescendant(item, L"value")}) {
-            if (control != nullptr) ShowNetwork(*control, entry, index == wifi_.connected);
+            if (control != nullptr) ShowNetwork(*control, entry, index == run_.wifi.connected);
         }
     }
 }
 
 void CWifiPage::OnSelected(CQuorUIBase* combo, int index) {
     const WifiEntry* entry = EntryAt(index);
-    if (combo != nullptr) ShowNetwork(*combo, entry, index == wifi_.connected);
+    if (combo != nullptr) ShowNetwork(*combo, entry, index == run_.wifi.connected);
 }
 
 void CWifiPage::OnRowClicked(int index, CQuorComboBox*, CQuorUIBase*, unsigned, QuorUI::UIPoint, bool&) {
@@ -162,7 +159,7 @@ void CWifiPage::EnterName() {
     SetEnabledIf(manual_, false);
     SetShown(select_, false);
     SetShown(ssid_, true);
-    typed_ = true;
+    run_.typed = true;
     // A network typed by hand may be secured: its password can be given.
     SetEnabledIf(password_, true);
     if (ssid_ != nullptr) ssid_->SetFocus();
@@ -170,9 +167,9 @@ void CWifiPage::EnterName() {
 
 WifiInput CWifiPage::Input() const {
     WifiInput input;
-    input.typed = typed_;
-    if (typed_ && ssid_ != nullptr) input.typedSsid = QuorUI::WideToUtf8(ssid_->GetText());
-    if (!typed_ && select_ != nullptr) input.chosen = EntryAt(select_->GetCurSel());
+    input.typed = run_.typed;
+    if (run_.typed && ssid_ != nullptr) input.typedSsid = QuorUI::WideToUtf8(ssid_->GetText());
+    if (!run_.typed && select_ != nullptr) input.chosen = EntryAt(select_->GetCurSel());
     if (password_ != nullptr) {
         // The edit hands out a copy of its text: it goes into the secret and is wiped.
         std::wstring typed = password_->GetText();

@@ -69,11 +69,15 @@ private:
     QuorUI::CQuorUIBase* loading_ = nullptr;
     QuorUI::CQuorUIBase* rescan_ = nullptr;
     QuorUI::CQuorUIBase* manual_ = nullptr;
-    DeviceRecord device_{};  // the appliance of the scan under way
-    WifiChoices wifi_;
-    RequestId scan_ = 0;
-    bool scanning_ = false;
-    bool typed_ = false;  // the network name is typed by hand
+    // The page's part of one run of the dialog; Reset assigns it whole.
+    struct RunState {
+        DeviceRecord device{};  // the appliance of the scan under way
+        WifiChoices wifi;
+        RequestId scan = 0;
+        bool scanning = false;
+        bool typed = false;  // the network name is typed by hand
+    };
+    RunState run_;
 };
 
 }  // namespace fendrel

@@ -17,7 +17,9 @@ polls while the message box is dragged (the program answers while it polls);
 a failed join keeps the network, the typed name and the password (no rescan),
 and 取消 while a join is awaited stops the polls; the close question only
 after a failed apply on the WiFi page; two quick presses of rescan send one
-scan.
+scan; a dialog closed while its scan runs leaves nothing to the next opening
+(it closes without the last run's question, and the next appliance's page
+scans).
 """
 import os
 import subprocess
@@ -331,6 +333,23 @@ def unjoined_refused_and_one_scan(app):
     app.wait_gone(SETTING)
 
 
+def closed_while_scanning(app):
+    """The dialog closed while the slow appliance's scan runs, right after a
+    run that failed an apply: the next opening is a run of its own. Escape
+    asks nothing (the failed apply was the last run's), and the next
+    appliance's WiFi page scans (empty_list waits for that scan)."""
+    app.click(app.row_control("10.77.80.3", "lv_operate_setting"))
+    app.wait_for(lambda d: shown(app, SETTING, "wifi_setting", d), what="the settings of 10.77.80.3 again")
+    time.sleep(0.3)
+    scans = len(requests(CMD_SCAN))
+    press(app, SETTING, "wifi_setting")
+    app.wait_for(lambda d: len(requests(CMD_SCAN)) > scans and app.control(SETTING, "wifi_loading", d)["visible"],
+                 what="the slow scan to be under way")
+    app.key("Escape")
+    app.wait_gone(SETTING)
+    check(app.window(BOX) is None, "no close question in a run whose apply has not failed")
+
+
 def empty_list(app):
     d = open_wifi_page(app, "10.77.80.4")
     combo = app.control(SETTING, "wifi_select", d)
@@ -351,6 +370,7 @@ def main():
         secured_apply(app)
         typed_name_never_joins(app)
         unjoined_refused_and_one_scan(app)
+        closed_while_scanning(app)
         empty_list(app)
         check(app.proc.poll() is None, "the program still runs")
     except AssertionError:
