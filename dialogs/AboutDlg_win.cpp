@@ -21,11 +21,6 @@ namespace {
 constexpr int kWidth = 340;
 constexpr int kHeight = 250;
 constexpr UINT kMsgControlLButtonDown = 7894;
-enum : int {
-    kCmdClose = 20000,    // "about_close"
-    kCmdWebLink = 20500,  // "web_link"
-    kCmdOk = 20600,       // "about_ok"
-};
 
 }  // namespace
 
@@ -40,11 +35,11 @@ BOOL CAboutDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM l
             switch (LOWORD(wparam)) {
                 case IDOK:
                 case IDCANCEL:
-                case kCmdClose:
-                case kCmdOk:
+                case about::kClose.Command():
+                case about::kOk.Command():
                     CloseDialog(LOWORD(wparam));
                     break;
-                case kCmdWebLink:
+                case about::kWebLink.Command():
                     OpenUrl(QuorUI::Utf8ToWide(LoadWebLinks().home), SW_SHOW);
                     break;
                 default:
@@ -64,10 +59,10 @@ void CAboutDlg::OnInitDialog() {
     QuorUI::CQuorWnd* root = ApplyAppSkin();
     if (root == nullptr) return;
     QuorUI::CControlBinder bind(root, L"aboutwin");
-    clientVersion_ = bind.Get(about::kClientVersion);
-    companyName_ = bind.Get(about::kCompanyName);
-    copyright_ = bind.Get(about::kCopyright);
-    if (QuorUI::CQuorUIBase* language = bind.Get(about::kLanguage))
+    clientVersion_ = bind.Get(about::kClientVersion.name);
+    companyName_ = bind.Get(about::kCompanyName.name);
+    copyright_ = bind.Get(about::kCopyright.name);
+    if (QuorUI::CQuorUIBase* language = bind.Get(about::kLanguage.name))
         language->SetText(Tr("about_language", {{"language", Tr("language_name")}}));
 
     wchar_t path[MAX_PATH * 4] = {};
@@ -93,7 +88,7 @@ void CAboutDlg::OnInitDialog() {
 void CAboutDlg::OnControlPressed(WPARAM id, LPARAM point) {
     // The buttons and the link keep their presses; anywhere else drags the
     // window, after which the pressed control still sees the button go up.
-    if (id == kCmdClose || id == kCmdWebLink || id == kCmdOk) return;
+    if (id == about::kClose.id || id == about::kWebLink.id || id == about::kOk.id) return;
     HWND window = Window();
     POINT screen{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
     ClientToScreen(window, &screen);

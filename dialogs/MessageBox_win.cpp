@@ -12,11 +12,6 @@ namespace fendrel {
 
 namespace {
 
-using msgbox::kCloseCommand;
-using msgbox::kOkCommand;
-constexpr int kCmdSuccessLink = 30120;  // "zelnet_success_message_link"
-constexpr int kCmdFailedLink = 30220;   // "zelnet_failed_message_link"
-
 CMessageBox::RecordSource& SelectedRecordSource() {
     static CMessageBox::RecordSource source;
     return source;
@@ -89,18 +84,18 @@ void CMessageBox::OnCommand(int id) {
             if (okShown_ && !declineIsDefault_) confirmed = 1;
             Close(id, okShown_ && !declineIsDefault_);
             break;
-        case kOkCommand:
+        case msgbox::kOk.Command():
             if (okShown_) confirmed = 1;
             Close(id, okShown_);
             break;
         case IDCANCEL:
-        case kCloseCommand:
+        case msgbox::kClose.Command():
             Close(id, false);
             break;
-        case kCmdSuccessLink:
+        case msgbox::kSuccessLink.Command():
             OpenSelectedManagementSite();
             break;
-        case kCmdFailedLink:
+        case msgbox::kFailedLink.Command():
             Opener()(QuorUI::Utf8ToWide(ContactUrl(LoadWebLinks())), SW_SHOW);
             break;
         default:

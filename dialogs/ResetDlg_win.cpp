@@ -26,8 +26,6 @@ namespace {
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
 constexpr std::size_t kSnGroupDigits = 4;
-constexpr int kCmdOk = 60400;      // "ok_btn"
-constexpr int kCmdCancel = 60500;  // "cancel_btn"
 
 }  // namespace
 
@@ -36,11 +34,11 @@ BOOL CResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
         case WM_COMMAND:
             switch (LOWORD(wparam)) {
                 case IDOK:
-                case kCmdOk:
+                case resetdlg::kOk.Command():
                     OnResetRequest();
                     break;
                 case IDCANCEL:
-                case kCmdCancel:
+                case resetdlg::kCancel.Command():
                     // Not while a reset runs (the frame's close button is disabled then).
                     if (close_ == nullptr || close_->IsEnabled()) CloseDialog(LOWORD(wparam));
                     break;
@@ -65,11 +63,11 @@ bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
     reset_ = 0;
     resetRan_ = false;
     QuorUI::CControlBinder bind(&root, L"ZelnetResetWnd");
-    for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i]);
-    ok_ = bind.Get(resetdlg::kOk);
-    cancel_ = bind.Get(resetdlg::kCancel);
-    waitPanel_ = bind.Get(resetdlg::kWaitPanel);
-    CQuorUIBase* picture = bind.Get(resetdlg::kPicture);
+    for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i].name);
+    ok_ = bind.Get(resetdlg::kOk.name);
+    cancel_ = bind.Get(resetdlg::kCancel.name);
+    waitPanel_ = bind.Get(resetdlg::kWaitPanel.name);
+    CQuorUIBase* picture = bind.Get(resetdlg::kPicture.name);
     close_ = FrameControl(&root, L"btnSysclose");
     if (!bind.Complete()) return false;
     SetEnabledIf(inputs_[2], false);

@@ -28,18 +28,6 @@ namespace {
 
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
-enum : int {
-    kCmdOk = 51100,        // "ok_btn"
-    kCmdCancel = 51200,    // "cancel_btn"
-    kCmdWired = 50100,     // "net_setting"
-    kCmdDhcp = 50111,      // "net_dhcp"
-    kCmdStatic = 50112,    // "net_static_ip"
-    kCmdReset = 50200,     // "zelnet_reset"
-    kCmdResetRun = 50220,  // "ddns_reset_btn"
-    kCmdWifi = 50300,      // "wifi_setting"
-    kCmdRescan = 50313,    // "wifi_update_btn"
-    kCmdTypeName = 50315,  // "wifi_input_btn"
-};
 
 }  // namespace
 
@@ -80,15 +68,15 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
 
     QuorUI::CControlBinder bind(&root, L"SettingWnd");
     ui_ = Controls{};
-    ui_.navWired = bind.Get(setting::kNavWired);
-    ui_.navReset = bind.Get(setting::kNavReset);
-    ui_.navWifi = bind.Get(setting::kNavWifi);
-    ui_.resetPanel = bind.Get(setting::kResetPanel);
-    ui_.resetButton = bind.Get(setting::kResetButton);
-    ui_.ok = bind.Get(setting::kOk);
-    ui_.cancel = bind.Get(setting::kCancel);
-    ui_.waitPanel = bind.Get(setting::kWaitPanel);
-    ui_.waitText = bind.Get(setting::kWaitText);
+    ui_.navWired = bind.Get(setting::kNavWired.name);
+    ui_.navReset = bind.Get(setting::kNavReset.name);
+    ui_.navWifi = bind.Get(setting::kNavWifi.name);
+    ui_.resetPanel = bind.Get(setting::kResetPanel.name);
+    ui_.resetButton = bind.Get(setting::kResetButton.name);
+    ui_.ok = bind.Get(setting::kOk.name);
+    ui_.cancel = bind.Get(setting::kCancel.name);
+    ui_.waitPanel = bind.Get(setting::kWaitPanel.name);
+    ui_.waitText = bind.Get(setting::kWaitText.name);
     ui_.close = FrameControl(&root, L"btnSysclose");
     bool complete = bind.Complete();
     complete = wifi_.Bind(&root, L"SettingWnd", [this](const ExchangeRequest& r) { return Send(r); }) && complete;
@@ -151,7 +139,7 @@ void CSettingDlg::SetIdle(bool idle) {
 void CSettingDlg::OnCommand(int id) {
     switch (id) {
         case IDOK:
-        case kCmdOk:
+        case setting::kOk.Command():
             if (!idle_) break;
             if (wifi_.Shown()) {
                 ApplyWifi(id);
@@ -162,21 +150,21 @@ void CSettingDlg::OnCommand(int id) {
             }
             break;
         case IDCANCEL:
-        case kCmdCancel:
+        case setting::kCancel.Command():
             RequestClose(id);
             break;
-        case kCmdDhcp:
+        case setting::kDhcp.Command():
             wired_.ShowMode(true);
             break;
-        case kCmdStatic:
+        case setting::kStatic.Command():
             wired_.ShowMode(false);
             break;
-        case kCmdWired:
-        case kCmdReset:
-        case kCmdResetRun:
-        case kCmdWifi:
-        case kCmdRescan:
-        case kCmdTypeName:
+        case setting::kNavWired.Command():
+        case setting::kNavReset.Command():
+        case setting::kResetButton.Command():
+        case setting::kNavWifi.Command():
+        case setting::kWifiRescan.Command():
+        case setting::kWifiManual.Command():
             // While a save runs, the pages and their actions wait for it.
             if (idle_) OnPageCommand(id);
             break;
@@ -187,23 +175,23 @@ void CSettingDlg::OnCommand(int id) {
 
 void CSettingDlg::OnPageCommand(int id) {
     switch (id) {
-        case kCmdWired:
+        case setting::kNavWired.Command():
             ShowPage(Page::Wired);
             break;
-        case kCmdReset:
+        case setting::kNavReset.Command():
             ShowPage(Page::Reset);
             break;
-        case kCmdResetRun:
+        case setting::kResetButton.Command():
             if (reset_ != nullptr) reset_->Run(Window(), record_);
             break;
-        case kCmdWifi:
+        case setting::kNavWifi.Command():
             ShowPage(Page::Wifi);
             wifi_.StartScan(record_);
             break;
-        case kCmdRescan:
+        case setting::kWifiRescan.Command():
             wifi_.StartScan(record_);
             break;
-        case kCmdTypeName:
+        case setting::kWifiManual.Command():
             wifi_.EnterName();
             break;
         default:

@@ -62,14 +62,14 @@ void CWifiApplyDlg::OnEnded() {
 
 void CWifiApplyDlg::OnCommand(int id) {
     if (applying_) {
-        if (id == IDCANCEL || id == msgbox::kCloseCommand) StopWaiting();
+        if (id == IDCANCEL || id == msgbox::kClose.Command()) StopWaiting();
         return;
     }
     switch (id) {
         case IDOK:
-        case msgbox::kOkCommand:
+        case msgbox::kOk.Command():
         case IDCANCEL:
-        case msgbox::kCloseCommand:
+        case msgbox::kClose.Command():
             // No question was asked: the answer stays the join's outcome.
             Close(id, false);
             break;
