@@ -2,7 +2,6 @@
 // dialog looks in, with the id its commands expect.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -98,13 +97,13 @@ TEST(DialogRows, EveryDialogOfTheResourcesHasItsRows) {
     for (const fendrel::BoundWindow& window : fendrel::DialogSkinNames()) {
         EXPECT_TRUE(rows.emplace(window.dialog, window.rows.size()).second) << window.dialog << " twice";
     }
+    std::set<int> ids;
     for (const auto& [name, id] : dialogs) {
+        ids.insert(id);
         if (id == IDD_MAINDLG || id == IDD_NIC) continue;
         EXPECT_TRUE(rows.contains(id) && rows.at(id) > 0) << name << " has no rows";
     }
-    for (const auto& [id, count] : rows) {
-        EXPECT_TRUE(std::ranges::any_of(dialogs, [id](const auto& d) { return d.second == id; })) << id;
-    }
+    for (const auto& entry : rows) EXPECT_TRUE(ids.contains(entry.first)) << entry.first << " is no IDD_*";
 }
 
 TEST_F(DialogSkin, TheAddressEditsSitInTheirGroupsAndTakeThreeDigits) {
