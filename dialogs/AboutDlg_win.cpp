@@ -21,6 +21,11 @@ namespace {
 constexpr int kWidth = 340;
 constexpr int kHeight = 250;
 constexpr UINT kMsgControlLButtonDown = 7894;
+enum : int {
+    kCmdClose = about::kClose.Command(),
+    kCmdWebLink = about::kWebLink.Command(),
+    kCmdOk = about::kOk.Command(),
+};
 
 }  // namespace
 
@@ -35,11 +40,11 @@ BOOL CAboutDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM l
             switch (LOWORD(wparam)) {
                 case IDOK:
                 case IDCANCEL:
-                case about::kClose.Command():
-                case about::kOk.Command():
+                case kCmdClose:
+                case kCmdOk:
                     CloseDialog(LOWORD(wparam));
                     break;
-                case about::kWebLink.Command():
+                case kCmdWebLink:
                     OpenUrl(QuorUI::Utf8ToWide(LoadWebLinks().home), SW_SHOW);
                     break;
                 default:
@@ -88,7 +93,7 @@ void CAboutDlg::OnInitDialog() {
 void CAboutDlg::OnControlPressed(WPARAM id, LPARAM point) {
     // The buttons and the link keep their presses; anywhere else drags the
     // window, after which the pressed control still sees the button go up.
-    if (id == about::kClose.id || id == about::kWebLink.id || id == about::kOk.id) return;
+    if (id == kCmdClose || id == kCmdWebLink || id == kCmdOk) return;
     HWND window = Window();
     POINT screen{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
     ClientToScreen(window, &screen);

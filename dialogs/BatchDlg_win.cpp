@@ -28,6 +28,13 @@ namespace {
 
 constexpr int kWidth = 660;
 constexpr int kHeight = 560;
+enum : int {
+    kCmdStatic = batch::kStatic.Command(),
+    kCmdDhcp = batch::kDhcp.Command(),
+    kCmdStopFirst = batch::kStopFirst.Command(),
+    kCmdStart = batch::kStart.Command(),
+    kCmdClose = batch::kClose.Command(),
+};
 enum Column : std::size_t { kDevice, kSn, kMac, kIp, kPlanned, kState };
 
 // What the host check hands back to the window that asked.
@@ -137,11 +144,11 @@ BOOL CBatchDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT&) 
 void CBatchDlg::OnCommand(int id) {
     switch (id) {
         case IDOK:
-        case batch::kStart.Command():
+        case kCmdStart:
             if (phase_ == Phase::Editing) Start();
             break;
         case IDCANCEL:
-        case batch::kClose.Command():
+        case kCmdClose:
             if (phase_ == Phase::Running) {
                 Cancel();
             } else {
@@ -150,8 +157,8 @@ void CBatchDlg::OnCommand(int id) {
                 CloseDialog(phase_ == Phase::Done ? IDOK : IDCANCEL);
             }
             break;
-        case batch::kStatic.Command():
-        case batch::kDhcp.Command():
+        case kCmdStatic:
+        case kCmdDhcp:
             if (phase_ != Phase::Editing) break;
             editors_.Enable(!ui_.dhcp->IsChecked());
             checks_.probe = {};

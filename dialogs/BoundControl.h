@@ -1,14 +1,15 @@
 // One row per control a window binds: its name in the window's skin template
 // and the id the skin gives it, which the control's commands carry (0 for a
 // control found by name alone). The binding looks the row up by its name, the
-// command switch takes its case labels from the rows, and dialog_skin_tests
-// checks every row of every window against the packed skin.
+// window's commands are the rows' Command(), and dialog_skin_tests checks
+// every row of every window against the packed skin.
 //
 //   // dialogs/SettingForm.h
 //   inline constexpr BoundControl kOk{L"ok_btn", 51100};
 //   // dialogs/SettingDlg_win.cpp
+//   enum : int { kCmdOk = setting::kOk.Command(), ... };
 //   ui_.ok = bind.Get(setting::kOk.name);
-//   case setting::kOk.Command():
+//   case kCmdOk:
 #pragma once
 
 namespace fendrel {

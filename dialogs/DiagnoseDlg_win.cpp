@@ -27,6 +27,11 @@ namespace {
 
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
+enum : int {
+    kCmdRetry = diagnose::kRetry.Command(),
+    kCmdCopy = diagnose::kCopy.Command(),
+    kCmdOk = diagnose::kOk.Command(),
+};
 enum : WPARAM { kStateStart = 0 };
 
 // What an RPC diagnosis posts as WM_DIAGNOSIS_DONE: its generation, and
@@ -78,13 +83,13 @@ BOOL CDiagnoseDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
             switch (LOWORD(wparam)) {
                 case IDOK:
                 case IDCANCEL:
-                case diagnose::kOk.Command():
+                case kCmdOk:
                     CloseDialog(LOWORD(wparam));
                     break;
-                case diagnose::kRetry.Command():
+                case kCmdRetry:
                     StartDiagnosis();
                     break;
-                case diagnose::kCopy.Command():
+                case kCmdCopy:
                     CopyResult();
                     break;
                 default:

@@ -45,13 +45,15 @@ inline constexpr BoundControl kFailedMessage{L"zelnet_failed_message", 30210};
 inline constexpr BoundControl kFailedLink{L"zelnet_failed_message_link", 30220};
 inline constexpr BoundControl kInfo[3] = {
     {L"message_info", 30300}, {L"message_info_2", 30310}, {L"message_info_3", 30320}};
-// "关闭" and "确定": a run closed by one ends with its command.
 inline constexpr BoundControl kClose{L"close_btn", 30500};
 inline constexpr BoundControl kOk{L"ok_btn", 30600};
 
 inline constexpr BoundControl kRows[] = {kSuccessPanel,  kSuccessMessage, kSuccessLink, kFailedPanel,
                                          kFailedMessage, kFailedLink,     kInfo[0],     kInfo[1],
                                          kInfo[2],       kClose,          kOk};
+// The commands of "关闭" and "确定"; a run closed by one ends with it.
+inline constexpr int kCloseCommand = kClose.Command();
+inline constexpr int kOkCommand = kOk.Command();
 }  // namespace msgbox
 
 // The three lines of plain text. Adding without appending shows the text on

@@ -12,6 +12,11 @@ namespace fendrel {
 
 namespace {
 
+using msgbox::kCloseCommand;
+using msgbox::kOkCommand;
+constexpr int kCmdSuccessLink = msgbox::kSuccessLink.Command();
+constexpr int kCmdFailedLink = msgbox::kFailedLink.Command();
+
 CMessageBox::RecordSource& SelectedRecordSource() {
     static CMessageBox::RecordSource source;
     return source;
@@ -84,18 +89,18 @@ void CMessageBox::OnCommand(int id) {
             if (okShown_ && !declineIsDefault_) confirmed = 1;
             Close(id, okShown_ && !declineIsDefault_);
             break;
-        case msgbox::kOk.Command():
+        case kOkCommand:
             if (okShown_) confirmed = 1;
             Close(id, okShown_);
             break;
         case IDCANCEL:
-        case msgbox::kClose.Command():
+        case kCloseCommand:
             Close(id, false);
             break;
-        case msgbox::kSuccessLink.Command():
+        case kCmdSuccessLink:
             OpenSelectedManagementSite();
             break;
-        case msgbox::kFailedLink.Command():
+        case kCmdFailedLink:
             Opener()(QuorUI::Utf8ToWide(ContactUrl(LoadWebLinks())), SW_SHOW);
             break;
         default:

@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kWidth = 340;
 constexpr int kHeight = 450;
+constexpr int kCmdManual = provision::kManual.Command();
 
 // The MAC an identity write gives its box.
 MacAddress NewMacOf(const ExchangeRequest& write) {
@@ -78,7 +79,7 @@ BOOL CProvisionDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
     }
     // The manual box ticks when the button comes up over it (a press dragged
     // off changes nothing): the edits follow its tick then.
-    if (LOWORD(wparam) == provision::kManual.Command()) {
+    if (LOWORD(wparam) == kCmdManual) {
         const bool manual = ui_.manual != nullptr && ui_.manual->IsChecked();
         SetEnabledIf(ui_.sn, manual);
         SetEnabledIf(ui_.mac, manual);

@@ -26,6 +26,8 @@ namespace {
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
 constexpr std::size_t kSnGroupDigits = 4;
+constexpr int kCmdOk = resetdlg::kOk.Command();
+constexpr int kCmdCancel = resetdlg::kCancel.Command();
 
 }  // namespace
 
@@ -34,11 +36,11 @@ BOOL CResetDlg::OnMessage(UINT message, WPARAM wparam, LPARAM, LRESULT&) {
         case WM_COMMAND:
             switch (LOWORD(wparam)) {
                 case IDOK:
-                case resetdlg::kOk.Command():
+                case kCmdOk:
                     OnResetRequest();
                     break;
                 case IDCANCEL:
-                case resetdlg::kCancel.Command():
+                case kCmdCancel:
                     // Not while a reset runs (the frame's close button is disabled then).
                     if (close_ == nullptr || close_->IsEnabled()) CloseDialog(LOWORD(wparam));
                     break;

@@ -28,6 +28,18 @@ namespace {
 
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
+enum : int {
+    kCmdOk = setting::kOk.Command(),
+    kCmdCancel = setting::kCancel.Command(),
+    kCmdWired = setting::kNavWired.Command(),
+    kCmdDhcp = setting::kDhcp.Command(),
+    kCmdStatic = setting::kStatic.Command(),
+    kCmdReset = setting::kNavReset.Command(),
+    kCmdResetRun = setting::kResetButton.Command(),
+    kCmdWifi = setting::kNavWifi.Command(),
+    kCmdRescan = setting::kWifiRescan.Command(),
+    kCmdTypeName = setting::kWifiManual.Command(),
+};
 
 }  // namespace
 
@@ -139,7 +151,7 @@ void CSettingDlg::SetIdle(bool idle) {
 void CSettingDlg::OnCommand(int id) {
     switch (id) {
         case IDOK:
-        case setting::kOk.Command():
+        case kCmdOk:
             if (!idle_) break;
             if (wifi_.Shown()) {
                 ApplyWifi(id);
@@ -150,21 +162,21 @@ void CSettingDlg::OnCommand(int id) {
             }
             break;
         case IDCANCEL:
-        case setting::kCancel.Command():
+        case kCmdCancel:
             RequestClose(id);
             break;
-        case setting::kDhcp.Command():
+        case kCmdDhcp:
             wired_.ShowMode(true);
             break;
-        case setting::kStatic.Command():
+        case kCmdStatic:
             wired_.ShowMode(false);
             break;
-        case setting::kNavWired.Command():
-        case setting::kNavReset.Command():
-        case setting::kResetButton.Command():
-        case setting::kNavWifi.Command():
-        case setting::kWifiRescan.Command():
-        case setting::kWifiManual.Command():
+        case kCmdWired:
+        case kCmdReset:
+        case kCmdResetRun:
+        case kCmdWifi:
+        case kCmdRescan:
+        case kCmdTypeName:
             // While a save runs, the pages and their actions wait for it.
             if (idle_) OnPageCommand(id);
             break;
@@ -175,23 +187,23 @@ void CSettingDlg::OnCommand(int id) {
 
 void CSettingDlg::OnPageCommand(int id) {
     switch (id) {
-        case setting::kNavWired.Command():
+        case kCmdWired:
             ShowPage(Page::Wired);
             break;
-        case setting::kNavReset.Command():
+        case kCmdReset:
             ShowPage(Page::Reset);
             break;
-        case setting::kResetButton.Command():
+        case kCmdResetRun:
             if (reset_ != nullptr) reset_->Run(Window(), record_);
             break;
-        case setting::kNavWifi.Command():
+        case kCmdWifi:
             ShowPage(Page::Wifi);
             wifi_.StartScan(record_);
             break;
-        case setting::kWifiRescan.Command():
+        case kCmdRescan:
             wifi_.StartScan(record_);
             break;
-        case setting::kWifiManual.Command():
+        case kCmdTypeName:
             wifi_.EnterName();
             break;
         default:

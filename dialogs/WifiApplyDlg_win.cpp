@@ -62,14 +62,14 @@ void CWifiApplyDlg::OnEnded() {
 
 void CWifiApplyDlg::OnCommand(int id) {
     if (applying_) {
-        if (id == IDCANCEL || id == msgbox::kClose.Command()) StopWaiting();
+        if (id == IDCANCEL || id == msgbox::kCloseCommand) StopWaiting();
         return;
     }
     switch (id) {
         case IDOK:
-        case msgbox::kOk.Command():
+        case msgbox::kOkCommand:
         case IDCANCEL:
-        case msgbox::kClose.Command():
+        case msgbox::kCloseCommand:
             // No question was asked: the answer stays the join's outcome.
             Close(id, false);
             break;
