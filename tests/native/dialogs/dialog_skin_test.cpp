@@ -15,6 +15,7 @@
 #include "dialogs/SettingForm.h"
 #include "dialogs/SkinNames.h"
 #include "dialogs/WifiForm.h"
+#include "mainwnd/MainNames.h"
 #include "res/resource.h"
 #include "tests/native/ui_skin/ShippedControls.h"
 #include "ui/controls/Controls.h"
@@ -71,10 +72,17 @@ std::vector<std::string> RowFaults(QuorUI::CSkinManager& skin, const fendrel::Bo
     return faults;
 }
 
+// The dialogs' windows and the main window's two.
+std::vector<fendrel::BoundWindow> EveryWindow() {
+    std::vector<fendrel::BoundWindow> windows(fendrel::DialogSkinNames().begin(), fendrel::DialogSkinNames().end());
+    windows.insert(windows.end(), std::begin(fendrel::mainwnd::kWindows), std::end(fendrel::mainwnd::kWindows));
+    return windows;
+}
+
 }  // namespace
 
 TEST_F(DialogSkin, EveryBoundNameIsInTheShippedSkin) {
-    for (const fendrel::BoundWindow& window : fendrel::DialogSkinNames()) {
+    for (const fendrel::BoundWindow& window : EveryWindow()) {
         EXPECT_EQ(RowFaults(skin, window), std::vector<std::string>{}) << "window " << window.dialog;
     }
 }
@@ -88,19 +96,17 @@ TEST_F(DialogSkin, TheRowCheckFindsAWrongRow) {
     EXPECT_EQ(RowFaults(skin, window), faults);
 }
 
-// Every dialog of the resource header has its rows, under its own IDD_* id;
-// the main window and the adapter popup find theirs by their own lookup.
+// Every dialog of the resource header has its rows, under its own IDD_* id.
 TEST(DialogRows, EveryDialogOfTheResourcesHasItsRows) {
     const std::map<std::string, int> dialogs = ResourceDialogIds();
     ASSERT_GE(dialogs.size(), 10U) << FENDREL_RESOURCE_HEADER;
     std::map<int, std::size_t> rows;
-    for (const fendrel::BoundWindow& window : fendrel::DialogSkinNames()) {
+    for (const fendrel::BoundWindow& window : EveryWindow()) {
         EXPECT_TRUE(rows.emplace(window.dialog, window.rows.size()).second) << window.dialog << " twice";
     }
     std::set<int> ids;
     for (const auto& [name, id] : dialogs) {
         ids.insert(id);
-        if (id == IDD_MAINDLG || id == IDD_NIC) continue;
         EXPECT_TRUE(rows.contains(id) && rows.at(id) > 0) << name << " has no rows";
     }
     for (const auto& entry : rows) EXPECT_TRUE(ids.contains(entry.first)) << entry.first << " is no IDD_*";
