@@ -1,5 +1,6 @@
-// Every control a dialog binds is in the packed skin, under the control the
-// dialog looks in, with the id its commands expect.
+// Every row of every window (dialogs/BoundControl.h) is in the packed skin,
+// under the control the window looks in, with the id its commands expect;
+// every dialog of res/resource.h has its rows.
 #include <gtest/gtest.h>
 
 #include <fstream>
