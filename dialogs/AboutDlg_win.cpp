@@ -22,9 +22,9 @@ constexpr int kWidth = 340;
 constexpr int kHeight = 250;
 constexpr UINT kMsgControlLButtonDown = 7894;
 enum : int {
-    kCmdClose = 20000,    // "about_close"
-    kCmdWebLink = 20500,  // "web_link"
-    kCmdOk = 20600,       // "about_ok"
+    kCmdClose = about::kClose.Command(),
+    kCmdWebLink = about::kWebLink.Command(),
+    kCmdOk = about::kOk.Command(),
 };
 
 }  // namespace
@@ -64,10 +64,10 @@ void CAboutDlg::OnInitDialog() {
     QuorUI::CQuorWnd* root = ApplyAppSkin();
     if (root == nullptr) return;
     QuorUI::CControlBinder bind(root, L"aboutwin");
-    clientVersion_ = bind.Get(about::kClientVersion);
-    companyName_ = bind.Get(about::kCompanyName);
-    copyright_ = bind.Get(about::kCopyright);
-    if (QuorUI::CQuorUIBase* language = bind.Get(about::kLanguage))
+    clientVersion_ = bind.Get(about::kClientVersion.name);
+    companyName_ = bind.Get(about::kCompanyName.name);
+    copyright_ = bind.Get(about::kCopyright.name);
+    if (QuorUI::CQuorUIBase* language = bind.Get(about::kLanguage.name))
         language->SetText(Tr("about_language", {{"language", Tr("language_name")}}));
 
     wchar_t path[MAX_PATH * 4] = {};

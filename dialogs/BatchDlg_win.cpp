@@ -29,11 +29,11 @@ namespace {
 constexpr int kWidth = 660;
 constexpr int kHeight = 560;
 enum : int {
-    kCmdStatic = 58001,     // "batch_static"
-    kCmdDhcp = 58002,       // "batch_dhcp"
-    kCmdStopFirst = 58003,  // "batch_stop_first"
-    kCmdStart = 58020,      // "batch_start"
-    kCmdClose = 58021,      // "batch_close"
+    kCmdStatic = batch::kStatic.Command(),
+    kCmdDhcp = batch::kDhcp.Command(),
+    kCmdStopFirst = batch::kStopFirst.Command(),
+    kCmdStart = batch::kStart.Command(),
+    kCmdClose = batch::kClose.Command(),
 };
 enum Column : std::size_t { kDevice, kSn, kMac, kIp, kPlanned, kState };
 
@@ -69,15 +69,15 @@ bool CBatchDlg::Open(QuorUI::CQuorWnd& root) {
     SetWindowTextW(window, Tr("batch_title").c_str());
     QuorUI::CControlBinder bind(&root, batch::kWindow);
     ui_ = Controls{};
-    ui_.staticIp = bind.Get<CQuorButton>(batch::kStatic);
-    ui_.dhcp = bind.Get<CQuorButton>(batch::kDhcp);
-    ui_.stopFirst = bind.Get<CQuorButton>(batch::kStopFirst);
-    ui_.planLine = bind.Get(batch::kPlanLine);
-    ui_.view = bind.Get<QuorUI::CQuorListView>(batch::kView);
-    ui_.runLine = bind.Get(batch::kRunLine);
-    ui_.progress = bind.Get<QuorUI::CQuorProgress>(batch::kProgress);
-    ui_.start = bind.Get(batch::kStart);
-    ui_.close = bind.Get(batch::kClose);
+    ui_.staticIp = bind.Get<CQuorButton>(batch::kStatic.name);
+    ui_.dhcp = bind.Get<CQuorButton>(batch::kDhcp.name);
+    ui_.stopFirst = bind.Get<CQuorButton>(batch::kStopFirst.name);
+    ui_.planLine = bind.Get(batch::kPlanLine.name);
+    ui_.view = bind.Get<QuorUI::CQuorListView>(batch::kView.name);
+    ui_.runLine = bind.Get(batch::kRunLine.name);
+    ui_.progress = bind.Get<QuorUI::CQuorProgress>(batch::kProgress.name);
+    ui_.start = bind.Get(batch::kStart.name);
+    ui_.close = bind.Get(batch::kClose.name);
     const bool editors = editors_.Bind(&root, batch::kWindow, batch::kGroupPanels, batch::kAddressEdits);
     if (!bind.Complete() || !editors) return false;
     editors_.SetChanged([this] {

@@ -7,22 +7,23 @@
 #include <vector>
 
 #include "device/ops/NetworkBatch.h"
+#include "dialogs/BoundControl.h"
 
 namespace fendrel {
 
 namespace batch {
 inline constexpr wchar_t kWindow[] = L"batchwin";
-inline constexpr wchar_t kStatic[] = L"batch_static";
-inline constexpr wchar_t kDhcp[] = L"batch_dhcp";
-inline constexpr wchar_t kStopFirst[] = L"batch_stop_first";
-inline constexpr wchar_t kPlanLine[] = L"batch_plan_line";
+inline constexpr BoundControl kStatic{L"batch_static", 58001};
+inline constexpr BoundControl kDhcp{L"batch_dhcp", 58002};
+inline constexpr BoundControl kStopFirst{L"batch_stop_first", 58003};
+inline constexpr BoundControl kPlanLine{L"batch_plan_line"};
 inline constexpr wchar_t kPlanText[] = L"plan_text";
-inline constexpr wchar_t kView[] = L"batch_view";
-inline constexpr wchar_t kRunLine[] = L"batch_run_line";
+inline constexpr BoundControl kView{L"batch_view", 58010};
+inline constexpr BoundControl kRunLine{L"batch_run_line"};
 inline constexpr wchar_t kRunText[] = L"run_text";
-inline constexpr wchar_t kProgress[] = L"batch_progress";
-inline constexpr wchar_t kStart[] = L"batch_start";
-inline constexpr wchar_t kClose[] = L"batch_close";
+inline constexpr BoundControl kProgress{L"batch_progress"};
+inline constexpr BoundControl kStart{L"batch_start", 58020};
+inline constexpr BoundControl kClose{L"batch_close", 58021};
 // A row's cells, in column order; each cell's text attribute is kCellText.
 inline constexpr const wchar_t* kCells[6] = {L"lv_device", L"lv_sn", L"lv_mac", L"lv_ip", L"lv_planned", L"lv_state"};
 inline constexpr wchar_t kCellText[] = L"cell_text";
@@ -34,6 +35,22 @@ inline constexpr const wchar_t* kAddressEdits[4][4] = {
     {L"batch_mask_1", L"batch_mask_2", L"batch_mask_3", L"batch_mask_4"},
     {L"batch_gateway_1", L"batch_gateway_2", L"batch_gateway_3", L"batch_gateway_4"},
     {L"batch_dns_1", L"batch_dns_2", L"batch_dns_3", L"batch_dns_4"}};
+
+// Every control the dialog binds (the address edits are checked with their
+// groups).
+inline constexpr BoundControl kRows[] = {kStatic,
+                                         kDhcp,
+                                         kStopFirst,
+                                         kPlanLine,
+                                         kView,
+                                         kRunLine,
+                                         kProgress,
+                                         kStart,
+                                         kClose,
+                                         {kGroupPanels[0]},
+                                         {kGroupPanels[1]},
+                                         {kGroupPanels[2]},
+                                         {kGroupPanels[3]}};
 }  // namespace batch
 
 // The language item that says why a planned address is refused.

@@ -8,6 +8,7 @@
 #include "dialogs/AnsiText.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/SettingForm.h"
+#include "dialogs/SkinNames.h"
 #include "net/rpc/Diagnosis.h"
 #include "runtime/Log.h"
 #include "runtime/win/ClipboardText.h"
@@ -27,9 +28,9 @@ namespace {
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
 enum : int {
-    kCmdRetry = 10502,  // "retry_btn"
-    kCmdCopy = 10503,   // "copy_btn"
-    kCmdOk = 10504,     // "ok_btn"
+    kCmdRetry = diagnose::kRetry.Command(),
+    kCmdCopy = diagnose::kCopy.Command(),
+    kCmdOk = diagnose::kOk.Command(),
 };
 enum : WPARAM { kStateStart = 0 };
 
@@ -119,10 +120,10 @@ SIZE CDiagnoseDlg::OpeningSize() const {
 bool CDiagnoseDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     QuorUI::CControlBinder bind(&root, L"DomainCheck");
-    view_ = bind.Get(L"domain_check_result_view");
-    retry_ = bind.Get(L"retry_btn");
-    copy_ = bind.Get(L"copy_btn");
-    ok_ = bind.Get(L"ok_btn");
+    view_ = bind.Get(diagnose::kView.name);
+    retry_ = bind.Get(diagnose::kRetry.name);
+    copy_ = bind.Get(diagnose::kCopy.name);
+    ok_ = bind.Get(diagnose::kOk.name);
     if (!bind.Complete()) return false;
     // Whatever an earlier opening left running is no longer this dialog's.
     run_ = RunState{diagnosis::HostFromAddressText(std::string(record_.ip())), handover_->Begin()};

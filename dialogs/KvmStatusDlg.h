@@ -4,8 +4,8 @@
 // or the frame's close button; Enter leaves the answer on screen).
 //
 //   bool NetTestDlg::Open(QuorUI::CQuorWnd& root) {
-//       QuorUI::CControlBinder bind = BeginOpen(root, kNetTestTitle, nettest::kPanel, L"nettestwin");
-//       ui_ = Controls{bind.Get(nettest::kResultLan), ...};
+//       QuorUI::CControlBinder bind = BeginOpen(root, kNetTestTitle, nettest::kPanel.name, L"nettestwin");
+//       ui_ = Controls{bind.Get(nettest::kResultLan.name), ...};
 //       if (!bind.Complete()) return false;
 //       Place();
 //       ... send the request ...

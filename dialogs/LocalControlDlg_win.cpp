@@ -20,8 +20,8 @@
 namespace fendrel {
 
 bool LocalControlDlg::Open(QuorUI::CQuorWnd& root) {
-    QuorUI::CControlBinder bind = BeginOpen(root, kLocalControlTitle, localctrl::kPanel, L"localctrlwin");
-    result_ = bind.Get(localctrl::kResult);
+    QuorUI::CControlBinder bind = BeginOpen(root, kLocalControlTitle, localctrl::kPanel.name, L"localctrlwin");
+    result_ = bind.Get(localctrl::kResult.name);
     if (!bind.Complete()) return false;
 
     Place();

@@ -7,16 +7,19 @@
 
 #include "device/DevicePayloads.h"
 #include "device/DeviceRecord.h"
+#include "dialogs/BoundControl.h"
 
 namespace fendrel {
 
 inline constexpr char kLocalControlTitle[] = "localctrl_title";  // text keys
 inline constexpr char kLocalControlFailed[] = "local_port_failed";
 
+// The controls window 217's dialog binds, inside the panel.
 namespace localctrl {
-inline constexpr wchar_t kPanel[] = L"local_control_panel";
-inline constexpr wchar_t kHint[] = L"local_control_hint";
-inline constexpr wchar_t kResult[] = L"local_control_result";
+inline constexpr BoundControl kPanel{L"local_control_panel", 100310};
+inline constexpr BoundControl kResult{L"local_control_result"};
+
+inline constexpr BoundControl kRows[] = {kPanel, kResult};
 }  // namespace localctrl
 
 // The client: started by its full path beside Fendrel.exe; its command line

@@ -50,17 +50,15 @@ void CMessageBoxBase::Open(LPARAM init) {
         return;
     }
     QuorUI::CControlBinder bind(root, L"MainWnd(206)");
-    ui_.successPanel = bind.Get(msgbox::kSuccessPanel);
-    ui_.successMessage = bind.Get(msgbox::kSuccessMessage);
-    ui_.successLink = bind.Get(msgbox::kSuccessLink);
-    ui_.failedPanel = bind.Get(msgbox::kFailedPanel);
-    ui_.failedMessage = bind.Get(msgbox::kFailedMessage);
-    ui_.failedLink = bind.Get(msgbox::kFailedLink);
-    ui_.info[0] = bind.Get(msgbox::kInfo);
-    ui_.info[1] = bind.Get(msgbox::kInfo2);
-    ui_.info[2] = bind.Get(msgbox::kInfo3);
-    ui_.close = bind.Get(msgbox::kClose);
-    ui_.ok = bind.Get(msgbox::kOk);
+    ui_.successPanel = bind.Get(msgbox::kSuccessPanel.name);
+    ui_.successMessage = bind.Get(msgbox::kSuccessMessage.name);
+    ui_.successLink = bind.Get(msgbox::kSuccessLink.name);
+    ui_.failedPanel = bind.Get(msgbox::kFailedPanel.name);
+    ui_.failedMessage = bind.Get(msgbox::kFailedMessage.name);
+    ui_.failedLink = bind.Get(msgbox::kFailedLink.name);
+    for (int i = 0; i < 3; ++i) ui_.info[i] = bind.Get(msgbox::kInfo[i].name);
+    ui_.close = bind.Get(msgbox::kClose.name);
+    ui_.ok = bind.Get(msgbox::kOk.name);
 
     // Centred on the owner's window rectangle, or in the work area.
     const int dpi = QuorUI::WindowDpi(window);

@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "dialogs/BoundControl.h"
+
 namespace fendrel {
 
 // What a message box shows, given to its run: one of three kinds.
@@ -35,20 +37,23 @@ struct ResultMessage {
 using MessageRequest = std::variant<PlainMessage, ConfirmMessage, ResultMessage>;
 
 namespace msgbox {
-inline constexpr wchar_t kSuccessPanel[] = L"reset_success_panel";
-inline constexpr wchar_t kSuccessMessage[] = L"zelnet_success_message";
-inline constexpr wchar_t kSuccessLink[] = L"zelnet_success_message_link";
-inline constexpr wchar_t kFailedPanel[] = L"reset_failed_panel";
-inline constexpr wchar_t kFailedMessage[] = L"zelnet_failed_message";
-inline constexpr wchar_t kFailedLink[] = L"zelnet_failed_message_link";
-inline constexpr wchar_t kInfo[] = L"message_info";
-inline constexpr wchar_t kInfo2[] = L"message_info_2";
-inline constexpr wchar_t kInfo3[] = L"message_info_3";
-inline constexpr wchar_t kClose[] = L"close_btn";
-inline constexpr wchar_t kOk[] = L"ok_btn";
+inline constexpr BoundControl kSuccessPanel{L"reset_success_panel", 30100};
+inline constexpr BoundControl kSuccessMessage{L"zelnet_success_message", 30110};
+inline constexpr BoundControl kSuccessLink{L"zelnet_success_message_link", 30120};
+inline constexpr BoundControl kFailedPanel{L"reset_failed_panel", 30200};
+inline constexpr BoundControl kFailedMessage{L"zelnet_failed_message", 30210};
+inline constexpr BoundControl kFailedLink{L"zelnet_failed_message_link", 30220};
+inline constexpr BoundControl kInfo[3] = {
+    {L"message_info", 30300}, {L"message_info_2", 30310}, {L"message_info_3", 30320}};
+inline constexpr BoundControl kClose{L"close_btn", 30500};
+inline constexpr BoundControl kOk{L"ok_btn", 30600};
+
+inline constexpr BoundControl kRows[] = {kSuccessPanel,  kSuccessMessage, kSuccessLink, kFailedPanel,
+                                         kFailedMessage, kFailedLink,     kInfo[0],     kInfo[1],
+                                         kInfo[2],       kClose,          kOk};
 // The commands of "关闭" and "确定"; a run closed by one ends with it.
-inline constexpr int kCloseCommand = 30500;
-inline constexpr int kOkCommand = 30600;
+inline constexpr int kCloseCommand = kClose.Command();
+inline constexpr int kOkCommand = kOk.Command();
 }  // namespace msgbox
 
 // The three lines of plain text. Adding without appending shows the text on

@@ -14,8 +14,8 @@ namespace {
 
 using msgbox::kCloseCommand;
 using msgbox::kOkCommand;
-constexpr int kCmdSuccessLink = 30120;  // "zelnet_success_message_link"
-constexpr int kCmdFailedLink = 30220;   // "zelnet_failed_message_link"
+constexpr int kCmdSuccessLink = msgbox::kSuccessLink.Command();
+constexpr int kCmdFailedLink = msgbox::kFailedLink.Command();
 
 CMessageBox::RecordSource& SelectedRecordSource() {
     static CMessageBox::RecordSource source;

@@ -11,9 +11,9 @@
 namespace fendrel {
 
 bool NetTestDlg::Open(QuorUI::CQuorWnd& root) {
-    QuorUI::CControlBinder bind = BeginOpen(root, kNetTestTitle, nettest::kPanel, L"nettestwin");
-    ui_ = Controls{bind.Get(nettest::kResultLan), bind.Get(nettest::kResultNet), bind.Get(nettest::kHintLan),
-                   bind.Get(nettest::kHintNet)};
+    QuorUI::CControlBinder bind = BeginOpen(root, kNetTestTitle, nettest::kPanel.name, L"nettestwin");
+    ui_ = Controls{bind.Get(nettest::kResultLan.name), bind.Get(nettest::kResultNet.name),
+                   bind.Get(nettest::kHintLan.name), bind.Get(nettest::kHintNet.name)};
     if (!bind.Complete()) return false;
 
     Place();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/DevicePayloads.h"
+#include "dialogs/BoundControl.h"
 
 namespace fendrel {
 
@@ -13,13 +14,15 @@ inline constexpr char kNetTestTitle[] = "nettest_title";  // text keys
 inline constexpr char kConnectOk[] = "connect_ok";
 inline constexpr char kConnectFailed[] = "connect_failed";
 
-// Skin names of window 213's controls, all inside the panel.
+// The controls window 213's dialog binds, all inside the panel.
 namespace nettest {
-inline constexpr wchar_t kPanel[] = L"net_test_panel";
-inline constexpr wchar_t kHintLan[] = L"net_test_hint_lan";
-inline constexpr wchar_t kResultLan[] = L"net_test_result_lan";
-inline constexpr wchar_t kHintNet[] = L"net_test_hint_net";
-inline constexpr wchar_t kResultNet[] = L"net_test_result_net";
+inline constexpr BoundControl kPanel{L"net_test_panel", 80310};
+inline constexpr BoundControl kHintLan{L"net_test_hint_lan"};
+inline constexpr BoundControl kResultLan{L"net_test_result_lan"};
+inline constexpr BoundControl kHintNet{L"net_test_hint_net"};
+inline constexpr BoundControl kResultNet{L"net_test_result_net"};
+
+inline constexpr BoundControl kRows[] = {kPanel, kHintLan, kResultLan, kHintNet, kResultNet};
 }  // namespace nettest
 
 struct NetTestView {

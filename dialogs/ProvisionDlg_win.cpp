@@ -35,8 +35,7 @@ namespace {
 
 constexpr int kWidth = 340;
 constexpr int kHeight = 450;
-// "check_btn" (70502): a command carries the low 16 bits of the id.
-constexpr int kCmdManual = 70502 & 0xFFFF;
+constexpr int kCmdManual = provision::kManual.Command();
 
 // The MAC an identity write gives its box.
 MacAddress NewMacOf(const ExchangeRequest& write) {
@@ -97,20 +96,20 @@ bool CProvisionDlg::Open(QuorUI::CQuorWnd& root) {
     SetWindowTextW(window, Tr(kProvisionTitle).c_str());
     QuorUI::CControlBinder bind(&root, L"pwdwin");
     ui_ = Controls{};
-    ui_.sn = bind.Get(provision::kSn);
-    ui_.mac = bind.Get(provision::kMac);
-    ui_.listPath = bind.Get(provision::kListPath);
-    ui_.status = bind.Get(provision::kStatus);
-    ui_.write = bind.Get(provision::kWrite);
-    ui_.browse = bind.Get(provision::kBrowse);
-    ui_.manual = bind.Get<CQuorButton>(provision::kManual);
-    ui_.standard = bind.Get<CQuorButton>(provision::kStandard);
-    ui_.sdk = bind.Get<CQuorButton>(provision::kSdk);
-    ui_.lan = bind.Get<CQuorButton>(provision::kLan);
-    ui_.sdkHost = bind.Get(provision::kSdkHost);
-    ui_.sdkPort = bind.Get(provision::kSdkPort);
-    ui_.sdkDns = bind.Get(provision::kSdkDns);
-    ui_.setMode = bind.Get(provision::kSetMode);
+    ui_.sn = bind.Get(provision::kSn.name);
+    ui_.mac = bind.Get(provision::kMac.name);
+    ui_.listPath = bind.Get(provision::kListPath.name);
+    ui_.status = bind.Get(provision::kStatus.name);
+    ui_.write = bind.Get(provision::kWrite.name);
+    ui_.browse = bind.Get(provision::kBrowse.name);
+    ui_.manual = bind.Get<CQuorButton>(provision::kManual.name);
+    ui_.standard = bind.Get<CQuorButton>(provision::kStandard.name);
+    ui_.sdk = bind.Get<CQuorButton>(provision::kSdk.name);
+    ui_.lan = bind.Get<CQuorButton>(provision::kLan.name);
+    ui_.sdkHost = bind.Get(provision::kSdkHost.name);
+    ui_.sdkPort = bind.Get(provision::kSdkPort.name);
+    ui_.sdkDns = bind.Get(provision::kSdkDns.name);
+    ui_.setMode = bind.Get(provision::kSetMode.name);
     if (!bind.Complete()) return false;
     for (CQuorUIBase* c : {ui_.write, ui_.setMode, ui_.browse, static_cast<CQuorUIBase*>(ui_.manual),
                            static_cast<CQuorUIBase*>(ui_.standard), static_cast<CQuorUIBase*>(ui_.sdk),

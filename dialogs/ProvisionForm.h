@@ -5,24 +5,30 @@
 #include <string>
 
 #include "device/DeviceRecord.h"
+#include "dialogs/BoundControl.h"
 
 namespace fendrel {
 
+// The controls the dialog binds; a button's command carries the low word of
+// its id (Command()).
 namespace provision {
-inline constexpr wchar_t kSn[] = L"pwd_old";
-inline constexpr wchar_t kMac[] = L"pwd_new_1";
-inline constexpr wchar_t kListPath[] = L"pwd_new_2";
-inline constexpr wchar_t kBrowse[] = L"browse_btn1";
-inline constexpr wchar_t kWrite[] = L"pwdchg_btn";
-inline constexpr wchar_t kManual[] = L"check_btn";
-inline constexpr wchar_t kStandard[] = L"check_mode_standard";
-inline constexpr wchar_t kSdk[] = L"check_mode_sdk";
-inline constexpr wchar_t kLan[] = L"check_mode_lan";
-inline constexpr wchar_t kSdkHost[] = L"sdk_server_domain_edt";
-inline constexpr wchar_t kSdkPort[] = L"sdk_server_port_edt";
-inline constexpr wchar_t kSdkDns[] = L"sdk_server_dns_edt";
-inline constexpr wchar_t kSetMode[] = L"modchg_btn";
-inline constexpr wchar_t kStatus[] = L"pwdchg_result";
+inline constexpr BoundControl kSn{L"pwd_old"};
+inline constexpr BoundControl kMac{L"pwd_new_1"};
+inline constexpr BoundControl kListPath{L"pwd_new_2"};
+inline constexpr BoundControl kBrowse{L"browse_btn1", 70501};
+inline constexpr BoundControl kWrite{L"pwdchg_btn", 70500};
+inline constexpr BoundControl kManual{L"check_btn", 70502};
+inline constexpr BoundControl kStandard{L"check_mode_standard", 70503};
+inline constexpr BoundControl kSdk{L"check_mode_sdk", 70504};
+inline constexpr BoundControl kLan{L"check_mode_lan", 70505};
+inline constexpr BoundControl kSdkHost{L"sdk_server_domain_edt"};
+inline constexpr BoundControl kSdkPort{L"sdk_server_port_edt"};
+inline constexpr BoundControl kSdkDns{L"sdk_server_dns_edt"};
+inline constexpr BoundControl kSetMode{L"modchg_btn", 70509};
+inline constexpr BoundControl kStatus{L"pwdchg_result"};
+
+inline constexpr BoundControl kRows[] = {kSn,  kMac, kListPath, kBrowse,  kWrite,  kManual,  kStandard,
+                                         kSdk, kLan, kSdkHost,  kSdkPort, kSdkDns, kSetMode, kStatus};
 }  // namespace provision
 
 inline constexpr char kProvisionTitle[] = "provision_title";  // text keys

@@ -26,8 +26,8 @@ namespace {
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
 constexpr std::size_t kSnGroupDigits = 4;
-constexpr int kCmdOk = 60400;      // "ok_btn"
-constexpr int kCmdCancel = 60500;  // "cancel_btn"
+constexpr int kCmdOk = resetdlg::kOk.Command();
+constexpr int kCmdCancel = resetdlg::kCancel.Command();
 
 }  // namespace
 
@@ -64,11 +64,11 @@ bool CResetDlg::Open(QuorUI::CQuorWnd& root) {
     HWND window = Window();
     run_ = RunState{};
     QuorUI::CControlBinder bind(&root, L"ZelnetResetWnd");
-    for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i]);
-    ok_ = bind.Get(resetdlg::kOk);
-    cancel_ = bind.Get(resetdlg::kCancel);
-    waitPanel_ = bind.Get(resetdlg::kWaitPanel);
-    CQuorUIBase* picture = bind.Get(resetdlg::kPicture);
+    for (std::size_t i = 0; i < 3; ++i) inputs_[i] = bind.Get<CQuorEdit>(resetdlg::kInputs[i].name);
+    ok_ = bind.Get(resetdlg::kOk.name);
+    cancel_ = bind.Get(resetdlg::kCancel.name);
+    waitPanel_ = bind.Get(resetdlg::kWaitPanel.name);
+    CQuorUIBase* picture = bind.Get(resetdlg::kPicture.name);
     close_ = FrameControl(&root, L"btnSysclose");
     if (!bind.Complete()) return false;
     SetEnabledIf(inputs_[2], false);

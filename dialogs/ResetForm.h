@@ -5,17 +5,21 @@
 #include <string>
 
 #include "device/DeviceRecord.h"
+#include "dialogs/BoundControl.h"
 
 namespace fendrel {
 
 namespace resetdlg {
-inline constexpr wchar_t kPicture[] = L"item_pic";
+inline constexpr BoundControl kPicture{L"item_pic"};
 inline constexpr wchar_t kPictureImage[] = L"device_picture";  // its image attribute
-inline constexpr wchar_t kMessage[] = L"reset_message";
-inline constexpr const wchar_t* kInputs[3] = {L"reset_input1", L"reset_input2", L"reset_input3"};
-inline constexpr wchar_t kWaitPanel[] = L"wait_panel";
-inline constexpr wchar_t kOk[] = L"ok_btn";
-inline constexpr wchar_t kCancel[] = L"cancel_btn";
+inline constexpr BoundControl kInputs[3] = {
+    {L"reset_input1", 60100}, {L"reset_input2", 60200}, {L"reset_input3", 60300}};
+inline constexpr BoundControl kWaitPanel{L"wait_panel", 60330};
+inline constexpr BoundControl kOk{L"ok_btn", 60400};
+inline constexpr BoundControl kCancel{L"cancel_btn", 60500};
+
+// Every control the dialog binds.
+inline constexpr BoundControl kRows[] = {kPicture, kInputs[0], kInputs[1], kInputs[2], kWaitPanel, kOk, kCancel};
 }  // namespace resetdlg
 
 inline constexpr char kSnEmpty[] = "sn_empty";  // text keys

@@ -29,16 +29,16 @@ namespace {
 constexpr int kWidth = 502;
 constexpr int kHeight = 302;
 enum : int {
-    kCmdOk = 51100,        // "ok_btn"
-    kCmdCancel = 51200,    // "cancel_btn"
-    kCmdWired = 50100,     // "net_setting"
-    kCmdDhcp = 50111,      // "net_dhcp"
-    kCmdStatic = 50112,    // "net_static_ip"
-    kCmdReset = 50200,     // "zelnet_reset"
-    kCmdResetRun = 50220,  // "ddns_reset_btn"
-    kCmdWifi = 50300,      // "wifi_setting"
-    kCmdRescan = 50313,    // "wifi_update_btn"
-    kCmdTypeName = 50315,  // "wifi_input_btn"
+    kCmdOk = setting::kOk.Command(),
+    kCmdCancel = setting::kCancel.Command(),
+    kCmdWired = setting::kNavWired.Command(),
+    kCmdDhcp = setting::kDhcp.Command(),
+    kCmdStatic = setting::kStatic.Command(),
+    kCmdReset = setting::kNavReset.Command(),
+    kCmdResetRun = setting::kResetButton.Command(),
+    kCmdWifi = setting::kNavWifi.Command(),
+    kCmdRescan = setting::kWifiRescan.Command(),
+    kCmdTypeName = setting::kWifiManual.Command(),
 };
 
 }  // namespace
@@ -74,15 +74,15 @@ bool CSettingDlg::Open(QuorUI::CQuorWnd& root) {
 
     QuorUI::CControlBinder bind(&root, L"SettingWnd");
     ui_ = Controls{};
-    ui_.navWired = bind.Get(setting::kNavWired);
-    ui_.navReset = bind.Get(setting::kNavReset);
-    ui_.navWifi = bind.Get(setting::kNavWifi);
-    ui_.resetPanel = bind.Get(setting::kResetPanel);
-    ui_.resetButton = bind.Get(setting::kResetButton);
-    ui_.ok = bind.Get(setting::kOk);
-    ui_.cancel = bind.Get(setting::kCancel);
-    ui_.waitPanel = bind.Get(setting::kWaitPanel);
-    ui_.waitText = bind.Get(setting::kWaitText);
+    ui_.navWired = bind.Get(setting::kNavWired.name);
+    ui_.navReset = bind.Get(setting::kNavReset.name);
+    ui_.navWifi = bind.Get(setting::kNavWifi.name);
+    ui_.resetPanel = bind.Get(setting::kResetPanel.name);
+    ui_.resetButton = bind.Get(setting::kResetButton.name);
+    ui_.ok = bind.Get(setting::kOk.name);
+    ui_.cancel = bind.Get(setting::kCancel.name);
+    ui_.waitPanel = bind.Get(setting::kWaitPanel.name);
+    ui_.waitText = bind.Get(setting::kWaitText.name);
     ui_.close = FrameControl(&root, L"btnSysclose");
     bool complete = bind.Complete();
     complete = wifi_.Bind(&root, L"SettingWnd", [this](const ExchangeRequest& r) { return Send(r); }) && complete;

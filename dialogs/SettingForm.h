@@ -10,25 +10,24 @@
 
 #include "device/DeviceRecord.h"
 #include "device/Validators.h"
+#include "dialogs/BoundControl.h"
 
 namespace fendrel {
 
 namespace setting {
-inline constexpr wchar_t kNavWired[] = L"net_setting";
-inline constexpr wchar_t kNavWifi[] = L"wifi_setting";
-inline constexpr wchar_t kNavReset[] = L"zelnet_reset";
-inline constexpr wchar_t kNavHeading[] = L"net_all_setting";
-inline constexpr wchar_t kWiredPanel[] = L"net_setting_panel";
-inline constexpr wchar_t kWifiPanel[] = L"wifi_setting_panel";
-inline constexpr wchar_t kResetPanel[] = L"ddns_setting_panel";
-inline constexpr wchar_t kResetButton[] = L"ddns_reset_btn";
-inline constexpr wchar_t kDhcp[] = L"net_dhcp";
-inline constexpr wchar_t kStatic[] = L"net_static_ip";
-inline constexpr wchar_t kOk[] = L"ok_btn";
-inline constexpr wchar_t kCancel[] = L"cancel_btn";
-inline constexpr wchar_t kWaitPanel[] = L"wait_panel";
-inline constexpr wchar_t kWaitText[] = L"wait_value";
-inline constexpr wchar_t kWaitGif[] = L"wait_gif_view";
+inline constexpr BoundControl kNavWired{L"net_setting", 50100};
+inline constexpr BoundControl kNavWifi{L"wifi_setting", 50300};
+inline constexpr BoundControl kNavReset{L"zelnet_reset", 50200};
+inline constexpr BoundControl kWiredPanel{L"net_setting_panel", 50110};
+inline constexpr BoundControl kWifiPanel{L"wifi_setting_panel", 50310};
+inline constexpr BoundControl kResetPanel{L"ddns_setting_panel", 50210};
+inline constexpr BoundControl kResetButton{L"ddns_reset_btn", 50220};
+inline constexpr BoundControl kDhcp{L"net_dhcp", 50111};
+inline constexpr BoundControl kStatic{L"net_static_ip", 50112};
+inline constexpr BoundControl kOk{L"ok_btn", 51100};
+inline constexpr BoundControl kCancel{L"cancel_btn", 51200};
+inline constexpr BoundControl kWaitPanel{L"wait_panel", 55000};
+inline constexpr BoundControl kWaitText{L"wait_value"};
 // The address groups, in the order they are checked: each a panel with
 // four edits.
 inline constexpr const wchar_t* kGroupPanels[4] = {L"net_ip_input_panel", L"net_Netmask_input_panel",
@@ -39,12 +38,21 @@ inline constexpr const wchar_t* kAddressEdits[4][4] = {
     {L"net_Gateway_input1", L"net_Gateway_input2", L"net_Gateway_input3", L"net_Gateway_input4"},
     {L"net_dns_input1", L"net_dns_input2", L"net_dns_input3", L"net_dns_input4"}};
 // The WiFi page's controls (its behaviour comes with the WiFi settings).
-inline constexpr wchar_t kWifiSelect[] = L"wifi_select";
-inline constexpr wchar_t kWifiSsid[] = L"wifi_ssid_input";
-inline constexpr wchar_t kWifiPassword[] = L"wifi_pwd_input";
-inline constexpr wchar_t kWifiRescan[] = L"wifi_update_btn";
-inline constexpr wchar_t kWifiManual[] = L"wifi_input_btn";
-inline constexpr wchar_t kWifiLoading[] = L"wifi_loading";
+inline constexpr BoundControl kWifiSelect{L"wifi_select", 50311};
+inline constexpr BoundControl kWifiSsid{L"wifi_ssid_input"};
+inline constexpr BoundControl kWifiPassword{L"wifi_pwd_input"};
+inline constexpr BoundControl kWifiRescan{L"wifi_update_btn", 50313};
+inline constexpr BoundControl kWifiManual{L"wifi_input_btn", 50315};
+inline constexpr BoundControl kWifiLoading{L"wifi_loading", 50314};
+
+// Every control the dialog and its pages bind (the address edits are checked
+// with their groups).
+inline constexpr BoundControl kRows[] = {
+    kNavWired,         kNavWifi,          kNavReset,   kWiredPanel,       kWifiPanel,
+    kResetPanel,       kResetButton,      kDhcp,       kStatic,           kOk,
+    kCancel,           kWaitPanel,        kWaitText,   {kGroupPanels[0]}, {kGroupPanels[1]},
+    {kGroupPanels[2]}, {kGroupPanels[3]}, kWifiSelect, kWifiSsid,         kWifiPassword,
+    kWifiRescan,       kWifiManual,       kWifiLoading};
 }  // namespace setting
 
 inline constexpr char kSaveFailed[] = "save_failed";  // a text key

@@ -39,13 +39,13 @@ void ShowNetwork(CQuorUIBase& control, const WifiEntry* entry, bool joined) {
 bool CWifiPage::Bind(CQuorUIBase* root, std::wstring_view window, Sender send) {
     send_ = std::move(send);
     QuorUI::CControlBinder bind(root, window);
-    panel_ = bind.Get(setting::kWifiPanel);
-    select_ = bind.Get<CQuorComboBox>(setting::kWifiSelect);
-    ssid_ = bind.Get<QuorUI::CQuorEdit>(setting::kWifiSsid);
-    password_ = bind.Get<QuorUI::CQuorEdit>(setting::kWifiPassword);
-    loading_ = bind.Get(setting::kWifiLoading);
-    rescan_ = bind.Get(setting::kWifiRescan);
-    manual_ = bind.Get(setting::kWifiManual);
+    panel_ = bind.Get(setting::kWifiPanel.name);
+    select_ = bind.Get<CQuorComboBox>(setting::kWifiSelect.name);
+    ssid_ = bind.Get<QuorUI::CQuorEdit>(setting::kWifiSsid.name);
+    password_ = bind.Get<QuorUI::CQuorEdit>(setting::kWifiPassword.name);
+    loading_ = bind.Get(setting::kWifiLoading.name);
+    rescan_ = bind.Get(setting::kWifiRescan.name);
+    manual_ = bind.Get(setting::kWifiManual.name);
     if (select_ != nullptr) {
         select_->sigRowFill.Connect(this, &CWifiPage::OnRowFill);
         select_->sigSelectionChanged.Connect(this, &CWifiPage::OnSelected);

@@ -10,9 +10,9 @@ namespace fendrel {
 
 bool CWiredPage::Bind(QuorUI::CQuorUIBase* root, std::wstring_view window) {
     QuorUI::CControlBinder bind(root, window);
-    panel_ = bind.Get(setting::kWiredPanel);
-    dhcp_ = bind.Get<QuorUI::CQuorButton>(setting::kDhcp);
-    static_ = bind.Get<QuorUI::CQuorButton>(setting::kStatic);
+    panel_ = bind.Get(setting::kWiredPanel.name);
+    dhcp_ = bind.Get<QuorUI::CQuorButton>(setting::kDhcp.name);
+    static_ = bind.Get<QuorUI::CQuorButton>(setting::kStatic.name);
     const bool complete = bind.Complete();
     return addresses_.Bind(root, window, setting::kGroupPanels, setting::kAddressEdits) && complete;
 }

@@ -7,23 +7,24 @@
 
 #include <windows.h>
 
+#include "mainwnd/MainNames.h"
 #include "res/resource.h"
 #include "ui/core/UIBase.h"
 
 namespace fendrel::mainwnd {
 
 enum : int {
-    kCmdDiscover = 11300,
+    kCmdDiscover = kDiscoverButton.Command(),
     kCmdDiagnose = 11160,
     kCmdSettingOrProvision = 11170,
     kCmdLocalControl = 11180,
     kCmdNetTest = 11190,
-    kCmdAutoRefresh = 11500,  // "auto_refresh"
-    kCmdExport = 11510,       // "export_btn"
-    kCmdBatch = 11520,        // "batch_btn"
-    kCmdFailureNic = 11530,   // "refresh_failure_nic": the adapter popup
-    kCmdNicFirst = 12000,
-    kCmdNic = 13000,
+    kCmdAutoRefresh = kAutoRefreshBox.Command(),
+    kCmdExport = kExportButton.Command(),
+    kCmdBatch = kBatchButton.Command(),
+    kCmdFailureNic = kFailureNicButton.Command(),  // the adapter popup
+    kCmdNicFirst = kNicFirstButton.Command(),
+    kCmdNic = kNicButton.Command(),
     kCmdAbout = 50000,
     kMenuDiagnose = ID_MENU_DIAGNOSIS,
     kMenuSetting = ID_MENU_SETTING,

@@ -142,22 +142,22 @@ void CMainDlg::OnInitDialog() {
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
 
     if (root_ != nullptr) {
-        list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, L"data_view"));
-        search_ = dynamic_cast<QuorUI::CQuorEdit*>(FindNamed(root_, L"search_edit"));
-        count_ = FindNamed(root_, L"device_count");
-        autoRefreshBox_ = FindNamed(root_, L"auto_refresh");
-        export_ = FindNamed(root_, L"export_btn");
-        status_ = FindNamed(root_, L"status_text");
-        batchButton_ = FindNamed(root_, L"batch_btn");
-        mainMessage_ = FindNamed(root_, L"main_message");
-        ufoundMessage_ = FindNamed(root_, L"ufound_message");
-        lanFound_ = FindNamed(root_, L"lan_found");
-        gifPanel_ = FindNamed(root_, L"found_gif_panel");
-        nicFirst_ = FindNamed(root_, L"nic_first");
-        nic_ = FindNamed(root_, L"nic");
-        failureLine_ = FindNamed(root_, L"refresh_failure");
-        failureText_ = FindNamed(root_, L"refresh_failure_text");
-        failureNic_ = FindNamed(root_, L"refresh_failure_nic");
+        list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, kListView.name));
+        search_ = dynamic_cast<QuorUI::CQuorEdit*>(FindNamed(root_, kSearchEdit.name));
+        count_ = FindNamed(root_, kDeviceCount.name);
+        autoRefreshBox_ = FindNamed(root_, kAutoRefreshBox.name);
+        export_ = FindNamed(root_, kExportButton.name);
+        status_ = FindNamed(root_, kStatusText.name);
+        batchButton_ = FindNamed(root_, kBatchButton.name);
+        mainMessage_ = FindNamed(root_, kMainMessage.name);
+        ufoundMessage_ = FindNamed(root_, kNotFoundMessage.name);
+        lanFound_ = FindNamed(root_, kDiscoverButton.name);
+        gifPanel_ = FindNamed(root_, kSearchingPanel.name);
+        nicFirst_ = FindNamed(root_, kNicFirstButton.name);
+        nic_ = FindNamed(root_, kNicButton.name);
+        failureLine_ = FindNamed(root_, kFailureLine.name);
+        failureText_ = FindNamed(root_, kFailureText.name);
+        failureNic_ = FindNamed(root_, kFailureNicButton.name);
     }
     if (list_ != nullptr) {
         rows_ = std::make_unique<CDeviceList>(*list_);

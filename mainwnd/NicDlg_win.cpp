@@ -5,6 +5,7 @@
 
 #include "device/DeviceJobs.h"
 #include "mainwnd/MainDlgRows.h"
+#include "mainwnd/MainNames.h"
 #include "mainwnd/NicThread.h"
 #include "mainwnd/PopupPlacement.h"
 #include "runtime/Log.h"
@@ -26,7 +27,7 @@ using QuorUI::UIRect;
 namespace {
 
 constexpr int kCmdChoose = 22201;
-constexpr int kCmdIcon = 22220;
+constexpr int kCmdIcon = mainwnd::kNicIconButton.Command();
 constexpr int kInitialWidth = 257;
 constexpr int kInitialHeight = 330;
 
@@ -78,11 +79,11 @@ void CNicDlg::OnInitDialog() {
     // the missing controls.
     root_ = ApplyAppSkin();
     if (root_ != nullptr) {
-        list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, L"nic_list"));
-        tab_ = FindNamed(root_, L"panel.top");
-        imageBtn_ = FindNamed(root_, L"image_btn");
-        tTop_ = FindNamed(root_, L"t.top");
-        tBottom_ = FindNamed(root_, L"t.bottom");
+        list_ = dynamic_cast<QuorUI::CQuorListView*>(FindNamed(root_, mainwnd::kNicList.name));
+        tab_ = FindNamed(root_, mainwnd::kNicTab.name);
+        imageBtn_ = FindNamed(root_, mainwnd::kNicIconButton.name);
+        tTop_ = FindNamed(root_, mainwnd::kNicTabTop.name);
+        tBottom_ = FindNamed(root_, mainwnd::kNicTabBottom.name);
     }
     if (list_ != nullptr) {
         list_->RowCreated.Connect(this, &CNicDlg::OnRowCreated);
@@ -188,7 +189,7 @@ void CNicDlg::PositionPopup(bool show) {
         const UIRect design = tab_->GetDesignRect();
         tab_->SetDesignRect(UIRect::FromSize(p.tabLeft, p.tabTop, design.Width(), design.Height()));
     }
-    if (CQuorUIBase* card = root_ != nullptr ? FindNamed(root_, L"card") : nullptr) {
+    if (CQuorUIBase* card = root_ != nullptr ? FindNamed(root_, mainwnd::kNicCard.name) : nullptr) {
         const UIRect frame = root_->GetDesignRect();
         const int edge = QuorUI::ScaleToDpi(1, root_->GetDpi());
         card->SetDesignRect(p.tabAtBottom ? UIRect{0, 0, frame.Width(), frame.Height() - tabHeight + edge}

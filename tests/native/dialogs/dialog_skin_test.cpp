@@ -1,8 +1,14 @@
-// Every control a dialog binds is in the packed skin, under the control the
-// dialog looks in, with the id its commands expect.
+// Every row of every window (dialogs/BoundControl.h) is in the packed skin,
+// under the control the window looks in, with the id its commands expect;
+// every dialog of res/resource.h has its rows.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "dialogs/AddressEditors.h"
 #include "dialogs/BatchForm.h"
@@ -10,6 +16,8 @@
 #include "dialogs/SettingForm.h"
 #include "dialogs/SkinNames.h"
 #include "dialogs/WifiForm.h"
+#include "mainwnd/MainNames.h"
+#include "res/resource.h"
 #include "tests/native/ui_skin/ShippedControls.h"
 #include "ui/controls/Controls.h"
 #include "ui/controls/QuorComboBox.h"
@@ -24,22 +32,85 @@
 // The shipped skin with the program's controls.
 using DialogSkin = ShippedSkinTest;
 
-TEST_F(DialogSkin, EveryBoundNameIsInTheShippedSkin) {
-    for (const fendrel::BoundNames& window : fendrel::DialogSkinNames()) {
-        const std::wstring id = std::to_wstring(window.window);
-        auto root = skin.CreateWindowFromTemplate(id, nullptr);
-        ASSERT_NE(root, nullptr) << "window template " << window.window;
-        QuorUI::CQuorUIBase* scope =
-            window.scope != nullptr ? QuorUI::FindDescendant(root.get(), window.scope) : root.get();
-        ASSERT_NE(scope, nullptr) << window.window;
-        for (std::size_t i = 0; i < window.names.size(); ++i) {
-            const QuorUI::CQuorUIBase* control = QuorUI::FindDescendant(scope, window.names[i]);
-            EXPECT_NE(control, nullptr) << window.window << ": " << QuorUI::WideToUtf8(window.names[i]);
-            if (control != nullptr && i < window.ids.size() && window.ids[i] >= 0) {
-                EXPECT_EQ(control->GetId(), window.ids[i]) << QuorUI::WideToUtf8(window.names[i]);
-            }
+namespace {
+
+// The dialog ids res/resource.h defines ("#define IDD_NAME 207"), by name.
+std::map<std::string, int> ResourceDialogIds() {
+    std::ifstream header(FENDREL_RESOURCE_HEADER);
+    std::map<std::string, int> ids;
+    std::string define;
+    std::string name;
+    int id = 0;
+    for (std::string line; std::getline(header, line);) {
+        std::istringstream words(line);
+        if (words >> define >> name >> id && define == "#define" && name.starts_with("IDD_")) ids[name] = id;
+    }
+    return ids;
+}
+
+// What is wrong with a window's rows against its skin template: a name the
+// template lacks, an id other than the row's, a name or an id given twice.
+std::vector<std::string> RowFaults(QuorUI::CSkinManager& skin, const fendrel::BoundWindow& window) {
+    auto root = skin.CreateWindowFromTemplate(std::to_wstring(window.dialog), nullptr);
+    if (root == nullptr) return {"no window template"};
+    QuorUI::CQuorUIBase* scope =
+        window.scope != nullptr ? QuorUI::FindDescendant(root.get(), window.scope) : root.get();
+    if (scope == nullptr) return {"no " + QuorUI::WideToUtf8(window.scope)};
+    std::vector<std::string> faults;
+    std::set<std::wstring> names;
+    std::set<int> ids;
+    for (const fendrel::BoundControl& row : window.rows) {
+        const std::string name = QuorUI::WideToUtf8(row.name);
+        if (!names.insert(row.name).second) faults.push_back(name + " twice");
+        if (row.id != 0 && !ids.insert(row.id).second) faults.push_back(std::to_string(row.id) + " twice");
+        const QuorUI::CQuorUIBase* control = QuorUI::FindDescendant(scope, row.name);
+        if (control == nullptr) {
+            faults.push_back("no " + name);
+        } else if (row.id != 0 && control->GetId() != row.id) {
+            faults.push_back(name + " is " + std::to_string(control->GetId()));
         }
     }
+    return faults;
+}
+
+// The dialogs' windows and the main window's two.
+std::vector<fendrel::BoundWindow> EveryWindow() {
+    std::vector<fendrel::BoundWindow> windows(fendrel::DialogSkinNames().begin(), fendrel::DialogSkinNames().end());
+    windows.insert(windows.end(), std::begin(fendrel::mainwnd::kWindows), std::end(fendrel::mainwnd::kWindows));
+    return windows;
+}
+
+}  // namespace
+
+TEST_F(DialogSkin, EveryBoundNameIsInTheShippedSkin) {
+    for (const fendrel::BoundWindow& window : EveryWindow()) {
+        EXPECT_EQ(RowFaults(skin, window), std::vector<std::string>{}) << "window " << window.dialog;
+    }
+}
+
+// A row that is missing, misspelt or carries another id is found.
+TEST_F(DialogSkin, TheRowCheckFindsAWrongRow) {
+    const fendrel::BoundControl rows[] = {
+        fendrel::setting::kOk, {L"ok_btm"}, {fendrel::setting::kCancel.name, 51300}, fendrel::setting::kOk};
+    const fendrel::BoundWindow window{IDD_SETTING, nullptr, rows};
+    const std::vector<std::string> faults = {"no ok_btm", "cancel_btn is 51200", "ok_btn twice", "51100 twice"};
+    EXPECT_EQ(RowFaults(skin, window), faults);
+}
+
+// Every dialog of the resource header has its rows, under its own IDD_* id.
+TEST(DialogRows, EveryDialogOfTheResourcesHasItsRows) {
+    const std::map<std::string, int> dialogs = ResourceDialogIds();
+    ASSERT_GE(dialogs.size(), 10U) << FENDREL_RESOURCE_HEADER;
+    std::map<int, std::size_t> rows;
+    for (const fendrel::BoundWindow& window : EveryWindow()) {
+        EXPECT_TRUE(rows.emplace(window.dialog, window.rows.size()).second) << window.dialog << " twice";
+    }
+    std::set<int> ids;
+    for (const auto& [name, id] : dialogs) {
+        ids.insert(id);
+        EXPECT_TRUE(rows.contains(id) && rows.at(id) > 0) << name << " has no rows";
+    }
+    for (const auto& entry : rows) EXPECT_TRUE(ids.contains(entry.first)) << entry.first << " is no IDD_*";
 }
 
 TEST_F(DialogSkin, TheAddressEditsSitInTheirGroupsAndTakeThreeDigits) {
@@ -78,7 +149,7 @@ TEST_F(DialogSkin, TheWifiIconsAndTheirPlacesAreInTheShippedSkin) {
     }
     auto settings = skin.CreateWindowFromTemplate(L"207", nullptr);
     ASSERT_NE(settings, nullptr);
-    auto* combo = QuorUI::FindControl<QuorUI::CQuorComboBox>(settings.get(), fendrel::setting::kWifiSelect);
+    auto* combo = QuorUI::FindControl<QuorUI::CQuorComboBox>(settings.get(), fendrel::setting::kWifiSelect.name);
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(HasIconAttribute(combo));
     auto dropdown = skin.CreateWindowFromTemplate(std::to_wstring(combo->GetStyle()), nullptr);
@@ -100,7 +171,7 @@ TEST_F(DialogSkin, TheWifiIconsAndTheirPlacesAreInTheShippedSkin) {
 TEST_F(DialogSkin, TheResetPictureHasItsPlaceAndItsImages) {
     auto root = skin.CreateWindowFromTemplate(L"208", nullptr);
     ASSERT_NE(root, nullptr);
-    QuorUI::CQuorUIBase* picture = QuorUI::FindDescendant(root.get(), fendrel::resetdlg::kPicture);
+    QuorUI::CQuorUIBase* picture = QuorUI::FindDescendant(root.get(), fendrel::resetdlg::kPicture.name);
     ASSERT_NE(picture, nullptr);
     for (DeviceType type : {Kvm, DdnsBox, PowerStick, VpnRouter}) {
         const wchar_t* image = fendrel::ResetPictureFor(type);
@@ -116,15 +187,15 @@ TEST_F(DialogSkin, TheBatchDialogFindsItsEditorsCellsAndTexts) {
     auto root = skin.CreateWindowFromTemplate(L"218", nullptr);
     ASSERT_NE(root, nullptr);
     fendrel::CAddressEditors editors;
-    ASSERT_TRUE(editors.Bind(root.get(), fendrel::batch::kWindow, fendrel::batch::kGroupPanels,
-                             fendrel::batch::kAddressEdits));
+    ASSERT_TRUE(
+        editors.Bind(root.get(), fendrel::batch::kWindow, fendrel::batch::kGroupPanels, fendrel::batch::kAddressEdits));
     editors.Fill(0, "10.0.0.50");
     EXPECT_EQ(editors.Text(0), "10.0.0.50");
     editors.Fill(1, "255.255..0");  // a part left empty: no address yet
     EXPECT_EQ(editors.Text(1), "");
     EXPECT_EQ(editors.Edit(3, 2)->GetMaxLength(), 3);
 
-    auto* view = QuorUI::FindControl<QuorUI::CQuorListView>(root.get(), fendrel::batch::kView);
+    auto* view = QuorUI::FindControl<QuorUI::CQuorListView>(root.get(), fendrel::batch::kView.name);
     ASSERT_NE(view, nullptr);
     view->InsertItem(nullptr, std::wstring(), 0);
     const QuorUI::CQuorListView::Row* row = view->GetItem(0);
