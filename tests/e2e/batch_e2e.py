@@ -271,6 +271,7 @@ def test_failure_and_cancel(app):
     # The ninth writes slowly: 取消 meanwhile finishes it and leaves the tenth.
     open_batch(app, [MACS[8], MACS[9]])
     d = enter_range(app, "10.0.0.80", 2)
+    mark = log_mark()
     start(app, 2, d)
     d = app.wait_for(lambda d: batch_rows(app, d)[0]["state"] == "正在写入", timeout=10, what="the slow write")
     cancel = shown(app, BATCH, "batch_close", d)[0]
@@ -282,6 +283,8 @@ def test_failure_and_cancel(app):
     rows = batch_rows(app, d)
     check([r["state"] for r in rows] == ["已生效", "未执行"], f"the one in flight done, the next not attempted: {rows}")
     check(run_line(app, d) == "完成：1 台已生效，0 台失败，1 台未执行。", f"the summary: {run_line(app, d)}")
+    writes = [r["mac"].replace(":", "-") for r in requests_since(mark) if r.get("cmd") == CMD_SET_NETWORK]
+    check(writes == [MACS[8]], f"nothing is written after the cancel: {writes}")
     close_batch(app)
 
 
