@@ -13,7 +13,8 @@ them all at their new addresses. Run inside the namespace harness:
     scripts/netns-run --wine --fleet bench/fleets/batch50.json -- \\
         python3 bench/batch_bench.py build/native/bin/fendrelctl build/win/bin/Fendrel.exe
 
-Ends with one line per front end:
+A third argument names a folder for screenshots of the batch dialog (its
+run part way and its end). Ends with one line per front end:
 "batch FRONT: one S s, fifty S s (R x), N of 50 read back, D read-back discoveries".
 """
 import csv
@@ -31,6 +32,7 @@ CMD_DISCOVER, CMD_SET_NETWORK = 1, 3
 FLEET = 50
 NET = ["--mask", "255.255.255.0", "--gateway", "10.0.0.1", "--dns", "10.0.0.1"]
 ctl, fendrel_exe = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+shots = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
 adapter = os.environ["FENDREL_HOST_ADDR"]
 scratch = os.environ["FENDREL_RUN_DIR"]
 os.chdir(scratch)
@@ -124,9 +126,15 @@ def window_fifty(app):
     d = app.wait_for(lambda d: app.window(MESSAGE, d) is not None, timeout=10, what="the question")
     started = time.monotonic()
     app.click(shown(app, MESSAGE, "ok_btn", d)[0])
+    if shots:
+        d = app.wait_for(lambda d: "正在重启" in (text_of(app, BATCH, "batch_run_line", d) or ""), timeout=60,
+                         what="the restarts")
+        app.screenshot("batch-bench-run", app.window(BATCH, d)["rect"])
     d = app.wait_for(lambda d: (text_of(app, BATCH, "batch_run_line", d) or "").startswith("完成"), timeout=300,
                      what="the end of the run")
     seconds = time.monotonic() - started
+    if shots:
+        app.screenshot("batch-bench-done", app.window(BATCH, d)["rect"])
     summary = text_of(app, BATCH, "batch_run_line", d)
     discoveries = run_discoveries(app)
     back = FLEET if summary == f"完成：{FLEET} 台设备均已生效。" else 0
@@ -140,7 +148,7 @@ def window_fifty(app):
 
 
 def window():
-    app = Fendrel(fendrel_exe, scratch, "batch-bench").start()
+    app = Fendrel(fendrel_exe, shots or scratch, "batch-bench").start()
     try:
         app.wait_for(lambda d: idle(app, d) and len(app.controls(MAIN, "lv_ip", d)) >= FLEET, timeout=60,
                      what="fifty rows")
