@@ -229,6 +229,7 @@ def test_plan_and_run(app):
         d = app.dump()
         states = [r["state"] for r in batch_rows(app, d)]
         seen.update(states)
+        seen.add("run line: " + (run_line(app, d) or ""))
         progress = app.control(BATCH, "batch_progress", d)
         if progress and 0 < int(progress["text"].rstrip("%") or 0) < 100 and "mid-run" not in seen:
             seen.add("mid-run")
@@ -240,6 +241,8 @@ def test_plan_and_run(app):
     # The six restart together: a dump may see them restarting or already confirming.
     check({"正在写入", "正在重启", "正在确认"} & seen, f"the rows show their progress: {seen}")
     check("mid-run" in seen, "the progress bar was seen part way")
+    # Once the six are written the run line says what they wait on, not the last one written.
+    check(any(t.startswith("run line: 已写入 6 台：") for t in seen), f"the run line after the writes: {seen}")
     rows = batch_rows(app, d)
     check([r["state"] for r in rows] == ["已生效"] * 6, f"every row back at its address: {rows}")
     check(run_line(app, d) == "完成：6 台设备均已生效。", f"the summary: {run_line(app, d)}")
