@@ -16,6 +16,12 @@ them all at their new addresses. Run inside the namespace harness:
 A third argument names a folder for screenshots of the batch dialog (its
 run part way and its end). Ends with one line per front end:
 "batch FRONT: one S s, fifty S s (R x), N of 50 read back, D read-back discoveries".
+
+With `provision FENDRELCTL` instead (fleet bench/fleets/provision50.json: 51
+KVM boxes without SN), fendrelctl's provision of one box (a list of one
+entry; the other boxes find the list exhausted), then of the other fifty
+(fifty more entries), each box read back at its new MAC and SN; ends with
+"provision fendrelctl: one S s, fifty S s (R x), N of 50 read back, D read-back discoveries".
 """
 import csv
 import io
@@ -31,7 +37,11 @@ MAIN, SETTING, BATCH, MESSAGE = 106, 207, 218, 206
 CMD_DISCOVER, CMD_SET_NETWORK = 1, 3
 FLEET = 50
 NET = ["--mask", "255.255.255.0", "--gateway", "10.0.0.1", "--dns", "10.0.0.1"]
-ctl, fendrel_exe = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+provisioning = sys.argv[1] == "provision"
+if provisioning:
+    sys.argv.pop(1)
+ctl = os.path.abspath(sys.argv[1])
+fendrel_exe = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 shots = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
 adapter = os.environ["FENDREL_HOST_ADDR"]
 scratch = os.environ["FENDREL_RUN_DIR"]
@@ -158,11 +168,33 @@ def window():
         app.stop()
 
 
-def line(front, one, fifty):
-    print(f"batch {front}: one {one[0]:.1f} s, fifty {fifty[0]:.1f} s ({fifty[0] / one[0]:.2f} x), "
+def provision(name, entries):
+    """fendrelctl provision with the list grown by `entries` pairs; returns as fendrelctl()."""
+    with open("list.txt", "ab") as f:
+        if f.tell() == 0:
+            f.write(b"MAC,SN@STATUS\r\n")
+        for n in entries:
+            f.write(f"02:7A:21:51:{n // 256:02X}:{n % 256:02X},2027{n:08d}@{'#' * 23}\r\n".encode())
+    mark = len(requests())
+    started = time.monotonic()
+    p = subprocess.run([ctl, "--adapter", adapter, "provision", "--list", "list.txt", "--report", f"{name}.csv"],
+                       capture_output=True, timeout=600)
+    seconds = time.monotonic() - started
+    with open(f"{name}.csv", "rb") as f:
+        rows = list(csv.DictReader(io.StringIO(f.read().decode("utf-8-sig"), newline="")))
+    back = sum(1 for r in rows if r["RESULT"] == "provisioned")
+    print(f"provision {name}: exit {p.returncode}, {back} provisioned and read back in {seconds:.1f} s", flush=True)
+    return seconds, back, discoveries_since(mark) - 1
+
+
+def line(front, one, fifty, what="batch"):
+    print(f"{what} {front}: one {one[0]:.1f} s, fifty {fifty[0]:.1f} s ({fifty[0] / one[0]:.2f} x), "
           f"{fifty[1]} of {FLEET} read back, {fifty[2]} read-back discoveries", flush=True)
 
 
+if provisioning:
+    line("fendrelctl", provision("one", range(1, 2)), provision("fifty", range(2, 52)), "provision")
+    sys.exit(0)
 results = {"fendrelctl": native()}
 try:
     results["window"] = window()
