@@ -128,6 +128,22 @@ for flow, ms in re.findall(r"^longest counted in (\S+): ([0-9.]+|-) ms$", text("
     row(f"longest UI-thread message, {flow}", value is not None and f"{value:.1f} ms" or "none over the threshold",
         "under 50 ms (docs/benchmarks.md names the exceptions)", value is None or value < 50)
 
+# A batch of 50 appliances beside one, each front end (batch_bench.py).
+batches = {front: rest for front, *rest in re.findall(
+    r"^batch (\S+): one ([0-9.]+) s, fifty ([0-9.]+) s \(([0-9.]+) x\), (\d+) of 50 read back", text("batch"), re.M)}
+for front, figure in (("fendrelctl", "batch of 50 appliances against 1, fendrelctl"),
+                      ("window", "batch of 50 appliances against 1, Fendrel.exe's windows")):
+    found = batches.get(front)
+    row(figure, found and f"{float(found[2]):.2f} x ({found[1]} s against {found[0]} s), {found[3]} of 50 read back",
+        "at most 2.0 x, every appliance read back", bool(found) and float(found[2]) <= 2.0 and int(found[3]) == 50)
+
+found = re.search(r"^provision fendrelctl: one ([0-9.]+) s, fifty ([0-9.]+) s \(([0-9.]+) x\), (\d+) of 50 read back",
+                  text("provision"), re.M)
+row("provisioning 50 KVM boxes against 1, fendrelctl",
+    found and f"{float(found.group(3)):.2f} x ({found.group(2)} s against {found.group(1)} s), "
+              f"{found.group(4)} of 50 read back",
+    "at most 2.0 x, every box read back", bool(found) and float(found.group(3)) <= 2.0 and int(found.group(4)) == 50)
+
 widths = [max(len(str(r[i])) for r in rows + [("figure", "measured", "goal", "")]) for i in range(4)]
 print(" | ".join(h.ljust(w) for h, w in zip(("figure", "measured", "goal", ""), widths)))
 print("-|-".join("-" * w for w in widths))

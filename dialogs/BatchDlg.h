@@ -4,10 +4,12 @@
 // shows each appliance's planned address and any refusal before anything is
 // sent (an address of this PC's is refused at once). "开始" first asks
 // whether another host answers at a planned address (a check that could not
-// be made refuses, and 开始 asks again), then runs the plan one appliance at a time (ops::CBatchRun:
-// write, restart polls, read-back) with each row's state and a progress bar;
-// the window stays responsive throughout, since every exchange goes through
-// the engine. Cancel stops after the appliance in flight. At the end the
+// be made refuses, and 开始 asks again), then runs the plan (ops::CBatchRun:
+// the writes one after another, the restart polls of those written in turn,
+// one read-back discovery for all that are up) with each row's state, a run
+// line and a progress bar; the window stays responsive throughout, since
+// every exchange goes through the engine. Cancel writes nothing more and
+// finishes the appliances written. At the end the
 // summary shows and the main window discovers again. The main window keeps
 // one object and runs it for every selection.
 //

@@ -339,13 +339,23 @@ void CBatchDlg::OnRowProgress(std::size_t index, const ops::BatchRow& row) {
     SetCell(index, kState, Tr(StateTextId(row)), ToneColour(ToneOf(row.state)));
     if (run_ == nullptr) return;
     ui_.progress->SetPercent(PercentDone(run_->Rows()));
-    if (row.state == ops::BatchState::Writing && !cancelling_) {
+    if (row.state == ops::BatchState::Writing) ui_.view->EnsureRowVisible(static_cast<int>(index));
+    if (cancelling_) return;
+    // The run line says what the run waits on: the write going out, or the
+    // appliances written that restart and wait for their read-back.
+    if (row.state == ops::BatchState::Writing) {
         SetRunLine(Tr("batch_running", {{"i", std::to_wstring(index + 1)},
                                         {"n", std::to_wstring(targets_.size())},
                                         {"mac", Utf8ToWide(macText(row.device))}}),
                    ToneColour(RowTone::Busy));
+        return;
     }
-    if (row.state == ops::BatchState::Writing) ui_.view->EnsureRowVisible(static_cast<int>(index));
+    const BatchCounts counts = CountRows(run_->Rows());
+    if (counts.restarting + counts.confirming == 0 || counts.writing > 0) return;
+    SetRunLine(Tr("batch_in_flight", {{"n", std::to_wstring(counts.written)},
+                                      {"restarting", std::to_wstring(counts.restarting)},
+                                      {"confirming", std::to_wstring(counts.confirming)}}),
+               ToneColour(RowTone::Busy));
 }
 
 void CBatchDlg::Cancel() {
@@ -353,7 +363,8 @@ void CBatchDlg::Cancel() {
     cancelling_ = true;
     run_->Cancel();
     SetRunLine(Tr("batch_cancelling"), ToneColour(RowTone::Muted));
-    theLogger.Print(LogLevel::Info, "batch: cancelled; the appliance in flight is finished first");
+    theLogger.Print(LogLevel::Info,
+                    "batch: cancelled; nothing more is written, the appliances written are finished first");
 }
 
 void CBatchDlg::Finish() {
@@ -381,8 +392,8 @@ void CBatchDlg::SetPhase(Phase phase) {
     editors_.Enable(editing && !ui_.dhcp->IsChecked());
     SetEnabledIf(ui_.start, editing && CanStart(plan_));
     SetShown(ui_.start, phase != Phase::Done);
-    // While the run goes on, closing is cancelling: the appliance in flight
-    // is finished first.
+    // While the run goes on, closing is cancelling: nothing more is written,
+    // and the appliances written are finished first.
     SetTextIfNew(ui_.close, Tr(phase == Phase::Running ? "cancel_btn" : "close_btn"));
     SetShown(ui_.progress, phase == Phase::Running || phase == Phase::Done);
 }

@@ -133,6 +133,13 @@ const wchar_t* ToneColour(RowTone tone) {
 BatchCounts CountRows(const std::vector<ops::BatchRow>& rows) {
     BatchCounts counts;
     for (const ops::BatchRow& row : rows) {
+        const auto in = [&row](BatchState state) { return row.state == state ? 1u : 0u; };
+        counts.writing += in(BatchState::Writing);
+        counts.restarting += in(BatchState::Restarting);
+        counts.confirming += in(BatchState::ReadingBack);
+        // Written: past its write, or settled after one (not an unchanged or skipped row).
+        counts.written +=
+            in(BatchState::Restarting) + in(BatchState::ReadingBack) + in(BatchState::Back) + in(BatchState::Failed);
         switch (ToneOf(row.state)) {
             case RowTone::Good:
                 ++counts.done;
@@ -154,7 +161,9 @@ BatchCounts CountRows(const std::vector<ops::BatchRow>& rows) {
 
 int PercentDone(const std::vector<ops::BatchRow>& rows) {
     if (rows.empty()) return 0;
-    return static_cast<int>(CountRows(rows).settled * 100 / rows.size());
+    const BatchCounts counts = CountRows(rows);
+    const std::size_t steps = counts.settled * 3 + counts.confirming * 2 + counts.restarting;
+    return static_cast<int>(steps * 100 / (rows.size() * 3));
 }
 
 }  // namespace fendrel

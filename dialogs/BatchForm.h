@@ -76,9 +76,14 @@ struct BatchCounts {
     std::size_t failed = 0;
     std::size_t skipped = 0;  // not attempted
     std::size_t settled = 0;  // every row whose outcome is known
+    // The rows in flight: the write on its way, restarting, waiting for or in
+    // the read-back; and every row written so far (in flight or settled).
+    std::size_t writing = 0, restarting = 0, confirming = 0, written = 0;
 };
 BatchCounts CountRows(const std::vector<ops::BatchRow>& rows);
-// How far the run has come, 0 to 100: its settled rows.
+// How far the run has come, 0 to 100: each row's steps, its write accepted,
+// its network up, its outcome known (the rows in flight overlap, so that
+// settled rows alone would jump from nothing to everything).
 int PercentDone(const std::vector<ops::BatchRow>& rows);
 
 }  // namespace fendrel

@@ -191,8 +191,9 @@ std::string BatchResultText(const BatchRow& row) {
     return "failed";
 }
 
-CBatchRun::CBatchRun(const BatchPlan& plan, BatchInput input, bool stopAtFirstFailure)
-    : input_(std::move(input)), stopAtFirstFailure_(stopAtFirstFailure) {
+CBatchRun::CBatchRun(const BatchPlan& plan, BatchInput input, bool stopAtFirstFailure,
+                     std::function<Clock::time_point()> now)
+    : input_(std::move(input)), stopAtFirstFailure_(stopAtFirstFailure), now_(std::move(now)) {
     for (const BatchEntry& e : plan.entries) {
         BatchRow row;
         row.device = e.device;
@@ -202,6 +203,7 @@ CBatchRun::CBatchRun(const BatchPlan& plan, BatchInput input, bool stopAtFirstFa
             SetNetwork(e.device, WiredInput{input_.dhcp, e.address, input_.mask, input_.gateway, input_.dns});
         writes_.push_back(p.sends() ? p.request : ExchangeRequest{});
     }
+    tracks_.resize(rows_.size());
     // A plan with refusals sends nothing.
     if (!plan.ok()) {
         for (BatchRow& r : rows_) r.state = BatchState::NotAttempted;
@@ -213,126 +215,149 @@ void CBatchRun::SetProgress(std::function<void(std::size_t, const BatchRow&)> pr
     progress_ = std::move(progress);
 }
 
-void CBatchRun::Enter(BatchState state) {
-    rows_[current_].state = state;
-    if (progress_) progress_(current_, rows_[current_]);
+void CBatchRun::Enter(std::size_t row, BatchState state) {
+    rows_[row].state = state;
+    if (progress_) progress_(row, rows_[row]);
 }
 
-void CBatchRun::Fail(BatchFailure failure, std::string reason) {
-    rows_[current_].failure = failure;
-    rows_[current_].reason = std::move(reason);
-    Enter(BatchState::Failed);
+void CBatchRun::Fail(std::size_t row, BatchFailure failure, std::string reason) {
+    rows_[row].failure = failure;
+    rows_[row].reason = std::move(reason);
+    Enter(row, BatchState::Failed);
     if (stopAtFirstFailure_) cancelled_ = true;
-    Advance();
 }
 
-void CBatchRun::Advance() {
-    ++current_;
-    writeUnanswered_ = false;
-}
-
-bool CBatchRun::Matches(const DeviceRecord& listed) const {
-    return HasSavedSettings(listed, writes_[current_]);
+std::optional<ExchangeRequest> CBatchRun::Ask(Step step, std::size_t row, ExchangeRequest request) {
+    flight_ = Flight{step, row, std::move(request)};
+    return flight_.request;
 }
 
 std::optional<ExchangeRequest> CBatchRun::Next() {
-    while (!ended_) {
-        if (current_ >= rows_.size()) {
-            ended_ = true;
-            break;
-        }
-        BatchRow& row = rows_[current_];
-        switch (row.state) {
-            case BatchState::Waiting:
-                // A cancel (or a request that could not be sent) is seen only
-                // between appliances: the one in flight is finished.
-                if (cancelled_ || sendFailed_) {
-                    Enter(BatchState::NotAttempted);
-                    Advance();
-                    continue;
-                }
-                if (writes_[current_].datagram[0] == 0) {
-                    Enter(BatchState::Unchanged);
-                    Advance();
-                    continue;
-                }
-                Enter(BatchState::Writing);
-                return writes_[current_];
-            case BatchState::Writing:
-                return writes_[current_];
-            case BatchState::Restarting:
-                return RestartPoll(row.device);
-            case BatchState::ReadingBack:
-                return Discover();
-            default:  // settled rows are behind current_
-                Advance();
-                continue;
-        }
+    if (ended_) return std::nullopt;
+    if (flight_.step != Step::None) return flight_.request;
+    const Clock::time_point now = now_();
+    // The appliance whose restart poll is due first.
+    std::optional<std::size_t> poll;
+    bool readBack = false;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].state == BatchState::ReadingBack) readBack = true;
+        if (rows_[i].state == BatchState::Restarting && (!poll || tracks_[i].due < tracks_[*poll].due)) poll = i;
     }
+    // A poll that is due goes first: each appliance keeps its own pace.
+    if (poll && tracks_[*poll].due <= now) {
+        ExchangeRequest request = RestartPoll(rows_[*poll].device);
+        request.waitBeforeMs = 0;
+        return Ask(Step::Poll, *poll, std::move(request));
+    }
+    // Then the next write, while the others restart. A cancel (or a request
+    // that could not be sent) is seen here: nothing more is written, the
+    // appliances written already are finished.
+    while (nextWrite_ < rows_.size()) {
+        const std::size_t i = nextWrite_++;
+        if (cancelled_ || sendFailed_) {
+            Enter(i, BatchState::NotAttempted);
+            continue;
+        }
+        if (writes_[i].datagram[0] == 0) {
+            Enter(i, BatchState::Unchanged);
+            continue;
+        }
+        Enter(i, BatchState::Writing);
+        return Ask(Step::Write, i, writes_[i]);
+    }
+    // One discovery reads back every appliance that waits for it, in a pause
+    // of the polls long enough for it (or once none restarts any more).
+    const ExchangeRequest discover = Discover();
+    const auto gap = poll ? tracks_[*poll].due - now : Clock::duration::max();
+    if (readBack && gap >= std::chrono::milliseconds(discover.timeoutMs)) return Ask(Step::ReadBack, 0, discover);
+    if (poll) {
+        // Nothing else to send: the engine's pause waits for the poll.
+        ExchangeRequest request = RestartPoll(rows_[*poll].device);
+        request.waitBeforeMs = static_cast<std::uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(gap).count());
+        return Ask(Step::Poll, *poll, std::move(request));
+    }
+    ended_ = true;
     return std::nullopt;
 }
 
 void CBatchRun::Take(const ExchangeResult& result) {
-    if (ended_ || current_ >= rows_.size()) return;
-    BatchRow& row = rows_[current_];
+    if (ended_ || flight_.step == Step::None) return;
+    const Flight flight = std::move(flight_);
+    flight_ = Flight{};
+    const std::size_t i = flight.row;
+    BatchRow& row = rows_[i];
     if (result.outcome == ExchangeOutcome::SendFailed) {
-        // Logged by the step's reader as usual.
-        if (row.state == BatchState::Writing) ReadSetNetwork(result);
-        if (row.state == BatchState::ReadingBack) ReadDiscovery(result);
+        // Logged by the step's reader as usual. Nothing more is written; the
+        // appliances in flight end as their own next requests do.
         sendFailed_ = true;
-        Fail(BatchFailure::NotSent, result.failure);
+        if (flight.step == Step::Write) ReadSetNetwork(result);
+        if (flight.step == Step::ReadBack) {
+            ReadDiscovery(result);
+            for (std::size_t k = 0; k < rows_.size(); ++k)
+                if (rows_[k].state == BatchState::ReadingBack) Fail(k, BatchFailure::NotSent, result.failure);
+            return;
+        }
+        Fail(i, BatchFailure::NotSent, result.failure);
         return;
     }
-    switch (row.state) {
-        case BatchState::Writing:
+    switch (flight.step) {
+        case Step::Write:
             switch (ReadSetNetwork(result)) {
                 case SetOutcome::Accepted:
-                    Enter(BatchState::Restarting);
+                    tracks_[i].due = now_() + std::chrono::milliseconds(RestartPoll(row.device).waitBeforeMs);
+                    Enter(i, BatchState::Restarting);
                     return;
                 case SetOutcome::Refused:
-                    Fail(BatchFailure::Refused);
+                    Fail(i, BatchFailure::Refused);
                     return;
                 default:
                     // No answer says nothing of the appliance: it may have
                     // taken the settings. The read-back tells.
-                    writeUnanswered_ = true;
-                    Enter(BatchState::ReadingBack);
+                    tracks_[i].writeUnanswered = true;
+                    Enter(i, BatchState::ReadingBack);
                     return;
             }
-        case BatchState::Restarting: {
+        case Step::Poll: {
             const bool up = ReadRestartPoll(result);
             ++row.polls;
-            if (RestartPollAgain(up, row.polls)) return;
+            if (RestartPollAgain(up, row.polls)) {
+                tracks_[i].due = now_() + std::chrono::milliseconds(RestartPoll(row.device).waitBeforeMs);
+                return;
+            }
             if (up)
-                Enter(BatchState::ReadingBack);
+                Enter(i, BatchState::ReadingBack);
             else
-                Fail(BatchFailure::NotUp);
+                Fail(i, BatchFailure::NotUp);
             return;
         }
-        case BatchState::ReadingBack: {
-            const Discovery found = ReadDiscovery(result);
-            const DeviceRecord* listed = nullptr;
-            for (const DeviceRecord& r : found.devices)
-                if (r.mac() == row.device.mac()) listed = &r;
-            if (listed) {
-                row.readBack = listed->isDhcp()
-                                   ? "DHCP, IP " + std::string(listed->ip())
-                                   : "IP " + std::string(listed->ip()) + " mask " + std::string(listed->mask()) +
-                                         " gateway " + std::string(listed->gateway()) + " DNS " +
-                                         std::string(listed->dns());
-            }
-            if (listed && Matches(*listed)) {
-                Enter(BatchState::Back);
-                Advance();
-            } else if (writeUnanswered_) {
-                Fail(BatchFailure::NoAnswer);
-            } else {
-                Fail(listed ? BatchFailure::OtherSettings : BatchFailure::NotSeen);
-            }
+        case Step::ReadBack:
+            ReadBackAll(result);
             return;
+        case Step::None:
+            return;
+    }
+}
+
+void CBatchRun::ReadBackAll(const ExchangeResult& result) {
+    const Discovery found = ReadDiscovery(result);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        BatchRow& row = rows_[i];
+        if (row.state != BatchState::ReadingBack) continue;
+        const DeviceRecord* listed = nullptr;
+        for (const DeviceRecord& r : found.devices)
+            if (r.mac() == row.device.mac()) listed = &r;
+        if (listed) {
+            row.readBack = listed->isDhcp() ? "DHCP, IP " + std::string(listed->ip())
+                                            : "IP " + std::string(listed->ip()) + " mask " +
+                                                  std::string(listed->mask()) + " gateway " +
+                                                  std::string(listed->gateway()) + " DNS " + std::string(listed->dns());
         }
-        default:
-            return;
+        if (listed && HasSavedSettings(*listed, writes_[i]))
+            Enter(i, BatchState::Back);
+        else if (tracks_[i].writeUnanswered)
+            Fail(i, BatchFailure::NoAnswer);
+        else
+            Fail(i, listed ? BatchFailure::OtherSettings : BatchFailure::NotSeen);
     }
 }
 

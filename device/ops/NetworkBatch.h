@@ -8,17 +8,24 @@
 // or when the check for a host there could not be made. An appliance's own
 // present address is never a collision: a batch that changes only the
 // gateway, or the rerun of one that stopped half way, keeps it. CBatchRun
-// then carries the plan out one appliance at a time with the wired settings'
-// own steps (ops::SetNetwork, the restart polls) and reads each appliance back
-// by discovery. It sends nothing itself: the caller sends each request Next()
-// gives through its engine and hands the result to Take(), so a window can
-// drive it from its message loop and fendrelctl from a plain loop.
+// then carries the plan out with the wired settings' own steps
+// (ops::SetNetwork, the restart polls) and reads each appliance back by
+// discovery, its waits overlapping: the writes go out one after another,
+// the restart polls go round the appliances written, each after its own
+// pause, and one discovery reads back every appliance that is up (or whose
+// write went unanswered). An appliance is marked back only from a discovery
+// made after its network came up. It sends nothing itself: the caller sends
+// each request Next() gives through its engine and hands the result to
+// Take(), so a window can drive it from its message loop and fendrelctl from
+// a plain loop. A request's waitBeforeMs is the pause until its poll is due,
+// given only when nothing else can be sent meanwhile.
 //
 //     ops::CBatchRun run(plan);
 //     run.SetProgress([](std::size_t i, const ops::BatchRow& row) { ... });
 //     while (auto request = run.Next()) run.Take(exchangeAndWait(engine, *request));
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -100,11 +107,11 @@ enum class BatchState {
     Waiting,      // not started
     Writing,      // the new settings are on their way
     Restarting,   // accepted; polling until the appliance reports its network up
-    ReadingBack,  // a discovery looks for it at its new settings
+    ReadingBack,  // up (or its write unanswered): a discovery is to look for it at its new settings
     Back,         // listed again with the planned settings
     Unchanged,    // it had these settings already; nothing sent
     Failed,       // see BatchFailure
-    NotAttempted  // the run stopped before this appliance (cancelled, a failure with stop-at-first)
+    NotAttempted  // the run stopped before its write (cancelled, a failure with stop-at-first)
 };
 
 enum class BatchFailure {
@@ -133,9 +140,12 @@ std::string BatchResultText(const BatchRow& row);
 
 class CBatchRun {
 public:
-    // The plan must be ok(). With `stopAtFirstFailure` the first failure stops
-    // the run as a cancel does.
-    explicit CBatchRun(const BatchPlan& plan, BatchInput input, bool stopAtFirstFailure = false);
+    using Clock = std::chrono::steady_clock;
+    // The plan must be ok(). With `stopAtFirstFailure` the first failure
+    // stops the run as a cancel does. `now` tells the time the restart polls
+    // are due by (a test's own clock).
+    explicit CBatchRun(const BatchPlan& plan, BatchInput input, bool stopAtFirstFailure = false,
+                       std::function<Clock::time_point()> now = Clock::now);
 
     // Called for every change of a row's state, with its index.
     void SetProgress(std::function<void(std::size_t, const BatchRow&)> progress);
@@ -145,31 +155,45 @@ public:
     std::optional<ExchangeRequest> Next();
     // The result of the request Next gave last.
     void Take(const ExchangeResult& result);
-    // Stops after the appliance in flight: the rest are not attempted.
+    // Stops before the next write: the appliances written already are
+    // finished (polled and read back), the rest are not attempted.
     void Cancel() { cancelled_ = true; }
 
     bool Ended() const { return ended_; }
     bool Cancelled() const { return cancelled_; }
-    // A request could not be sent: the run stopped there.
+    // A request could not be sent: nothing more was written.
     bool SendFailed() const { return sendFailed_; }
     // Every appliance is back at its planned settings (or had them).
     bool AllBack() const;
     const std::vector<BatchRow>& Rows() const { return rows_; }
 
 private:
-    void Enter(BatchState state);
-    void Fail(BatchFailure failure, std::string reason = {});
-    void Advance();  // on to the next appliance, or the end
-    bool Matches(const DeviceRecord& listed) const;
+    enum class Step { None, Write, Poll, ReadBack };
+    struct Flight {
+        Step step = Step::None;
+        std::size_t row = 0;  // of a write or a poll
+        ExchangeRequest request;
+    };
+    struct Track {
+        bool writeUnanswered = false;
+        Clock::time_point due{};  // of the next restart poll
+    };
+
+    void Enter(std::size_t row, BatchState state);
+    void Fail(std::size_t row, BatchFailure failure, std::string reason = {});
+    std::optional<ExchangeRequest> Ask(Step step, std::size_t row, ExchangeRequest request);
+    void ReadBackAll(const ExchangeResult& result);
 
     BatchInput input_;
     bool stopAtFirstFailure_ = false;
+    std::function<Clock::time_point()> now_;
     std::vector<BatchRow> rows_;
     std::vector<ExchangeRequest> writes_;  // per row; empty datagram for an unchanged one
+    std::vector<Track> tracks_;
     std::function<void(std::size_t, const BatchRow&)> progress_;
-    std::size_t current_ = 0;
+    Flight flight_;
+    std::size_t nextWrite_ = 0;
     bool ended_ = false, cancelled_ = false, sendFailed_ = false;
-    bool writeUnanswered_ = false;
 };
 
 }  // namespace ops

@@ -18,7 +18,7 @@ progress bar fills and the summary counts six; the main list then shows the
 six at 10.0.0.60-65 and the other four where they were.
 Failure and cancel: a refusing appliance fails ("失败：设备拒绝") while the
 one beside it is done; 取消 during a slow write finishes that appliance and
-leaves the next one "未执行".
+leaves the next one "未执行", never written.
 Own addresses: over the six moved ones, a start at the PC's own address is
 refused on its row ("本机使用此IP") with 开始 unusable; a plan that keeps
 each at its present address and changes only the gateway passes and runs.
@@ -229,6 +229,7 @@ def test_plan_and_run(app):
         d = app.dump()
         states = [r["state"] for r in batch_rows(app, d)]
         seen.update(states)
+        seen.add("run line: " + (run_line(app, d) or ""))
         progress = app.control(BATCH, "batch_progress", d)
         if progress and 0 < int(progress["text"].rstrip("%") or 0) < 100 and "mid-run" not in seen:
             seen.add("mid-run")
@@ -237,8 +238,11 @@ def test_plan_and_run(app):
             break
         time.sleep(0.2)
     print(f"six appliances moved in {time.monotonic() - started:.1f} s", flush=True)
-    check({"正在写入", "正在重启"} & seen, f"the rows show their progress: {seen}")
+    # The six restart together: a dump may see them restarting or already confirming.
+    check({"正在写入", "正在重启", "正在确认"} & seen, f"the rows show their progress: {seen}")
     check("mid-run" in seen, "the progress bar was seen part way")
+    # Once the six are written the run line says what they wait on, not the last one written.
+    check(any(t.startswith("run line: 已写入 6 台：") for t in seen), f"the run line after the writes: {seen}")
     rows = batch_rows(app, d)
     check([r["state"] for r in rows] == ["已生效"] * 6, f"every row back at its address: {rows}")
     check(run_line(app, d) == "完成：6 台设备均已生效。", f"the summary: {run_line(app, d)}")
@@ -270,17 +274,20 @@ def test_failure_and_cancel(app):
     # The ninth writes slowly: 取消 meanwhile finishes it and leaves the tenth.
     open_batch(app, [MACS[8], MACS[9]])
     d = enter_range(app, "10.0.0.80", 2)
+    mark = log_mark()
     start(app, 2, d)
     d = app.wait_for(lambda d: batch_rows(app, d)[0]["state"] == "正在写入", timeout=10, what="the slow write")
     cancel = shown(app, BATCH, "batch_close", d)[0]
     check(cancel["text"] == "取消", f"while the run goes on the button cancels: {cancel['text']}")
     app.click(cancel)
-    d = app.wait_for(lambda d: "当前设备完成后停止" in (run_line(app, d) or ""), timeout=5, what="the cancel noted")
+    d = app.wait_for(lambda d: "已写入的设备完成后停止" in (run_line(app, d) or ""), timeout=5, what="the cancel noted")
     check(app.window(BATCH, d) is not None, "the dialog stays while the appliance in flight finishes")
     d = wait_end(app, "the cancelled run")
     rows = batch_rows(app, d)
     check([r["state"] for r in rows] == ["已生效", "未执行"], f"the one in flight done, the next not attempted: {rows}")
     check(run_line(app, d) == "完成：1 台已生效，0 台失败，1 台未执行。", f"the summary: {run_line(app, d)}")
+    writes = [r["mac"].replace(":", "-") for r in requests_since(mark) if r.get("cmd") == CMD_SET_NETWORK]
+    check(writes == [MACS[8]], f"nothing is written after the cancel: {writes}")
     close_batch(app)
 
 

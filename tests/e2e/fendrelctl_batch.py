@@ -9,8 +9,8 @@ Run by scripts/netns-run:
                                                          --plain-host 10.0.0.50 to 52)
 move: twelve appliances at the factory address; a plan that collides with the plain host is refused
 with nothing sent; then they move to 10.0.0.50-61 and each is read back there. faults: Ctrl+C while
-the first write is in flight finishes that appliance and stops; then one refuses, one never comes
-back, the others are done. placed: three appliances at 10.0.0.50-52 that answer ARP there, as real ones
+the first write is in flight finishes that appliance and stops; with --stop-at-first-failure a refusal
+stops the writes; then one refuses, one never comes back, the others are done. placed: three appliances at 10.0.0.50-52 that answer ARP there, as real ones
 do; a plan over the PC's own address (and the LAN's 10.77.0.2) is refused; a batch that changes only the
 gateway of two passes its check and runs, and its rerun over all three leaves those two and changes the
 third.
@@ -89,6 +89,10 @@ if scenario == "move":
     writes = [r for r in reqs if r.get("cmd") == 3]
     check([r["mac"].replace(":", "-") for r in writes] == macs, f"writes in MAC order: {[r['mac'] for r in writes]}")
     check([r["fields"]["ip"] for r in writes] == [f"10.0.0.{50 + i}" for i in range(12)], "addresses in order")
+    # The waits overlap: every write before the first restart poll's pause is over, one read-back for all.
+    cmds = [r.get("cmd") for r in reqs]
+    check(cmds.count(1) == 2, f"one discovery to find them, one to read all twelve back: {cmds}")
+    check(max(i for i, c in enumerate(cmds) if c == 3) < cmds.index(6), f"the writes go out one after another: {cmds}")
     rows = report("moved.csv")
     check([(r["MAC"], r["OLD IP"], r["PLANNED"], r["RESULT"]) for r in rows] ==
           [(m, "192.168.1.88", f"10.0.0.{50 + i}", "back at its address") for i, m in enumerate(macs)], f"rows: {rows}")
@@ -111,6 +115,12 @@ elif scenario == "faults":
     check("10.0.0.80  back at its address" in out and "10.0.0.81  not attempted" in out, f"interrupted: {out}")
     check([r["mac"] for r in requests_since(mark) if r.get("cmd") == 3] == [slow.replace("-", ":")],
           "only the first was written")
+
+    # Stop at the first failure: the refusal is known at its write, and nothing is written after it.
+    out, err, reqs = run("set-network", "--mac", refuser, "--mac", fine, "--range", "10.0.0.90", *NET,
+                         "--stop-at-first-failure", expect=1)
+    check([r["mac"] for r in reqs if r.get("cmd") == 3] == [refuser.replace("-", ":")], f"stopped: {out}")
+    check("10.0.0.90  refused" in out and "10.0.0.91  not attempted" in out, f"stopped at the refusal: {out}")
 
     out, err, reqs = run("set-network", "--all", "--range", "10.0.0.50", *NET, "--report", "faults.csv", expect=1)
     rows = {r["MAC"]: r for r in report("faults.csv")}

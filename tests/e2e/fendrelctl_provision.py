@@ -13,7 +13,8 @@ with a bad SN); natively a dry run first; then reports that must not be written.
 `provision` runs on one list, each on its own LAN, started together for three rounds of three
 boxes each; both provision every box with pairs of their own, passing over the lines the other
 took. readback: a
-report that cannot be written stops the batch; the second box keeps its old MAC. unanswered: an
+report that cannot be written stops the batch; the second box keeps its old MAC, which the one
+read-back after the three writes finds. unanswered: an
 entry whose MAC answers on the LAN is skipped; Ctrl+C during a write finishes that box and stops;
 a write nobody answers leaves its entry reserved, and a reserved entry is not offered again.
 answers: writes answered with an empty datagram or seven bytes are no answer (the four write
@@ -143,6 +144,9 @@ if scenario == "batch":
     results = [r["RESULT"] for r in rows]
     check(results == ["provisioned", "entry skipped: SN格式有误！", "provisioned", "provisioned", "provisioned",
                       "list exhausted"], f"results: {results}")
+    # The writes go out one after another; one discovery after the last reads the four back.
+    cmds = [r.get("cmd") for r in reqs]
+    check(cmds.count(1) == 2 and cmds[-1] == 1, f"one read-back discovery for the four: {cmds}")
     done = [r for r in rows if r["RESULT"] == "provisioned"]
     check([r["OLD MAC"] for r in done] == boxes[:4], f"boxes in MAC order: {[r['OLD MAC'] for r in done]}")
     check([(r["NEW MAC"], r["NEW SN"]) for r in done] == [e[:2] for e in good], f"pairs in list order: {done}")
@@ -215,19 +219,23 @@ elif scenario == "readback":
     keys = {"TIME": "time", "ADAPTER": "adapter", "OLD MAC": "oldMac", "NEW MAC": "newMac", "NEW SN": "newSn",
             "MODE": "mode", "RESULT": "result", "READ-BACK": "readBack"}
     check(json.loads(out) == [{keys[k]: v for k, v in r.items()} for r in rows], f"JSON and report differ: {out}")
-    check([r["RESULT"] for r in rows] == ["provisioned", "read-back failed", "not attempted"], f"rows: {rows}")
+    # The three are written one after another and read back by one discovery: the stuck box's
+    # failure is known only then, after the third's write, and is that box's alone.
+    check([r["RESULT"] for r in rows] == ["provisioned", "read-back failed", "provisioned"], f"rows: {rows}")
     check(len(rows) == 3 and rows[1]["OLD MAC"] == "02-7a-21-00-61-02" and
           rows[1]["READ-BACK"] == "MAC 02-7a-21-00-61-02 SN no sn\x1b[2J", f"the stuck box's row: {rows[1:2]}")
-    check("设备 02-7a-21-00-61-02 回读失败" in err and "已停止" in err, f"standard error: {err}")
+    check("设备 02-7a-21-00-61-02 回读失败" in err, f"standard error: {err}")
+    cmds = [r.get("cmd") for r in reqs]
+    check(cmds == [1, 5, 5, 5, 1], f"one discovery to find the boxes, one to read all three back: {cmds}")
     # The read-back SN reaches the terminal escaped, as every appliance text does.
     check("SN no sn\\x1b[2J" in err and "\x1b" not in err, f"the stop reason's SN: {err!r}")
     writes = [r for r in reqs if r.get("cmd") == 5]
-    check([w["mac"] for w in writes] == ["02:7a:21:00:61:01", "02:7a:21:00:61:02"], f"writes: {writes}")
+    check([w["mac"] for w in writes] == ["02:7a:21:00:61:01", "02:7a:21:00:61:02", "02:7a:22:00:61:03"],
+          f"writes: {writes}")
     check(not any(r.get("cmd") == 15 for r in reqs), "a mode was sent without --mode")
-    # The stuck box's pair went out, so it stays stamped; the third is still unused.
+    # The stuck box's pair went out, so it stays stamped, as the others'.
     lines = list_lines()
-    check(lines[1:] == [stamped(entries[0], rows[0]["TIME"]), stamped(entries[1], rows[1]["TIME"]),
-                        f"{entries[2][0]},{entries[2][1]}@{UNUSED}"], f"list lines: {lines}")
+    check(lines[1:] == [stamped(e, r["TIME"]) for e, r in zip(entries, rows)], f"list lines: {lines}")
 
     # CSV shown on a terminal loses the control characters a version could drive it with; piped,
     # the field stays as the appliance sent it.

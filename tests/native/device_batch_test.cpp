@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -20,6 +22,9 @@ DeviceRecord appliance(int n, const char* ip = "192.168.1.88") {
     std::memcpy(r.data() + record_field::Mac, mac, kMacSize);
     std::memcpy(r.data() + record_field::ShownMac, mac, kMacSize);
     std::memcpy(r.data() + record_field::Ip, ip, std::strlen(ip));
+    // A discovery lists each SN once: each its own.
+    const std::string sn = "20260000" + std::to_string(1000 + n);
+    std::memcpy(r.data() + record_field::Sn, sn.data(), sn.size());
     std::memcpy(r.data() + record_field::Mask, "255.255.255.0", 13);
     std::memcpy(r.data() + record_field::Gateway, "192.168.1.1", 11);
     std::memcpy(r.data() + record_field::Dns, "192.168.1.1", 11);
@@ -298,22 +303,120 @@ DeviceRecord moved(int n, const char* ip) {
     return r;
 }
 
-// Feeds the run one scripted result per request; returns the commands it sent.
-std::vector<int> drive(ops::CBatchRun& run, std::vector<ExchangeResult> script, int cancelAfter = -1) {
-    std::vector<int> sent;
-    std::size_t at = 0;
-    while (const auto request = run.Next()) {
-        sent.push_back(request->datagram[0]);
-        if (static_cast<int>(sent.size()) == cancelAfter) run.Cancel();
-        if (at >= script.size()) {
-            ADD_FAILURE() << "the run asked for more than the script holds";
-            break;
+// Appliances answering the run's requests as the fleet's do, on a clock of
+// the test's own: each exchange takes its time (a reply 5 ms, an unanswered
+// one its time-out, a discovery its 2 s of silence), and a poll's pause
+// passes before it.
+struct Lan {
+    enum Kind { Fine, Refuses, Silent, LostReply, Vanishes, KeepsOld, NeverUp };
+    struct Box {
+        int n = 0;
+        Kind kind = Fine;
+        int notYet = 1;  // restart polls that answer "not yet"
+        DeviceRecord record;
+        bool restarting = false, gone = false;
+        DeviceRecord pending;
+    };
+    std::vector<Box> boxes;
+    ops::CBatchRun::Clock::time_point now{};
+    struct Sent {
+        int command = 0, box = 0;
+        std::vector<int> listed;  // a discovery: the boxes it listed, in order
+    };
+    std::vector<Sent> log;
+
+    explicit Lan(std::vector<Kind> kinds) {
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            Box b;
+            b.n = static_cast<int>(i) + 1;
+            b.kind = kinds[i];
+            b.record = appliance(b.n);
+            boxes.push_back(b);
         }
-        run.Take(script[at++]);
     }
-    EXPECT_EQ(at, script.size());
-    return sent;
-}
+    std::vector<DeviceRecord> records() const {
+        std::vector<DeviceRecord> out;
+        for (const Box& b : boxes) out.push_back(b.record);
+        return out;
+    }
+    std::function<ops::CBatchRun::Clock::time_point()> clock() {
+        return [this] { return now; };
+    }
+    void pass(int ms) { now += std::chrono::milliseconds(ms); }
+    ExchangeResult reply(ExchangeOutcome o, std::uint8_t status = 0) {
+        pass(5);
+        return outcome(o, status);
+    }
+
+    ExchangeResult exchange(const ExchangeRequest& request) {
+        pass(static_cast<int>(request.waitBeforeMs));
+        const int command = request.datagram[0];
+        Box* box = nullptr;
+        for (Box& b : boxes)
+            if (b.record.mac() == request.datagram.mac()) box = &b;
+        log.push_back({command, box ? box->n : 0, {}});
+        if (command == CmdDiscover) {
+            pass(2005);
+            std::vector<DeviceRecord> listed;
+            for (const Box& b : boxes) {
+                if (b.gone || b.kind == Silent) continue;
+                listed.push_back(b.record);
+                log.back().listed.push_back(b.n);
+            }
+            return listing(listed);
+        }
+        const auto silence = [&] {
+            pass(request.timeoutMs);
+            return outcome(ExchangeOutcome::NoAnswer);
+        };
+        if (box == nullptr || box->gone || box->kind == Silent) return silence();
+        if (command == CmdSetNetwork) {
+            if (box->kind == Refuses) return reply(ExchangeOutcome::Refused, 1);
+            using namespace request_field;
+            box->pending = moved(box->n, std::string(request.datagram.textAt(WiredIp, WiredAddressSize)).c_str());
+            box->restarting = true;
+            if (box->kind == LostReply) {
+                box->record = box->pending;
+                return silence();
+            }
+            return reply(ExchangeOutcome::Answered);
+        }
+        if (command == CmdRestartNetwork) {
+            if (box->kind == NeverUp || box->notYet-- > 0) return reply(ExchangeOutcome::Refused, 1);
+            if (box->restarting && box->kind != KeepsOld) box->record = box->pending;
+            box->restarting = false;
+            if (box->kind == Vanishes) box->gone = true;
+            return reply(ExchangeOutcome::Answered);
+        }
+        return silence();
+    }
+
+    // Drives `run` to its end; `cancelAfter` cancels once that many requests have gone.
+    void drive(ops::CBatchRun& run, int cancelAfter = -1) {
+        int sent = 0;
+        while (const auto request = run.Next()) {
+            ASSERT_LT(sent, 2000) << "the run does not end";
+            if (++sent == cancelAfter) run.Cancel();
+            const ExchangeResult result = exchange(*request);
+            if (static_cast<int>(log.size()) == failSendAt) {
+                run.Take(outcome(ExchangeOutcome::SendFailed));
+                continue;
+            }
+            run.Take(result);
+        }
+    }
+    int failSendAt = -1;  // the request (counted from 1) that ends as not sent
+
+    std::vector<int> written() const {
+        std::vector<int> out;
+        for (const Sent& s : log)
+            if (s.command == CmdSetNetwork) out.push_back(s.box);
+        return out;
+    }
+    int discoveries() const {
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [](const Sent& s) { return s.command == 1; }));
+    }
+};
 
 std::vector<std::string> resultsOf(const ops::CBatchRun& run) {
     std::vector<std::string> out;
@@ -321,73 +424,126 @@ std::vector<std::string> resultsOf(const ops::CBatchRun& run) {
     return out;
 }
 
-TEST(BatchRun, EachOutcomeAndTheOthersGoOn) {
-    const std::vector<DeviceRecord> four{appliance(1), appliance(2), appliance(3), appliance(4)};
+// Every appliance marked back was listed at its settings by a discovery made
+// after its own network came up (its last poll), or after its unanswered write.
+void expectReadBackAfterUp(const Lan& lan, const ops::CBatchRun& run) {
+    for (std::size_t i = 0; i < run.Rows().size(); ++i) {
+        if (run.Rows()[i].state != ops::BatchState::Back) continue;
+        const int n = static_cast<int>(i) + 1;
+        std::size_t last = 0;
+        for (std::size_t k = 0; k < lan.log.size(); ++k)
+            if (lan.log[k].box == n) last = k;
+        bool listedAfter = false;
+        for (std::size_t k = last + 1; k < lan.log.size(); ++k) {
+            const auto& l = lan.log[k].listed;
+            listedAfter = listedAfter || std::find(l.begin(), l.end(), n) != l.end();
+        }
+        EXPECT_TRUE(listedAfter) << "appliance " << n << " marked back without a read-back after its restart";
+    }
+}
+
+TEST(BatchRun, EachOutcomeStandsAmongOthersInFlight) {
+    ops::SetRestartPollDelayMs(3000);
+    using K = Lan::Kind;
+    Lan lan({K::Fine, K::Refuses, K::Silent, K::Vanishes, K::LostReply, K::KeepsOld, K::NeverUp, K::Fine});
     const ops::BatchInput input = range("10.0.0.50");
-    const ops::BatchPlan plan = ops::PlanBatch(four, four, input);
+    const ops::BatchPlan plan = ops::PlanBatch(lan.records(), lan.records(), input);
     ASSERT_TRUE(plan.ok());
-    ops::CBatchRun run(plan, input);
+    ops::CBatchRun run(plan, input, false, lan.clock());
     std::vector<std::string> progress;
     run.SetProgress([&](std::size_t i, const ops::BatchRow& row) {
         progress.push_back(std::to_string(i) + " " + ops::BatchResultText(row));
     });
-    using O = ExchangeOutcome;
-    const std::vector<int> sent = drive(
-        run, {// 1: accepted, one "not yet" poll, up, listed at its address
-              outcome(O::Answered), outcome(O::Refused, 1), outcome(O::Answered), listing({moved(1, "10.0.0.50")}),
-              // 2: refused
-              outcome(O::Refused, 1),
-              // 3: accepted, up, never listed again
-              outcome(O::Answered), outcome(O::Answered), listing({moved(1, "10.0.0.50")}),
-              // 4: the write unanswered, yet listed with the new settings: it took them
-              outcome(O::NoAnswer), listing({moved(4, "10.0.0.53")})});
-    EXPECT_EQ(sent, (std::vector<int>{3, 6, 6, 1, 3, 3, 6, 1, 3, 1}));
-    EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"back at its address", "refused", "not back: not seen",
-                                                        "back at its address"}));
+    lan.drive(run);
+    EXPECT_EQ(resultsOf(run),
+              (std::vector<std::string>{"back at its address", "refused", "no answer", "not back: not seen",
+                                        "back at its address", "not back at its address",
+                                        "network not up after 21 polls", "back at its address"}));
+    // Each written once, in the plan's order.
+    EXPECT_EQ(lan.written(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    expectReadBackAfterUp(lan, run);
     EXPECT_EQ(run.Rows()[0].polls, 2);
+    EXPECT_EQ(run.Rows()[6].polls, ops::kMaxRestartPolls);
     EXPECT_EQ(run.Rows()[0].readBack, "IP 10.0.0.50 mask 255.255.255.0 gateway 10.0.0.1 DNS 10.0.0.1");
+    EXPECT_EQ(run.Rows()[5].readBack, "IP 192.168.1.88 mask 255.255.255.0 gateway 192.168.1.1 DNS 192.168.1.1");
+    EXPECT_EQ(run.Rows()[3].readBack, "");
     EXPECT_FALSE(run.AllBack());
     EXPECT_TRUE(run.Ended());
     EXPECT_EQ(progress.front(), "0 writing");
-    EXPECT_EQ(progress.back(), "3 back at its address");
+    // The appliance that never comes up does not hold the others' read-back:
+    // they were read back in a pause of its polls.
+    EXPECT_LT(std::find(progress.begin(), progress.end(), "0 back at its address") - progress.begin(),
+              std::find(progress.begin(), progress.end(), "6 network not up after 21 polls") - progress.begin());
 }
 
-TEST(BatchRun, StopsBetweenAppliances) {
-    const std::vector<DeviceRecord> three{appliance(1), appliance(2), appliance(3)};
+// The waits overlap: fifty take a little longer than one, each read back
+// by the one discovery after they are all up.
+TEST(BatchRun, FiftyAtThePriceOfOne) {
+    ops::SetRestartPollDelayMs(3000);
+    const auto elapsed = [](std::size_t count) {
+        Lan lan(std::vector<Lan::Kind>(count, Lan::Fine));
+        const ops::BatchInput input = range("10.0.0.100");
+        ops::CBatchRun run(ops::PlanBatch(lan.records(), lan.records(), input), input, false, lan.clock());
+        lan.drive(run);
+        EXPECT_TRUE(run.AllBack()) << count;
+        EXPECT_EQ(lan.discoveries(), 1) << count;
+        EXPECT_EQ(lan.log.back().listed.size(), count);
+        expectReadBackAfterUp(lan, run);
+        return lan.now - ops::CBatchRun::Clock::time_point{};
+    };
+    const auto one = elapsed(1), fifty = elapsed(50);
+    EXPECT_LE(fifty, one * 2) << std::chrono::duration_cast<std::chrono::milliseconds>(one).count() << " ms, then "
+                              << std::chrono::duration_cast<std::chrono::milliseconds>(fifty).count() << " ms";
+}
+
+TEST(BatchRun, StopsBeforeTheNextWrite) {
+    ops::SetRestartPollDelayMs(3000);
+    using K = Lan::Kind;
     const ops::BatchInput input = range("10.0.0.50");
-    const ops::BatchPlan plan = ops::PlanBatch(three, three, input);
-    using O = ExchangeOutcome;
+    const auto planOf = [&](const Lan& lan) { return ops::PlanBatch(lan.records(), lan.records(), input); };
     {
-        // A cancel during the first appliance's write: it is finished, the others not attempted.
-        ops::CBatchRun run(plan, input);
-        drive(run, {outcome(O::Answered), outcome(O::Answered), listing({moved(1, "10.0.0.50")})}, 1);
+        // A cancel during the first write: it is finished, the others not attempted.
+        Lan lan({K::Fine, K::Fine, K::Fine});
+        ops::CBatchRun run(planOf(lan), input, false, lan.clock());
+        lan.drive(run, 1);
         EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"back at its address", "not attempted", "not attempted"}));
+        EXPECT_EQ(lan.written(), (std::vector<int>{1}));
         EXPECT_TRUE(run.Cancelled());
     }
     {
-        // Stop at the first failure: listed, but at another address.
-        ops::CBatchRun run(plan, input, /*stopAtFirstFailure=*/true);
-        drive(run, {outcome(O::Answered), outcome(O::Answered), listing({appliance(1)})});
+        // A cancel after two writes: both finished, polled and read back.
+        Lan lan({K::Fine, K::Fine, K::Fine});
+        ops::CBatchRun run(planOf(lan), input, false, lan.clock());
+        lan.drive(run, 2);
         EXPECT_EQ(resultsOf(run),
-                  (std::vector<std::string>{"not back at its address", "not attempted", "not attempted"}));
-        EXPECT_EQ(run.Rows()[0].readBack, "IP 192.168.1.88 mask 255.255.255.0 gateway 192.168.1.1 DNS 192.168.1.1");
+                  (std::vector<std::string>{"back at its address", "back at its address", "not attempted"}));
+        expectReadBackAfterUp(lan, run);
     }
     {
-        // A request that cannot be sent stops the run; the restart polls that never report up fail.
-        ops::CBatchRun run(plan, input);
-        std::vector<ExchangeResult> script{outcome(O::Answered)};
-        for (int i = 0; i < ops::kMaxRestartPolls; ++i) script.push_back(outcome(O::NoAnswer));
-        script.push_back(outcome(O::SendFailed));
-        drive(run, script);
-        EXPECT_EQ(resultsOf(run),
-                  (std::vector<std::string>{"network not up after 21 polls", "not sent", "not attempted"}));
+        // Stop at the first failure: the second refuses, the first is finished, the third never written.
+        Lan lan({K::Fine, K::Refuses, K::Fine});
+        ops::CBatchRun run(planOf(lan), input, /*stopAtFirstFailure=*/true, lan.clock());
+        lan.drive(run);
+        EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"back at its address", "refused", "not attempted"}));
+        EXPECT_EQ(lan.written(), (std::vector<int>{1, 2}));
+        EXPECT_TRUE(run.Cancelled());
+    }
+    {
+        // A write that cannot be sent: nothing more is written, the one in flight is finished.
+        Lan lan({K::Fine, K::Fine, K::Fine});
+        lan.failSendAt = 2;
+        ops::CBatchRun run(planOf(lan), input, false, lan.clock());
+        lan.drive(run);
+        EXPECT_EQ(resultsOf(run), (std::vector<std::string>{"back at its address", "not sent", "not attempted"}));
         EXPECT_TRUE(run.SendFailed());
         EXPECT_EQ(run.Rows()[1].reason, "UDP port 6063 on 10.77.0.1 is in use by another program");
+        EXPECT_EQ(lan.written(), (std::vector<int>{1, 2}));
     }
     {
         // A refused plan sends nothing.
-        const ops::BatchPlan refused = ops::PlanBatch(three, three, input, {{}, {}, {{"10.0.0.51"}}});
-        ops::CBatchRun run(refused, input);
+        Lan lan({K::Fine, K::Fine, K::Fine});
+        const ops::BatchPlan refused = ops::PlanBatch(lan.records(), lan.records(), input, {{}, {}, {{"10.0.0.51"}}});
+        ops::CBatchRun run(refused, input, false, lan.clock());
         EXPECT_FALSE(run.Next());
         EXPECT_EQ(resultsOf(run), (std::vector<std::string>(3, "not attempted")));
     }

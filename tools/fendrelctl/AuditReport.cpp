@@ -52,6 +52,13 @@ void CsvReport::add(std::vector<std::string> cells) {
     if (!path_.empty() && !write()) failed_ = true;
 }
 
+void CsvReport::set(std::size_t index, std::vector<std::string> cells) {
+    if (index >= rows_.size()) return add(std::move(cells));
+    if (!o_.csv && !o_.json) std::cout << terminalText(lineOf_(cells)) << "\n" << std::flush;
+    rows_[index] = std::move(cells);
+    if (!path_.empty() && !write()) failed_ = true;
+}
+
 void CsvReport::printFinal() const {
     if (o_.csv) {
         std::cout << csvOutput(table(), sys::standardOutputIsTerminal());

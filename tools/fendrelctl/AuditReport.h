@@ -32,6 +32,10 @@ public:
     sys::OutFile::Result start();
 
     void add(std::vector<std::string> cells);
+    // Row `index` settled later (a box read back after others were written):
+    // replaced in place, its line printed again.
+    void set(std::size_t index, std::vector<std::string> cells);
+    std::size_t size() const { return rows_.size(); }
 
     bool failed() const { return failed_; }
 

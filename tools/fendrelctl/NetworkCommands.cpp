@@ -234,7 +234,7 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
     run.SetProgress([&](std::size_t, const ops::BatchRow& row) {
         if (settled(row.state)) {
             report.add(batchCells(o, row, ops::BatchResultText(row)));
-            // A row that cannot be written: the appliance in flight is finished, no other started.
+            // A row that cannot be written: the appliances written are finished, nothing more written.
             if (report.failed()) run.Cancel();
         } else if (!o.csv && !o.json) {
             std::cout << terminalText(timeStamp() + "  " + macText(row.device) + "  " + row.planned + "  " +
@@ -244,7 +244,7 @@ int cmdSetNetworkBatch(const CommonOptions& o, const WiredOptions& w, const std:
         }
     });
     while (const std::optional<ExchangeRequest> request = run.Next()) {
-        // Ctrl+C: the appliance in flight is finished; none is started after it.
+        // Ctrl+C: the appliances written are finished (polled, read back); nothing more is written.
         if (stop) run.Cancel();
         run.Take(exchange(*request));
         if (stop) run.Cancel();

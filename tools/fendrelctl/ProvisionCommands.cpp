@@ -204,10 +204,36 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
         stopReason = texts::format("ctl_report_unwritten", {{"file", p.report}});
         return true;
     };
-    // The latest discovery (the first, then each read-back) and the pairs written so far: a pair
-    // goes to a box only when its MAC answers on neither and neither half was written before.
+    // The latest discovery (the first, or an unanswered write's) and the pairs written so far: a
+    // pair goes to a box only when its MAC answers on neither and neither half was written before.
     std::vector<DeviceRecord> lan = *found;
     fendrel::WrittenPairs written;
+    // A box whose pair went out and was stamped: read back from a discovery made after its write.
+    struct Written {
+        std::size_t reportRow = 0;
+        ProvisionRow row;
+        DeviceRecord box;
+        MacAddress want{};
+        std::string sn;
+    };
+    // Its row says provisioned only when the discovery lists it at the new MAC with the new SN.
+    const auto readBack = [&](Written& w, const std::optional<std::vector<DeviceRecord>>& again) {
+        const DeviceRecord* seen = nullptr;
+        if (again) {
+            seen = ops::FindWrittenBox(*again, w.box, w.want);
+            if (!seen)
+                for (const DeviceRecord& r : *again)
+                    if (r.mac() == w.box.mac()) seen = &r;
+        }
+        w.row.readBack = seen ? readBackText(*seen) : "not seen";
+        const bool ok = seen && seen->mac() == w.want && seen->shownMac() == w.want && seen->sn() == w.sn;
+        w.row.result = ok ? "provisioned" : "read-back failed";
+        return ok;
+    };
+    // The boxes written whose read-back is to come: their waits overlap, and one discovery after
+    // the last write reads them all back.
+    std::vector<Written> toReadBack;
+    std::vector<std::string> readBackFailures;
     enum class Next { Entry, None, Unreadable };
     // An entry passed over is reported and left as it is.
     const auto skipEntry = [&](const ProvisionRow& row, const fendrel::ProvisionEntry& entry, const std::string& why) {
@@ -234,7 +260,8 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
     for (const DeviceRecord& box : boxes) {
         ProvisionRow row{fendrel::ProvisionStamp(std::time(nullptr)), o.adapter, macText(box), "", "", mode, "", ""};
         stopForReport();
-        // Ctrl+C: the box in flight was finished; no other is started.
+        // Ctrl+C: the box in flight was sent what it gets; no other is started (those
+        // written are read back after the loop).
         if (stop && !stopped && !exhausted) {
             stopped = true;
             rc = kExitRefused;
@@ -365,25 +392,34 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
                    texts::format("ctl_stop_unstamped", {{"mac", entry.mac}, {"sn", entry.sn}}), kExitUsage);
             continue;
         }
-        if (!again) again = discover(o);
-        const DeviceRecord* seen = nullptr;
-        if (again) {
-            seen = ops::FindWrittenBox(*again, box, want);
-            if (!seen)
-                for (const DeviceRecord& r : *again)
-                    if (r.mac() == box.mac()) seen = &r;
+        Written sent{report.size(), row, box, want, entry.sn};
+        if (!again) {
+            // Read back with the others, after the last write.
+            sent.row.result = "written, reading back";
+            report.add(sent.row.cells());
+            toReadBack.push_back(std::move(sent));
+            continue;
         }
-        row.readBack = seen ? readBackText(*seen) : "not seen";
-        const bool ok = seen && seen->mac() == want && seen->shownMac() == want && seen->sn() == entry.sn;
-        row.result = ok ? "provisioned" : "read-back failed";
-        if (!ok) {
+        // The unanswered write's discovery found the box: it is read back from that one.
+        if (!readBack(sent, again)) {
             stopped = true;
-            // A read-back discovery that could not be sent is a failed exchange.
-            rc = again ? kExitRefused : kExitUsage;
-            stopReason = texts::format("ctl_stop_read_back", {{"box", row.oldMac}, {"read", row.readBack}});
+            rc = kExitRefused;
+            stopReason = texts::format("ctl_stop_read_back", {{"box", row.oldMac}, {"read", sent.row.readBack}});
         }
-        report.add(row.cells());
-        if (again) lan = std::move(*again);
+        report.add(sent.row.cells());
+        lan = std::move(*again);
+    }
+    if (!toReadBack.empty()) {
+        const auto again = discover(o);
+        for (Written& w : toReadBack) {
+            if (!readBack(w, again)) {
+                // A read-back discovery that could not be sent is a failed exchange.
+                rc = std::max(rc, again ? kExitRefused : kExitUsage);
+                readBackFailures.push_back(
+                    texts::format("ctl_stop_read_back", {{"box", w.row.oldMac}, {"read", w.row.readBack}}));
+            }
+            report.set(w.reportRow, w.row.cells());
+        }
     }
 
     report.printFinal();
@@ -391,6 +427,7 @@ int cmdProvision(const CommonOptions& o, const ProvisionOptions& p, const std::a
     if (!stopReason.empty())
         std::cerr << "fendrelctl: " << terminalText(texts::format("ctl_batch_stopped", {{"reason", stopReason}}))
                   << "\n";
+    for (const std::string& failure : readBackFailures) std::cerr << "fendrelctl: " << terminalText(failure) << "\n";
     if (exhausted) std::cerr << "fendrelctl: " << texts::tr("ctl_list_ran_out") << "\n";
     if (report.failed()) {
         if (!reportStopped)

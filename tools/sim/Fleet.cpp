@@ -450,6 +450,7 @@ Appliance readAppliance(const ObjectReader& r) {
                  "stray",
                  "clones",
                  "clone_delay_step_ms",
+                 "clone_ip_step",
                  "rpc"});
     Appliance a;
     if (!r.has("mac")) r.fail("mac", "missing");
@@ -545,6 +546,8 @@ std::optional<Fleet> parseFleet(const Json::Value& doc, std::string& error) {
         double step = r.has("clone_delay_step_ms")
                           ? r.number(r.raw("clone_delay_step_ms"), "clone_delay_step_ms", 0, 0, 10000)
                           : 0;
+        // 0: every clone at the entry's address (a bench of boxes fresh from the factory).
+        const auto ipStep = r.integer("clone_ip_step", 1, 0, 1);
         if (!error.empty()) return std::nullopt;
         for (long long k = 0; k < clones; ++k) {
             Appliance c = a;
@@ -554,7 +557,7 @@ std::optional<Fleet> parseFleet(const Json::Value& doc, std::string& error) {
                 c.shownMac = addToMac(a.shownMac, static_cast<std::uint64_t>(k));
                 c.sn = addToTrailingNumber(a.sn, k);
                 c.kvmId = addToTrailingNumber(a.kvmId, k);
-                c.settings.wired.ip = addToIp(a.settings.wired.ip, static_cast<std::uint32_t>(k));
+                c.settings.wired.ip = addToIp(a.settings.wired.ip, static_cast<std::uint32_t>(k * ipStep));
                 c.factory = c.settings;
                 c.behaviour.delayMs += step * static_cast<double>(k);
                 for (auto& [cmd, ms] : c.behaviour.delayByCommand) ms += step * static_cast<double>(k);

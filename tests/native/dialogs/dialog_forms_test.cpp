@@ -518,10 +518,10 @@ TEST(BatchForm, RowsCountAndProgressByTheirState) {
     const struct {
         BatchState state;
         fendrel::RowTone tone;
-    } tones[] = {{BatchState::Waiting, fendrel::RowTone::Normal},     {BatchState::Writing, fendrel::RowTone::Busy},
-                 {BatchState::Restarting, fendrel::RowTone::Busy},    {BatchState::ReadingBack, fendrel::RowTone::Busy},
-                 {BatchState::Back, fendrel::RowTone::Good},          {BatchState::Unchanged, fendrel::RowTone::Good},
-                 {BatchState::Failed, fendrel::RowTone::Bad},         {BatchState::NotAttempted, fendrel::RowTone::Muted}};
+    } tones[] = {{BatchState::Waiting, fendrel::RowTone::Normal},  {BatchState::Writing, fendrel::RowTone::Busy},
+                 {BatchState::Restarting, fendrel::RowTone::Busy}, {BatchState::ReadingBack, fendrel::RowTone::Busy},
+                 {BatchState::Back, fendrel::RowTone::Good},       {BatchState::Unchanged, fendrel::RowTone::Good},
+                 {BatchState::Failed, fendrel::RowTone::Bad},      {BatchState::NotAttempted, fendrel::RowTone::Muted}};
     std::vector<ops::BatchRow> rows;
     for (const auto& t : tones) {
         EXPECT_EQ(fendrel::ToneOf(t.state), t.tone) << static_cast<int>(t.state);
@@ -532,7 +532,14 @@ TEST(BatchForm, RowsCountAndProgressByTheirState) {
     EXPECT_EQ(counts.failed, 1u);
     EXPECT_EQ(counts.skipped, 1u);
     EXPECT_EQ(counts.settled, 4u);
-    EXPECT_EQ(fendrel::PercentDone(rows), 50);
+    EXPECT_EQ(counts.writing + counts.restarting + counts.confirming, 3u);
+    EXPECT_EQ(counts.written, 4u);  // restarting, confirming, back, failed
+    // Rows in flight count their steps: the bar moves before any settles.
+    EXPECT_EQ(fendrel::PercentDone(rows), 62);
+    std::vector<ops::BatchRow> inFlight(4);
+    inFlight[0].state = inFlight[1].state = BatchState::Restarting;
+    inFlight[2].state = inFlight[3].state = BatchState::ReadingBack;
+    EXPECT_EQ(fendrel::PercentDone(inFlight), 50);
     EXPECT_EQ(fendrel::PercentDone({}), 0);
     ops::BatchRow failed;
     failed.state = BatchState::Failed;

@@ -126,6 +126,12 @@ TEST(FleetFile, ClonesCountOnFromTheEntry) {
     EXPECT_EQ(fleet[2].name, "s-2");
     EXPECT_DOUBLE_EQ(fleet[2].behaviour.delayFor(1), 3.0);
     EXPECT_DOUBLE_EQ(fleet[2].behaviour.delayFor(2), 2.0);
+    // A bench fresh from the factory: every clone at the entry's address.
+    fleet = parseOk(R"({"appliances":[{"mac":"02:7a:00:00:00:01", "type":"Kvm", "ip":"192.168.1.88", "clones":3,
+        "clone_ip_step":0}]})");
+    ASSERT_EQ(fleet.size(), 3u);
+    EXPECT_EQ(fleet[2].settings.wired.ip, "192.168.1.88");
+    EXPECT_EQ(macText(fleet[2].mac), "02:7a:00:00:00:03");
 }
 
 TEST(FleetFile, MistakesAreRefusedWithTheirPlace) {
