@@ -8,7 +8,7 @@
 //
 //     CAddressEditors editors;
 //     if (!editors.Bind(&root, L"batchwin", batch::kGroupPanels, batch::kAddressEdits)) return false;
-//     editors.SetChanged([this] { UpdatePlan(); });
+//     editors.SetChanged([this] { Replan(); });
 //     editors.Fill(0, "10.0.0.50");
 //     const std::string start = editors.Text(0);   // "" while a part is empty
 #pragma once

@@ -17,12 +17,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device/DeviceRecord.h"
 #include "device/ops/NetworkBatch.h"
 #include "dialogs/AddressEditors.h"
+#include "dialogs/BatchForm.h"
 #include "dialogs/MessageBox.h"
 #include "res/resource.h"
 #include "shell/DeviceDialog.h"
@@ -60,8 +62,9 @@ private:
 
     void OnCommand(int id);
     ops::BatchInput Input() const;
-    // The plan for what the editors say now, shown in the table and the plan line.
-    void UpdatePlan();
+    // The plan for what the editors say now: run_'s input, plan and plan
+    // line, and the table's planned and state columns; then Show().
+    void Replan();
     void Start();
     // Asks the technician before anything is sent; true to go on.
     bool ConfirmStart();
@@ -72,9 +75,11 @@ private:
     void OnRowProgress(std::size_t index, const ops::BatchRow& row);
     void Finish();
     void Cancel();
-    void SetPhase(Phase phase);
-    void SetPlanLine(const std::wstring& text, const wchar_t* colour);
-    void SetRunLine(const std::wstring& text, const wchar_t* colour);
+    // Sets the inputs, the buttons, the plan and run lines and the progress
+    // bar from run_; after every change of it. The table's cells are set row
+    // by row as the plan or a row changes (every row on every change would
+    // cost a long list its speed).
+    void Show();
     void SetCell(std::size_t row, std::size_t column, const std::wstring& text, const wchar_t* colour = nullptr);
 
     struct Controls {
@@ -87,20 +92,41 @@ private:
         QuorUI::CQuorProgress* progress = nullptr;
         QuorUI::CQuorUIBase* start = nullptr;
         QuorUI::CQuorUIBase* close = nullptr;
+        // What Show() last set: the buttons are enabled and disabled on a
+        // change only (enabling a control resets its hot look); none yet
+        // after binding, so the first Show() sets them all.
+        std::optional<Phase> drawnPhase;
+        bool drawnStart = false;
+        int drawnPercent = -1;
+    };
+    // A line under the editors or the table: its text and how it reads.
+    struct Line {
+        std::wstring text;
+        RowTone tone = RowTone::Normal;
+    };
+    // Everything of one opening, for one selection: Run assigns it whole, so
+    // nothing of the last selection's plan or run is left.
+    struct RunState {
+        std::vector<DeviceRecord> targets;  // in the order they get their addresses
+        std::vector<DeviceRecord> lan;      // every appliance listed
+        std::string adapter;
+        ops::BatchChecks checks;  // this PC's addresses; the last host check's result, until the input changes
+        ops::BatchInput input;    // what the plan was made from
+        ops::BatchPlan plan;
+        Line planLine;
+        Phase phase = Phase::Editing;
+        std::unique_ptr<ops::CBatchRun> batch;  // from 开始 on
+        RequestId awaited = 0;
+        bool cancelling = false;
+        Line runLine;
     };
     Controls ui_;
+    RunState run_;
     CAddressEditors editors_;
     CMessageBox box_;
-    std::vector<DeviceRecord> targets_;
-    std::vector<DeviceRecord> lan_;
-    std::string adapter_;
-    ops::BatchPlan plan_;
-    ops::BatchChecks checks_;  // this PC's addresses; the last host check's result, until the input changes
-    std::unique_ptr<ops::CBatchRun> run_;
-    RequestId awaited_ = 0;
-    Phase phase_ = Phase::Editing;
-    unsigned probeGeneration_ = 0;  // a host check of an earlier run or input is ignored
-    bool cancelling_ = false;
+    // Outlives the runs, rising with every opening and every check: a host
+    // check of an earlier run or input is ignored.
+    unsigned probeGeneration_ = 0;
 };
 
 }  // namespace fendrel
