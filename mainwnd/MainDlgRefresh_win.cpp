@@ -8,10 +8,15 @@
 #include <algorithm>
 
 #include "mainwnd/MainDlgShared.h"
+#include "mainwnd/NicThread.h"
 #include "res/resource.h"
 #include "runtime/Log.h"
 #include "shell/App.h"
 #include "ui/controls/QuorButton.h"
+#include "ui/controls/QuorEdit.h"
+#include "ui/controls/QuorGif.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIWnd.h"
 #include "ui/skin/SkinManager.h"
 
 namespace fendrel {
@@ -25,6 +30,8 @@ constexpr UINT kBusyRetryMs = 1000;
 // The warm-up's timer (its own procedure: the window layer keeps the
 // window's WM_TIMER for its controls).
 constexpr UINT_PTR kWarmUpTimer = 0x5750;
+// What the first paint left out, a piece a tick.
+constexpr UINT_PTR kAfterFirstPaintTimer = 0x5746;
 CMainDlg* g_warmUpOwner = nullptr;
 
 }  // namespace
@@ -74,6 +81,45 @@ void CMainDlg::OnAutoRefresh() {
         return;
     }
     BeginDiscovery(true);
+}
+
+// --- what the first paint left out ---
+
+void CMainDlg::StartAfterFirstPaint() {
+    // A timer's tick comes after the paint.
+    SetTimer(Window(), kAfterFirstPaintTimer, USER_TIMER_MINIMUM, &CMainDlg::AfterFirstPaintTick);
+}
+
+void CALLBACK CMainDlg::AfterFirstPaintTick(HWND window, UINT, UINT_PTR id, DWORD) {
+    CallbackBarrier("the start-up's timer", [&] {
+        auto* self = dynamic_cast<CMainDlg*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER)));
+        if (self == nullptr) {
+            KillTimer(window, id);
+            return;
+        }
+        switch (self->afterFirstPaint_++) {
+            case 0:
+                // The start-up's discovery waits for the adapters.
+                if (!(new CNicThread(static_cast<void*>(window)))->Start())
+                    theLogger.Print(LogLevel::Error, "adapters: the look-up thread could not be started");
+                break;
+            case 1:
+                // The searching state's animation, decoded before that state
+                // first shows rather than in its paint.
+                if (auto* gif = dynamic_cast<QuorUI::CQuorGif*>(FindNamed(self->root_, L"found_gif")))
+                    gif->PrepareFrames();
+                break;
+            case 2:
+                QuorUI::CompleteDeferredSkin(window);
+                break;
+            case 3:
+                if (self->search_ != nullptr) self->search_->EnsureTextService();
+                break;
+            default:
+                KillTimer(window, id);
+                break;
+        }
+    });
 }
 
 // --- the warm-up ---
