@@ -133,6 +133,9 @@ private:
     void OnSize(unsigned type, int cx, int cy);
     // The tooltip window, made on first need; false when it cannot be.
     bool EnsureToolTipWindow();
+    // Shows the shadow of a window that is shown already (not minimised or
+    // maximised), and stacks the window above it again once it has mapped.
+    void ShowShadowBehind();
     // The tooltip window that Attach left out, with the tools noted since.
     void CompleteToolTips();
     std::intptr_t OnNcLButtonDown(int hit, std::intptr_t lparam);

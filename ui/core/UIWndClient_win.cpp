@@ -255,7 +255,7 @@ std::intptr_t CUIWnd::Handlers::ShowWindow(CUIWnd& w, unsigned message, WPARAM w
         // Before the window maps: a shadow shown after it would be stacked
         // above it (Wine maps unmanaged windows on top).
         ScopedNoMinAnimation quiet(true);
-        if (wp) {
+        if (wp && !w.IsToolkitMaximised()) {
             shadow->ShowShadow();
         } else {
             shadow->HideShadow();

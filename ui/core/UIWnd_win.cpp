@@ -156,14 +156,8 @@ void CUIWnd::CompleteDeferred() {
     shadowDeferred_ = false;
     auto shadow = std::make_unique<CWindowShadow>(manager_, hwnd, root_->GetShadowId());
     if (!shadow->Create()) return;
-    CWindowShadow& made = *shadow;
     root_->SetShadow(std::move(shadow));
-    if (!::IsWindowVisible(hwnd) || ::IsIconic(hwnd)) return;
-    made.ShowShadow();
-    // The window mapped before its shadow, which goes on top of it as it maps
-    // (Wine stacks an unmanaged window that maps above the others): the
-    // window goes back above it once that has happened.
-    ::SetTimer(hwnd, kShadowRestackTimer, 30, nullptr);
+    ShowShadowBehind();
 }
 
 void CUIWnd::Detach() {

@@ -370,6 +370,29 @@ TEST_F(SkinnedWindow, ALeanSkinMakesItsShadowAndTooltipWindowWhenCompleted) {
     EXPECT_EQ(Root().GetShadow(), shadow) << "made once";
 }
 
+// A maximised window has no shadow (it would lie past the work area, and
+// its image at the screen's size was most of maximising); restored, the
+// shadow is back behind it at the size it was drawn at.
+TEST_F(SkinnedWindow, AMaximisedWindowHidesItsShadowUntilRestored) {
+    ASSERT_TRUE(Open(L"gallery_shadow", 300, 200));
+    CWindowShadow* shadow = Root().GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    HWND sw = static_cast<HWND>(shadow->Window());
+    const UIRect shadowBefore = WindowRect(sw);
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_FALSE(::IsWindowVisible(sw));
+    ::ShowWindow(hwnd, SW_HIDE);
+    ::ShowWindow(hwnd, SW_SHOW);
+    EXPECT_FALSE(::IsWindowVisible(sw)) << "shown again maximised: still none";
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    PumpFor(300);
+    EXPECT_TRUE(::IsWindowVisible(sw));
+    EXPECT_EQ(WindowRect(sw), shadowBefore);
+    HWND below = ::GetWindow(hwnd, GW_HWNDNEXT);
+    while (below && !::IsWindowVisible(below)) below = ::GetWindow(below, GW_HWNDNEXT);
+    EXPECT_EQ(below, sw) << "right behind its host";
+}
+
 TEST_F(SkinnedWindow, WheelNotchScrollsBySystemLines) {
     UINT saved = 3;
     ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved, 0);
