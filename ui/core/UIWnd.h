@@ -73,8 +73,9 @@ public:
     // kept) when the template cannot be built.
     bool Rebuild();
     // Makes the OS windows that Attach left out under a ScopedLeanSkin: the
-    // drop shadow (shown at once when the window is) and the tooltip window
-    // with the tools noted meanwhile. Nothing when none was left out.
+    // drop shadow (shown by a message of its own when the window is) and the
+    // tooltip window with the tools noted meanwhile. Nothing when none was
+    // left out.
     void CompleteDeferred();
 
     static CUIWnd* FromHandle(WindowHandle hwnd);
@@ -206,6 +207,8 @@ inline constexpr unsigned kSystemMenuTimer = 50;
 // Restacks a window over the shadow made for it while it showed, once the
 // shadow has mapped (CUIWnd::CompleteDeferred).
 inline constexpr unsigned kShadowRestackTimer = 51;
+// Shows the shadow made for a shown window (CUIWnd::CompleteDeferred).
+inline constexpr unsigned kShadowShowTimer = 52;
 // Posted to itself by a window whose accessible object was asked for a
 // default action; wParam: the element's event id.
 inline constexpr unsigned kMsgAccDefaultAction = 7910;

@@ -240,6 +240,11 @@ std::intptr_t CUIWnd::Handlers::NextDialogControl(CUIWnd& w, unsigned message, W
 
 std::intptr_t CUIWnd::Handlers::Timer(CUIWnd& w, unsigned, WPARAM wp, LPARAM) {
     if (SystemMenuTimer(w, wp)) return 0;
+    if (wp == kShadowShowTimer) {
+        ::KillTimer(Hwnd(w.Handle()), kShadowShowTimer);
+        w.ShowShadowBehind();
+        return 0;
+    }
     if (wp == kShadowRestackTimer) {
         ::KillTimer(Hwnd(w.Handle()), kShadowRestackTimer);
         ::SetWindowPos(Hwnd(w.Handle()), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

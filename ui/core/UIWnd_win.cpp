@@ -157,7 +157,9 @@ void CUIWnd::CompleteDeferred() {
     auto shadow = std::make_unique<CWindowShadow>(manager_, hwnd, root_->GetShadowId());
     if (!shadow->Create()) return;
     root_->SetShadow(std::move(shadow));
-    ShowShadowBehind();
+    // Shown in a message of its own: making the window and showing it (its
+    // image drawn at the window's size) are the two longer pieces.
+    if (::IsWindowVisible(hwnd)) ::SetTimer(hwnd, kShadowShowTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void CUIWnd::Detach() {
