@@ -152,6 +152,10 @@ bool CopyDecoded(void* bitmap, bool premultiply, UISurface& surface, bool& hasAl
 
 }  // namespace
 
+bool StartImageDecoder() {
+    return EnsureGdiplus();
+}
+
 void WarmUpImageDecoder() {
     // 1 x 1, transparent.
     static constexpr unsigned char kPng[] = {
