@@ -138,6 +138,16 @@ void CMainDlg::StartWarmUp() {
                                   std::to_wstring(CAboutDlg::IDD), std::to_wstring(IDD_RESET),
                                   std::to_wstring(CBatchDlg::IDD)},
         Window());
+    // Their windows after, in the same order: the dialogs kept for the
+    // window's life, made now if they are made on first use.
+    if (!provision_) provision_ = std::make_unique<CProvisionDlg>();
+    if (!box_) box_ = std::make_unique<CMessageBox>();
+    if (!netTest_) netTest_ = std::make_unique<NetTestDlg>();
+    if (!localControl_) localControl_ = std::make_unique<LocalControlDlg>();
+    if (!batch_) batch_ = std::make_unique<CBatchDlg>();
+    preparedDialogs_ = {setting_.get(), provision_.get(), box_.get(),          diagnose_.get(),
+                        netTest_.get(), localControl_.get(), about_.get(), batch_.get()};
+    preparing_ = 0;
     warmUpStart_ = GetTickCount64();
     // A timer's tick comes after input and paints: the work waits for both.
     SetTimer(Window(), kWarmUpTimer, USER_TIMER_MINIMUM, &CMainDlg::WarmUpTick);
@@ -154,7 +164,14 @@ void CALLBACK CMainDlg::WarmUpTick(HWND window, UINT, UINT_PTR id, DWORD) {
         // tick runs in the timer's own procedure, past the window procedure's
         // slow-message log: its longest is logged here instead.
         const ULONGLONG start = GetTickCount64();
-        const bool more = self->warmUp_->Step(15.0);
+        if (!self->warmUp_->Done()) {
+            self->warmUp_->Step(15.0);
+        } else if (self->preparing_ < self->preparedDialogs_.size()) {
+            // Then the dialogs' windows, one piece a tick.
+            CDialogBase* dialog = self->preparedDialogs_[self->preparing_];
+            if (dialog == nullptr || !dialog->PrepareStep(window)) ++self->preparing_;
+        }
+        const bool more = !self->warmUp_->Done() || self->preparing_ < self->preparedDialogs_.size();
         const ULONGLONG now = GetTickCount64();
         self->warmUpLongest_ = std::max(self->warmUpLongest_, now - start);
         ++self->warmUpTicks_;
