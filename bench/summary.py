@@ -114,7 +114,7 @@ startup = text("startup")
 m = re.search(r"ratio: ([0-9.]+)", startup)
 times = re.findall(r"first (?:paint|painted main):\s+([0-9]+) ms", startup)
 row("start-up to the first painted main window", m and f"{float(m.group(1)):.2f} x ({' against '.join(times[::-1])} ms)",
-    "at most 1.5 x the bare window", bool(m) and float(m.group(1)) <= 1.5)
+    "at most 1.2 x the bare window", bool(m) and float(m.group(1)) <= 1.2)
 
 for line in re.findall(r"^dialog ([^:]+): (.*)$", text("dialogs"), re.M):
     name, rest = line
@@ -123,10 +123,17 @@ for line in re.findall(r"^dialog ([^:]+): (.*)$", text("dialogs"), re.M):
         row(f"opening the {name} dialog, {which} time", m and f"{float(m.group(2)):.2f} x ({m.group(1)} ms)",
             "at most 1.0 x the native dialog", bool(m) and float(m.group(2)) <= 1.0)
 
+# Each flow's longest counted message against 50 ms and against the native
+# dialog's opening measured in the same run (the "yardstick" line).
+m = re.search(r"^yardstick: the native dialog's opening ([0-9.]+) ms", text("stalls"), re.M)
+native = float(m.group(1)) if m else None
+stall_goal = (f"under 50 ms and under the native dialog's opening ({native:.1f} ms in this run)" if native
+              else "under 50 ms and under the native dialog's opening (not measured)")
 for flow, ms in re.findall(r"^longest counted in (\S+): ([0-9.]+|-) ms$", text("stalls"), re.M):
     value = None if ms == "-" else float(ms)
-    row(f"longest UI-thread message, {flow}", value is not None and f"{value:.1f} ms" or "none over the threshold",
-        "under 50 ms (docs/benchmarks.md names the exceptions)", value is None or value < 50)
+    shown = "none over the threshold" if value is None else f"{value:.1f} ms" + (f" ({value / native:.2f} x)" if native else "")
+    row(f"longest UI-thread message, {flow}", shown, stall_goal,
+        native is not None and (value is None or value < min(50, native)))
 
 # A batch of 50 appliances beside one, each front end (batch_bench.py).
 batches = {front: rest for front, *rest in re.findall(

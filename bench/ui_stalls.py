@@ -10,14 +10,23 @@ A benchmark, not a test: a flow's own check failing is reported, not fatal.
 
     ui_stalls.py BUILD_WIN_DIR [THRESHOLD_MS] [FLOW...]
 
+The yardstick comes first, from the same run: a native Win32 dialog of as
+many standard controls as the settings dialog (bench/native_dialog.*, run
+by this script under the namespace harness with --yardstick), clicked open
+three times; the median of its openings (click to its first paint) is the
+"yardstick" line. Goal: every flow's longest counted message under that and
+under 50 ms; each flow's row says which it meets.
+
 A new flow is one row of FLOWS: its name and the ctest test that walks it
 (whose script starts the program through tests/e2e/fendrel_ui.py). A row whose
 test the build does not have is listed as missing, not run.
 """
 import os
 import re
+import statistics
 import subprocess
 import sys
+import time
 
 # (flow, the ctest test of the win build that walks it)
 FLOWS = [
@@ -71,17 +80,72 @@ def run_flow(build, test, threshold):
     return ran and result.returncode == 0, ran, stalls
 
 
+GOAL_MS = 50
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
+def yardstick_openings(native_exe, rounds):
+    """Inside the namespace harness: click to first paint of the native
+    dialog, one opening per round, each round a fresh start of the program."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+    from fendrel_ui import Fendrel  # noqa: E402
+    times = []
+    for _ in range(rounds):
+        app = Fendrel(native_exe, os.environ["FENDREL_RUN_DIR"], "yardstick").start()
+        try:
+            app.wait_paint(0, timeout=60)
+            button = app.control("native", "open", app.wait_for(lambda d: app.control("native", "open", d),
+                                                                 what="the native button"))
+            before = len(app.paints())
+            app.click(button)
+            times.append(app.wait_paint(1, after=before, timeout=20)[2])
+            time.sleep(0.4)
+            app.key("Escape")
+        finally:
+            app.stop()
+            time.sleep(0.3)
+    return times
+
+
+def yardstick(build):
+    """The native dialog's opening in ms (median of three), measured now."""
+    native = os.path.join(build, "bin", "native-dialog.exe")
+    result = subprocess.run([os.path.join(ROOT, "scripts", "netns-run"), "--wine", "--", sys.executable,
+                             os.path.abspath(__file__), "--yardstick", native, "3"],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    m = re.search(r"^openings: ([0-9. ]+)$", result.stdout, re.M)
+    if not m:
+        print(result.stdout[-2000:], file=sys.stderr)
+        return None
+    return statistics.median(float(v) for v in m.group(1).split())
+
+
+def verdict(ms, native):
+    """Whether the longest counted message meets both goals."""
+    limit = min(GOAL_MS, native) if native else GOAL_MS
+    if ms is None or ms < limit:
+        return "met"
+    return "MISSED"
+
+
 def main():
+    if sys.argv[1] == "--yardstick":
+        print("openings: " + " ".join(f"{ms:.1f}" for ms in yardstick_openings(sys.argv[2], int(sys.argv[3]))))
+        return
     build = sys.argv[1]
     threshold = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     wanted = sys.argv[3:]
-    print(f"flow | longest UI-thread message | its window | messages over {threshold} ms | test")
+    native = yardstick(build)
+    print(f"yardstick: the native dialog's opening {native:.1f} ms (median of 3, this run)" if native is not None
+          else "yardstick: the native dialog's opening not measured")
+    print(f"flow | longest UI-thread message | its window | messages over {threshold} ms | test"
+          " | longest counted, against the yardstick | goal (under it and under 50 ms)")
     for name, test in FLOWS:
         if wanted and test not in wanted:
             continue
         passed, ran, stalls = run_flow(build, test, threshold)
         if not ran:
-            print(f"{name} | (no test {test} in {build}) | | |")
+            print(f"{name} | (no test {test} in {build}) | | | | |")
             continue
         stalls.sort(reverse=True)
         if stalls:
@@ -89,11 +153,14 @@ def main():
             longest = f"{ms:.1f} ms, {message} ({code})"
         else:
             longest, window = f"under {threshold} ms", ""
-        print(f"{name} | {longest} | {window} | {len(stalls)} | {'passed' if passed else 'FAILED'} ({test})")
+        goal = [ms for ms, message, _, window in stalls if counted(message, window)]
+        worst = max(goal) if goal else None
+        against = "-" if worst is None else f"{worst:.1f} ms" + (f" ({worst / native:.2f} x)" if native else "")
+        print(f"{name} | {longest} | {window} | {len(stalls)} | {'passed' if passed else 'FAILED'} ({test})"
+              f" | {against} | {verdict(worst, native)}")
         for ms, message, code, window in stalls[1:4]:
             print(f"    next: {ms:.1f} ms {message} ({code}) in window {window}")
-        goal = [ms for ms, message, _, window in stalls if counted(message, window)]
-        print(f"longest counted in {test}: {max(goal):.1f} ms" if goal else f"longest counted in {test}: - ms")
+        print(f"longest counted in {test}: {worst:.1f} ms" if goal else f"longest counted in {test}: - ms")
         sys.stdout.flush()
 
 

@@ -170,8 +170,15 @@ private:
 
     void ShowEmpty(bool show);
     void SetSearching(bool searching);
+    // After the first paint, a piece a tick: the adapter look-up (which starts
+    // the discovery), the searching state's animation, the shadow and tooltip
+    // windows and the search edit's text service, all of which the first paint
+    // does without.
+    void StartAfterFirstPaint();
+    static void CALLBACK AfterFirstPaintTick(HWND window, UINT, UINT_PTR id, DWORD);
     // After the first listing: the dialogs' first openings prepared on a
-    // low-priority timer, a few milliseconds at a time.
+    // low-priority timer, a few milliseconds at a time: their templates,
+    // animations and images, then their windows (CDialogBase::PrepareStep).
     void StartWarmUp();
     static void CALLBACK WarmUpTick(HWND window, UINT, UINT_PTR id, DWORD);
     // Ends the warm-up where it stands (the window is going).
@@ -242,6 +249,10 @@ private:
     // resource 209's first popup, less what does not apply.
     std::unique_ptr<QuorUI::CQuorMenu> contextMenu_;
     std::unique_ptr<QuorUI::CSkinWarmUp> warmUp_;
+    // Then the kept dialogs' windows, made ahead one piece a tick.
+    std::vector<CDialogBase*> preparedDialogs_;
+    std::size_t preparing_ = 0;
+    int afterFirstPaint_ = 0;  // the next piece of what the first paint left out
     bool warmUpStarted_ = false;
     ULONGLONG warmUpStart_ = 0;
     ULONGLONG warmUpLongest_ = 0;

@@ -8,10 +8,15 @@
 #include <algorithm>
 
 #include "mainwnd/MainDlgShared.h"
+#include "mainwnd/NicThread.h"
 #include "res/resource.h"
 #include "runtime/Log.h"
 #include "shell/App.h"
 #include "ui/controls/QuorButton.h"
+#include "ui/controls/QuorEdit.h"
+#include "ui/controls/QuorGif.h"
+#include "ui/core/QuorWnd.h"
+#include "ui/core/UIWnd.h"
 #include "ui/skin/SkinManager.h"
 
 namespace fendrel {
@@ -25,6 +30,8 @@ constexpr UINT kBusyRetryMs = 1000;
 // The warm-up's timer (its own procedure: the window layer keeps the
 // window's WM_TIMER for its controls).
 constexpr UINT_PTR kWarmUpTimer = 0x5750;
+// What the first paint left out, a piece a tick.
+constexpr UINT_PTR kAfterFirstPaintTimer = 0x5746;
 CMainDlg* g_warmUpOwner = nullptr;
 
 }  // namespace
@@ -76,6 +83,45 @@ void CMainDlg::OnAutoRefresh() {
     BeginDiscovery(true);
 }
 
+// --- what the first paint left out ---
+
+void CMainDlg::StartAfterFirstPaint() {
+    // A timer's tick comes after the paint.
+    SetTimer(Window(), kAfterFirstPaintTimer, USER_TIMER_MINIMUM, &CMainDlg::AfterFirstPaintTick);
+}
+
+void CALLBACK CMainDlg::AfterFirstPaintTick(HWND window, UINT, UINT_PTR id, DWORD) {
+    CallbackBarrier("the start-up's timer", [&] {
+        auto* self = dynamic_cast<CMainDlg*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(window, DWLP_USER)));
+        if (self == nullptr) {
+            KillTimer(window, id);
+            return;
+        }
+        switch (self->afterFirstPaint_++) {
+            case 0:
+                // The start-up's discovery waits for the adapters.
+                if (!(new CNicThread(static_cast<void*>(window)))->Start())
+                    theLogger.Print(LogLevel::Error, "adapters: the look-up thread could not be started");
+                break;
+            case 1:
+                // The searching state's animation, decoded before that state
+                // first shows rather than in its paint.
+                if (auto* gif = dynamic_cast<QuorUI::CQuorGif*>(FindNamed(self->root_, L"found_gif")))
+                    gif->PrepareFrames();
+                break;
+            case 2:
+                QuorUI::CompleteDeferredSkin(window);
+                break;
+            case 3:
+                if (self->search_ != nullptr) self->search_->EnsureTextService();
+                break;
+            default:
+                KillTimer(window, id);
+                break;
+        }
+    });
+}
+
 // --- the warm-up ---
 
 void CMainDlg::StartWarmUp() {
@@ -92,6 +138,16 @@ void CMainDlg::StartWarmUp() {
                                   std::to_wstring(CAboutDlg::IDD), std::to_wstring(IDD_RESET),
                                   std::to_wstring(CBatchDlg::IDD)},
         Window());
+    // Their windows after, in the same order: the dialogs kept for the
+    // window's life, made now if they are made on first use.
+    if (!provision_) provision_ = std::make_unique<CProvisionDlg>();
+    if (!box_) box_ = std::make_unique<CMessageBox>();
+    if (!netTest_) netTest_ = std::make_unique<NetTestDlg>();
+    if (!localControl_) localControl_ = std::make_unique<LocalControlDlg>();
+    if (!batch_) batch_ = std::make_unique<CBatchDlg>();
+    preparedDialogs_ = {setting_.get(), provision_.get(), box_.get(),          diagnose_.get(),
+                        netTest_.get(), localControl_.get(), about_.get(), batch_.get()};
+    preparing_ = 0;
     warmUpStart_ = GetTickCount64();
     // A timer's tick comes after input and paints: the work waits for both.
     SetTimer(Window(), kWarmUpTimer, USER_TIMER_MINIMUM, &CMainDlg::WarmUpTick);
@@ -108,7 +164,14 @@ void CALLBACK CMainDlg::WarmUpTick(HWND window, UINT, UINT_PTR id, DWORD) {
         // tick runs in the timer's own procedure, past the window procedure's
         // slow-message log: its longest is logged here instead.
         const ULONGLONG start = GetTickCount64();
-        const bool more = self->warmUp_->Step(15.0);
+        if (!self->warmUp_->Done()) {
+            self->warmUp_->Step(15.0);
+        } else if (self->preparing_ < self->preparedDialogs_.size()) {
+            // Then the dialogs' windows, one piece a tick.
+            CDialogBase* dialog = self->preparedDialogs_[self->preparing_];
+            if (dialog == nullptr || !dialog->PrepareStep(window)) ++self->preparing_;
+        }
+        const bool more = !self->warmUp_->Done() || self->preparing_ < self->preparedDialogs_.size();
         const ULONGLONG now = GetTickCount64();
         self->warmUpLongest_ = std::max(self->warmUpLongest_, now - start);
         ++self->warmUpTicks_;

@@ -132,7 +132,12 @@ void CMainDlg::OnInitDialog() {
                  SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     // Without its skin the window shows nothing; the code below copes with
     // the missing controls.
-    root_ = ApplyAppSkin();
+    {
+        // What the first paint can do without comes after it.
+        const QuorUI::ScopedLeanSkin windows;
+        const QuorUI::ScopedDeferredTextServices services;
+        root_ = ApplyAppSkin();
+    }
     HINSTANCE instance = GetModuleHandleW(nullptr);
     bigIcon_.Reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
@@ -196,8 +201,9 @@ void CMainDlg::OnInitDialog() {
     // Found by a second start of the program.
     SetPropW(window, kInstanceWindowProperty, window);
 
-    if (!(new CNicThread(static_cast<void*>(window)))->Start())
-        theLogger.Print(LogLevel::Error, "adapters: the look-up thread could not be started");
+    // The adapter look-up and the discovery it starts come after the first
+    // paint, which thus shows the window as it opens, not the searching state.
+    StartAfterFirstPaint();
 }
 
 void CMainDlg::OnCommand(int id) {

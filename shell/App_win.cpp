@@ -3,6 +3,7 @@
 #include <clocale>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "runtime/ConfigIni.h"
 #include "runtime/Log.h"
@@ -11,6 +12,7 @@
 #include "shell/SlowMessageLog.h"
 #include "ui/controls/Controls.h"
 #include "ui/core/ControlFactory.h"
+#include "ui/core/Image.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/Utf.h"
@@ -90,6 +92,13 @@ int RunApplication(HINSTANCE instance, const std::function<int()>& runMain) {
         BringRunningInstanceForward();
         return 1;
     }
+
+    // The imaging libraries' start-up, beside the rest of it.
+    std::thread decoder(&QuorUI::WarmUpImageDecoder);
+    struct Joined {
+        std::thread& thread;
+        ~Joined() { thread.join(); }
+    } joined{decoder};
 
     theLogger.SetDirectory(LogFolder());
     if (!theLogger.Open("Fendrel")) {

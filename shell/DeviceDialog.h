@@ -51,11 +51,6 @@ protected:
     virtual bool Open(QuorUI::CQuorWnd& root) = 0;
     // Every other message of the dialog.
     virtual BOOL OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) = 0;
-    // The window's size once placed, given to the window before the skin
-    // lays its controls out, so that the first opening lays them out once
-    // (a dialog with many edits paid 20-30 ms for the second layout). Zero
-    // leaves the window as its template made it.
-    virtual SIZE OpeningSize() const { return SIZE{0, 0}; }
 
     const DeviceRecord& Record() const { return record_; }
     DeviceRecord record_{};

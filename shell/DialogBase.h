@@ -65,6 +65,13 @@ public:
     QuorUI::CQuorWnd* ApplyAppSkin();
     // The window this dialog was opened over; null for the desktop.
     HWND Parent() const { return parent_; }
+    // A kept window (KeepWindow) made ahead of its first run, hidden, one
+    // piece a call, for idle ticks: the OS window; its skin, laid out at
+    // OpeningSize; its shadow and tooltip windows. Its first run then skips
+    // what a later run skips, and builds no controls again. True while
+    // pieces are left; false at once for a window a run has made already,
+    // one that is running, or one that is not kept.
+    bool PrepareStep(HWND parent);
 
     // Key presses go to the keyboard rules of the skinned window they are
     // for (Tab, Enter, Escape, arrows in radio groups, access keys); the
@@ -93,6 +100,11 @@ protected:
     // again, before the window is shown: its first paint is the new run's.
     void KeepWindow() { keep_ = true; }
     virtual int DialogId() const = 0;
+    // The window's size once placed, given to the window before the skin
+    // lays its controls out, so that the first opening lays them out once
+    // (a dialog with many edits paid 20-30 ms for the second layout). Zero
+    // leaves the window as its template made it.
+    virtual SIZE OpeningSize() const { return SIZE{0, 0}; }
     // A result of one of this window's requests (taken once, by id).
     virtual void OnExchange(ExchangeResult& /*result*/) {}
 
@@ -110,6 +122,9 @@ private:
     bool closed_ = false;
     bool keep_ = false;
     bool running_ = false;  // inside RunModal
+    int prepared_ = 0;      // the pieces of PrepareStep done (3: no more to do)
+    bool preparing_ = false;  // the window being made ahead: its WM_INITDIALOG is not a run's
+    bool fresh_ = false;      // skinned ahead and never run: its controls are new
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "shell/DialogBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "device/DeviceJobs.h"
 #include "device/LocalAddress.h"
@@ -61,6 +62,8 @@ INT_PTR CDialogBase::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM
         SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
         self->window_ = window;
         lparam = self->init_;
+        // A window made ahead of its first run waits for that run's.
+        if (self->preparing_) return FALSE;
     }
     if (message == WM_DEVICE_JOB_DONE) {
         // Results are matched by id: one this window no longer waits for
@@ -127,6 +130,9 @@ int CDialogBase::RunModal(HWND parent, LPARAM init) {
         explicit Running(bool& f) : flag(f) { flag = true; }
         ~Running() { flag = false; }
     } running(running_);
+    // A window made ahead gets what it still lacks; nothing more is made ahead.
+    if (prepared_ == 2 && window_ != nullptr) QuorUI::CompleteDeferredSkin(window_);
+    prepared_ = 3;
     CMessageLoop loop;
     bool reenable = false;
     if (parent != nullptr && parent != GetDesktopWindow() && IsWindow(parent)) {
@@ -176,7 +182,9 @@ HWND CDialogBase::Reopen(HWND parent, LPARAM init) {
     parent_ = parent != nullptr && parent != GetDesktopWindow() ? parent : nullptr;
     // The owner of this run, which may not be the last run's.
     SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(parent_));
-    if (QuorUI::GetSkinWindow(window_) != nullptr && !QuorUI::RebuildSkin(window_)) {
+    // Controls built ahead and never run are as new as a rebuild's.
+    const bool fresh = std::exchange(fresh_, false);
+    if (!fresh && QuorUI::GetSkinWindow(window_) != nullptr && !QuorUI::RebuildSkin(window_)) {
         theLogger.Print(LogLevel::Error, "dialog %d: its controls could not be built again", DialogId());
         DestroyWindow(window_);
         window_ = nullptr;
@@ -186,6 +194,41 @@ HWND CDialogBase::Reopen(HWND parent, LPARAM init) {
     // dialog procedure hands the run's `init` on.
     SendMessageW(window_, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(this));
     return window_;
+}
+
+bool CDialogBase::PrepareStep(HWND parent) {
+    if (!keep_ || running_) return false;
+    switch (prepared_) {
+        case 0:
+            prepared_ = 1;
+            if (window_ != nullptr) {
+                prepared_ = 3;
+                return false;
+            }
+            preparing_ = true;
+            CreateModeless(parent);
+            preparing_ = false;
+            return window_ != nullptr;
+        case 1: {
+            prepared_ = 2;
+            if (window_ == nullptr || !IsWindow(window_) || QuorUI::GetSkinWindow(window_) != nullptr) return true;
+            if (const SIZE size = OpeningSize(); size.cx > 0 && size.cy > 0) {
+                const int dpi = QuorUI::WindowDpi(window_);
+                SetWindowPos(window_, nullptr, 0, 0, QuorUI::ScaleToDpi(size.cx, dpi), QuorUI::ScaleToDpi(size.cy, dpi),
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            // Its shadow and tooltip windows in a piece of their own.
+            const QuorUI::ScopedLeanSkin lean;
+            fresh_ = ApplyAppSkin() != nullptr;
+            return true;
+        }
+        case 2:
+            prepared_ = 3;
+            if (window_ != nullptr) QuorUI::CompleteDeferredSkin(window_);
+            return false;
+        default:
+            return false;
+    }
 }
 
 void CDialogBase::CloseDialog(int result) {

@@ -60,6 +60,24 @@ UIRect EditInsetRect(const UIRect& rect, const EditMargins& m) {
     return r;
 }
 
+namespace {
+
+// Whether edits hosted now leave their service for later (the UI thread's).
+bool& DeferringServices() {
+    static bool deferring = false;
+    return deferring;
+}
+
+}  // namespace
+
+ScopedDeferredTextServices::ScopedDeferredTextServices() : previous_(DeferringServices()) {
+    DeferringServices() = true;
+}
+
+ScopedDeferredTextServices::~ScopedDeferredTextServices() {
+    DeferringServices() = previous_;
+}
+
 CQuorEdit::CQuorEdit() {
     SetKind(KindEdit);
 }
@@ -114,6 +132,7 @@ std::wstring CQuorEdit::GetText() const {
 }
 
 void CQuorEdit::SetText(std::wstring raw) {
+    if (!raw.empty()) EnsureTextService();
     // The same text again changes nothing (a fresh dialog clears its empty
     // edits; each setting costs the text service a reflow).
     if (service_ && raw == CQuorUIBase::GetText() && raw == ServiceText()) {
@@ -137,6 +156,7 @@ void CQuorEdit::ShowPlaceholder(bool show) {
 
 void CQuorEdit::OnSetFocus() {
     if (!IsEnabled() || !IsVisible()) return;
+    EnsureTextService();
     ShowPlaceholder(false);
     ModifyState(StateActive, 0);
     if (service_) ServiceFocus(true);
@@ -200,6 +220,7 @@ bool CQuorEdit::TakeClipboardKey(unsigned key, bool ctrlHeld, bool shiftHeld) {
 }
 
 void CQuorEdit::SetSel(int start, int end) {
+    EnsureTextService();
     if (service_) ServiceSetSel(start, end);
 }
 
@@ -272,7 +293,18 @@ void CQuorEdit::SetHost(WindowHandle host) {
     CQuorUIBase::SetHost(host);
     if (!host || !parsed_ || service_) return;
     AttachScrollbar();
+    if (DeferringServices() && CQuorUIBase::GetText().empty()) {
+        serviceDeferred_ = true;
+        return;
+    }
+    serviceDeferred_ = false;
     CreateTextService();
+}
+
+void CQuorEdit::EnsureTextService() {
+    if (!serviceDeferred_) return;
+    serviceDeferred_ = false;
+    if (GetHost() && !service_) CreateTextService();
 }
 
 void CQuorEdit::SaveAttributes(CXMLAttribute& writer) const {

@@ -66,6 +66,22 @@ using EditSignal = sigslot::signal1<CQuorUIBase*>;
 using EditKeySignal = sigslot::signal3<CQuorUIBase*, unsigned, unsigned>;
 using EditFocusSignal = sigslot::signal2<CQuorUIBase*, bool>;
 
+// While one lives, an empty edit given its host window leaves its text
+// service for its first need (the focus, a text, a selection, or
+// EnsureTextService): an empty edit draws nothing of its own, and the
+// process's first service loads and sets up the rich-text library, which a
+// first window can paint without.
+class ScopedDeferredTextServices {
+public:
+    ScopedDeferredTextServices();
+    ~ScopedDeferredTextServices();
+    ScopedDeferredTextServices(const ScopedDeferredTextServices&) = delete;
+    ScopedDeferredTextServices& operator=(const ScopedDeferredTextServices&) = delete;
+
+private:
+    bool previous_;
+};
+
 class CQuorEdit : public CQuorUIBase {
 public:
     CQuorEdit();
@@ -126,6 +142,9 @@ public:
     // The text rectangle in host client coordinates, as of the last layout.
     const UIRect& GetInsetRect() const { return inset_; }
     bool HasTextService() const { return service_ != nullptr; }
+    // The text service that a ScopedDeferredTextServices left for later,
+    // made now (nothing when the edit has one, or is not hosted).
+    void EnsureTextService();
     // The placeholder child, when the skin gives one.
     CQuorUIBase* Placeholder() const { return FindChild(L"mask"); }
     CQuorScrollbar* VScrollbar() const { return vscroll_; }
@@ -197,6 +216,7 @@ private:
     bool disableIme_ = false;
     int vscrollbarId_ = 0;
     bool parsed_ = false;
+    bool serviceDeferred_ = false;  // hosted, its service left for its first need
     bool lastKeyErased_ = false;
     // While SetText hands its text to the service: the base has raised the
     // value change already.

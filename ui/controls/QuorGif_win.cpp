@@ -87,10 +87,7 @@ struct CQuorGif::Decoded {
 };
 
 bool CQuorGif::Decode(const std::vector<std::uint8_t>& bytes, std::vector<unsigned>& delays) {
-    // A throw-away skin image starts GDI+ once for the whole process.
-    CImage_UI starter;
-    starter.LoadFromMemory(bytes.data(), bytes.size());
-    if (starter.IsEmpty()) return false;
+    if (bytes.empty() || !StartImageDecoder()) return false;
 
     sys::win::GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
     if (!block) return false;

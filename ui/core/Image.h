@@ -126,4 +126,12 @@ private:
 // Writes a surface's pixels (opaque) to a PNG file.
 bool SaveSurfacePng(const UISurface& surface, const std::wstring& path);
 
+// Starts GDI+ for the process, once; false when it cannot be started.
+bool StartImageDecoder();
+// Starts GDI+ and decodes a tiny PNG, for a thread of its own while the
+// program starts: under Wine the process's first decode loads and sets up
+// the imaging libraries (10-15 ms), which the first window's images would
+// otherwise wait for on the UI thread.
+void WarmUpImageDecoder();
+
 }  // namespace QuorUI

@@ -72,6 +72,11 @@ public:
     // its shadow and its tooltip window stay as they are. False (the old tree
     // kept) when the template cannot be built.
     bool Rebuild();
+    // Makes the OS windows that Attach left out under a ScopedLeanSkin: the
+    // drop shadow (shown by a message of its own when the window is) and the
+    // tooltip window with the tools noted meanwhile. Nothing when none was
+    // left out.
+    void CompleteDeferred();
 
     static CUIWnd* FromHandle(WindowHandle hwnd);
 
@@ -122,7 +127,6 @@ public:
     bool DialogKey(unsigned message, std::uintptr_t wp, std::intptr_t lp);
 
 private:
-
 private:
     struct Impl;      // the state beside the tree (UIWndImpl.h)
     struct Handlers;  // the message handlers (UIWndImpl.h)
@@ -130,6 +134,11 @@ private:
     void OnSize(unsigned type, int cx, int cy);
     // The tooltip window, made on first need; false when it cannot be.
     bool EnsureToolTipWindow();
+    // Shows the shadow of a window that is shown already (not minimised or
+    // maximised), and stacks the window above it again once it has mapped.
+    void ShowShadowBehind();
+    // The tooltip window that Attach left out, with the tools noted since.
+    void CompleteToolTips();
     std::intptr_t OnNcLButtonDown(int hit, std::intptr_t lparam);
     std::intptr_t OnSysCommand(std::uintptr_t wparam, std::intptr_t lparam);
     // Holds the mouse over a frame child until the button is released;
@@ -143,8 +152,28 @@ private:
     std::unique_ptr<Impl> impl_;
     CWindowPlacement placement_;
     bool active_ = true;
+    bool shadowDeferred_ = false;
+    bool tooltipDeferred_ = false;  // tools noted, the tooltip window not made yet
     std::vector<IUIMessageFilter*> filters_;
 };
+
+// While one lives, windows skinned on this thread leave the OS windows of
+// their own that their first paint does without for later: the drop shadow
+// (a layered window with its image) and the tooltip window (the common
+// controls' library with it). A program's first window paints sooner so.
+// CompleteDeferredSkin makes them.
+class ScopedLeanSkin {
+public:
+    ScopedLeanSkin();
+    ~ScopedLeanSkin();
+    ScopedLeanSkin(const ScopedLeanSkin&) = delete;
+    ScopedLeanSkin& operator=(const ScopedLeanSkin&) = delete;
+
+private:
+    bool previous_;
+};
+// What a skinned window left for later (CUIWnd::CompleteDeferred), made now.
+void CompleteDeferredSkin(WindowHandle hwnd);
 
 // Skins an OS window with a window template (once: an already skinned
 // window keeps its skin). False when the template does not exist.
@@ -175,6 +204,11 @@ CQuorUIBase* GetFocusControl(WindowHandle hwnd);
 // Window messages of the layer.
 inline constexpr unsigned kMsgBeforePaint = 7893;  // wParam: the back buffer's drawing context
 inline constexpr unsigned kSystemMenuTimer = 50;
+// Restacks a window over the shadow made for it while it showed, once the
+// shadow has mapped (CUIWnd::CompleteDeferred).
+inline constexpr unsigned kShadowRestackTimer = 51;
+// Shows the shadow made for a shown window (CUIWnd::CompleteDeferred).
+inline constexpr unsigned kShadowShowTimer = 52;
 // Posted to itself by a window whose accessible object was asked for a
 // default action; wParam: the element's event id.
 inline constexpr unsigned kMsgAccDefaultAction = 7910;

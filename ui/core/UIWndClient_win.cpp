@@ -240,6 +240,16 @@ std::intptr_t CUIWnd::Handlers::NextDialogControl(CUIWnd& w, unsigned message, W
 
 std::intptr_t CUIWnd::Handlers::Timer(CUIWnd& w, unsigned, WPARAM wp, LPARAM) {
     if (SystemMenuTimer(w, wp)) return 0;
+    if (wp == kShadowShowTimer) {
+        ::KillTimer(Hwnd(w.Handle()), kShadowShowTimer);
+        w.ShowShadowBehind();
+        return 0;
+    }
+    if (wp == kShadowRestackTimer) {
+        ::KillTimer(Hwnd(w.Handle()), kShadowRestackTimer);
+        ::SetWindowPos(Hwnd(w.Handle()), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return 0;
+    }
     DispatchTimer(w.manager_, w.Handle(), static_cast<unsigned>(wp));
     return 0;
 }
@@ -250,7 +260,7 @@ std::intptr_t CUIWnd::Handlers::ShowWindow(CUIWnd& w, unsigned message, WPARAM w
         // Before the window maps: a shadow shown after it would be stacked
         // above it (Wine maps unmanaged windows on top).
         ScopedNoMinAnimation quiet(true);
-        if (wp) {
+        if (wp && !w.IsToolkitMaximised()) {
             shadow->ShowShadow();
         } else {
             shadow->HideShadow();

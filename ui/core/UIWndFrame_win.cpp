@@ -28,6 +28,10 @@ void CUIWnd::ToolkitMaximise() {
     if (CQuorFrame* frame = root_ ? root_->GetFrame() : nullptr) {
         if (CQuorUIBase* max = frame->FindChild(L"btnSysmax")) max->ModifyState(StateChecked, StateUnchecked);
     }
+    // A maximised window has no shadow: it would lie off the work area's
+    // edges, and drawing its layered image at the screen's size took the
+    // longest part of maximising.
+    if (CWindowShadow* shadow = root_ ? root_->GetShadow() : nullptr) shadow->HideShadow();
     ::SetWindowPos(hwnd, nullptr, target.left, target.top, target.Width(), target.Height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -39,6 +43,18 @@ void CUIWnd::ToolkitRestore() {
     }
     const UIRect r = placement_.Restore();
     ::SetWindowPos(hwnd, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowShadowBehind();
+}
+
+void CUIWnd::ShowShadowBehind() {
+    HWND hwnd = Hwnd(Handle());
+    CWindowShadow* shadow = root_ ? root_->GetShadow() : nullptr;
+    if (shadow == nullptr || !::IsWindowVisible(hwnd) || ::IsIconic(hwnd) || IsToolkitMaximised()) return;
+    shadow->ShowShadow();
+    // The shadow maps above the window that is up already (Wine stacks an
+    // unmanaged window that maps over the others): the window goes back
+    // above it once that has happened.
+    ::SetTimer(hwnd, kShadowRestackTimer, 30, nullptr);
 }
 
 // --- caption buttons and system commands ---
@@ -176,7 +192,7 @@ std::intptr_t CUIWnd::OnSysCommand(std::uintptr_t wp, std::intptr_t lp) {
                     }
                 }
                 const std::intptr_t result = CallPrevious(WM_SYSCOMMAND, wp, lp);
-                if (shadow) shadow->ShowShadow();
+                ShowShadowBehind();
                 return result;
             }
             if (IsToolkitMaximised()) {

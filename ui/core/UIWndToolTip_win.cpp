@@ -16,7 +16,7 @@
 namespace QuorUI {
 
 void CUIWnd::DropToolTip(CQuorUIBase* control) {
-    if (!impl_->tooltip || impl_->tools.erase(control) == 0) return;
+    if (impl_->tools.erase(control) == 0 || !impl_->tooltip) return;
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
     ti.hwnd = Hwnd(Handle());
@@ -40,6 +40,21 @@ bool CUIWnd::EnsureToolTipWindow() {
     return impl_->tooltip != nullptr;
 }
 
+void CUIWnd::CompleteToolTips() {
+    if (!tooltipDeferred_) return;
+    tooltipDeferred_ = false;
+    if (impl_->tools.empty() || !EnsureToolTipWindow()) return;
+    for (auto& [c, tool] : impl_->tools) {
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof(ti);
+        ti.hwnd = Hwnd(Handle());
+        ti.uId = reinterpret_cast<UINT_PTR>(c);
+        ti.rect = RECT{tool.rect.left, tool.rect.top, tool.rect.right, tool.rect.bottom};
+        ti.lpszText = tool.text.data();
+        ::SendMessageW(impl_->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+}
+
 void CUIWnd::UpdateToolTip(CQuorUIBase* control) {
     if (!control) return;
     // The control and everything inside it: a tool over each shown control
@@ -55,23 +70,28 @@ void CUIWnd::UpdateToolTip(CQuorUIBase* control) {
         const UIRect r = visible ? VisibleRect(*c) : UIRect{};
         if (r.IsEmpty() || c->GetRawToolTip().empty()) {
             DropToolTip(c);
-        } else if (EnsureToolTipWindow()) {
+        } else if (tooltipDeferred_ || EnsureToolTipWindow()) {
             // A button's text as its tooltip reads without its access key.
             std::wstring text = WithoutAccessKey(c->GetToolTipCached());
             const auto [tool, fresh] = impl_->tools.try_emplace(c);
             if (fresh || tool->second.rect != r || tool->second.text != text) {
                 tool->second = {r, text};
-                // No TTF_SUBCLASS: the window relays its mouse messages itself
-                // (WindowProc), and subclassing it again for every tool that
-                // comes and goes (a list's rows scrolling through) is dear.
-                TTTOOLINFOW ti{};
-                ti.cbSize = sizeof(ti);
-                ti.hwnd = Hwnd(Handle());
-                ti.uId = reinterpret_cast<UINT_PTR>(c);
-                ti.rect = RECT{r.left, r.top, r.right, r.bottom};
-                ti.lpszText = text.data();
-                ::SendMessageW(impl_->tooltip, fresh ? TTM_ADDTOOLW : TTM_SETTOOLINFOW, 0,
-                               reinterpret_cast<LPARAM>(&ti));
+                // While the window is left out the tool is only noted
+                // (CompleteToolTips adds it).
+                if (impl_->tooltip) {
+                    // No TTF_SUBCLASS: the window relays its mouse messages
+                    // itself (WindowProc), and subclassing it again for every
+                    // tool that comes and goes (a list's rows scrolling
+                    // through) is dear.
+                    TTTOOLINFOW ti{};
+                    ti.cbSize = sizeof(ti);
+                    ti.hwnd = Hwnd(Handle());
+                    ti.uId = reinterpret_cast<UINT_PTR>(c);
+                    ti.rect = RECT{r.left, r.top, r.right, r.bottom};
+                    ti.lpszText = text.data();
+                    ::SendMessageW(impl_->tooltip, fresh ? TTM_ADDTOOLW : TTM_SETTOOLINFOW, 0,
+                                   reinterpret_cast<LPARAM>(&ti));
+                }
             }
         }
         for (const auto& child : c->Children()) stack.emplace_back(child.get(), visible);

@@ -22,6 +22,17 @@
 
 namespace QuorUI {
 
+namespace {
+
+// Whether windows skinned now leave their shadow and tooltip windows for
+// later (ScopedLeanSkin; the UI thread's).
+bool& LeanSkins() {
+    static bool deferring = false;
+    return deferring;
+}
+
+}  // namespace
+
 // --- CQuorSubclassWnd ---
 
 static bool IsModalSysCommand(WPARAM wp) {
@@ -120,7 +131,10 @@ bool CUIWnd::Attach(WindowHandle hwnd, int templateId) {
         ::GetWindowTextW(Hwnd(hwnd), text, static_cast<int>(std::size(text)));
         if (auto resolved = frame->TakeWindowText(text)) ::SetWindowTextW(Hwnd(hwnd), resolved->c_str());
     }
-    if (root_->GetShadowId() > 0) {
+    tooltipDeferred_ = LeanSkins();
+    if (root_->GetShadowId() > 0 && LeanSkins()) {
+        shadowDeferred_ = true;
+    } else if (root_->GetShadowId() > 0) {
         auto shadow = std::make_unique<CWindowShadow>(manager_, hwnd, root_->GetShadowId());
         if (shadow->Create()) root_->SetShadow(std::move(shadow));
     }
@@ -132,6 +146,20 @@ bool CUIWnd::Attach(WindowHandle hwnd, int templateId) {
     ::GetClientRect(Hwnd(hwnd), &client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);
     return true;
+}
+
+void CUIWnd::CompleteDeferred() {
+    HWND hwnd = Hwnd(Handle());
+    if (!hwnd || !root_) return;
+    CompleteToolTips();
+    if (!shadowDeferred_) return;
+    shadowDeferred_ = false;
+    auto shadow = std::make_unique<CWindowShadow>(manager_, hwnd, root_->GetShadowId());
+    if (!shadow->Create()) return;
+    root_->SetShadow(std::move(shadow));
+    // Shown in a message of its own: making the window and showing it (its
+    // image drawn at the window's size) are the two longer pieces.
+    if (::IsWindowVisible(hwnd)) ::SetTimer(hwnd, kShadowShowTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void CUIWnd::Detach() {
@@ -319,6 +347,18 @@ std::intptr_t CUIWnd::WindowProc(unsigned message, std::uintptr_t wp, std::intpt
 }
 
 // --- the skin of an OS window ---
+
+ScopedLeanSkin::ScopedLeanSkin() : previous_(LeanSkins()) {
+    LeanSkins() = true;
+}
+
+ScopedLeanSkin::~ScopedLeanSkin() {
+    LeanSkins() = previous_;
+}
+
+void CompleteDeferredSkin(WindowHandle hwnd) {
+    if (CUIWnd* w = CUIWnd::FromHandle(hwnd)) w->CompleteDeferred();
+}
 
 bool ApplySkin(CSkinManager& manager, WindowHandle hwnd, int templateId) {
     if (CUIWnd::FromHandle(hwnd)) return true;

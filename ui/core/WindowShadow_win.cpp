@@ -83,15 +83,20 @@ void CWindowShadow::Place(bool move, bool size, bool show) {
     RECT hr{};
     ::GetWindowRect(host, &hr);
     const UIRect r = ShadowRect({hr.left, hr.top, hr.right, hr.bottom}, edges_);
+    RECT before{};
+    ::GetWindowRect(hwnd, &before);
     UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     if (!move) flags |= SWP_NOMOVE;
     if (!size) flags |= SWP_NOSIZE;
     if (show) flags |= SWP_SHOWWINDOW;
     // Right behind the host.
     ::SetWindowPos(hwnd, host, r.left, r.top, r.Width(), r.Height(), flags);
-    // A layered window keeps its image while hidden: draw it only at a new size.
+    // A layered window keeps its image while hidden: draw it only at a new
+    // size, and only once (a new size of its window drew it already, in the
+    // shadow window's WM_SIZE).
     if ((size || show) && (r.Width() != renderedWidth_ || r.Height() != renderedHeight_)) {
-        Render();
+        const bool resized = size && (before.right - before.left != r.Width() || before.bottom - before.top != r.Height());
+        if (!resized) Render();
         renderedWidth_ = r.Width();
         renderedHeight_ = r.Height();
     }

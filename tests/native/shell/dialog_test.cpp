@@ -154,6 +154,43 @@ TEST(DialogBase, AKeptDialogShowsItsOneWindowAgainForEachRun) {
     DestroyWindow(owner);
 }
 
+// The warm-up makes a kept dialog's window ahead of its first run, a piece
+// a call: hidden, with no WM_INITDIALOG of the dialog's own, then opened by
+// its first run like a later one; a run ends the preparing.
+TEST(DialogBase, AKeptDialogsWindowMadeAheadIsTheOneItsFirstRunShows) {
+    HWND owner = PlainWindow();
+    KeptDialog dialog;
+    int pieces = 1;
+    EXPECT_TRUE(dialog.PrepareStep(owner));
+    HWND made = dialog.Window();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(IsWindowVisible(made));
+    EXPECT_EQ(dialog.initValue, -1) << "the dialog's own WM_INITDIALOG waits for its run";
+    while (dialog.PrepareStep(owner) && pieces < 10) ++pieces;
+    EXPECT_EQ(pieces, 2) << "the window, its skin, its shadow and tooltip windows";
+    EXPECT_FALSE(dialog.PrepareStep(owner));
+
+    HWND shown = nullptr;
+    dialog.onStart = [&](TestDialog<IDD_ABOUT>& d) {
+        shown = IsWindowVisible(d.Window()) ? d.Window() : nullptr;
+        PressKey(d.Window(), VK_ESCAPE);
+    };
+    EXPECT_EQ(dialog.RunModal(owner, 7), IDCANCEL);
+    EXPECT_EQ(shown, made);
+    EXPECT_EQ(dialog.initValue, 7);
+
+    // Run first, then asked: nothing to make.
+    KeptDialog ran;
+    ran.onStart = [&](TestDialog<IDD_ABOUT>& d) { PressKey(d.Window(), VK_ESCAPE); };
+    ran.RunModal(owner, 1);
+    EXPECT_FALSE(ran.PrepareStep(owner));
+    // Not kept: never made ahead.
+    TestDialog<IDD_ABOUT> plain;
+    EXPECT_FALSE(plain.PrepareStep(owner));
+    EXPECT_EQ(plain.Window(), nullptr);
+    DestroyWindow(owner);
+}
+
 TEST(DialogBase, ADesktopParentIsNeitherDisabledNorReenabled) {
     HWND other = PlainWindow();
     TestDialog<IDD_ABOUT> dialog;

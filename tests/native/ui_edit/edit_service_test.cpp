@@ -12,6 +12,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +309,52 @@ TEST_F(EditService, PlaceholderShowsWhenAnEmptyEditLosesFocus) {
     Focus(nullptr);
     EXPECT_TRUE(mask->IsVisible());
     EXPECT_EQ(InkIn(Paint(), inset), hintInk);
+}
+
+// A first window paints without the rich-text library: its empty edits make
+// their services on first need. One with a text gets its service at once.
+TEST_F(EditService, DeferredEmptyEditsMakeTheirServiceOnFirstNeed) {
+    hwnd_ = MakeHostWindow(400, 300);
+    {
+        const ScopedDeferredTextServices deferred;
+        window_ = skin_->MakeWindow(L"944", hwnd_);
+    }
+    ASSERT_TRUE(window_);
+    CQuorUIBase& root = gallery::Root(*window_);
+    auto* edit = dynamic_cast<CQuorEdit*>(root.FindChild(L"edit"));
+    auto* edit2 = dynamic_cast<CQuorEdit*>(root.FindChild(L"edit2"));
+    ASSERT_TRUE(edit && edit2);
+    EXPECT_FALSE(edit->HasTextService());
+    EXPECT_TRUE(edit2->HasTextService()) << "its text needs the service to draw";
+    const int hintInk = InkIn(Paint(), edit->GetInsetRect());
+    EXPECT_GT(hintInk, 20) << "the hint draws without the service";
+
+    // The focus makes it, and typing then works as ever.
+    g_filters.push_back(edit);
+    Focus(edit);
+    ASSERT_TRUE(edit->HasTextService());
+    Type(L"SN");
+    EXPECT_EQ(edit->GetText(), L"SN");
+    Focus(nullptr);
+
+    // A text, a selection or the owner's call make the others'.
+    for (const auto& make : std::vector<std::function<void(CQuorEdit&)>>{[](CQuorEdit& e) { e.SetText(L"10.0.0.1"); },
+                                                                         [](CQuorEdit& e) { e.SetSel(0, 0); },
+                                                                         [](CQuorEdit& e) { e.EnsureTextService(); }}) {
+        std::unique_ptr<CQuorUIBase> copy;
+        {
+            const ScopedDeferredTextServices deferred;
+            copy = edit2->Clone();
+            auto& other = static_cast<CQuorEdit&>(*copy);
+            other.SetText(L"");
+            other.SetHost(hwnd_);
+        }
+        auto& other = static_cast<CQuorEdit&>(*copy);
+        other.SetText(L"");
+        EXPECT_FALSE(other.HasTextService());
+        make(other);
+        EXPECT_TRUE(other.HasTextService());
+    }
 }
 
 TEST_F(EditService, APressOnTheEditOrItsPlaceholderFocusesIt) {

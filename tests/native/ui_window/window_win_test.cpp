@@ -92,6 +92,25 @@ bool Xdotool(const std::wstring& args) {
     return true;
 }
 
+// The tooltip window a window owns, or null.
+HWND ToolTipOf(HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND tip = nullptr;
+    } search{owner};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t cls[64] = {};
+            ::GetClassNameW(w, cls, 64);
+            if (::lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0 && ::GetWindow(w, GW_OWNER) == s->owner) s->tip = w;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.tip;
+}
+
 class SkinnedWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -198,29 +217,16 @@ TEST_F(SkinnedWindow, FrameDrawsEdgesAndCaptionFromTheWindowText) {
 
 TEST_F(SkinnedWindow, ControlsWithTooltipsAreTools) {
     ASSERT_TRUE(Open(L"gallery_dialog"));
-    struct Search {
-        HWND owner;
-        HWND tip = nullptr;
-    } search{hwnd};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            wchar_t cls[64] = {};
-            ::GetClassNameW(w, cls, 64);
-            if (::lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0 && ::GetWindow(w, GW_OWNER) == s->owner) s->tip = w;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    ASSERT_NE(search.tip, nullptr);
-    EXPECT_EQ(::SendMessageW(search.tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "scan_btn";
+    const HWND tip = ToolTipOf(hwnd);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "scan_btn";
     // Lines joined by "\n" break only under a width limit: without one (-1)
     // the tooltip draws its text as a single line. (The bubble's size cannot
     // be asked here: it follows the tip on show.) The e2e run's adapter tip
     // shows the lines.
-    EXPECT_GT(::SendMessageW(search.tip, TTM_GETMAXTIPWIDTH, 0, 0), 0);
+    EXPECT_GT(::SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), 0);
     Find(L"scan_btn")->SetVisible(false);
-    EXPECT_EQ(::SendMessageW(search.tip, TTM_GETTOOLCOUNT, 0, 0), 0) << "hidden controls have none";
+    EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0) << "hidden controls have none";
 }
 
 TEST_F(SkinnedWindow, WithoutCaptionStyleCaptionAnswersBorder) {
@@ -321,6 +327,70 @@ TEST_F(SkinnedWindow, ShadowSitsBehindGrownByTheTemplateEdges) {
 
     ::ShowWindow(hwnd, SW_HIDE);
     EXPECT_FALSE(::IsWindowVisible(sw));
+}
+
+// A program's first window paints without its shadow and tooltip windows;
+// they are made when it says so, the shadow behind the shown window and the
+// tooltip window with the tools noted meanwhile.
+TEST_F(SkinnedWindow, ALeanSkinMakesItsShadowAndTooltipWindowWhenCompleted) {
+    {
+        const ScopedLeanSkin lean;
+        ASSERT_TRUE(Open(L"gallery_dialog"));
+    }
+    EXPECT_EQ(ToolTipOf(hwnd), nullptr);
+    CompleteDeferredSkin(hwnd);
+    HWND tip = ToolTipOf(hwnd);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "scan_btn, noted while the window was left out";
+    Find(L"scan_btn")->SetVisible(false);
+    EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    ::DestroyWindow(hwnd);
+
+    {
+        const ScopedLeanSkin lean;
+        ASSERT_TRUE(Open(L"gallery_shadow", 1150, 720));
+    }
+    EXPECT_EQ(Root().GetShadow(), nullptr);
+    CompleteDeferredSkin(hwnd);
+    CWindowShadow* shadow = Root().GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    PumpFor(300);
+    HWND sw = static_cast<HWND>(shadow->Window());
+    EXPECT_TRUE(::IsWindowVisible(sw)) << "shown with its window";
+    const UIRect host = WindowRect(hwnd);
+    EXPECT_EQ(WindowRect(sw), (UIRect{host.left - 8, host.top - 6, host.right + 8, host.bottom + 10}));
+    HWND below = ::GetWindow(hwnd, GW_HWNDNEXT);
+    while (below && !::IsWindowVisible(below)) below = ::GetWindow(below, GW_HWNDNEXT);
+    EXPECT_EQ(below, sw) << "right behind its host";
+    // On screen too: the caption, not the shadow over it.
+    UISurface shot;
+    SaveScreen(host, L"window_lean_shadow.png", shot);
+    EXPECT_EQ(shot.ColorAt(100, 16), MakeColor(38, 133, 227)) << "the caption is drawn over the shadow";
+    CompleteDeferredSkin(hwnd);
+    EXPECT_EQ(Root().GetShadow(), shadow) << "made once";
+}
+
+// A maximised window has no shadow (it would lie past the work area, and
+// its image at the screen's size was most of maximising); restored, the
+// shadow is back behind it at the size it was drawn at.
+TEST_F(SkinnedWindow, AMaximisedWindowHidesItsShadowUntilRestored) {
+    ASSERT_TRUE(Open(L"gallery_shadow", 300, 200));
+    CWindowShadow* shadow = Root().GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    HWND sw = static_cast<HWND>(shadow->Window());
+    const UIRect shadowBefore = WindowRect(sw);
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_FALSE(::IsWindowVisible(sw));
+    ::ShowWindow(hwnd, SW_HIDE);
+    ::ShowWindow(hwnd, SW_SHOW);
+    EXPECT_FALSE(::IsWindowVisible(sw)) << "shown again maximised: still none";
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    PumpFor(300);
+    EXPECT_TRUE(::IsWindowVisible(sw));
+    EXPECT_EQ(WindowRect(sw), shadowBefore);
+    HWND below = ::GetWindow(hwnd, GW_HWNDNEXT);
+    while (below && !::IsWindowVisible(below)) below = ::GetWindow(below, GW_HWNDNEXT);
+    EXPECT_EQ(below, sw) << "right behind its host";
 }
 
 TEST_F(SkinnedWindow, WheelNotchScrollsBySystemLines) {
