@@ -64,6 +64,25 @@ void PumpFor(DWORD ms) {
     Pump();
 }
 
+// Pumps messages until `done` holds or `ms` have passed; true when it held.
+template <class Done>
+bool PumpUntil(Done done, DWORD ms = 3000) {
+    const DWORD end = ::GetTickCount() + ms;
+    for (;;) {
+        Pump();
+        if (done()) return true;
+        if (static_cast<LONG>(end - ::GetTickCount()) <= 0) return false;
+        ::Sleep(10);
+    }
+}
+
+// The next visible window below `hwnd` in the z-order.
+HWND VisibleBelow(HWND hwnd) {
+    HWND below = ::GetWindow(hwnd, GW_HWNDNEXT);
+    while (below && !::IsWindowVisible(below)) below = ::GetWindow(below, GW_HWNDNEXT);
+    return below;
+}
+
 UIRect WindowRect(HWND hwnd) {
     RECT r{};
     ::GetWindowRect(hwnd, &r);
@@ -295,8 +314,8 @@ TEST_F(SkinnedWindow, ShadowSitsBehindGrownByTheTemplateEdges) {
     CWindowShadow* shadow = Root().GetShadow();
     ASSERT_NE(shadow, nullptr) << "\"shadow\" = \"1\" makes one";
     shadow->ShowShadow();
-    PumpFor(300);
     HWND sw = static_cast<HWND>(shadow->Window());
+    PumpUntil([&] { return ::IsWindowVisible(sw) && VisibleBelow(hwnd) == sw; });
     wchar_t cls[64] = {};
     ::GetClassNameW(sw, cls, 64);
     EXPECT_STREQ(cls, L"QuorWindowShadow");
@@ -305,9 +324,7 @@ TEST_F(SkinnedWindow, ShadowSitsBehindGrownByTheTemplateEdges) {
     // Template 1 ("shadowWnd"): left 8, top 6, right 8, bottom 10.
     const UIRect host = WindowRect(hwnd);
     EXPECT_EQ(WindowRect(sw), (UIRect{host.left - 8, host.top - 6, host.right + 8, host.bottom + 10}));
-    HWND below = ::GetWindow(hwnd, GW_HWNDNEXT);
-    while (below && !::IsWindowVisible(below)) below = ::GetWindow(below, GW_HWNDNEXT);
-    EXPECT_EQ(below, sw) << "right behind its host";
+    EXPECT_EQ(VisibleBelow(hwnd), sw) << "right behind its host";
 
     // Moving the window takes the shadow along.
     ::SetWindowPos(hwnd, nullptr, 1100, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -354,14 +371,14 @@ TEST_F(SkinnedWindow, ALeanSkinMakesItsShadowAndTooltipWindowWhenCompleted) {
     CompleteDeferredSkin(hwnd);
     CWindowShadow* shadow = Root().GetShadow();
     ASSERT_NE(shadow, nullptr);
-    PumpFor(300);
     HWND sw = static_cast<HWND>(shadow->Window());
+    // The shadow is shown and restacked by timers: wait for them, however loaded the machine.
+    PumpUntil([&] { return ::IsWindowVisible(sw) && VisibleBelow(hwnd) == sw; });
     EXPECT_TRUE(::IsWindowVisible(sw)) << "shown with its window";
     const UIRect host = WindowRect(hwnd);
     EXPECT_EQ(WindowRect(sw), (UIRect{host.left - 8, host.top - 6, host.right + 8, host.bottom + 10}));
-    HWND below = ::GetWindow(hwnd, GW_HWNDNEXT);
-    while (below && !::IsWindowVisible(below)) below = ::GetWindow(below, GW_HWNDNEXT);
-    EXPECT_EQ(below, sw) << "right behind its host";
+    EXPECT_EQ(VisibleBelow(hwnd), sw) << "right behind its host";
+    PumpFor(100);  // the composited screen catches up with the stacking
     // On screen too: the caption, not the shadow over it.
     UISurface shot;
     SaveScreen(host, L"window_lean_shadow.png", shot);
@@ -385,12 +402,10 @@ TEST_F(SkinnedWindow, AMaximisedWindowHidesItsShadowUntilRestored) {
     ::ShowWindow(hwnd, SW_SHOW);
     EXPECT_FALSE(::IsWindowVisible(sw)) << "shown again maximised: still none";
     ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-    PumpFor(300);
+    PumpUntil([&] { return ::IsWindowVisible(sw) && VisibleBelow(hwnd) == sw; });
     EXPECT_TRUE(::IsWindowVisible(sw));
     EXPECT_EQ(WindowRect(sw), shadowBefore);
-    HWND below = ::GetWindow(hwnd, GW_HWNDNEXT);
-    while (below && !::IsWindowVisible(below)) below = ::GetWindow(below, GW_HWNDNEXT);
-    EXPECT_EQ(below, sw) << "right behind its host";
+    EXPECT_EQ(VisibleBelow(hwnd), sw) << "right behind its host";
 }
 
 TEST_F(SkinnedWindow, WheelNotchScrollsBySystemLines) {
