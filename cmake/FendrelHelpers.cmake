@@ -4,6 +4,12 @@ function(fendrel_warnings target)
     target_compile_options(${target} PRIVATE /W4 /permissive-)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
+    # In a unity batch the sources are included files, whose classes GCC takes
+    # for a header's: a class of a .cpp with a member of that file's anonymous
+    # namespace would be reported as if a header declared it.
+    if(FENDREL_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

@@ -1,8 +1,8 @@
 #include "runtime/Utf8Text.h"
 
 bool nextUtf8(std::string_view text, std::size_t& at, char32_t& c) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
+    const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = octet(at);
     c = lead;
     if (lead < 0x80) {
         ++at;
@@ -16,8 +16,8 @@ bool nextUtf8(std::string_view text, std::size_t& at, char32_t& c) {
     char32_t value = lead & (0x7Fu >> size);
     bool wellFormed = true;
     for (std::size_t k = 1; wellFormed && k < size; ++k) {
-        wellFormed = (byte(at + k) & 0xC0) == 0x80;
-        value = value << 6 | (byte(at + k) & 0x3Fu);
+        wellFormed = (octet(at + k) & 0xC0) == 0x80;
+        value = value << 6 | (octet(at + k) & 0x3Fu);
     }
     // The shortest form only, and only what Unicode assigns code points to.
     const char32_t least = size == 2 ? 0x80 : size == 3 ? 0x800 : 0x10000;

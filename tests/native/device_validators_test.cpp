@@ -4,19 +4,19 @@
 
 namespace {
 
-struct Case {
+struct Pair {
     const char* text;
     bool valid;
 };
 
 TEST(Validators, DottedQuad) {
-    const Case cases[] = {
+    const Pair cases[] = {
         {"192.168.1.1", true},  {"0.0.0.0", true},       {"255.255.255.255", true}, {"1..2.3", true},
         {"...", true},          {"001.002.003.004", true}, {"256.1.1.1", false},     {"1.2.3", false},
         {"1.2.3.4.5", false},   {"", false},             {"1.2.3.a", false},        {" 1.2.3.4", false},
         {"1234.1.1.1", false},  {"0000000000001...", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsDottedQuad(c.text), c.valid) << c.text;
+    for (const Pair& c : cases) EXPECT_EQ(IsDottedQuad(c.text), c.valid) << c.text;
 }
 
 TEST(Validators, SplitDottedQuad) {
@@ -30,18 +30,18 @@ TEST(Validators, SplitDottedQuad) {
 }
 
 TEST(Validators, MacSerialPort) {
-    const Case macs[] = {{"00:11:22:aa:BB:ff", true}, {"00-11-22-33-44-55", false}, {"00:11:22:33:44", false},
+    const Pair macs[] = {{"00:11:22:aa:BB:ff", true}, {"00-11-22-33-44-55", false}, {"00:11:22:33:44", false},
                          {"00:11:22:33:44:5g", false}, {"00:11:22:33:44:55 ", false}};
-    for (const Case& c : macs) EXPECT_EQ(IsMacAddress(c.text), c.valid) << c.text;
-    const Case sns[] = {{"202612150001", true}, {"20261215000", false}, {"2026121500011", false}, {"20261215000a", false}};
-    for (const Case& c : sns) EXPECT_EQ(IsSerialNumber(c.text), c.valid) << c.text;
-    const Case ports[] = {{"1", true},      {"65535", true}, {"65536", false}, {"0", false},
+    for (const Pair& c : macs) EXPECT_EQ(IsMacAddress(c.text), c.valid) << c.text;
+    const Pair sns[] = {{"202612150001", true}, {"20261215000", false}, {"2026121500011", false}, {"20261215000a", false}};
+    for (const Pair& c : sns) EXPECT_EQ(IsSerialNumber(c.text), c.valid) << c.text;
+    const Pair ports[] = {{"1", true},      {"65535", true}, {"65536", false}, {"0", false},
                           {"080", false},   {"-1", false},   {"", false},      {"18446744073709617152", false}};
-    for (const Case& c : ports) EXPECT_EQ(IsPortNumber(c.text), c.valid) << c.text;
+    for (const Pair& c : ports) EXPECT_EQ(IsPortNumber(c.text), c.valid) << c.text;
 }
 
 TEST(Validators, HostOrIp) {
-    const Case cases[] = {
+    const Pair cases[] = {
         {"10.77.0.1", true},
         {"sdk.example.com", true},
         {"http://sdk.example.com:8080", true},
@@ -54,7 +54,7 @@ TEST(Validators, HostOrIp) {
         {"", false},
         {"exa mple.com", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsHostOrIp(c.text), c.valid) << c.text;
+    for (const Pair& c : cases) EXPECT_EQ(IsHostOrIp(c.text), c.valid) << c.text;
     EXPECT_FALSE(IsHostOrIp(std::string(300, 'a') + ".com"));
 }
 

@@ -8,7 +8,8 @@
 #
 # The packer is a native program. The win build cannot build it, so it runs
 # the one of the native build, ${FENDREL_NATIVE_BUILD_DIR}/bin/skinpack (as
-# the network tests do with the fleet): build native first.
+# the network tests do with the fleet): build native first. It takes the
+# native build's images too, when those are up to date (copy-images.sh).
 #
 # Layers configured before tools/skinpack may call fendrel_embed_skin after
 # including this file; the target it depends on is defined later, which CMake
@@ -42,10 +43,16 @@ function(fendrel_skin_package)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${_fendrel_skin_dir}/*)
   file(GLOB image_scripts CONFIGURE_DEPENDS ${_fendrel_skin_dir}/images.d/*.sh)
   set(stamp ${FENDREL_SKIN_IMAGES}/.generated)
+  if(TARGET skinpack)
+    set(draw ${_fendrel_skin_dir}/make-images.sh ${FENDREL_SKIN_IMAGES})
+  else()
+    # The native build's images, when they are up to date (copy-images.sh).
+    set(draw ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/copy-images.sh ${FENDREL_NATIVE_BUILD_DIR}/skin/images ${FENDREL_SKIN_IMAGES})
+  endif()
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${_fendrel_skin_dir}/make-images.sh ${FENDREL_SKIN_IMAGES}
+    COMMAND ${draw}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${_fendrel_skin_dir}/make-images.sh ${image_scripts}
+    DEPENDS ${_fendrel_skin_dir}/make-images.sh ${image_scripts} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/copy-images.sh
     COMMENT "Generating the skin's images"
     VERBATIM)
   if(TARGET skinpack)

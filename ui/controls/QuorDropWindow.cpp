@@ -6,24 +6,12 @@
 #include "ui/controls/QuorComboBox.h"
 #include "ui/controls/QuorListView.h"
 #include "ui/core/ControlFactory.h"
+#include "ui/core/ControlLookup.h"
 #include "ui/core/Dpi.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/SkinManager.h"
 
 namespace QuorUI {
-
-namespace {
-
-CQuorUIBase* FindDescendant(CQuorUIBase* root, std::wstring_view name) {
-    if (!root) return nullptr;
-    if (root->GetName() == name) return root;
-    for (const auto& child : root->Children()) {
-        if (CQuorUIBase* found = FindDescendant(child.get(), name)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 DropPlacement PlaceDropDown(const UIRect& wanted, const UIRect& work, int comboHeight) {
     DropPlacement placement{wanted, false};

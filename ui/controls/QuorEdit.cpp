@@ -8,6 +8,7 @@
 #include "ui/controls/QuorButtonCommon.h"
 #include "ui/core/AttributeTable.h"
 #include "ui/core/Dpi.h"
+#include "ui/core/UIWndInput.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinValues.h"
 #include "ui/skin/Utf.h"
@@ -16,11 +17,9 @@ namespace QuorUI {
 
 namespace {
 
-// Win32 values the keyboard rules work with.
-constexpr unsigned kKeyTab = 0x09;
+// Win32 values the keyboard rules work with (Tab, Return and Escape are the
+// router's, ui/core/UIWndInput.h).
 constexpr unsigned kKeyBack = 0x08;
-constexpr unsigned kKeyReturn = 0x0D;
-constexpr unsigned kKeyEscape = 0x1B;
 constexpr unsigned kKeyDelete = 0x2E;
 constexpr unsigned kKeyInsert = 0x2D;
 constexpr unsigned kKeyC = 'C';

@@ -5,17 +5,13 @@
 #include <functional>
 
 #include "ui/core/AttributeTable.h"
+#include "ui/core/UIWndInput.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/XMLAttribute.h"
 
 namespace QuorUI {
 
 namespace {
-
-constexpr unsigned kKeyLeft = 0x25;
-constexpr unsigned kKeyUp = 0x26;
-constexpr unsigned kKeyRight = 0x27;
-constexpr unsigned kKeyDown = 0x28;
 
 // A plain control of a given kind: the overlays and the item prototypes.
 class CTreeItemPart final : public CQuorUIBase {

@@ -34,13 +34,13 @@ bool ReadInt(std::wstring_view text, std::size_t& pos, int& value) {
     return true;
 }
 
-struct NamedValue {
+struct NamedInt {
     std::wstring_view name;
     int value;
 };
 
 // The Win32 system colour indices; 25 has no name.
-constexpr NamedValue kSystemColors[] = {
+constexpr NamedInt kSystemColors[] = {
     {L"COLOR_SCROLLBAR", 0},
     {L"COLOR_BACKGROUND", 1},
     {L"COLOR_ACTIVECAPTION", 2},
@@ -74,7 +74,7 @@ constexpr NamedValue kSystemColors[] = {
 };
 
 // The standard cursors by their IDC_ resource numbers.
-constexpr NamedValue kSystemCursors[] = {
+constexpr NamedInt kSystemCursors[] = {
     {L"arrow", 32512},    {L"ibeam", 32513},  {L"wait", 32514},        {L"cross", 32515},
     {L"uparrow", 32516},  {L"size", 32640},   {L"icon", 32641},        {L"sizenwse", 32642},
     {L"sizenesw", 32643}, {L"sizewe", 32644}, {L"sizens", 32645},      {L"sizeall", 32646},
@@ -82,8 +82,8 @@ constexpr NamedValue kSystemCursors[] = {
 };
 
 template <std::size_t N>
-std::optional<int> Lookup(const NamedValue (&table)[N], std::wstring_view name) {
-    for (const NamedValue& row : table) {
+std::optional<int> Lookup(const NamedInt (&table)[N], std::wstring_view name) {
+    for (const NamedInt& row : table) {
         if (row.name == name) return row.value;
     }
     return std::nullopt;

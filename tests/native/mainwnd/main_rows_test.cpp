@@ -27,11 +27,11 @@ DeviceRecord Reply(const char* family, const char* sn, std::uint8_t state, const
 
 // A row shaped like the shipped skin's: one column control per cell with
 // the named control inside, the operation buttons in the last column.
-struct Row {
+struct SkinRow {
     std::vector<std::unique_ptr<CQuorUIBase>> columns;
     std::vector<CQuorUIBase*> controls;
 
-    Row() {
+    SkinRow() {
         for (const wchar_t* name : {L"lv_device", L"lv_sn_last_four", L"lv_status", L"lv_ip", L"lv_mac_path"}) {
             auto column = std::make_unique<CQuorUIBase>();
             auto cell = std::make_unique<CQuorUIBase>();
@@ -79,7 +79,7 @@ TEST(MainDlgRows, CellsAndButtonsByType) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
-        Row row;
+        SkinRow row;
         FillDeviceRow(Reply(c.family, "ABCD12345678", c.state), row.controls);
         EXPECT_EQ(row.Text(L"lv_device"), c.type);
         EXPECT_EQ(row.Text(L"lv_status"), c.stateText);
@@ -95,13 +95,13 @@ TEST(MainDlgRows, CellsAndButtonsByType) {
 }
 
 TEST(MainDlgRows, SnWithoutNumberAndShortIp) {
-    Row noSn;
+    SkinRow noSn;
     FillDeviceRow(Reply("kvm", "no sn", 1, "10.77.1"), noSn.controls);
     EXPECT_EQ(noSn.Text(L"lv_sn_last_four"), L"- -");
     EXPECT_EQ(FindInRow(noSn.controls, L"lv_sn_last_four")->GetRawToolTip(), L"联网后即可获得SN码");
     EXPECT_EQ(noSn.Text(L"lv_ip"), L"");
 
-    Row box, kvm;
+    SkinRow box, kvm;
     FillDeviceRow(Reply("qxb", "ABCDEFGHNoSN", 1), box.controls);
     FillDeviceRow(Reply("kvm", "ABCDEFGHNoSN", 1), kvm.controls);
     EXPECT_EQ(box.Text(L"lv_sn_last_four"), L"- -");
@@ -130,7 +130,7 @@ TEST(MainDlgRows, RouterModelAndVersionAreSystemCodePageText) {
     DeviceRecord r = Reply("rtz", "ABCD12345678", 1);
     const std::string version = std::string("V2.1#") + kModel + "#2026";
     std::memcpy(r.data() + 28, version.data(), version.size());
-    Row row;
+    SkinRow row;
     auto versionCell = std::make_unique<CQuorUIBase>();
     versionCell->SetName(L"lv_version");
     row.controls.push_back(versionCell.get());

@@ -8,22 +8,15 @@
 
 #include "tests/native/ui_base/TestSupport.h"
 #include "ui/core/ControlFactory.h"
+#include "ui/core/QuorWnd.h"
 #include "ui/core/SkinResourcesAdapter.h"
 #include "ui/core/UIBase.h"
 #include "ui/skin/SkinManager.h"
 #include "ui/skin/SkinPackage.h"
 
-// Stand-ins for classes of the window layer: this program is their only
-// definition.
+// A stand-in for the drop-down window of the controls layer, which this
+// program does not link: this is its only definition.
 namespace QuorUI {
-class CQuorWnd : public CQuorUIBase {
-public:
-    std::unique_ptr<CQuorUIBase> Clone() const override {
-        auto copy = std::make_unique<CQuorWnd>();
-        CopyBaseTo(*copy);
-        return copy;
-    }
-};
 class CQuorDropWindow {};
 }  // namespace QuorUI
 

@@ -7,7 +7,7 @@
 namespace QuorUI {
 namespace {
 
-constexpr UIColor kWhite = MakeColor(255, 255, 255);
+constexpr UIColor kCanvasWhite = MakeColor(255, 255, 255);
 constexpr UIColor kGreen = MakeColor(0, 160, 0);
 
 TEST(Canvas, ResizeKeepsContentsAtTheSameSize) {
@@ -23,11 +23,11 @@ TEST(Canvas, ResizeKeepsContentsAtTheSameSize) {
 TEST(Canvas, RoundRectFillsOnlyWithTheFlag) {
     CUICanvas canvas;
     canvas.Resize(30, 30);
-    canvas.Fill({0, 0, 30, 30}, kWhite);
+    canvas.Fill({0, 0, 30, 30}, kCanvasWhite);
     canvas.SelectPen({MakeColor(0, 0, 0), 0, 1});
     canvas.SelectBrush({kGreen, CUIBrush::Solid});
     canvas.RoundRect({0, 0, 30, 30}, 6, 6, false);
-    EXPECT_EQ(canvas.Surface().ColorAt(15, 15), kWhite);
+    EXPECT_EQ(canvas.Surface().ColorAt(15, 15), kCanvasWhite);
     EXPECT_EQ(canvas.Surface().ColorAt(15, 0), 0u);
     canvas.RoundRect({0, 0, 30, 30}, 6, 6, true);
     EXPECT_EQ(canvas.Surface().ColorAt(15, 15), kGreen);
@@ -36,7 +36,7 @@ TEST(Canvas, RoundRectFillsOnlyWithTheFlag) {
 TEST(Canvas, TextIsTransparentWhateverTheBackgroundColour) {
     CUICanvas canvas;
     canvas.Resize(80, 20);
-    canvas.Fill({0, 0, 80, 20}, kWhite);
+    canvas.Fill({0, 0, 80, 20}, kCanvasWhite);
     canvas.SetBkColor(kGreen);
     canvas.SelectFont(CUIFont(L"songti.12", FontDesc{L"宋体", 12}));
     const CUIPen previous = canvas.SelectPen({MakeColor(255, 0, 0), 0, 1});
@@ -63,10 +63,10 @@ TEST(Canvas, BlitAndInvert) {
     a.Resize(10, 10);
     b.Resize(10, 10);
     a.Fill({0, 0, 10, 10}, kGreen);
-    b.Fill({0, 0, 10, 10}, kWhite);
+    b.Fill({0, 0, 10, 10}, kCanvasWhite);
     b.Blit({5, 5, 10, 10}, a, {0, 0});
     EXPECT_EQ(b.Surface().ColorAt(7, 7), kGreen);
-    EXPECT_EQ(b.Surface().ColorAt(2, 2), kWhite);
+    EXPECT_EQ(b.Surface().ColorAt(2, 2), kCanvasWhite);
     b.Invert({0, 0, 5, 5});
     EXPECT_EQ(b.Surface().ColorAt(2, 2), 0u);
 }

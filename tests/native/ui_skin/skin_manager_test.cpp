@@ -104,15 +104,15 @@ const char* kSkinXml = R"xml(<!-- the skin -->
 </quorskin>
 )xml";
 
-std::vector<std::uint8_t> Bytes(const std::string& s) {
+std::vector<std::uint8_t> TextBytes(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
 std::vector<std::uint8_t> MakePackage(const std::string& xml) {
     CSkinPackageWriter w;
-    w.Add("!@#123quorskin.xml", Bytes(xml));
-    w.Add("btn_normal", Bytes("PNGDATA"));
-    w.Add("found_gif", Bytes("GIF89a"));
+    w.Add("!@#123quorskin.xml", TextBytes(xml));
+    w.Add("btn_normal", TextBytes("PNGDATA"));
+    w.Add("found_gif", TextBytes("GIF89a"));
     return w.Bytes();
 }
 
@@ -345,12 +345,12 @@ TEST(SkinManagerLanguage, CurrentLanguageFollowsTheSystemLanguageId) {
 TEST(SkinManagerLoad, TemplatesPackedApartAreParsedWhenTheirWindowIsFirstBuilt) {
     // As skinpack packs them: a stub in the document, the template in an entry.
     CSkinPackageWriter w;
-    w.Add("!@#123quorskin.xml", Bytes("<quorskin><quorres/>"
-                                      "<quorwnd id=\"7\" name=\"stub\" quorpart=\"!@#wnd0\"/>"
-                                      "<quorwnd id=\"8\" name=\"broken\" quorpart=\"!@#wnd1\"/>"
-                                      "<quorwnd id=\"9\" name=\"lost\" quorpart=\"!@#wnd9\"/></quorskin>"));
-    w.Add("!@#wnd0", Bytes("<quorwnd id=\"7\" name=\"seven\"><quorbutton/><quorstatic/></quorwnd>"));
-    w.Add("!@#wnd1", Bytes("<quorwnd id=\"8\"><unclosed></quorwnd>"));
+    w.Add("!@#123quorskin.xml", TextBytes("<quorskin><quorres/>"
+                                          "<quorwnd id=\"7\" name=\"stub\" quorpart=\"!@#wnd0\"/>"
+                                          "<quorwnd id=\"8\" name=\"broken\" quorpart=\"!@#wnd1\"/>"
+                                          "<quorwnd id=\"9\" name=\"lost\" quorpart=\"!@#wnd9\"/></quorskin>"));
+    w.Add("!@#wnd0", TextBytes("<quorwnd id=\"7\" name=\"seven\"><quorbutton/><quorstatic/></quorwnd>"));
+    w.Add("!@#wnd1", TextBytes("<quorwnd id=\"8\"><unclosed></quorwnd>"));
     FakeFactory factory;
     CSkinManager m;
     m.SetObjectFactory(&factory);
@@ -375,7 +375,7 @@ TEST(SkinManagerLoad, BrokenPackagesLeaveEveryTableEmptyButStillLoad) {
     std::vector<std::uint8_t> v2 = good;
     v2[20] = 2;
     CSkinPackageWriter noXml;
-    noXml.Add("btn_normal", Bytes("PNG"));
+    noXml.Add("btn_normal", TextBytes("PNG"));
     std::vector<std::uint8_t> badXml = MakePackage("<quorskin><quorres></quorskin>");
     std::vector<std::uint8_t> noRes = MakePackage("<quorskin><quorwnd id=\"100\"/></quorskin>");
     struct Case {
