@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "tools/gallery/GallerySkin.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/Image.h"
+#include "ui/core/UIWnd.h"
 
 using namespace QuorUI;
 
@@ -132,6 +134,16 @@ int main(int argc, char** argv) {
         Print("  the same made for 144 DPI", Measure(runs, [&] { skin.MakeWindow(id)->SetDpi(144); }));
         Print("  the same in its OS window, laid out", Measure(runs, [&] { skin.MakeWindow(id, host); }));
         DestroyWindow(host);
+        // A kept dialog's reopening builds its tree again in its window.
+        for (int dpi : {96, 144}) {
+            SetWindowDpiOverride(dpi);
+            HWND window = skin.OpenWindow(id, 0, 0);
+            SetWindowDpiOverride(0);
+            if (!window) continue;
+            std::snprintf(what, sizeof what, "  rebuilt in its window at %d DPI (a reopening)", dpi);
+            Print(what, Measure(runs, [&] { RebuildSkin(window); }));
+            DestroyWindow(window);
+        }
     }
     // The program's windows painted whole at 96 and at 144 DPI: the first
     // paint of a new copy (what an opening paints) and a repaint.
