@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
               gallery::GallerySkin skin;
               skin.Load(self);
               for (const SkinImageEntry& e : skin.Manager().Images()) {
-                  if (e.image) e.image->GetWidth();
+                  if (e.image) static_cast<void>(e.image->IsEmpty());  // decodes it
               }
           }));
     // Without a control factory the manager decodes no image: the rest is
