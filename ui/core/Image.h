@@ -73,6 +73,8 @@ public:
     // that the windows shown may never use. A failed decode leaves the
     // image empty.
     void LoadDeferred(const void* data, size_t size);
+    // Whether deferred bytes still wait to be decoded.
+    bool IsPending() const { return !pending_.empty(); }
 
     const std::wstring& Id() const { return id_; }
     const std::wstring& FileName() const { return fileName_; }

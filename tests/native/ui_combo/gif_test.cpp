@@ -10,6 +10,7 @@
 #include "ui/controls/QuorGif.h"
 #include "ui/controls/SkinWarmUp.h"
 #include "ui/core/Dpi.h"
+#include "ui/core/Image.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/Surface.h"
 
@@ -192,6 +193,23 @@ TEST_F(GifTest, TheWarmUpMakesTheFramesForItsHostsDpi) {
     ASSERT_TRUE(surface.Create(36, 36));
     wifi->Paint(surface, {0, 0, 36, 36});
     EXPECT_GT(wifi->ImageSize().cx, 24) << "the 150 % frames were made ahead";
+}
+
+TEST_F(GifTest, TheWarmUpDecodesEveryImageForItsHostsDpi) {
+    for (int dpi : {96, 144}) {
+        fendrel_test::ComboSkin fresh;
+        ASSERT_TRUE(fresh.Load());
+        SetWindowDpiOverride(dpi);
+        CSkinWarmUp warmUp(fresh.Manager(), {}, FakeHost());
+        for (int steps = 0; warmUp.Step(0.0) && steps < 100000;) ++steps;
+        SetWindowDpiOverride(0);
+        int pending = 0;
+        for (const SkinImageEntry& entry : fresh.Manager().Images()) {
+            const CImage_UI* image = entry.image ? entry.image->AtDpi(dpi) : nullptr;
+            pending += image != nullptr && image->IsPending();
+        }
+        EXPECT_EQ(pending, 0) << "images left for the first opening to decode at " << dpi << " DPI";
+    }
 }
 
 #endif
