@@ -10,9 +10,11 @@
 #include "ui/controls/QuorGif.h"
 #include "ui/controls/SkinWarmUp.h"
 #include "ui/core/Dpi.h"
-#include "ui/core/Image.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/core/Surface.h"
+#if defined(_WIN32)
+#include "ui/core/Image.h"
+#endif
 
 using namespace QuorUI;
 using fendrel_test::FakeHost;
