@@ -12,7 +12,12 @@ the second may reuse it. Run inside the namespace harness:
         python3 bench/dialogs_bench.py build/win/bin/Fendrel.exe build/win/bin/native-dialog.exe [ROUNDS]
 
 Ends with one line per dialog: "dialog NAME: first F ms (R x), second S ms (R x)",
-each time over the native dialog's first and second opening.
+each time over the native dialog's first and second opening. With
+FENDREL_WINE_DPI=144 (the run's prefix at 144 DPI) Fendrel.exe lays out and
+draws at 144 DPI; the first line names the DPI ("dpi: 144"). The native
+dialog declares no DPI awareness, so it is drawn at 96 either way.
+
+bench/dialogs_soak.py opens the same dialogs in the same way, many times over.
 """
 import os
 import statistics
@@ -25,10 +30,18 @@ from fendrel_ui import Fendrel, shown  # noqa: E402
 MAIN, ABOUT, BOX, SETTING, RESET, PROVISION, NETTEST, LOCALCTRL = 106, 205, 206, 207, 208, 212, 213, 217
 NATIVE, NATIVE_DIALOG = 0, 1
 KVM, STICK, FRESH = "10.77.60.1", "10.77.70.2", "10.77.90.1"
-fendrel_exe, native_exe = sys.argv[1], sys.argv[2]
-rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
-scratch = os.environ["FENDREL_RUN_DIR"]
 IDLE_BEFORE_FIRST_CLICK = 1.5  # seconds
+# The system's DPI in the run's prefix (scripts/netns-run: FENDREL_WINE_DPI).
+DPI = int(os.environ.get("FENDREL_WINE_DPI") or 96)
+# Pauses after a dialog's first paint and after it closed, so that the
+# timing of the next opening does not start inside the last one's work; the
+# soak shortens them.
+pauses = {"settle": 0.4, "closed": 0.3}
+
+
+def px(units):
+    """A 96-DPI length of the skin in pixels at the run's DPI."""
+    return (units * DPI + 48) // 96
 
 
 def opening(app, template, click):
@@ -41,7 +54,7 @@ def opening(app, template, click):
 
 def settle(app, template):
     app.wait_for(lambda d: app.window(template, d) is not None, what=f"window {template}")
-    time.sleep(0.4)
+    time.sleep(pauses["settle"])
 
 
 def close(app, template):
@@ -52,9 +65,9 @@ def close(app, template):
         # Not focused (the local control hands the focus to the client it
         # starts): the frame's close button then.
         l, t, r, b = app.window(template)["rect"]
-        app.click({"rect": [r - 33, t, r - 1, t + 32]})
+        app.click({"rect": [r - px(33), t, r - px(1), t + px(32)]})
         app.wait_gone(template)
-    time.sleep(0.3)
+    time.sleep(pauses["closed"])
 
 
 def row(app, ip, name):
@@ -66,7 +79,7 @@ def row(app, ip, name):
 
 def about(app):
     main = app.window(MAIN)["rect"]
-    return lambda: app.click({"rect": [main[2] - 129, main[1], main[2] - 97, main[1] + 32]})
+    return lambda: app.click({"rect": [main[2] - px(129), main[1], main[2] - px(97), main[1] + px(32)]})
 
 
 def simple(template, opener):
@@ -118,7 +131,21 @@ DIALOGS = [
 ]
 
 
-def native_round():
+def listed(app):
+    """Waits for the fleet's three rows and the end of the discovery."""
+    app.wait_for(lambda d: len([c for c in app.controls(MAIN, "lv_device", d) if c["visible"]]) == 3
+                 and app.control(MAIN, "lan_found", d)["enabled"], timeout=60, what="three rows")
+
+
+def close_all(app):
+    """Escape on whatever dialog of the flows is still open."""
+    for template in (BOX, RESET, SETTING, PROVISION, NETTEST, LOCALCTRL, ABOUT):
+        if app.window(template) is not None:
+            app.key("Escape")
+            time.sleep(0.5)
+
+
+def native_round(native_exe, scratch):
     app = Fendrel(native_exe, scratch, "native").start()
     try:
         app.wait_paint(NATIVE, timeout=60)
@@ -136,11 +163,10 @@ def native_round():
         time.sleep(0.3)
 
 
-def fendrel_round(figures):
+def fendrel_round(fendrel_exe, scratch, figures):
     app = Fendrel(fendrel_exe, scratch, "dialogs-bench").start()
     try:
-        app.wait_for(lambda d: len([c for c in app.controls(MAIN, "lv_device", d) if c["visible"]]) == 3
-                     and app.control(MAIN, "lan_found", d)["enabled"], timeout=60, what="three rows")
+        listed(app)
         # A technician's first click comes a moment after the list: the
         # program prepares the dialogs' first openings in that idle time.
         time.sleep(IDLE_BEFORE_FIRST_CLICK)
@@ -150,30 +176,36 @@ def fendrel_round(figures):
                     figures.setdefault(name, ([], []))[n].append(measure(app))
                 except AssertionError as e:
                     print(f"{name}, opening {n + 1}: not measured ({e})", flush=True)
-                    for template in (BOX, RESET, SETTING, PROVISION, NETTEST, LOCALCTRL, ABOUT):
-                        if app.window(template) is not None:
-                            app.key("Escape")
-                            time.sleep(0.5)
+                    close_all(app)
     finally:
         app.stop()
         time.sleep(0.3)
 
 
-native = ([], [])
-figures = {}
-for _ in range(rounds):
-    first, second = native_round()
-    native[0].append(first)
-    native[1].append(second)
-    fendrel_round(figures)
+def main():
+    fendrel_exe, native_exe = sys.argv[1], sys.argv[2]
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    scratch = os.environ["FENDREL_RUN_DIR"]
+    print(f"dpi: {DPI}", flush=True)
+    native = ([], [])
+    figures = {}
+    for _ in range(rounds):
+        first, second = native_round(native_exe, scratch)
+        native[0].append(first)
+        native[1].append(second)
+        fendrel_round(fendrel_exe, scratch, figures)
 
-median = statistics.median
-print(f"rounds: {rounds}, medians, click to first paint")
-print(f"native dialog: first {median(native[0]):.1f} ms, second {median(native[1]):.1f} ms")
-for name, _ in DIALOGS:
-    first, second = figures.get(name, ([], []))
-    parts = []
-    for label, values, yardstick in (("first", first, native[0]), ("second", second, native[1])):
-        parts.append(f"{label} {median(values):.1f} ms ({median(values) / median(yardstick):.2f} x)" if values
-                     else f"{label} not measured")
-    print(f"dialog {name}: {', '.join(parts)}")
+    median = statistics.median
+    print(f"rounds: {rounds}, medians, click to first paint")
+    print(f"native dialog: first {median(native[0]):.1f} ms, second {median(native[1]):.1f} ms")
+    for name, _ in DIALOGS:
+        first, second = figures.get(name, ([], []))
+        parts = []
+        for label, values, yardstick in (("first", first, native[0]), ("second", second, native[1])):
+            parts.append(f"{label} {median(values):.1f} ms ({median(values) / median(yardstick):.2f} x)" if values
+                         else f"{label} not measured")
+        print(f"dialog {name}: {', '.join(parts)}")
+
+
+if __name__ == "__main__":
+    main()

@@ -14,7 +14,11 @@
 // unchanged and with every one changed; each measured with the paint that
 // follows it, and the paints counted.
 //
-//   listview-bench [N]
+//   listview-bench [N] [DPI]
+//
+// With DPI (144, say) every window is laid out, lettered and drawn at that
+// DPI, as the program does on such a monitor; the printed sizes are the
+// pixels at that DPI.
 #include <windows.h>
 
 #include <algorithm>
@@ -30,6 +34,7 @@
 #include "mainwnd/DeviceList.h"
 #include "tools/gallery/GallerySkin.h"
 #include "ui/controls/QuorListView.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorScrollbar.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UIWnd.h"
@@ -39,6 +44,24 @@ using namespace QuorUI;
 namespace {
 
 constexpr int kRows = 1000;
+// The DPI every window is made for (the command line's, else 96).
+int g_dpi = kBaseDpi;
+
+// A window of the template laid out at g_dpi, as a real window at that DPI is.
+WindowPtr MakeAtDpi(gallery::GallerySkin& skin, const wchar_t* templateName) {
+    WindowPtr wnd = skin.MakeWindow(templateName);
+    if (wnd && g_dpi != kBaseDpi) {
+        wnd->SetDpi(g_dpi);
+        const UIRect d = wnd->GetDesignRect();
+        wnd->SetRect({0, 0, d.Width(), d.Height()});
+    }
+    return wnd;
+}
+
+// A length of the skin's 96-DPI units in pixels at g_dpi.
+int Px(int units) {
+    return ScaleToDpi(units, g_dpi);
+}
 
 double Now() {
     using Ms = std::chrono::duration<double, std::milli>;
@@ -79,7 +102,7 @@ double Median(std::vector<double> v) {
 bool Measure(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) {
     std::vector<Run> figures, cpuFigures;
     for (int r = 0; r < runs + 1; ++r) {
-        WindowPtr wnd = skin.MakeWindow(templateName);
+        WindowPtr wnd = MakeAtDpi(skin, templateName);
         auto* list = wnd ? dynamic_cast<CQuorListView*>(gallery::Root(*wnd).FindChild(L"data_view")) : nullptr;
         if (!list) {
             std::fprintf(stderr, "listview-bench: the template has no list \"data_view\"\n");
@@ -88,7 +111,7 @@ bool Measure(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) 
         Run run, cpu;
         {
             // The yardstick: the same window's first paint without rows.
-            WindowPtr empty = skin.MakeWindow(templateName);
+            WindowPtr empty = MakeAtDpi(skin, templateName);
             UISurface emptyBack;
             Phase phase(run.emptyPaint, cpu.emptyPaint);
             gallery::PaintWindow(*empty, emptyBack);
@@ -117,7 +140,7 @@ bool Measure(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) 
             list->OnScroll(ScrollLineDown, 0, list->GetVScrollbar());
             gallery::Root(*wnd).Paint(back, list->RowsViewport());
         }
-        if (list->GetScrollOffset() != 10 || list->GetRowCount() != kRows) {
+        if (list->GetScrollOffset() != Px(10) || list->GetRowCount() != kRows) {
             std::fprintf(stderr, "listview-bench: the list did not take the rows or the scroll\n");
             return false;
         }
@@ -136,15 +159,15 @@ bool Measure(gallery::GallerySkin& skin, const wchar_t* templateName, int runs) 
         for (const Run& run : cpuFigures) sum += run.*field;
         return sum / static_cast<double>(cpuFigures.size());
     };
-    std::printf("%ls: %d rows x 5 columns, %d runs               wall (median)   CPU (mean)\n", templateName, kRows,
-                runs);
+    std::printf("%ls: %d rows x 5 columns, %d runs, %d DPI (the window %d x %d)   wall (median)   CPU (mean)\n",
+                templateName, kRows, runs, g_dpi, Px(600), Px(360));
     const struct {
         const char* what;
         double Run::*field;
     } rows[] = {
         {"batch insert (clones, RowCreated writes 5 cells)", &Run::insert},
         {"end of batch: layout of every row", &Run::layout},
-        {"paint of the whole window (600 x 360)", &Run::paint},
+        {"paint of the whole window", &Run::paint},
         {"insert + layout + paint (goal < 50 ms)", &Run::total},
         {"scroll one line + repaint of the rows", &Run::scroll},
         {"yardstick: first paint of the window without rows", &Run::emptyPaint},
@@ -196,8 +219,8 @@ std::vector<DeviceRecord> Appliances(bool changed) {
         const std::string ip =
             "10." + std::to_string(changed ? 1 : 0) + "." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
         std::memcpy(r.data() + record_field::Ip, ip.data(), ip.size());
-        const std::uint8_t mac[6] = {0x02, 0x7a, 0x31, 0x00, static_cast<std::uint8_t>(i >> 8),
-                                     static_cast<std::uint8_t>(i)};
+        const std::uint8_t mac[6] = {
+            0x02, 0x7a, 0x31, 0x00, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
         std::memcpy(r.data() + record_field::ShownMac, mac, 6);
         r[record_field::State] = changed ? (i % 3 != 0) : 1;
         found.push_back(r);
@@ -282,9 +305,10 @@ bool MeasureMainList(gallery::GallerySkin& skin, int runs) {
         DestroyWindow(hwnd);
         PumpPaints(hwnd);
     }
-    std::printf("the main window's list (106, 800 x 520, shown), %d rows, %d runs, each with its paint\n"
-                "                                                wall (median)  of it the paint   CPU (mean)  paints (most)\n",
-                kRows, runs);
+    std::printf(
+        "the main window's list (106, %d x %d, shown), %d rows, %d runs, each with its paint\n"
+        "                                                wall (median)  of it the paint   CPU (mean)  paints (most)\n",
+        Px(800), Px(520), kRows, runs);
     for (Step& step : steps) {
         double sum = 0;
         for (double c : step.cpu) sum += c;
@@ -298,6 +322,15 @@ bool MeasureMainList(gallery::GallerySkin& skin, int runs) {
 
 int main(int argc, char** argv) {
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 20);
+    if (argc > 2) {
+        g_dpi = std::atoi(argv[2]);
+        if (g_dpi < kBaseDpi) {
+            std::fprintf(stderr, "usage: listview-bench [N] [DPI of 96 or more]\n");
+            return 2;
+        }
+        // The skinned OS windows take it as their monitor's.
+        SetWindowDpiOverride(g_dpi);
+    }
     gallery::GallerySkin skin;
     if (!skin.Load()) {
         std::fprintf(stderr, "listview-bench: the embedded skin does not load\n");

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "tools/gallery/GallerySkin.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/Image.h"
+#include "ui/core/UIWnd.h"
 
 using namespace QuorUI;
 
@@ -72,8 +74,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         first = Now() - start;
-        std::printf("skin: %zu images, %zu fonts, %zu colours, %zu window templates\n",
-                    skin.Manager().Images().size(), skin.Manager().Fonts().size(), skin.Manager().Colors().size(),
+        std::printf("skin: %zu images, %zu fonts, %zu colours, %zu window templates\n", skin.Manager().Images().size(),
+                    skin.Manager().Fonts().size(), skin.Manager().Colors().size(),
                     skin.Manager().WindowTemplates().size());
     }
     std::printf("%-52s %7.2f ms\n", "first load of the process (GDI+ start-up included)", first);
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
               gallery::GallerySkin skin;
               skin.Load(self);
               for (const SkinImageEntry& e : skin.Manager().Images()) {
-                  if (e.image) e.image->GetWidth();
+                  if (e.image) static_cast<void>(e.image->IsEmpty());  // decodes it
               }
           }));
     // Without a control factory the manager decodes no image: the rest is
@@ -129,8 +131,48 @@ int main(int argc, char** argv) {
         if (!host) continue;
         std::snprintf(what, sizeof what, "window %ls: clone of its template", id);
         Print(what, Measure(runs, [&] { skin.MakeWindow(id); }));
+        Print("  the same made for 144 DPI", Measure(runs, [&] { skin.MakeWindow(id)->SetDpi(144); }));
         Print("  the same in its OS window, laid out", Measure(runs, [&] { skin.MakeWindow(id, host); }));
         DestroyWindow(host);
+        // A kept dialog's reopening builds its tree again in its window.
+        for (int dpi : {96, 144}) {
+            SetWindowDpiOverride(dpi);
+            HWND window = skin.OpenWindow(id, 0, 0);
+            SetWindowDpiOverride(0);
+            if (!window) continue;
+            std::snprintf(what, sizeof what, "  rebuilt in its window at %d DPI (a reopening)", dpi);
+            Print(what, Measure(runs, [&] { RebuildSkin(window); }));
+            DestroyWindow(window);
+        }
+    }
+    // The program's windows painted whole at 96 and at 144 DPI: the first
+    // paint of a new copy (what an opening paints) and a repaint.
+    for (const wchar_t* id : {L"106", L"207", L"208", L"212", L"213", L"217", L"205", L"206"}) {
+        for (int dpi : {96, 144}) {
+            auto atDpi = [&] {
+                WindowPtr w = skin.MakeWindow(id);
+                if (w && dpi != 96) {
+                    w->SetDpi(dpi);
+                    const UIRect d = w->GetDesignRect();
+                    w->SetRect({0, 0, d.Width(), d.Height()});
+                }
+                return w;
+            };
+            char what[96];
+            std::snprintf(what, sizeof what, "window %ls at %d DPI: first paint of a copy", id, dpi);
+            Print(what, MeasurePart(runs, [&] {
+                      WindowPtr w = atDpi();
+                      UISurface back;
+                      const double start = Now();
+                      gallery::PaintWindow(*w, back);
+                      return Now() - start;
+                  }));
+            WindowPtr w = atDpi();
+            UISurface back;
+            gallery::PaintWindow(*w, back);
+            std::snprintf(what, sizeof what, "window %ls at %d DPI: repaint", id, dpi);
+            Print(what, Measure(runs, [&] { gallery::PaintWindow(*w, back); }));
+        }
     }
     Print("sample window: first full paint (surfaces created)", Measure(runs, [&] {
               WindowPtr wnd = skin.MakeWindow(L"900");

@@ -123,6 +123,69 @@ for line in re.findall(r"^dialog ([^:]+): (.*)$", text("dialogs"), re.M):
         row(f"opening the {name} dialog, {which} time", m and f"{float(m.group(2)):.2f} x ({m.group(1)} ms)",
             "at most 1.0 x the native dialog", bool(m) and float(m.group(2)) <= 1.0)
 
+# At 144 DPI against 96, both from the same run: the start-up, each
+# dialog's openings and the 1,000-row lists.
+DPI_GOAL, DPI_LIMIT = "at most 1.25 x its 96-DPI figure", 1.25
+
+
+def dpi_row(figure, at96, at144, unit="ms"):
+    ok = at96 is not None and at144 is not None and at96 > 0
+    row(f"{figure} at 144 DPI", ok and f"{at144 / at96:.2f} x ({at144:.1f} against {at96:.1f} {unit})" or None,
+        DPI_GOAL, ok and at144 / at96 <= DPI_LIMIT)
+
+
+def fendrel_startup(name):
+    m = re.search(r"Fendrel\.exe, process creation to first painted main:\s+([0-9.]+) ms", text(name))
+    return float(m.group(1)) if m else None
+
+
+dpi_row("start-up to the first painted main window", fendrel_startup("startup"), fendrel_startup("startup144"))
+
+
+def openings(name):
+    found = {}
+    for dialog, rest in re.findall(r"^dialog ([^:]+): (.*)$", text(name), re.M):
+        for which in ("first", "second"):
+            m = re.search(which + r" ([0-9.]+) ms", rest)
+            if m:
+                found[(dialog, which)] = float(m.group(1))
+    return found
+
+
+at96, at144 = openings("dialogs"), openings("dialogs144")
+for key in sorted(set(at96) | set(at144), key=lambda k: list(at96).index(k) if k in at96 else 99):
+    dpi_row(f"opening the {key[0]} dialog, {key[1]} time,", at96.get(key), at144.get(key))
+
+
+def list_totals(name):
+    return {t: float(ms) for t, ms in re.findall(
+        r"(\w+): 1000 rows.*?insert \+ layout \+ paint \(goal < 50 ms\)\s+([0-9.]+) ms", text(name), re.S)}
+
+
+def main_list_steps(name):
+    return {label: float(ms) for label, ms in re.findall(r"^  (sort 1,000 rows by IP|filter \"00-03\"|refresh: 1,000 "
+                                                          r"known appliances, every one changed)[^\n]*?\s([0-9.]+) ms",
+                                                          text(name), re.M)}
+
+
+lists96, lists144 = list_totals("list"), list_totals("list144")
+for template in lists96 or ["gallerylist"]:
+    dpi_row(f"list of 1,000 rows ({template})", lists96.get(template), lists144.get(template))
+steps96, steps144 = main_list_steps("list"), main_list_steps("list144")
+for label in ("sort 1,000 rows by IP", "filter \"00-03\"", "refresh: 1,000 known appliances, every one changed"):
+    dpi_row(f"main list: {label}, with its paint,", steps96.get(label), steps144.get(label))
+
+# Memory that stays: the soak's resident size at its end against after its
+# 10th round (bench/dialogs_soak.py).
+m = re.search(r"^soak: resident ([0-9.]+) MiB after round (\d+), ([0-9.]+) MiB after round (\d+) \(([-+0-9.]+) %\)"
+              r", GDI objects (\S+) -> (\S+), X windows (\d+) -> (\d+)$", text("soak"), re.M)
+failed = re.search(r"(\d+) openings failed", text("soak"))
+row(f"resident size after {m.group(4) if m else 200} openings of every dialog", m and
+    f"{m.group(5)} % ({m.group(3)} against {m.group(1)} MiB after {m.group(2)}; GDI objects {m.group(6)} -> "
+    f"{m.group(7)}; X windows {m.group(8)} -> {m.group(9)}; {failed.group(1) if failed else '?'} openings failed)",
+    "at most 2 % above the size after 10", bool(m) and float(m.group(5)) <= 2.0 and bool(failed)
+    and failed.group(1) == "0")
+
 # Each flow's longest counted message against 50 ms and against the native
 # dialog's opening measured in the same run (the "yardstick" line).
 m = re.search(r"^yardstick: the native dialog's opening ([0-9.]+) ms", text("stalls"), re.M)

@@ -85,27 +85,33 @@ void CQuorGif::LoadIfShown() {
 }
 
 void CQuorGif::PrepareFrames() {
-    // Copies at another DPI than the template's decode their own frames.
-    if (shared_->loaded && shared_->dpi != GetDpi()) shared_ = std::make_shared<Shared>();
-    Shared& shared = *shared_;
-    if (shared.loaded) return;
-    shared.loaded = true;
-    shared.dpi = GetDpi();
+    FramesAtDpi();
+}
+
+const CQuorGif::AtDpi* CQuorGif::FramesAtDpi() {
+    const int dpi = GetDpi();
+    for (const AtDpi& frames : shared_->byDpi) {
+        if (frames.dpi == dpi) return frames.decoded ? &frames : nullptr;
+    }
+    // Tried once per DPI, whether or not it decodes.
+    AtDpi& frames = shared_->byDpi.emplace_back();
+    frames.dpi = dpi;
     std::vector<std::uint8_t> bytes;
-    if (!GetManager() || picfile_.empty()) return;
+    if (!GetManager() || picfile_.empty()) return nullptr;
     // The nearest drawn scale at or above the DPI's, else the largest, else 100 %.
-    if (GetDpi() != kBaseDpi) {
+    if (dpi != kBaseDpi) {
         for (int percent : kImageScales) {
             std::vector<std::uint8_t> scaled;
             if (!GetManager()->OpenEntry(picfile_ + L"@" + std::to_wstring(percent), scaled)) continue;
             bytes = std::move(scaled);
-            shared.percent = percent;
-            if (percent * kBaseDpi >= GetDpi() * 100) break;
+            frames.percent = percent;
+            if (percent * kBaseDpi >= dpi * 100) break;
         }
     }
-    if (bytes.empty() && !GetManager()->OpenEntry(picfile_, bytes)) return;
-    if (!Decode(bytes, shared.delays)) return;
-    shared.decoded = std::move(decoded_);
+    if (bytes.empty() && !GetManager()->OpenEntry(picfile_, bytes)) return nullptr;
+    if (!Decode(bytes, frames.delays)) return nullptr;
+    frames.decoded = std::move(decoded_);
+    return &frames;
 }
 
 void CQuorGif::OnDpiChanged(int, int) {
@@ -117,11 +123,11 @@ void CQuorGif::OnDpiChanged(int, int) {
 
 void CQuorGif::Load() {
     loaded_ = true;
-    PrepareFrames();
-    const Shared& shared = *shared_;
-    if (!shared.decoded) return;
-    decoded_ = shared.decoded;
-    frames_.Reset(shared.delays);
+    const AtDpi* frames = FramesAtDpi();
+    if (frames == nullptr) return;
+    decoded_ = frames->decoded;
+    percent_ = frames->percent;
+    frames_.Reset(frames->delays);
     if (frames_.Animates()) StartTimer(timerId_, frames_.CurrentDelay());
 }
 

@@ -44,8 +44,8 @@ public:
     void ParseAttributes(const CXMLAttribute& reader) override;
     std::unique_ptr<CQuorUIBase> Clone() const override;
     void SaveAttributes(CXMLAttribute& writer) const override;
-    // Decodes the frames for the template and all its copies, if no copy
-    // has yet; nothing is shown or started.
+    // Decodes the frames at the control's DPI for the template and all its
+    // copies, if no copy has yet; nothing is shown or started.
     void PrepareFrames();
     void OnTimer(unsigned id) override;
     int AccessibleRole() const override { return RoleAnimation; }
@@ -69,15 +69,20 @@ private:
     // Another image is no longer the template's: it decodes on its own.
     void ReadPicFile(std::wstring picfile);
     struct Decoded;
-    // What the template's control and its copies share: the decoded frames
-    // and their delays, filled by the first copy that loads.
-    struct Shared {
-        bool loaded = false;
-        std::shared_ptr<const Decoded> decoded;
-        std::vector<unsigned> delays;
+    // The frames for one DPI and their delays.
+    struct AtDpi {
         int dpi = 96;       // the DPI the frames were chosen for
         int percent = 100;  // the scale they were drawn at ("<picfile>@<percent>")
+        std::shared_ptr<const Decoded> decoded;
+        std::vector<unsigned> delays;
     };
+    // What the template's control and its copies share: the frames for
+    // each DPI a copy was shown at, decoded by the first copy at that DPI.
+    struct Shared {
+        std::vector<AtDpi> byDpi;
+    };
+    // The frames for this control's DPI, decoding them first.
+    const AtDpi* FramesAtDpi();
     void Load();
     // The first paint with a host loads the entry and starts the animation.
     void LoadIfShown();
@@ -89,6 +94,7 @@ private:
     // Defined per platform; a shared pointer so that this header needs no definition.
     std::shared_ptr<const Decoded> decoded_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    int percent_ = 100;  // the drawn scale of decoded_
     unsigned timerId_;
     bool loaded_ = false;
 };

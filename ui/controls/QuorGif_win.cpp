@@ -152,7 +152,7 @@ void CQuorGif::Paint(UISurface& target, const UIRect& update) {
     if (parent && parent->GetParent()) shift = {-parent->GetRect().left, -parent->GetRect().top};
     at = at.Offset(shift.x, shift.y);
     // Frames drawn at another scale than the DPI's are brought to its size.
-    const int percent = shared_->percent;
+    const int percent = percent_;
     const int width = ScaleToDpi((frame.Width() * 100 + percent / 2) / percent, GetDpi());
     const int height = ScaleToDpi((frame.Height() * 100 + percent / 2) / percent, GetDpi());
     const UIRect dest = UIRect::FromSize(at.left, at.top, width, height);

@@ -6,6 +6,7 @@
 #include "runtime/CallbackBarrier.h"
 #include "ui/controls/QuorEdit.h"
 #include "ui/controls/QuorGif.h"
+#include "ui/core/Dpi.h"
 #include "ui/core/QuorWnd.h"
 #include "ui/skin/SkinManager.h"
 
@@ -21,8 +22,9 @@ void ForEach(CQuorUIBase& control, const std::function<void(CQuorUIBase&)>& visi
 }  // namespace
 
 CSkinWarmUp::CSkinWarmUp(CSkinManager& manager, const std::vector<std::wstring>& templates, WindowHandle host)
-    : manager_(manager), host_(host) {
+    : manager_(manager), host_(host), dpi_(WindowDpi(host)) {
     for (const std::wstring& id : templates) pieces_.push_back([this, id] { PrepareTemplate(id); });
+    if (dpi_ != kBaseDpi) pieces_.push_back([this] { MakeFonts(); });
     pieces_.push_back([this] { DecodeImages(); });
 }
 
@@ -48,6 +50,8 @@ void CSkinWarmUp::PrepareTemplate(const std::wstring& id) {
     if (!made) return;
     const auto deleter = made.get_deleter();
     std::shared_ptr<CQuorWnd> copy(made.release(), deleter);
+    // Made for the host's DPI, its animations take the frames drawn for it.
+    copy->SetDpi(dpi_);
     ForEach(*copy, [&](CQuorUIBase& control) {
         if (auto* gif = dynamic_cast<CQuorGif*>(&control)) pieces_.push_front([copy, gif] { gif->PrepareFrames(); });
         if (!serviceQueued_ && host_ != nullptr && dynamic_cast<CQuorEdit*>(&control) != nullptr) {
@@ -67,8 +71,13 @@ void CSkinWarmUp::DecodeImages() {
     // One piece per image, in the skin's order.
     const auto& images = manager_.Images();
     for (std::size_t i = images.size(); i-- > 0;) {
-        pieces_.push_front([this, i] { DecodeSkinImage(manager_.Images()[i]); });
+        pieces_.push_front([this, i] { DecodeSkinImage(manager_.Images()[i], dpi_); });
     }
+}
+
+void CSkinWarmUp::MakeFonts() {
+    // Each skin font at the host's DPI, as the windows' texts ask for it.
+    for (const SkinFontEntry& entry : manager_.Fonts()) manager_.FindFont(entry.desc.id, dpi_);
 }
 
 }  // namespace QuorUI

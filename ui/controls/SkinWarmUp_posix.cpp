@@ -2,6 +2,6 @@
 
 namespace QuorUI {
 
-void DecodeSkinImage(const SkinImageEntry&) {}
+void DecodeSkinImage(const SkinImageEntry&, int) {}
 
 }  // namespace QuorUI

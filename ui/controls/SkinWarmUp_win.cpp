@@ -5,8 +5,11 @@
 
 namespace QuorUI {
 
-void DecodeSkinImage(const SkinImageEntry& entry) {
-    if (entry.image) entry.image->GetWidth();  // the first use decodes it
+void DecodeSkinImage(const SkinImageEntry& entry, int dpi) {
+    if (!entry.image) return;
+    // The first use decodes it; at another DPI the form for it (the drawn
+    // scale, brought to its size there) is made and kept.
+    if (const CImage_UI* image = entry.image->AtDpi(dpi)) static_cast<void>(image->IsEmpty());
 }
 
 }  // namespace QuorUI

@@ -54,8 +54,10 @@ public:
     bool LoadFromStream(IStream* stream) override;
     bool SaveToStream(IStream* stream) const override;
     void Release() override;
-    int GetWidth() const override { return Decoded().Width(); }
-    int GetHeight() const override { return Decoded().Height(); }
+    // The size is read from the bytes' header while they wait to be decoded:
+    // a window at another DPI draws a drawn scale and never needs these pixels.
+    int GetWidth() const override { return Size().cx; }
+    int GetHeight() const override { return Size().cy; }
     int DrawNormal(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
                    std::uint8_t alpha) const override;
     int DrawTiles(UISurface& target, const UIRect& dst, const UIRect& src, bool transparent,
@@ -71,6 +73,8 @@ public:
     // that the windows shown may never use. A failed decode leaves the
     // image empty.
     void LoadDeferred(const void* data, size_t size);
+    // Whether deferred bytes still wait to be decoded.
+    bool IsPending() const { return !pending_.empty(); }
 
     const std::wstring& Id() const { return id_; }
     const std::wstring& FileName() const { return fileName_; }
@@ -97,6 +101,8 @@ private:
     PixelBlend BlendFor(bool transparent, std::uint8_t alpha) const;
     // The pixels, decoding pending bytes first.
     const UISurface& Decoded() const;
+    // The pixels' size, from a pending PNG's or BMP's header when it has one.
+    UISize Size() const;
     // The source part stretched to width x height, kept for the next draw
     // at that size; null when it is too large to keep.
     const UISurface* Stretched(const UIRect& src, int width, int height) const;

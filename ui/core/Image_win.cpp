@@ -207,6 +207,46 @@ const UISurface& CImage_UI::Decoded() const {
     return surface_;
 }
 
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+std::int32_t LittleEndian32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+                                     (std::uint32_t{p[3]} << 24));
+}
+
+// The width and height a PNG's IHDR chunk or a BMP's info header gives;
+// 0 x 0 when the bytes are neither or the header is cut short.
+UISize HeaderSize(const std::vector<std::uint8_t>& b) {
+    constexpr std::size_t kPngHead = 24;  // signature, chunk length and type, width, height
+    if (b.size() >= kPngHead && std::memcmp(b.data(), kPngSignature, sizeof(kPngSignature)) == 0 &&
+        std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+        const std::uint32_t w = BigEndian32(b.data() + 16), h = BigEndian32(b.data() + 20);
+        if (w > 0 && h > 0 && w <= 0x7FFFFFFF && h <= 0x7FFFFFFF) return {static_cast<int>(w), static_cast<int>(h)};
+        return {0, 0};
+    }
+    constexpr std::size_t kBmpHead = 26;  // file header, info header's size, width, height
+    if (b.size() >= kBmpHead && b[0] == 'B' && b[1] == 'M' && LittleEndian32(b.data() + 14) >= 40) {
+        const std::int32_t w = LittleEndian32(b.data() + 18), h = LittleEndian32(b.data() + 22);
+        // A negative height is a top-down bitmap.
+        if (w > 0 && h != 0 && h != INT32_MIN) return {w, h < 0 ? -h : h};
+    }
+    return {0, 0};
+}
+
+}  // namespace
+
+UISize CImage_UI::Size() const {
+    if (!pending_.empty()) {
+        if (const UISize size = HeaderSize(pending_); size.cx > 0) return size;
+    }
+    const UISurface& pixels = Decoded();
+    return {pixels.Width(), pixels.Height()};
+}
+
 bool CImage_UI::LoadFromFile(const std::wstring& path) {
     pending_.clear();
     stretched_.clear();
@@ -298,18 +338,26 @@ const CImage_UI* CImage_UI::AtDpi(int dpi) const {
     for (const auto& [at, image] : chosen_) {
         if (at == dpi) return image;
     }
-    const UISurface& own = Decoded();
-    if (!own.IsValid()) return nullptr;
+    // The 100 % image's size, without decoding it when a drawn scale is drawn.
+    const UISize own = Size();
+    if (own.cx <= 0 || own.cy <= 0) return nullptr;
     // The nearest drawn scale at or above the DPI's (percent x 96 >= dpi x
-    // 100), else the largest there is, else the 100 % pixels.
-    const CImage_UI* source = this;
-    for (const auto& [percent, image] : drawn_) {
-        if (image->IsEmpty()) continue;
-        source = image.get();
-        if (percent * kBaseDpi >= dpi * 100) break;
-    }
-    const int width = ScaleToDpi(own.Width(), dpi);
-    const int height = ScaleToDpi(own.Height(), dpi);
+    // 100), else the largest there is, else the 100 % pixels. Only the one
+    // chosen is decoded; should it not decode, the choice is made again
+    // among those that do.
+    auto choose = [&](bool decoding) {
+        const CImage_UI* chosen = this;
+        for (const auto& [percent, image] : drawn_) {
+            if (decoding ? image->IsEmpty() : image->pending_.empty() && !image->surface_.IsValid()) continue;
+            chosen = image.get();
+            if (percent * kBaseDpi >= dpi * 100) break;
+        }
+        return chosen;
+    };
+    const CImage_UI* source = choose(false);
+    if (source != this && source->IsEmpty()) source = choose(true);
+    const int width = ScaleToDpi(own.cx, dpi);
+    const int height = ScaleToDpi(own.cy, dpi);
     const UISurface& pixels = source->Decoded();
     const CImage_UI* result = source;
     if (pixels.Width() != width || pixels.Height() != height) {

@@ -5,12 +5,13 @@
 //
 // The file is one JSON document, rewritten whole (through a temporary file
 // and a rename, so a reader never sees half of it):
-//   {"windows": [{"window": "0x1234", "title": "...", "id": "106",
+//   {"gdi_objects": 1093, "windows": [{"window": "0x1234", "title": "...", "id": "106",
 //                 "rect": [l, t, r, b], "controls": [
 //                   {"name": "lan_found", "id": 11300, "kind": 2,
 //                    "rect": [l, t, r, b], "visible": true, "enabled": true,
 //                    "text": "...", "depth": 1}, ...]}]}
-// Rectangles are in screen coordinates. A control counts as visible only when
+// "gdi_objects" is the process's GDI object count as the file was written
+// (bench/dialogs_soak.py follows it). Rectangles are in screen coordinates. A control counts as visible only when
 // it and all its ancestors are. A control with named image attributes (the
 // pictures the program sets, such as a WiFi network's icon) also has
 // "images": {"name": "picture", ...}, and one with text attributes has

@@ -28,8 +28,29 @@ std::map<WindowHandle, std::string>& Windows() {
     return windows;
 }
 
+// The process's GDI objects. Wine answers GetGuiResources with 0 (a stub);
+// there they are the used entries of the process's GDI handle table, which
+// the PEB names (GdiSharedHandleTable, at 0xF8 in the 64-bit PEB): 65,536
+// entries of 24 bytes, the object's type in the byte at 12, 0 when free.
+unsigned long GdiObjects() {
+    if (const DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); n > 0) return n;
+#if defined(__x86_64__)
+    // The PEB's address is at 0x60 of the 64-bit TEB, which GS points at.
+    const unsigned char* peb = nullptr;
+    asm("movq %%gs:0x60, %0" : "=r"(peb));
+    const auto* table = peb ? *reinterpret_cast<const unsigned char* const*>(peb + 0xF8) : nullptr;
+    if (table == nullptr) return 0;
+    unsigned long used = 0;
+    for (std::size_t i = 0; i < 0x10000; ++i) used += table[i * 24 + 12] != 0;
+    return used;
+#else
+    return 0;
+#endif
+}
+
 void WriteDump() {
-    std::string doc = "{\"windows\": [";
+    // The GDI object count goes with every dump: a soak reads it.
+    std::string doc = "{\"gdi_objects\": " + std::to_string(GdiObjects()) + ", \"windows\": [";
     bool first = true;
     for (const auto& [window, json] : Windows()) {
         doc += first ? "\n" : ",\n";

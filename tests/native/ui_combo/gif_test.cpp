@@ -8,7 +8,13 @@
 #include "tests/native/ui_base/TestSupport.h"
 #include "tests/native/ui_combo/ComboSkin.h"
 #include "ui/controls/QuorGif.h"
+#include "ui/controls/SkinWarmUp.h"
+#include "ui/core/Dpi.h"
+#include "ui/core/QuorWnd.h"
 #include "ui/core/Surface.h"
+#if defined(_WIN32)
+#include "ui/core/Image.h"
+#endif
 
 using namespace QuorUI;
 using fendrel_test::FakeHost;
@@ -24,7 +30,7 @@ TEST(GifFramesTest, AdvanceByDelaysSkippingTooShortFrames) {
     };
     const Case cases[] = {
         {{10, 25, 10}, {250, 100, 100, 250}, {1, 2, 0, 1}},
-        {{10, 0, 20}, {200, 100, 200}, {2, 0, 2}},       // frame 1 is skipped
+        {{10, 0, 20}, {200, 100, 200}, {2, 0, 2}},                                 // frame 1 is skipped
         {{0, 0}, {GifFrames::kFallbackDelay, GifFrames::kFallbackDelay}, {1, 0}},  // nothing usable
     };
     for (const Case& c : cases) {
@@ -143,6 +149,69 @@ TEST_F(GifTest, WifiPulseHasFourSlowerFramesSharedByItsCopies) {
     EXPECT_GT(pulse.ImageSize().cx, 0) << "the copy shows the frames decoded for the template";
     ASSERT_EQ(bridge.Count("timer"), 1u);
     EXPECT_EQ(bridge.calls.back().wparam, 250u);
+}
+
+TEST_F(GifTest, CopiesAtAnotherDpiThanTheTemplatesShareTheFramesMadeForIt) {
+    // The template's frames are made at 96 (the warm-up), the dialogs open at
+    // 144: the first copy at 144 decodes the 150 % frames, every later copy
+    // at 144 takes them, as the 96-DPI copies take the template's.
+    auto gif = Make("wifi_loading_gif");
+    gif->PrepareFrames();
+    UISurface surface;
+    ASSERT_TRUE(surface.Create(36, 36));
+    auto showAt = [&](int dpi, bool withManager) {
+        auto copy = gif->Clone();
+        if (!withManager) copy->SetManager(nullptr);  // it can only show frames already made
+        copy->SetDpi(dpi);
+        copy->SetHost(FakeHost());
+        copy->Paint(surface, {0, 0, 36, 36});
+        return static_cast<CQuorGif&>(*copy).ImageSize();
+    };
+    const UISize first = showAt(144, true);
+    EXPECT_GT(first.cx, 0);
+    EXPECT_EQ(showAt(144, false), first) << "a later copy at 144 DPI shows the frames the first one decoded";
+    const UISize atBase = showAt(96, false);
+    EXPECT_GT(atBase.cx, 0) << "the 96-DPI frames are still the template's";
+    EXPECT_LT(atBase.cx, first.cx);
+}
+
+TEST_F(GifTest, TheWarmUpMakesTheFramesForItsHostsDpi) {
+    // At 144 DPI the idle warm-up prepares the animations for 144, so that
+    // no opening decodes them: a copy of the template at 144 shows frames
+    // without reading the skin.
+    SetWindowDpiOverride(144);
+    CSkinWarmUp warmUp(skin.Manager(), {L"961"}, FakeHost());
+    for (int steps = 0; warmUp.Step(0.0) && steps < 1000;) ++steps;
+    SetWindowDpiOverride(0);
+    ASSERT_TRUE(warmUp.Done());
+    WindowPtr window = skin.Manager().CreateWindowFromTemplate(L"961", nullptr);
+    ASSERT_TRUE(window);
+    auto* wifi = dynamic_cast<CQuorGif*>(window->FindChild(L"wifi"));
+    ASSERT_NE(wifi, nullptr);
+    wifi->SetManager(nullptr);
+    wifi->SetDpi(144);
+    wifi->SetHost(FakeHost());
+    UISurface surface;
+    ASSERT_TRUE(surface.Create(36, 36));
+    wifi->Paint(surface, {0, 0, 36, 36});
+    EXPECT_GT(wifi->ImageSize().cx, 24) << "the 150 % frames were made ahead";
+}
+
+TEST_F(GifTest, TheWarmUpDecodesEveryImageForItsHostsDpi) {
+    for (int dpi : {96, 144}) {
+        fendrel_test::ComboSkin fresh;
+        ASSERT_TRUE(fresh.Load());
+        SetWindowDpiOverride(dpi);
+        CSkinWarmUp warmUp(fresh.Manager(), {}, FakeHost());
+        for (int steps = 0; warmUp.Step(0.0) && steps < 100000;) ++steps;
+        SetWindowDpiOverride(0);
+        int pending = 0;
+        for (const SkinImageEntry& entry : fresh.Manager().Images()) {
+            const CImage_UI* image = entry.image ? entry.image->AtDpi(dpi) : nullptr;
+            pending += image != nullptr && image->IsPending();
+        }
+        EXPECT_EQ(pending, 0) << "images left for the first opening to decode at " << dpi << " DPI";
+    }
 }
 
 #endif

@@ -233,6 +233,23 @@ TEST(ImagesAtDpi, TheNearestDrawnScaleAtOrAboveIsDrawn) {
     EXPECT_EQ(between->GetWidth(), 28);
     EXPECT_EQ(between->GetHeight(), 39);
     EXPECT_FALSE(samePixels(*between, *drawnAt(150)));
+    // A window at 144 DPI takes the 150 % drawing without decoding the 100 %
+    // image: its size comes from the header (here the only sound part of it).
+    std::vector<std::uint8_t> base;
+    ASSERT_TRUE(skin.Manager().OpenEntry(L"btn_normal", base));
+    base.resize(33);                    // the signature and the IHDR chunk
+    base.insert(base.end(), 64, 0xA5);  // no picture after them
+    CImage_UI undecodable;
+    undecodable.LoadDeferred(base.data(), base.size());
+    for (int percent : {125, 150}) {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(skin.Manager().OpenEntry(L"btn_normal@" + std::to_wstring(percent), bytes));
+        undecodable.AddDrawnScale(percent, bytes.data(), bytes.size());
+    }
+    EXPECT_EQ(undecodable.GetWidth(), 20);
+    const CImage_UI* at144 = undecodable.AtDpi(144);
+    ASSERT_NE(at144, nullptr);
+    EXPECT_TRUE(samePixels(*at144, *drawnAt(150)));
     // The shadow is drawn at every scale too (its own script).
     std::vector<std::uint8_t> shadow;
     EXPECT_TRUE(skin.Manager().OpenEntry(L"wnd_shadow@175", shadow));
