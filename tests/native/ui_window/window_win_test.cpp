@@ -529,7 +529,7 @@ TEST_F(SkinnedWindow, RealInputClicksButtonsAndTheCaption) {
     if (!Xdotool(L"mousemove " + std::to_wstring(bx) + L" " + std::to_wstring(by) + L" click 1")) {
         GTEST_SKIP() << "xdotool cannot be started from this process";
     }
-    PumpFor(500);
+    PumpUntil([&] { return search->clicks >= 1; });
     EXPECT_EQ(search->clicks, 1) << "a real click";
 
     // Press, drag off and release with the real mouse: no click.
@@ -545,22 +545,23 @@ TEST_F(SkinnedWindow, RealInputClicksButtonsAndTheCaption) {
     const UIRect before = WindowRect(hwnd);
     const std::wstring maxAt = std::to_wstring(w.right - 48) + L" " + std::to_wstring(w.top + 16);
     Xdotool(L"mousemove " + maxAt + L" click 1");
-    PumpFor(700);
+    PumpUntil([&] { return CUIWnd::FromHandle(hwnd)->IsToolkitMaximised(); });
+    PumpFor(200);  // the maximised window's paint reaches the screen
     EXPECT_TRUE(CUIWnd::FromHandle(hwnd)->IsToolkitMaximised());
     UISurface shot;
     const UIRect maxRect = WindowRect(hwnd);
     SaveScreen({maxRect.left, maxRect.top, maxRect.left + 640, maxRect.top + 200}, L"window_maximised.png", shot);
     const std::wstring restoreAt = std::to_wstring(maxRect.right - 48) + L" " + std::to_wstring(maxRect.top + 16);
     Xdotool(L"mousemove " + restoreAt + L" click 1");
-    PumpFor(700);
+    PumpUntil([&] { return WindowRect(hwnd) == before; });
     EXPECT_EQ(WindowRect(hwnd), before);
 
     // Keyboard: Tab from nothing focuses the first focusable control.
     // A click on the bare background focuses the root, then Tab.
     Xdotool(L"mousemove " + std::to_wstring(before.left + 1 + 400) + L" " + std::to_wstring(before.top + 32 + 150) +
             L" click 1 key Tab");
-    PumpFor(500);
     CWindowInput& input = CUIWnd::FromHandle(hwnd)->Input();
+    PumpUntil([&] { return input.Focus() == search; });
     EXPECT_EQ(input.Focus(), search);
     SaveScreen(before, L"window_main.png", shot);
 }
