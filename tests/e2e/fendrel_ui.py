@@ -441,6 +441,18 @@ def x_windows():
     return found
 
 
+def x_viewable(window):
+    """Whether the X window is mapped and shown (xwininfo -children lists
+    the unmapped ones too: a hidden dialog made ahead is one)."""
+    out = subprocess.run(["xwininfo", "-id", hex(window)], capture_output=True, text=True).stdout
+    return "IsViewable" in out
+
+
+def x_top_viewable():
+    """The topmost X window on the screen that is shown, or None."""
+    return next((w for w, name, r in x_windows() if x_viewable(w)), None)
+
+
 def x_window_at(title, rect):
     """The id of the X window titled `title` that covers `rect`, or None."""
     return next((w for w, name, r in x_windows() if name == title and r == list(rect)), None)

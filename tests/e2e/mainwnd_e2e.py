@@ -51,7 +51,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fendrel_ui import (SLOWMSG, Fendrel, changed_pixels, private_copy, requests, user_state, x_focus,  # noqa: E402
-                        x_window_at, x_windows)
+                        x_top_viewable, x_window_at, x_windows)
 
 exe, artifacts, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -348,6 +348,11 @@ def habits(app):
     def on_top():
         return x_windows()[0][0] == xid
 
+    def shown_on_top():
+        # Above every window shown; a dialog's hidden window the warm-up made
+        # meanwhile may lie above it in the X stack, unseen.
+        return x_top_viewable() == xid
+
     app.click({"rect": [placed[2] - 97, placed[1], placed[2] - 65, placed[1] + 32]})
     end = time.monotonic() + 10
     while time.monotonic() < end and where() == placed:
@@ -362,10 +367,10 @@ def habits(app):
     check(Fendrel.log_files() == logs_before, "a second instance writes no log file")
     check(app.proc.poll() is None, "the first instance keeps running")
     end = time.monotonic() + 10
-    while time.monotonic() < end and not (where() == placed and on_top() and x_focus() == xid):
+    while time.monotonic() < end and not (where() == placed and shown_on_top() and x_focus() == xid):
         time.sleep(0.2)
     check(where() == placed, f"the second start restores the minimised window where it was: {where()}")
-    check(on_top(), f"the second start brings the window to the top: {x_windows()[:2]}")
+    check(shown_on_top(), f"the second start brings the window to the top: {x_windows()[:2]}")
     check(x_focus() == xid, f"the second start gives the window the keyboard focus: {x_focus()} against {xid}")
     check("started again: the window to the front" in log_text(), "the window heard of the second start")
     d = window_at(app, placed, "restored where it was")
